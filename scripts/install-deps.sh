@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The one place that lists the Debian packages Talvorn needs to build, run and test.
+# Idempotent: installs only what is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build ccache pkg-config git
+  # libraries
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qcoro-qt6-dev
+  libsqlite3-dev libserialport-dev libespeak-ng-dev espeak-ng-data
+  libsdl2-dev libcups2-dev libbenchmark-dev
+  libgl-dev libxkbcommon-dev
+  # fonts
+  fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-dejavu-core
+  # run-time programs
+  cups-client cups-bsd
+  # tests
+  xvfb xauth poppler-utils sox imagemagick cups cups-filters socat espeak-ng
+  python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

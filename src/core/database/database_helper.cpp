@@ -1,0 +1,557 @@
+#include "core/database/database_helper.h"
+
+#include "core/model/date_time.h"
+#include "core/model/record_error.h"
+#include "core/platform/app_paths.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace talvorn {
+
+namespace {
+
+const char* const kNotInitialised = "Datenbank wurde nicht initialisiert. Zuerst initializeDatabase() aufrufen.";
+
+void debugLine(const QString& line) { qDebug().noquote() << line; }
+
+QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// Row readers follow the map readers' rules: a NULL column is absent, a column of
+// the wrong kind fails the row.
+std::optional<QString> optText(const SqliteStatement& st, int col, const char* name) {
+    const SqlValue v = st.value(col);
+    if (std::holds_alternative<std::monostate>(v))
+        return std::nullopt;
+    if (const auto* s = std::get_if<QString>(&v))
+        return *s;
+    throw RecordFormatError(std::string("column \"") + name + "\" is not a text");
+}
+
+QString reqText(const SqliteStatement& st, int col, const char* name) {
+    auto t = optText(st, col, name);
+    if (!t)
+        throw RecordFormatError(std::string("column \"") + name + "\" is not a text");
+    return *t;
+}
+
+std::optional<double> optReal(const SqliteStatement& st, int col, const char* name) {
+    const SqlValue v = st.value(col);
+    if (std::holds_alternative<std::monostate>(v))
+        return std::nullopt;
+    if (const auto* d = std::get_if<double>(&v))
+        return *d;
+    if (const auto* i = std::get_if<qint64>(&v))
+        return static_cast<double>(*i);
+    throw RecordFormatError(std::string("column \"") + name + "\" is not a number");
+}
+
+int wholeOrZero(const SqliteStatement& st, int col, const char* name) {
+    const SqlValue v = st.value(col);
+    if (std::holds_alternative<std::monostate>(v))
+        return 0;
+    if (const auto* i = std::get_if<qint64>(&v))
+        return static_cast<int>(*i);
+    throw RecordFormatError(std::string("column \"") + name + "\" is not a whole number");
+}
+
+QDateTime reqDate(const SqliteStatement& st, int col, const char* name) {
+    const QString text = reqText(st, col, name);
+    const auto parsed = parseIsoDateTime(text);
+    if (!parsed)
+        throw RecordFormatError(std::string("column \"") + name + "\" is not a date-time: " + text.toStdString());
+    return *parsed;
+}
+
+// The stored id list: empty text → none; a JSON list of texts; anything else is
+// read as the old comma-separated form.
+QStringList storedTargetUnitIds(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    if (err.error == QJsonParseError::NoError && doc.isArray()) {
+        QStringList ids;
+        bool allTexts = true;
+        for (const QJsonValue& v : doc.array()) {
+            if (!v.isString()) {
+                allTexts = false;
+                break;
+            }
+            ids << v.toString();
+        }
+        if (allTexts)
+            return ids;
+    }
+    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+DatabaseStateError::DatabaseStateError() : std::logic_error(kNotInitialised) {}
+
+DatabaseHelper::DatabaseHelper(QString documentsDir, QObject* parent)
+    : QObject(parent),
+      m_documentsDir(documentsDir.isEmpty() ? AppPaths::documentsDir() : std::move(documentsDir)) {}
+
+DatabaseHelper::~DatabaseHelper() = default;
+
+QString DatabaseHelper::filePath() const {
+    return AppPaths::dataRoot(m_documentsDir) + QStringLiteral("/talvorn.db");
+}
+
+SqliteConnection& DatabaseHelper::database() {
+    requireOpen();
+    return m_conn;
+}
+
+void DatabaseHelper::requireOpen() const {
+    if (!m_conn.isOpen())
+        throw DatabaseStateError();
+}
+
+std::optional<QString> DatabaseHelper::getSetting() const {
+    const auto it = m_settings.constFind(QStringLiteral("theme_mode"));
+    if (it == m_settings.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void DatabaseHelper::initializeDatabase() {
+    if (m_conn.isOpen())
+        return;
+    try {
+        {
+            SqliteConnection probe;
+            probe.open(QStringLiteral(":memory:"));
+        }
+        const QString folder = AppPaths::dataRoot(m_documentsDir);
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error("Ordner kann nicht angelegt werden: " + folder.toStdString());
+        const QString path = filePath();
+        debugLine(QStringLiteral("[Database] Speicherort der echten DB: %1").arg(path));
+
+        // A file the user made read-only is never opened for writing, not even as root.
+        const QFileInfo info(path);
+        constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+        if (info.exists() && !(info.permissions() & anyWrite))
+            throw std::runtime_error("Datei ist schreibgeschützt: " + path.toStdString());
+
+        m_conn.open(path);
+        try {
+            if (sqlite3_db_readonly(m_conn.handle(), "main") == 1)
+                throw std::runtime_error("Datei ist schreibgeschützt: " + path.toStdString());
+            // Reads the header before anything is written: a file that is not a
+            // database fails here and stays untouched.
+            m_conn.scalarInt("SELECT count(*) FROM sqlite_master");
+            m_conn.exec("PRAGMA journal_mode=WAL");
+            m_conn.exec("PRAGMA synchronous=FULL");
+            m_conn.exec("PRAGMA foreign_keys=ON");
+            runVersionCheck();
+            debugLine(QStringLiteral("[Database] SQLite-Verbindung steht. Befülle Caches..."));
+            updateAllCaches();
+            debugLine(QStringLiteral("[Database] Caches erfolgreich initialisiert!"));
+        } catch (...) {
+            m_conn.close();
+            throw;
+        }
+    } catch (const std::exception& e) {
+        debugLine(QStringLiteral("KRITISCHER FEHLER bei SQLite-Initialisierung: %1").arg(errorText(e)));
+        debugLine(QStringLiteral("DatabaseHelper::initializeDatabase"));
+    }
+}
+
+void DatabaseHelper::runVersionCheck() {
+    m_conn.exec("BEGIN EXCLUSIVE");
+    try {
+        const int stored = static_cast<int>(m_conn.scalarInt("PRAGMA user_version"));
+        if (stored == 0)
+            onCreateTables();
+        else if (stored < kSchemaVersion)
+            onUpgradeTables(stored, kSchemaVersion);
+        if (stored != kSchemaVersion)
+            m_conn.exec("PRAGMA user_version = 2");
+        m_conn.exec("COMMIT");
+    } catch (...) {
+        m_conn.exec("ROLLBACK");
+        throw;
+    }
+}
+
+void DatabaseHelper::onCreateTables() {
+    m_conn.exec("CREATE TABLE units ("
+                "id TEXT PRIMARY KEY, callsign TEXT NOT NULL, vehicleType TEXT NOT NULL, "
+                "currentStatus TEXT NOT NULL, statusTimestamp TEXT NOT NULL, assignedIncidentId TEXT, "
+                "latitude REAL, longitude REAL, pagerLoop TEXT, strength_total INTEGER NOT NULL, "
+                "strength_agt INTEGER NOT NULL, strength_youth INTEGER NOT NULL)");
+    m_conn.exec("CREATE TABLE incidents ("
+                "id TEXT PRIMARY KEY, incidentNumber TEXT NOT NULL, keyword TEXT NOT NULL, "
+                "address TEXT NOT NULL, priority TEXT NOT NULL, reporter TEXT NOT NULL, remarks TEXT NOT NULL, "
+                "status TEXT NOT NULL, radioChannelId TEXT, weatherTemp REAL, weatherWindSpeed REAL, "
+                "weatherWindDir TEXT, weatherCondition TEXT)");
+    m_conn.exec("CREATE TABLE timeline_entries ("
+                "id TEXT PRIMARY KEY, incidentId TEXT NOT NULL, timestamp TEXT NOT NULL, message TEXT NOT NULL, "
+                "FOREIGN KEY (incidentId) REFERENCES incidents (id) ON DELETE CASCADE)");
+    m_conn.exec("CREATE TABLE radio_channels (id TEXT PRIMARY KEY, name TEXT NOT NULL, assignedIncidentId TEXT)");
+    m_conn.exec("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    m_conn.exec("CREATE TABLE alarm_loops (id TEXT PRIMARY KEY, name TEXT NOT NULL, remarks TEXT NOT NULL, "
+                "targetUnitIds TEXT NOT NULL)");
+    debugLine(QStringLiteral("[Database] Relationales Datenbankschema erfolgreich generiert."));
+}
+
+void DatabaseHelper::onUpgradeTables(int oldVersion, int newVersion) {
+    debugLine(QStringLiteral("[Database] Upgrade-Handler ausgelöst. Altwersion: %1, Neuversion: %2")
+                  .arg(oldVersion)
+                  .arg(newVersion));
+    if (oldVersion >= 2)
+        return;
+    try {
+        m_conn.exec("ALTER TABLE incidents ADD COLUMN weatherTemp REAL");
+        m_conn.exec("ALTER TABLE incidents ADD COLUMN weatherWindSpeed REAL");
+        m_conn.exec("ALTER TABLE incidents ADD COLUMN weatherWindDir TEXT");
+        m_conn.exec("ALTER TABLE incidents ADD COLUMN weatherCondition TEXT");
+        debugLine(QStringLiteral(
+            "[Database] Schema-Upgrade auf Version 2 erfolgreich abgeschlossen: Wetterspalten nachgerüstet."));
+    } catch (const DatabaseError& e) {
+        debugLine(QStringLiteral("[Database] Fehler oder Wetterspalten existierten bereits: %1").arg(errorText(e)));
+    }
+}
+
+void DatabaseHelper::updateAllCaches() {
+    requireOpen();
+
+    {
+        QList<Unit> units;
+        auto st = m_conn.prepare(
+            "SELECT id, callsign, vehicleType, currentStatus, statusTimestamp, assignedIncidentId, latitude, "
+            "longitude, pagerLoop, strength_total, strength_agt, strength_youth FROM units");
+        while (st.step()) {
+            try {
+                Unit u;
+                u.id = reqText(st, 0, "id");
+                u.callsign = reqText(st, 1, "callsign");
+                u.vehicleType = reqText(st, 2, "vehicleType");
+                const auto status = optText(st, 3, "currentStatus");
+                u.currentStatus = status ? fmsStatusFromName(status->trimmed().toLower())
+                                               .value_or(FmsStatus::Status2ReadyStation)
+                                         : FmsStatus::Status2ReadyStation;
+                u.statusTimestamp = reqDate(st, 4, "statusTimestamp");
+                u.assignedIncidentId = optText(st, 5, "assignedIncidentId");
+                u.latitude = optReal(st, 6, "latitude");
+                u.longitude = optReal(st, 7, "longitude");
+                u.pagerLoop = optText(st, 8, "pagerLoop");
+                u.strength.total = wholeOrZero(st, 9, "strength_total");
+                u.strength.agt = wholeOrZero(st, 10, "strength_agt");
+                u.strength.youth = wholeOrZero(st, 11, "strength_youth");
+                units.append(std::move(u));
+            } catch (const std::exception& e) {
+                const SqlValue cs = st.value(1);
+                const QString callsign = std::holds_alternative<QString>(cs) ? std::get<QString>(cs) : QStringLiteral("null");
+                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Fahrzeug %1: %2")
+                              .arg(callsign, errorText(e)));
+                debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (units)"));
+            }
+        }
+        m_units = std::move(units);
+    }
+
+    {
+        QList<TimelineEntry> entries;
+        auto st = m_conn.prepare("SELECT id, incidentId, timestamp, message FROM timeline_entries");
+        while (st.step()) {
+            try {
+                TimelineEntry e;
+                e.id = reqText(st, 0, "id");
+                e.incidentId = reqText(st, 1, "incidentId");
+                e.timestamp = reqDate(st, 2, "timestamp");
+                e.message = reqText(st, 3, "message");
+                entries.append(std::move(e));
+            } catch (const std::exception& e) {
+                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen eines Timeline-Eintrags: %1")
+                              .arg(errorText(e)));
+                debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (timeline_entries)"));
+            }
+        }
+        m_timeline = std::move(entries);
+    }
+
+    {
+        QHash<QString, QList<TimelineEntry>> timelineByIncident;
+        for (const auto& e : std::as_const(m_timeline))
+            timelineByIncident[e.incidentId].append(e);
+        for (auto& list : timelineByIncident)
+            std::stable_sort(list.begin(), list.end(),
+                             [](const TimelineEntry& a, const TimelineEntry& b) { return a.timestamp < b.timestamp; });
+        QHash<QString, QList<Unit>> unitsByIncident;
+        for (const auto& u : std::as_const(m_units))
+            if (u.assignedIncidentId)
+                unitsByIncident[*u.assignedIncidentId].append(u);
+
+        QList<Incident> incidents;
+        auto st = m_conn.prepare("SELECT id, incidentNumber, keyword, address, priority, reporter, remarks, status, "
+                                 "radioChannelId, weatherTemp, weatherWindSpeed, weatherWindDir, weatherCondition "
+                                 "FROM incidents");
+        while (st.step()) {
+            try {
+                Incident i;
+                i.id = reqText(st, 0, "id");
+                i.incidentNumber = reqText(st, 1, "incidentNumber");
+                i.keyword = reqText(st, 2, "keyword");
+                i.address = reqText(st, 3, "address");
+                i.priority = priorityFromName(reqText(st, 4, "priority")).value_or(IncidentPriority::Medium);
+                i.reporter = reqText(st, 5, "reporter");
+                i.remarks = reqText(st, 6, "remarks");
+                i.status = incidentStatusFromName(reqText(st, 7, "status")).value_or(IncidentStatus::Dispatched);
+                i.radioChannelId = optText(st, 8, "radioChannelId");
+                i.weatherTemp = optReal(st, 9, "weatherTemp");
+                i.weatherWindSpeed = optReal(st, 10, "weatherWindSpeed");
+                i.weatherWindDir = optText(st, 11, "weatherWindDir");
+                i.weatherCondition = optText(st, 12, "weatherCondition");
+                i.timeline = timelineByIncident.value(i.id);
+                i.assignedUnits = unitsByIncident.value(i.id);
+                incidents.append(std::move(i));
+            } catch (const std::exception& e) {
+                const SqlValue id = st.value(0);
+                const QString idText = std::holds_alternative<QString>(id) ? std::get<QString>(id) : QStringLiteral("null");
+                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Einsatz-ID %1: %2")
+                              .arg(idText, errorText(e)));
+                debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (incidents)"));
+            }
+        }
+        m_incidents = std::move(incidents);
+    }
+
+    {
+        QList<RadioChannel> channels;
+        auto st = m_conn.prepare("SELECT id, name, assignedIncidentId FROM radio_channels");
+        while (st.step()) {
+            try {
+                RadioChannel c;
+                c.id = reqText(st, 0, "id");
+                c.name = reqText(st, 1, "name");
+                c.assignedIncidentId = optText(st, 2, "assignedIncidentId");
+                channels.append(std::move(c));
+            } catch (const std::exception& e) {
+                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Funkkanal: %1").arg(errorText(e)));
+                debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (radio_channels)"));
+            }
+        }
+        m_channels = std::move(channels);
+    }
+
+    {
+        QList<AlarmLoop> loops;
+        auto st = m_conn.prepare("SELECT id, name, remarks, targetUnitIds FROM alarm_loops");
+        while (st.step()) {
+            try {
+                AlarmLoop l;
+                l.id = reqText(st, 0, "id");
+                l.name = reqText(st, 1, "name");
+                l.remarks = reqText(st, 2, "remarks");
+                l.targetUnitIds = storedTargetUnitIds(reqText(st, 3, "targetUnitIds"));
+                loops.append(std::move(l));
+            } catch (const std::exception& e) {
+                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Alarmschleife: %1").arg(errorText(e)));
+                debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (alarm_loops)"));
+            }
+        }
+        m_loops = std::move(loops);
+    }
+
+    {
+        QMap<QString, QString> settings;
+        auto st = m_conn.prepare("SELECT key, value FROM settings");
+        while (st.step()) {
+            const SqlValue k = st.value(0);
+            if (!std::holds_alternative<QString>(k))
+                continue;
+            settings.insert(std::get<QString>(k), st.text(1));
+        }
+        m_settings = std::move(settings);
+    }
+
+    Q_EMIT changes();
+}
+
+template <typename Fn> void DatabaseHelper::inTransaction(Fn&& fn) {
+    m_conn.exec("BEGIN IMMEDIATE");
+    try {
+        fn();
+        m_conn.exec("COMMIT");
+    } catch (...) {
+        try {
+            m_conn.exec("ROLLBACK");
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+template <typename Fn> void DatabaseHelper::write(Fn&& fn) {
+    requireOpen();
+    fn();
+    updateAllCaches();
+}
+
+void DatabaseHelper::saveUnit(const Unit& u) {
+    write([&] {
+        m_conn
+            .prepare("INSERT OR REPLACE INTO units (id, callsign, vehicleType, currentStatus, statusTimestamp, "
+                     "assignedIncidentId, latitude, longitude, pagerLoop, strength_total, strength_agt, "
+                     "strength_youth) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
+            .bind(1, u.id)
+            .bind(2, u.callsign)
+            .bind(3, u.vehicleType)
+            .bind(4, name(u.currentStatus))
+            .bind(5, toIsoText(u.statusTimestamp))
+            .bind(6, u.assignedIncidentId)
+            .bind(7, u.latitude)
+            .bind(8, u.longitude)
+            .bind(9, u.pagerLoop)
+            .bind(10, qint64(u.strength.total))
+            .bind(11, qint64(u.strength.agt))
+            .bind(12, qint64(u.strength.youth))
+            .run();
+    });
+}
+
+void DatabaseHelper::deleteUnit(const QString& id) {
+    write([&] { m_conn.prepare("DELETE FROM units WHERE id = ?1").bind(1, id).run(); });
+}
+
+void DatabaseHelper::saveIncident(const Incident& i) {
+    write([&] {
+        inTransaction([&] {
+            // An upsert, not REPLACE: REPLACE deletes the old row first, and the
+            // cascading foreign key would take the incident's whole log with it.
+            m_conn
+                .prepare("INSERT INTO incidents (id, incidentNumber, keyword, address, priority, reporter, remarks, "
+                         "status, radioChannelId, weatherTemp, weatherWindSpeed, weatherWindDir, weatherCondition) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
+                         "ON CONFLICT(id) DO UPDATE SET incidentNumber = excluded.incidentNumber, "
+                         "keyword = excluded.keyword, address = excluded.address, priority = excluded.priority, "
+                         "reporter = excluded.reporter, remarks = excluded.remarks, status = excluded.status, "
+                         "radioChannelId = excluded.radioChannelId, weatherTemp = excluded.weatherTemp, "
+                         "weatherWindSpeed = excluded.weatherWindSpeed, weatherWindDir = excluded.weatherWindDir, "
+                         "weatherCondition = excluded.weatherCondition")
+                .bind(1, i.id)
+                .bind(2, i.incidentNumber)
+                .bind(3, i.keyword)
+                .bind(4, i.address)
+                .bind(5, name(i.priority))
+                .bind(6, i.reporter)
+                .bind(7, i.remarks)
+                .bind(8, name(i.status))
+                .bind(9, i.radioChannelId)
+                .bind(10, i.weatherTemp)
+                .bind(11, i.weatherWindSpeed)
+                .bind(12, i.weatherWindDir)
+                .bind(13, i.weatherCondition)
+                .run();
+            m_conn
+                .prepare("UPDATE incidents SET radioChannelId = ?2, weatherTemp = ?3, weatherWindSpeed = ?4, "
+                         "weatherWindDir = ?5, weatherCondition = ?6 WHERE id = ?1")
+                .bind(1, i.id)
+                .bind(2, i.radioChannelId)
+                .bind(3, i.weatherTemp)
+                .bind(4, i.weatherWindSpeed)
+                .bind(5, i.weatherWindDir)
+                .bind(6, i.weatherCondition)
+                .run();
+            m_conn.prepare("UPDATE units SET assignedIncidentId = NULL WHERE assignedIncidentId = ?1").bind(1, i.id).run();
+            auto bindUnit = m_conn.prepare("UPDATE units SET assignedIncidentId = ?1 WHERE id = ?2");
+            for (const Unit& u : i.assignedUnits) {
+                bindUnit.reset();
+                bindUnit.bind(1, i.id).bind(2, u.id).run();
+            }
+            m_conn.prepare("UPDATE radio_channels SET assignedIncidentId = NULL WHERE assignedIncidentId = ?1")
+                .bind(1, i.id)
+                .run();
+            if (i.radioChannelId)
+                m_conn.prepare("UPDATE radio_channels SET assignedIncidentId = ?1 WHERE id = ?2")
+                    .bind(1, i.id)
+                    .bind(2, *i.radioChannelId)
+                    .run();
+        });
+    });
+}
+
+void DatabaseHelper::deleteIncident(const QString& id) {
+    write([&] {
+        inTransaction([&] {
+            m_conn
+                .prepare("UPDATE units SET assignedIncidentId = NULL, currentStatus = 'status2ReadyStation' "
+                         "WHERE assignedIncidentId = ?1")
+                .bind(1, id)
+                .run();
+            m_conn.prepare("UPDATE radio_channels SET assignedIncidentId = NULL WHERE assignedIncidentId = ?1")
+                .bind(1, id)
+                .run();
+            m_conn.prepare("DELETE FROM timeline_entries WHERE incidentId = ?1").bind(1, id).run();
+            m_conn.prepare("DELETE FROM incidents WHERE id = ?1").bind(1, id).run();
+        });
+    });
+}
+
+void DatabaseHelper::clearTimelineForIncident(const QString& incidentId) {
+    write([&] { m_conn.prepare("DELETE FROM timeline_entries WHERE incidentId = ?1").bind(1, incidentId).run(); });
+}
+
+void DatabaseHelper::saveTimelineEntry(const TimelineEntry& e) {
+    write([&] {
+        m_conn
+            .prepare("INSERT OR REPLACE INTO timeline_entries (id, incidentId, timestamp, message) "
+                     "VALUES (?1, ?2, ?3, ?4)")
+            .bind(1, e.id)
+            .bind(2, e.incidentId)
+            .bind(3, toIsoText(e.timestamp))
+            .bind(4, e.message)
+            .run();
+    });
+}
+
+void DatabaseHelper::saveRadioChannel(const RadioChannel& c) {
+    write([&] {
+        m_conn.prepare("INSERT OR REPLACE INTO radio_channels (id, name, assignedIncidentId) VALUES (?1, ?2, ?3)")
+            .bind(1, c.id)
+            .bind(2, c.name)
+            .bind(3, c.assignedIncidentId)
+            .run();
+    });
+}
+
+void DatabaseHelper::deleteRadioChannel(const QString& id) {
+    write([&] { m_conn.prepare("DELETE FROM radio_channels WHERE id = ?1").bind(1, id).run(); });
+}
+
+void DatabaseHelper::saveAlarmLoop(const AlarmLoop& l) {
+    write([&] {
+        const QString ids = QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(l.targetUnitIds)).toJson(QJsonDocument::Compact));
+        m_conn
+            .prepare("INSERT OR REPLACE INTO alarm_loops (id, name, remarks, targetUnitIds) VALUES (?1, ?2, ?3, ?4)")
+            .bind(1, l.id)
+            .bind(2, l.name)
+            .bind(3, l.remarks)
+            .bind(4, ids)
+            .run();
+    });
+}
+
+void DatabaseHelper::deleteAlarmLoop(const QString& id) {
+    write([&] { m_conn.prepare("DELETE FROM alarm_loops WHERE id = ?1").bind(1, id).run(); });
+}
+
+void DatabaseHelper::saveSetting(const QString& key, const QString& value) {
+    write([&] {
+        m_conn.prepare("INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)").bind(1, key).bind(2, value).run();
+    });
+}
+
+} // namespace talvorn

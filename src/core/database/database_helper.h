@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/database/sqlite_connection.h"
+#include "core/model/alarm_loop.h"
+#include "core/model/incident.h"
+#include "core/model/radio_channel.h"
+#include "core/model/timeline_entry.h"
+#include "core/model/unit.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace talvorn {
+
+// Raised by every write (and `database()`) while no database is open.
+class DatabaseStateError : public std::logic_error {
+public:
+    DatabaseStateError();
+};
+
+// Owner of talvorn.db and of an in-memory copy of every table. One per window;
+// only the master writes. Every write rebuilds all caches from the file and then
+// emits changes().
+class DatabaseHelper : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSchemaVersion = 2;
+
+    // documentsDir: the user's Documents folder; the file is <documents>/Talvorn/talvorn.db.
+    explicit DatabaseHelper(QString documentsDir = {}, QObject* parent = nullptr);
+    ~DatabaseHelper() override;
+
+    QString filePath() const;
+
+    // Never throws: on failure the store stays closed with empty caches.
+    void initializeDatabase();
+    bool isOpen() const { return m_conn.isOpen(); }
+    SqliteConnection& database();
+
+    // Cached reads; each returns a copy.
+    QList<Unit> getAllUnits() const { return m_units; }
+    QList<Incident> getAllIncidents() const { return m_incidents; }
+    QList<TimelineEntry> getAllTimelineEntries() const { return m_timeline; }
+    QList<RadioChannel> getAllRadioChannels() const { return m_channels; }
+    QList<AlarmLoop> getAllAlarmLoops() const { return m_loops; }
+    QMap<QString, QString> getSettings() const { return m_settings; }
+    // The cached "theme_mode" and no other key.
+    std::optional<QString> getSetting() const;
+
+    // Writes: raise DatabaseStateError when closed, DatabaseError on a failing statement.
+    void saveUnit(const Unit& unit);
+    void deleteUnit(const QString& id);
+    void saveIncident(const Incident& incident);
+    void deleteIncident(const QString& id);
+    void clearTimelineForIncident(const QString& incidentId);
+    void saveTimelineEntry(const TimelineEntry& entry);
+    void saveRadioChannel(const RadioChannel& channel);
+    void deleteRadioChannel(const QString& id);
+    void saveAlarmLoop(const AlarmLoop& loop);
+    void deleteAlarmLoop(const QString& id);
+    void saveSetting(const QString& key, const QString& value);
+
+    // Full reread of all six tables; public for benchmarks.
+    void updateAllCaches();
+
+Q_SIGNALS:
+    void changes();
+
+private:
+    void requireOpen() const;
+    void runVersionCheck();
+    void onCreateTables();
+    void onUpgradeTables(int oldVersion, int newVersion);
+    template <typename Fn> void inTransaction(Fn&& fn);
+    template <typename Fn> void write(Fn&& fn);
+
+    QString m_documentsDir;
+    SqliteConnection m_conn;
+    QList<Unit> m_units;
+    QList<Incident> m_incidents;
+    QList<TimelineEntry> m_timeline;
+    QList<RadioChannel> m_channels;
+    QList<AlarmLoop> m_loops;
+    QMap<QString, QString> m_settings;
+};
+
+} // namespace talvorn

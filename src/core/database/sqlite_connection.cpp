@@ -1,0 +1,152 @@
+#include "core/database/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+namespace talvorn {
+
+SqliteConnection::~SqliteConnection() { close(); }
+
+void SqliteConnection::open(const QString& path, bool createIfMissing) {
+    close();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (createIfMissing)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        throw DatabaseError("open failed: " + msg, rc);
+    }
+    m_db = db;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+}
+
+void SqliteConnection::close() {
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void SqliteConnection::raise(const char* context, int code) const {
+    std::string msg = context;
+    msg += ": ";
+    msg += m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+    msg += " (code " + std::to_string(code) + ")";
+    throw DatabaseError(msg, code);
+}
+
+void SqliteConnection::exec(const char* sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string msg = std::string(sql) + ": " + (err ? err : sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw DatabaseError(msg, rc);
+    }
+}
+
+SqliteStatement SqliteConnection::prepare(const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        raise(sql, rc);
+    return SqliteStatement(*this, stmt);
+}
+
+qint64 SqliteConnection::scalarInt(const char* sql) {
+    auto st = prepare(sql);
+    if (!st.step())
+        return 0;
+    const auto v = st.value(0);
+    return std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0;
+}
+
+SqliteStatement::~SqliteStatement() {
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+SqliteStatement& SqliteStatement::bind(int index, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    const int rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()),
+                                     SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        m_conn->raise("bind", rc);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, const std::optional<QString>& text) {
+    return text ? bind(index, *text) : bindNull(index);
+}
+
+SqliteStatement& SqliteStatement::bind(int index, const std::optional<double>& number) {
+    if (!number)
+        return bindNull(index);
+    const int rc = sqlite3_bind_double(m_stmt, index, *number);
+    if (rc != SQLITE_OK)
+        m_conn->raise("bind", rc);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, qint64 number) {
+    const int rc = sqlite3_bind_int64(m_stmt, index, number);
+    if (rc != SQLITE_OK)
+        m_conn->raise("bind", rc);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bindNull(int index) {
+    const int rc = sqlite3_bind_null(m_stmt, index);
+    if (rc != SQLITE_OK)
+        m_conn->raise("bind", rc);
+    return *this;
+}
+
+bool SqliteStatement::step() {
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    m_conn->raise(sqlite3_sql(m_stmt), rc);
+}
+
+void SqliteStatement::reset() {
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int SqliteStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+bool SqliteStatement::isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+
+SqlValue SqliteStatement::value(int col) const {
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER:
+        return static_cast<qint64>(sqlite3_column_int64(m_stmt, col));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, col);
+    case SQLITE_TEXT:
+        return text(col);
+    case SQLITE_BLOB:
+        // A blob is neither text nor number: readers reject it like a wrong kind.
+        return std::monostate{};
+    default:
+        return std::monostate{};
+    }
+}
+
+QString SqliteStatement::text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    const int n = sqlite3_column_bytes(m_stmt, col);
+    return QString::fromUtf8(p, n);
+}
+
+QString SqliteStatement::columnName(int col) const {
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, col));
+}
+
+} // namespace talvorn

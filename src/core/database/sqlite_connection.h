@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace talvorn {
+
+// A failing SQL statement: locked file, full disk, constraint, not a database.
+class DatabaseError : public std::runtime_error {
+public:
+    DatabaseError(const std::string& what, int code) : std::runtime_error(what), m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+using SqlValue = std::variant<std::monostate, qint64, double, QString>;
+
+class SqliteStatement;
+
+// One SQLite connection. Arguments are always bound, never spliced into SQL text.
+class SqliteConnection {
+public:
+    SqliteConnection() = default;
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Opens for reading and writing; creates the file only when createIfMissing.
+    void open(const QString& path, bool createIfMissing = true);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    void exec(const char* sql);
+    SqliteStatement prepare(const char* sql);
+    qint64 scalarInt(const char* sql);
+
+    sqlite3* handle() const { return m_db; }
+    [[noreturn]] void raise(const char* context, int code) const;
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class SqliteStatement {
+public:
+    SqliteStatement(SqliteConnection& conn, sqlite3_stmt* stmt) : m_conn(&conn), m_stmt(stmt) {}
+    SqliteStatement(SqliteStatement&& o) noexcept : m_conn(o.m_conn), m_stmt(o.m_stmt) { o.m_stmt = nullptr; }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement();
+
+    SqliteStatement& bind(int index, const QString& text);
+    SqliteStatement& bind(int index, const std::optional<QString>& text);
+    SqliteStatement& bind(int index, const std::optional<double>& number);
+    SqliteStatement& bind(int index, qint64 number);
+    SqliteStatement& bindNull(int index);
+
+    // true while a row is available.
+    bool step();
+    void run() { while (step()) {} }
+    void reset();
+
+    int columnCount() const;
+    bool isNull(int col) const;
+    SqlValue value(int col) const;
+    QString text(int col) const;
+    QString columnName(int col) const;
+
+private:
+    SqliteConnection* m_conn;
+    sqlite3_stmt* m_stmt;
+};
+
+} // namespace talvorn

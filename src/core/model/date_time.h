@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace talvorn {
+
+// Local date-times travel as ISO-8601 texts without zone:
+// yyyy-MM-ddTHH:mm:ss.zzz (microseconds are never held, so never written).
+QString toIsoText(const QDateTime& local);
+
+// Accepts any ISO-8601 date-time text: with or without fraction (any number of
+// digits), with "Z" or an offset (converted to local time), with a space instead of "T".
+std::optional<QDateTime> parseIsoDateTime(const QString& text);
+
+} // namespace talvorn

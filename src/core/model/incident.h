@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/model/enums.h"
+#include "core/model/timeline_entry.h"
+#include "core/model/unit.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace talvorn {
+class JsonWriter;
+
+// One emergency operation ("Einsatz").
+struct Incident {
+    QString id;
+    QString incidentNumber;
+    QString keyword;
+    QString address;
+    IncidentPriority priority = IncidentPriority::Medium;
+    QString reporter;
+    QString remarks;
+    IncidentStatus status = IncidentStatus::Dispatched;
+    std::optional<QString> radioChannelId;
+    QList<TimelineEntry> timeline;
+    QList<Unit> assignedUnits;
+    std::optional<double> weatherTemp;
+    std::optional<double> weatherWindSpeed;
+    std::optional<QString> weatherWindDir;
+    std::optional<QString> weatherCondition;
+
+    struct Changes {
+        std::optional<QString> keyword;
+        std::optional<QString> address;
+        std::optional<IncidentPriority> priority;
+        std::optional<QString> reporter;
+        std::optional<QString> remarks;
+        std::optional<IncidentStatus> status;
+        std::optional<QString> radioChannelId;
+        std::optional<QList<Unit>> assignedUnits;
+        bool clearRadioChannel = false;
+    };
+    Incident copyWith(const Changes& c) const;
+
+    QJsonObject toMap() const;
+    void writeJson(JsonWriter& w) const;
+    // "timeline" / "assignedUnits" in the map win over the loaded lists.
+    static Incident fromMap(const QJsonObject& map, const QList<TimelineEntry>* loadedTimeline = nullptr,
+                            const QList<Unit>* loadedUnits = nullptr);
+
+    bool operator==(const Incident&) const = default;
+};
+
+} // namespace talvorn

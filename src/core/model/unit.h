@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/model/enums.h"
+#include "core/model/unit_strength.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+namespace talvorn {
+class JsonWriter;
+
+// One vehicle with its crew and FMS radio status.
+struct Unit {
+    QString id;
+    QString callsign = QStringLiteral("Unbekannt");
+    QString vehicleType = QStringLiteral("KFZ");
+    FmsStatus currentStatus = FmsStatus::Status2ReadyStation;
+    QDateTime statusTimestamp;
+    UnitStrength strength;
+    std::optional<QString> assignedIncidentId;
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    std::optional<QString> pagerLoop;
+
+    struct Changes {
+        std::optional<FmsStatus> currentStatus;
+        std::optional<QString> assignedIncidentId;
+        bool clearAssignment = false;
+    };
+    // The status time becomes now exactly when a different status is given.
+    Unit copyWith(const Changes& c) const;
+
+    QJsonObject toMap() const;
+    void writeJson(JsonWriter& w) const;
+    // Reads the map form and the database row form (strength_total, ...).
+    static Unit fromMap(const QJsonObject& map);
+
+    bool operator==(const Unit&) const = default;
+};
+
+} // namespace talvorn

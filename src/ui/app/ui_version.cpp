@@ -1,0 +1,4 @@
+// placeholder translation unit until the first screen lands
+namespace talvorn::ui {
+int uiLibraryMarker() { return 0; }
+}
