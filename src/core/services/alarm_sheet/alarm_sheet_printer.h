@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/model/incident.h"
+#include "core/model/unit.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QCoro/QCoroTask>
+
+namespace talvorn {
+
+// Builds, archives and prints the alarm dispatch sheet. Never raises: every
+// failure is logged by the implementation.
+class AlarmSheetPrinter {
+public:
+    virtual ~AlarmSheetPrinter() = default;
+    virtual QCoro::Task<> printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) = 0;
+};
+
+} // namespace talvorn

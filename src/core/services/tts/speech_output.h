@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QCoro/QCoroTask>
+
+namespace talvorn {
+
+// Gong plus spoken announcement. speak() completes once playback has started (or
+// the attempt failed); it never raises.
+class SpeechOutput {
+public:
+    virtual ~SpeechOutput() = default;
+    virtual QCoro::Task<> speak(QString text) = 0;
+};
+
+} // namespace talvorn
