@@ -22,23 +22,23 @@ struct Incident {
     QString reporter;
     QString remarks;
     IncidentStatus status = IncidentStatus::Dispatched;
-    std::optional<QString> radioChannelId;
+    std::optional<QString> radioChannelId = std::nullopt;
     QList<TimelineEntry> timeline;
     QList<Unit> assignedUnits;
-    std::optional<double> weatherTemp;
-    std::optional<double> weatherWindSpeed;
-    std::optional<QString> weatherWindDir;
-    std::optional<QString> weatherCondition;
+    std::optional<double> weatherTemp = std::nullopt;
+    std::optional<double> weatherWindSpeed = std::nullopt;
+    std::optional<QString> weatherWindDir = std::nullopt;
+    std::optional<QString> weatherCondition = std::nullopt;
 
     struct Changes {
-        std::optional<QString> keyword;
-        std::optional<QString> address;
-        std::optional<IncidentPriority> priority;
-        std::optional<QString> reporter;
-        std::optional<QString> remarks;
-        std::optional<IncidentStatus> status;
-        std::optional<QString> radioChannelId;
-        std::optional<QList<Unit>> assignedUnits;
+        std::optional<QString> keyword = std::nullopt;
+        std::optional<QString> address = std::nullopt;
+        std::optional<IncidentPriority> priority = std::nullopt;
+        std::optional<QString> reporter = std::nullopt;
+        std::optional<QString> remarks = std::nullopt;
+        std::optional<IncidentStatus> status = std::nullopt;
+        std::optional<QString> radioChannelId = std::nullopt;
+        std::optional<QList<Unit>> assignedUnits = std::nullopt;
         bool clearRadioChannel = false;
     };
     Incident copyWith(const Changes& c) const;

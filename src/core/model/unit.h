@@ -19,14 +19,14 @@ struct Unit {
     FmsStatus currentStatus = FmsStatus::Status2ReadyStation;
     QDateTime statusTimestamp;
     UnitStrength strength;
-    std::optional<QString> assignedIncidentId;
-    std::optional<double> latitude;
-    std::optional<double> longitude;
-    std::optional<QString> pagerLoop;
+    std::optional<QString> assignedIncidentId = std::nullopt;
+    std::optional<double> latitude = std::nullopt;
+    std::optional<double> longitude = std::nullopt;
+    std::optional<QString> pagerLoop = std::nullopt;
 
     struct Changes {
-        std::optional<FmsStatus> currentStatus;
-        std::optional<QString> assignedIncidentId;
+        std::optional<FmsStatus> currentStatus = std::nullopt;
+        std::optional<QString> assignedIncidentId = std::nullopt;
         bool clearAssignment = false;
     };
     // The status time becomes now exactly when a different status is given.

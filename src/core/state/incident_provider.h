@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/model/alarm_loop.h"
+#include "core/model/incident.h"
+#include "core/model/radio_channel.h"
+#include "core/model/unit.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QCoro/QCoroTask>
+#include <optional>
+
+namespace talvorn {
+
+class DatabaseHelper;
+class IncidentReportWriter;
+class WindowPort;
+
+// The change-notifying state store of one window. Master mode works on the
+// database; remote mode mirrors the master's snapshots and sends every change to
+// the master as a window message.
+class IncidentProvider : public QObject {
+    Q_OBJECT
+public:
+    // Master mode: reads and writes `database`; reports through `reportWriter` (may be null).
+    IncidentProvider(DatabaseHelper& database, IncidentReportWriter* reportWriter, QObject* parent = nullptr);
+    // Remote mode: talks to the master through `port`.
+    explicit IncidentProvider(const WindowPort& port, QObject* parent = nullptr);
+    ~IncidentProvider() override;
+
+    bool isRemote() const { return m_isRemote; }
+    const QList<Incident>& incidents() const { return m_incidents; }
+    const QList<Unit>& units() const { return m_units; }
+    const QList<RadioChannel>& radioChannels() const { return m_radioChannels; }
+    const QList<AlarmLoop>& alarmLoops() const { return m_alarmLoops; }
+    const std::optional<Incident>& activeIncident() const { return m_activeIncident; }
+    const std::optional<QString>& focusedIncidentId() const { return m_focusedIncidentId; }
+    bool formIsolation() const { return m_formIsolation; }
+    QJsonObject getSettings() const;
+
+    std::optional<Incident> findIncident(const QString& id) const;
+    std::optional<Unit> findUnit(const QString& id) const;
+    QList<Unit> unitsOfIncident(const QString& incidentId) const;
+
+    void setReportWriter(IncidentReportWriter* writer) { m_reportWriter = writer; }
+    void dispose();
+
+    // Changing operations (remote mode: one message to the master each).
+    QCoro::Task<> saveUnit(Unit unit);
+    QCoro::Task<> deleteUnit(QString id);
+    QCoro::Task<> saveRadioChannel(RadioChannel channel);
+    QCoro::Task<> deleteRadioChannel(QString id);
+    QCoro::Task<> saveAlarmLoop(AlarmLoop loop);
+    QCoro::Task<> deleteAlarmLoop(QString id);
+    QCoro::Task<> saveSetting(QString key, QJsonValue value);
+    QCoro::Task<> saveIncident(Incident incident);
+    QCoro::Task<> deleteIncident(QString id);
+    QCoro::Task<> activateIncident(QString id);
+    QCoro::Task<> assignAdditionalUnits(QStringList unitIds, std::optional<QString> remoteIncidentId = {});
+    QCoro::Task<> unassignUnit(QString unitId);
+    QCoro::Task<> updateUnitFmsStatus(QString unitId, FmsStatus status);
+    QCoro::Task<> addManualLogEntry(QString message, std::optional<QString> remoteIncidentId = {});
+    QCoro::Task<bool> closeActiveIncident();
+    QCoro::Task<> reopenIncident(QString id);
+    QCoro::Task<> reactivateIncident(QString id);
+
+    // Local in every mode.
+    void selectIncidentForPreparation(std::optional<Incident> incident);
+    void setFocusedIncident(std::optional<QString> id);
+    void setEditingStatus(bool isolated);
+    void loadInitialData();
+
+    // Remote mode.
+    // Reads the whole snapshot before it assigns anything: an unreadable record
+    // raises and leaves the mirror as it was.
+    void updateRemoteData(const QJsonObject& snapshot);
+    QCoro::Task<> rehydrateState();
+
+    // The text form in which a setting value is stored.
+    static QString settingText(const QJsonValue& value);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void scheduleNotify();
+    QCoro::Task<QJsonValue> sendToMaster(const QString& method, QJsonValue argument);
+    QString nextTimelineId();
+    void addTimelineLine(const QString& incidentId, const QString& message);
+
+    bool m_isRemote;
+    DatabaseHelper* m_db = nullptr;
+    IncidentReportWriter* m_reportWriter = nullptr;
+    const WindowPort* m_port = nullptr;
+
+    QList<Incident> m_incidents;
+    QList<Unit> m_units;
+    QList<RadioChannel> m_radioChannels;
+    QList<AlarmLoop> m_alarmLoops;
+    QJsonObject m_settings;
+    std::optional<Incident> m_activeIncident;
+    std::optional<QString> m_focusedIncidentId;
+    bool m_formIsolation = false;
+    bool m_notifyPending = false;
+    qint64 m_lastTimelineId = 0;
+    QMetaObject::Connection m_dbSubscription;
+};
+
+} // namespace talvorn
