@@ -1,0 +1,534 @@
+#include "core/ipc/master_hub.h"
+
+#include "core/app/window_config.h"
+#include "core/async/detached.h"
+#include "core/async/precise_sleep.h"
+#include "core/database/database_helper.h"
+#include "core/json/json_object.h"
+#include "core/json/json_writer.h"
+#include "core/log/app_logger.h"
+#include "core/services/alarm_sheet/alarm_sheet_printer.h"
+#include "core/services/print/printer_directory.h"
+#include "core/services/radio/radio_stick.h"
+#include "core/services/tts/speech_output.h"
+#include "core/state/incident_provider.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <stdexcept>
+
+namespace talvorn {
+
+namespace {
+
+// Literals in coroutine bodies go through this: g++ 12 miscompiles some static
+// string-array initialisers inside coroutine frames.
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void debugLine(const QString& line) { qDebug().noquote() << line; }
+
+QJsonObject asMap(const QJsonValue& v) { return v.isObject() ? v.toObject() : QJsonObject(); }
+
+// "as text": any value in its text form; absent (or null) stays absent.
+std::optional<QString> textOf(const QJsonObject& map, const char* key) {
+    const QJsonValue v = map.value(QLatin1StringView(key));
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    return IncidentProvider::settingText(v);
+}
+
+std::optional<int> wholeNumberOf(const QJsonValue& v) {
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d != static_cast<double>(static_cast<int>(d)))
+            return std::nullopt;
+        return static_cast<int>(d);
+    }
+    if (v.isString()) {
+        bool ok = false;
+        const int n = v.toString().trimmed().toInt(&ok);
+        if (ok)
+            return n;
+    }
+    return std::nullopt;
+}
+
+QStringList callsignsOf(const QList<Unit>& units) {
+    QStringList names;
+    for (const auto& u : units)
+        names << u.callsign;
+    return names;
+}
+
+} // namespace
+
+MasterHub::MasterHub(const WindowPort& port, IncidentProvider& store, DatabaseHelper& database, AppLogger& logger,
+                     Outputs outputs, QObject* parent)
+    : QObject(parent), m_port(port), m_store(store), m_db(database), m_logger(logger), m_outputs(std::move(outputs)) {
+    if (!m_outputs.openUrl)
+        m_outputs.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+void MasterHub::setupMasterIPCHandlers() {
+    connect(&m_db, &DatabaseHelper::changes, this, &MasterHub::startPush);
+    m_port.setMessageHandler(
+        [this](int sender, QString method, QJsonValue arg) { return handle(sender, std::move(method), std::move(arg)); });
+}
+
+void MasterHub::startPush() { startDetached(broadcastState()); }
+
+QString MasterHub::announcementForFirstAlarm(const QStringList& callsigns, const QString& keyword,
+                                             const QString& address) {
+    const QString forces = callsigns.isEmpty() ? QStringLiteral("die alarmierten Kräfte") : callsigns.join(QStringLiteral(", "));
+    return QStringLiteral("Achtung . . . . Einsatz . . . . Es rücken aus . . ") + forces + QStringLiteral(". Stichwort ") +
+           keyword + QStringLiteral(". Einsatzort ") + address + QStringLiteral(".");
+}
+
+QString MasterHub::announcementForFollowUp(const QStringList& callsigns, const QString& keyword,
+                                           const QString& address) {
+    const QString forces = callsigns.isEmpty() ? QStringLiteral("weitere Kräfte") : callsigns.join(QStringLiteral(", "));
+    return QStringLiteral("Achtung. Nachalarmierung. Es rücken zusätzlich aus: ") + forces +
+           QStringLiteral(". Stichwort ") + keyword + QStringLiteral(". Einsatzort ") + address + QStringLiteral(".");
+}
+
+// ---- snapshot ---------------------------------------------------------------
+
+QJsonObject MasterHub::radioSettings(QJsonObject settings) const {
+    const bool connected = m_outputs.radioStick && m_outputs.radioStick->isConnected();
+    settings.insert(QStringLiteral("cul_connected_state"), connected ? QStringLiteral("true") : QStringLiteral("false"));
+    const std::optional<QString> firmware = m_outputs.radioStick ? m_outputs.radioStick->firmware() : std::nullopt;
+    settings.insert(QStringLiteral("cul_firmware_string"), firmware ? QJsonValue(*firmware) : QJsonValue());
+    return settings;
+}
+
+QJsonObject MasterHub::collectFullState() const {
+    QJsonArray incidents, units, channels, loops;
+    for (const auto& i : m_store.incidents())
+        incidents.append(i.toMap());
+    for (const auto& u : m_store.units())
+        units.append(u.toMap());
+    for (const auto& c : m_store.radioChannels())
+        channels.append(c.toMap());
+    for (const auto& l : m_store.alarmLoops())
+        loops.append(l.toMap());
+    const auto& focused = m_store.focusedIncidentId();
+    QJsonObject state;
+    state.insert(QStringLiteral("focused_incident_id"), focused ? QJsonValue(*focused) : QJsonValue());
+    state.insert(QStringLiteral("incidents"), incidents);
+    state.insert(QStringLiteral("units"), units);
+    state.insert(QStringLiteral("radio_channels"), channels);
+    state.insert(QStringLiteral("alarm_loops"), loops);
+    state.insert(QStringLiteral("settings"), radioSettings(m_store.getSettings()));
+    return state;
+}
+
+QByteArray MasterHub::collectFullStateJson() const {
+    JsonWriter w;
+    w.beginObject();
+    w.key(u"focused_incident_id");
+    w.value(m_store.focusedIncidentId());
+    w.key(u"incidents");
+    w.beginArray();
+    for (const auto& i : m_store.incidents())
+        i.writeJson(w);
+    w.endArray();
+    w.key(u"units");
+    w.beginArray();
+    for (const auto& u : m_store.units())
+        u.writeJson(w);
+    w.endArray();
+    w.key(u"radio_channels");
+    w.beginArray();
+    for (const auto& c : m_store.radioChannels())
+        c.writeJson(w);
+    w.endArray();
+    w.key(u"alarm_loops");
+    w.beginArray();
+    for (const auto& l : m_store.alarmLoops())
+        l.writeJson(w);
+    w.endArray();
+    w.key(u"settings");
+    w.value(QJsonValue(radioSettings(m_store.getSettings())));
+    w.endObject();
+    return w.take();
+}
+
+QCoro::Task<> MasterHub::broadcastState() {
+    const QList<int> ids = m_port.facility().subWindowIds();
+    if (ids.isEmpty())
+        co_return;
+    const QString json = QString::fromUtf8(collectFullStateJson());
+    for (int id : ids) {
+        try {
+            co_await m_port.invoke(id, S("sync_db_state"), json);
+        } catch (...) {
+            // A window that is closing misses this push; the next one follows.
+        }
+    }
+}
+
+QCoro::Task<bool> MasterHub::findAlarmMonitor() {
+    const QList<int> ids = m_port.facility().subWindowIds();
+    for (int id : ids) {
+        try {
+            const QJsonValue type = co_await m_port.invoke(id, S("get_window_type"));
+            if (type.isString() && type.toString() == S("alarm_monitor"))
+                co_return true;
+        } catch (...) {
+        }
+    }
+    co_return false;
+}
+
+// ---- the handler ------------------------------------------------------------
+
+QCoro::Task<QJsonValue> MasterHub::handle(int senderId, QString method, QJsonValue argument) {
+    const QJsonObject map = asMap(argument);
+    const QString bareId = IncidentProvider::settingText(argument);
+
+    if (method == S("getState"))
+        co_return collectFullState();
+
+    if (method == S("create_window"))
+        co_return co_await createWindow(map);
+
+    if (method == S("set_focused_incident")) {
+        m_store.setFocusedIncident(textOf(map, "incidentId"));
+        startPush();
+        co_return jsonObject("success", true, "state", collectFullState());
+    }
+
+    if (method == S("add_log_entry")) {
+        const QJsonValue message = map.value(S("message"));
+        if (message.isString()) {
+            co_await m_store.addManualLogEntry(message.toString(), textOf(map, "remoteIncidentId"));
+            startPush();
+        }
+        co_return true;
+    }
+
+    if (method == S("update_unit_status")) {
+        const auto unitId = textOf(map, "unitId");
+        const auto index = wholeNumberOf(map.value(S("statusIndex")));
+        if (unitId && index && *index >= 0 && *index <= 5) {
+            co_await m_store.updateUnitFmsStatus(*unitId, *fmsStatusFromIndex(*index));
+            startPush();
+        }
+        co_return true;
+    }
+
+    if (method == S("open_browser_url")) {
+        const QUrl url(textOf(map, "url").value_or(QString()));
+        const QString scheme = url.scheme().toLower();
+        // Only web addresses: a message must not be able to start programs or open files.
+        if (url.isValid() && (scheme == S("http") || scheme == S("https")))
+            m_outputs.openUrl(url);
+        else
+            m_logger.warning(S("[Master IPC] Adresse nicht geöffnet (nur http und https): ") + url.toString());
+        co_return true;
+    }
+
+    if (method == S("unassign_unit")) {
+        if (const auto unitId = textOf(map, "unitId")) {
+            co_await m_store.unassignUnit(*unitId);
+            startPush();
+        }
+        co_return true;
+    }
+
+    if (method == S("close_incident"))
+        co_return co_await closeIncident(senderId, map, true);
+
+    if (method == S("ipc_close_active_incident"))
+        co_return co_await closeIncident(senderId, map, false);
+
+    if (method == S("ipc_reopen_incident")) {
+        if (!bareId.isEmpty()) {
+            co_await m_store.reopenIncident(bareId);
+            co_await broadcastState();
+        }
+        co_return true;
+    }
+
+    if (method == S("ipc_assign_units")) {
+        QStringList unitIds;
+        for (const QJsonValue& v : map.value(S("unitIds")).toArray())
+            unitIds << IncidentProvider::settingText(v);
+        const auto incidentId = textOf(map, "incidentId");
+        if (incidentId && !unitIds.isEmpty())
+            co_await assignUnits(*incidentId, unitIds);
+        co_return true;
+    }
+
+    if (method == S("ipc_activate_incident")) {
+        if (const auto incidentId = textOf(map, "incidentId"))
+            co_await firstAlarm(*incidentId);
+        co_return true;
+    }
+
+    if (method == S("ipc_save_incident")) {
+        co_await m_store.saveIncident(Incident::fromMap(map));
+        co_await broadcastState();
+        co_return true;
+    }
+    if (method == S("ipc_delete_incident")) {
+        co_await m_store.deleteIncident(bareId);
+        co_await broadcastState();
+        co_return true;
+    }
+    if (method == S("ipc_reactivate_incident_draft")) {
+        co_await m_store.reactivateIncident(bareId);
+        co_await broadcastState();
+        co_return true;
+    }
+
+    if (method == S("trigger_alarm_audio")) {
+        co_await speechOnly(textOf(map, "text").value_or(QString()));
+        co_return true;
+    }
+
+    if (method == S("cul_connect")) {
+        try {
+            if (!m_outputs.radioStick)
+                throw std::runtime_error("kein Funkstick-Dienst");
+            const auto baud = wholeNumberOf(map.value(S("targetBaud")));
+            const bool ok = co_await m_outputs.radioStick->connect(textOf(map, "port").value_or(QString()), baud.value_or(-1));
+            if (ok)
+                co_await broadcastState();
+            co_return ok;
+        } catch (...) {
+            const QString error = currentExceptionText();
+            debugLine(S("[Master IPC] Fehler bei cul_connect: ") + error);
+            m_logger.error(S("[Master IPC] Fehler bei cul_connect"), error);
+            co_return false;
+        }
+    }
+
+    if (method == S("cul_disconnect")) {
+        if (m_outputs.radioStick)
+            co_await m_outputs.radioStick->disconnect();
+        co_return true;
+    }
+
+    if (method == S("get_printers"))
+        co_return co_await printers();
+
+    if (method == S("ipc_save_setting")) {
+        if (const auto key = textOf(map, "key")) {
+            const QJsonValue value = map.value(S("value"));
+            const QString line = S("[Master IPC] Speichere Einstellung \"") + *key + S("\" = \"") +
+                                 IncidentProvider::settingText(value) + S("\" in SQLite");
+            debugLine(line);
+            m_logger.info(line);
+            co_await m_store.saveSetting(*key, value);
+            co_await broadcastState();
+        }
+        co_return true;
+    }
+
+    if (method == S("ipc_reprint_alarm_fax")) {
+        co_await reprint(textOf(map, "incidentId").value_or(QString()));
+        co_return true;
+    }
+
+    if (method == S("ipc_save_unit")) {
+        co_await m_store.saveUnit(Unit::fromMap(map));
+        co_await broadcastState();
+        co_return true;
+    }
+    if (method == S("ipc_delete_unit")) {
+        co_await m_store.deleteUnit(bareId);
+        co_await broadcastState();
+        co_return true;
+    }
+    if (method == S("ipc_save_radio_channel")) {
+        co_await m_store.saveRadioChannel(RadioChannel::fromMap(map));
+        co_await broadcastState();
+        co_return true;
+    }
+    if (method == S("ipc_delete_radio_channel")) {
+        co_await m_store.deleteRadioChannel(bareId);
+        co_await broadcastState();
+        co_return true;
+    }
+    if (method == S("ipc_save_alarm_loop")) {
+        co_await m_store.saveAlarmLoop(AlarmLoop::fromMap(map));
+        co_await broadcastState();
+        co_return true;
+    }
+    if (method == S("ipc_delete_alarm_loop")) {
+        co_await m_store.deleteAlarmLoop(bareId);
+        co_await broadcastState();
+        co_return true;
+    }
+
+    if (method == S("ipc_log_message")) {
+        m_logger.info(S("[SubWindow] ") + IncidentProvider::settingText(argument));
+        co_return true;
+    }
+
+    co_return QJsonValue();
+}
+
+// ---- sequences --------------------------------------------------------------
+
+QCoro::Task<> MasterHub::firstAlarm(QString incidentId) {
+    try {
+        const auto incident = m_store.findIncident(incidentId);
+        if (!incident)
+            throw std::runtime_error("Kein Einsatz mit der ID " + incidentId.toStdString());
+        const QList<Unit> units = m_store.unitsOfIncident(incidentId);
+
+        m_logger.info(S("[Master IPC] 1/3 Starte Erstalarm-Druck im Spooler-Hintergrund..."));
+        if (m_outputs.alarmSheet) {
+            AppLogger* logger = &m_logger;
+            startDetached(m_outputs.alarmSheet->printAlarmFax(*incident, units, m_store.getSettings()),
+                          [logger](const QString& error) { logger->error(S("[Master IPC] Fehler beim Alarmdruck"), error); });
+        }
+        co_await preciseSleep(m_outputs.alarmPause);
+
+        const QString announcement = announcementForFirstAlarm(callsignsOf(units), incident->keyword, incident->address);
+        if (co_await findAlarmMonitor()) {
+            m_logger.info(S("[Master IPC] 2/3 Generiere Sprachdatei via Piper (UI bleibt stumm)..."));
+            if (m_outputs.speech)
+                co_await m_outputs.speech->speak(announcement);
+        }
+
+        m_logger.info(S("[Master IPC] 3/3 Aktiviere Einsatz in DB & schalte UI synchron zum Gong..."));
+        co_await m_store.activateIncident(incidentId);
+        co_await broadcastState();
+    } catch (...) {
+        m_logger.error(S("[Master IPC] Fehler bei Erstalarmierung"), currentExceptionText());
+    }
+}
+
+QCoro::Task<> MasterHub::assignUnits(QString incidentId, QStringList unitIds) {
+    try {
+        const auto incident = m_store.findIncident(incidentId);
+        if (!incident)
+            throw std::runtime_error("Kein Einsatz mit der ID " + incidentId.toStdString());
+        if (incident->status == IncidentStatus::Active) {
+            QList<Unit> sheetUnits;
+            QStringList newNames;
+            for (const Unit& u : m_store.units()) {
+                const bool isNew = unitIds.contains(u.id);
+                if (u.assignedIncidentId == incidentId || isNew)
+                    sheetUnits.append(u);
+                if (isNew)
+                    newNames << u.callsign;
+            }
+            m_logger.info(S("[Master IPC] Starte Druck für Nachalarmierung..."));
+            if (m_outputs.alarmSheet) {
+                AppLogger* logger = &m_logger;
+                startDetached(m_outputs.alarmSheet->printAlarmFax(*incident, sheetUnits, m_store.getSettings()),
+                              [logger](const QString& error) {
+                                  logger->error(S("[Master IPC] Fehler beim Nachalarmierungs-Druck"), error);
+                              });
+            }
+            co_await preciseSleep(m_outputs.alarmPause);
+            const QString announcement = announcementForFollowUp(newNames, incident->keyword, incident->address);
+            if (co_await findAlarmMonitor()) {
+                m_logger.info(S("[Master IPC] Starte Sprachausgabe für Nachalarmierung: \"") + announcement + S("\""));
+                if (m_outputs.speech)
+                    co_await m_outputs.speech->speak(announcement);
+            }
+            co_await m_store.assignAdditionalUnits(unitIds, incidentId);
+            co_await broadcastState();
+        } else {
+            co_await m_store.assignAdditionalUnits(unitIds, incidentId);
+            m_logger.info(S("[Master IPC] Fahrzeuge für vorbereiteten Einsatz zugeordnet (kein Alarm ausgelöst)."));
+            co_await broadcastState();
+        }
+    } catch (...) {
+        m_logger.error(S("[Master IPC] Fehler bei Fahrzeugzuweisung"), currentExceptionText());
+    }
+}
+
+QCoro::Task<bool> MasterHub::closeIncident(int senderId, QJsonObject argument, bool closesSender) {
+    if (const auto incidentId = textOf(argument, "incidentId")) {
+        const auto incident = m_store.findIncident(*incidentId);
+        if (!incident)
+            co_return false;
+        m_store.selectIncidentForPreparation(*incident);
+    }
+    const bool closed = co_await m_store.closeActiveIncident();
+    co_await broadcastState();
+    if (closed && closesSender && senderId != WindowFacility::kMasterId)
+        m_port.facility().close(senderId);
+    co_return closed;
+}
+
+QCoro::Task<QJsonValue> MasterHub::createWindow(QJsonObject argument) {
+    try {
+        const auto type = textOf(argument, "type");
+        const QString text = QString::fromUtf8(QJsonDocument(argument).toJson(QJsonDocument::Compact));
+        WindowFacility& facility = m_port.facility();
+        const int id = co_await facility.createWindow(text);
+        if (type)
+            facility.setTitle(id, WindowConfig::getTitleForType(*type));
+        facility.setFrame(id, WindowFacility::kDefaultFrame);
+        facility.show(id);
+        co_return true;
+    } catch (...) {
+        const QString error = currentExceptionText();
+        debugLine(S("[Master IPC] Fehler in createWindow: ") + error);
+        m_logger.error(S("[Master IPC] Fehler in createWindow"), error);
+        co_return false;
+    }
+}
+
+QCoro::Task<QJsonValue> MasterHub::printers() {
+    QJsonArray list;
+    if (!m_outputs.printers)
+        co_return list;
+    try {
+        const QList<PrinterInfo> found = co_await m_outputs.printers->getPrinters();
+        for (const auto& p : found)
+            list.append(jsonObject("name", p.name, "isDefault", p.isDefault));
+    } catch (...) {
+        const QString error = currentExceptionText();
+        debugLine(S("[Master IPC] Fehler beim Abrufen der OS-Drucker: ") + error);
+        m_logger.error(S("[Master IPC] Fehler beim Abrufen der OS-Drucker"), error);
+        co_return QJsonArray();
+    }
+    co_return list;
+}
+
+QCoro::Task<> MasterHub::reprint(QString incidentId) {
+    try {
+        const auto incident = m_store.findIncident(incidentId);
+        if (!incident)
+            throw std::runtime_error("Kein Einsatz mit der ID " + incidentId.toStdString());
+        if (m_outputs.alarmSheet)
+            co_await m_outputs.alarmSheet->printAlarmFax(*incident, m_store.unitsOfIncident(incidentId),
+                                                         m_store.getSettings());
+    } catch (...) {
+        const QString error = currentExceptionText();
+        debugLine(S("[Master IPC] Fehler beim manuellen Nachdruck: ") + error);
+        m_logger.error(S("[Master IPC] Fehler beim manuellen Nachdruck"), error);
+    }
+}
+
+QCoro::Task<> MasterHub::speechOnly(QString text) {
+    if (text.isEmpty()) {
+        const QString line = S("[Master IPC] Sprachausgabe übersprungen: Text ist leer.");
+        debugLine(line);
+        m_logger.info(line);
+        co_return;
+    }
+    if (!co_await findAlarmMonitor()) {
+        const QString line = S("[Master IPC] Sprachausgabe übersprungen: Kein Alarm-Monitor geöffnet.");
+        debugLine(line);
+        m_logger.info(line);
+        co_return;
+    }
+    const QString line = S("[Master IPC] Alarm-Monitor aktiv. Starte Sprachausgabe: \"") + text + S("\"");
+    debugLine(line);
+    m_logger.info(line);
+    if (m_outputs.speech)
+        startDetached(m_outputs.speech->speak(text));
+}
+
+} // namespace talvorn

@@ -1,0 +1,260 @@
+#include "core/services/tts/cybernetic_tts_orchestrator.h"
+
+#include "core/async/detached.h"
+#include "core/log/app_logger.h"
+#include "core/platform/app_paths.h"
+#include "core/services/tts/piper_background_worker.h"
+#include "core/services/tts/speech_reply_port.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace talvorn {
+
+#ifdef Q_OS_WIN
+const QString CyberneticTtsOrchestrator::kPiperBinary = QStringLiteral("assets/tts/piper/windows/piper.exe");
+#else
+const QString CyberneticTtsOrchestrator::kPiperBinary = QStringLiteral("assets/tts/piper/linux/piper");
+#endif
+const QString CyberneticTtsOrchestrator::kModelPath = QStringLiteral("assets/tts/model/de_DE-orvik-high.onnx");
+const QString CyberneticTtsOrchestrator::kGongAsset = QStringLiteral("assets/sounds/gong.wav");
+
+namespace {
+
+constexpr double kTargetRate = 22050.0;
+// The worker answers every request; its own time limit bounds the wait.
+constexpr std::chrono::milliseconds kNoTimeout{-1};
+
+quint16 readU16(const QByteArray& b, qint64 at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
+    return static_cast<quint16>(p[0] | (p[1] << 8));
+}
+
+quint32 readU32(const QByteArray& b, qint64 at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
+    return static_cast<quint32>(p[0]) | (static_cast<quint32>(p[1]) << 8) | (static_cast<quint32>(p[2]) << 16) |
+           (static_cast<quint32>(p[3]) << 24);
+}
+
+QByteArray readWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    return file.readAll();
+}
+
+} // namespace
+
+CyberneticTtsOrchestrator::CyberneticTtsOrchestrator(AppLogger& logger, QObject* parent)
+    : CyberneticTtsOrchestrator(logger, Options{}, parent) {}
+
+CyberneticTtsOrchestrator::CyberneticTtsOrchestrator(AppLogger& logger, Options options, QObject* parent)
+    : QObject(parent), m_logger(logger), m_options(std::move(options)), m_engine(logger, m_options.engineLibrary) {
+    if (m_options.dataDir.isEmpty())
+        m_options.dataDir = AppPaths::hostDataDir();
+    if (m_options.tempDir.isEmpty())
+        m_options.tempDir = QDir::tempPath();
+}
+
+CyberneticTtsOrchestrator::~CyberneticTtsOrchestrator() {
+    if (m_thread) {
+        m_worker->abort();
+        m_thread->quit();
+        m_thread->wait();
+        delete m_worker;
+        delete m_thread;
+    }
+}
+
+QString CyberneticTtsOrchestrator::outputPath(int slot) const {
+    return QDir::toNativeSeparators(QDir(m_options.tempDir).absolutePath() + QStringLiteral("/piper_alarm_%1.wav").arg(slot));
+}
+
+QCoro::Task<> CyberneticTtsOrchestrator::initialize() {
+    if (m_initialized || m_initializing)
+        co_return;
+    m_initializing = true;
+    m_logger.info(QStringLiteral("[TTS] Orchestrator: Initialisiere Native Dispatch Engine..."));
+    if (!m_engine.initialize())
+        m_logger.error(QStringLiteral("[TTS] Orchestrator: Native Dispatch Engine konnte nicht gestartet werden."));
+    try {
+        qDebug().noquote() << QStringLiteral("[TTS] Orchestrator: Starte Piper Hintergrund-Isolate...");
+        QPointer<CyberneticTtsOrchestrator> self(this);
+        auto* port = new SpeechReplyPort(this);
+        m_thread = new QThread;
+        m_thread->setObjectName(QStringLiteral("PiperWorker"));
+        m_worker = new PiperBackgroundWorker(m_options.dataDir, m_options.synthesisTimeout);
+        m_worker->moveToThread(m_thread);
+        auto firstMessage = qCoro(port, &SpeechReplyPort::replied, kNoTimeout);
+        m_thread->start();
+        QMetaObject::invokeMethod(m_worker, [worker = m_worker, port] { worker->start(port); }, Qt::QueuedConnection);
+        const auto message = co_await std::move(firstMessage);
+        if (!self)
+            co_return;
+        port->deleteLater();
+        m_initializing = false;
+        if (!message || message->value<QObject*>() != m_worker)
+            throw std::runtime_error("Der Hintergrund-Worker hat keinen Anfrage-Port gemeldet.");
+        m_initialized = true;
+        m_logger.info(QStringLiteral("[TTS] Orchestrator: Isolate und Native WASAPI Engine erfolgreich initialisiert."));
+    } catch (...) {
+        m_initializing = false;
+        m_logger.error(QStringLiteral("[TTS] Orchestrator FEHLER bei Initialisierung"), currentExceptionText());
+    }
+}
+
+QCoro::Task<> CyberneticTtsOrchestrator::speak(QString text) {
+    QPointer<CyberneticTtsOrchestrator> self(this);
+    try {
+        if (!m_initialized || !m_worker) {
+            m_logger.error(QStringLiteral("[TTS] FEHLER: Pipeline nicht initialisiert."));
+            co_return;
+        }
+        qDebug().noquote() << QStringLiteral("[TTS] Stoppe laufende Audio-Wiedergabe und leere Puffer.");
+        m_engine.stopAudioPlayback();
+
+        m_fileSlot = (m_fileSlot + 1) % kFileSlots;
+        const QString output = outputPath(m_fileSlot);
+
+        m_logger.info(QStringLiteral("[TTS] Starte Sprach-Synthese..."));
+        qDebug().noquote() << QStringLiteral("[TTS] Starte Sprach-Synthese für Text: \"%1\"").arg(text);
+
+        auto* port = new SpeechReplyPort(this);
+        auto replyWait = qCoro(port, &SpeechReplyPort::replied, kNoTimeout);
+        m_worker->send(QVariantMap{{QStringLiteral("text"), text},
+                                   {QStringLiteral("outputPath"), output},
+                                   {QStringLiteral("piperBinary"), kPiperBinary},
+                                   {QStringLiteral("modelPath"), kModelPath},
+                                   {QStringLiteral("replyPort"), QVariant::fromValue<QObject*>(port)}});
+        const auto reply = co_await std::move(replyWait);
+        if (!self)
+            co_return;
+        port->deleteLater();
+
+        QString speechPath;
+        const QVariant message = reply.value_or(QVariant());
+        if (message.typeId() == QMetaType::QVariantMap) {
+            const QVariantMap map = message.toMap();
+            if (map.value(QStringLiteral("status")).toString() == QStringLiteral("success")) {
+                speechPath = map.value(QStringLiteral("path")).toString();
+            } else {
+                const QString error = map.contains(QStringLiteral("error"))
+                                          ? map.value(QStringLiteral("error")).toString()
+                                          : QStringLiteral("Unbekannter Fehler");
+                m_logger.error(QStringLiteral("[TTS] Fehler im Hintergrund-Worker:\n%1").arg(error));
+            }
+        } else {
+            m_logger.error(QStringLiteral("[TTS] Fehler im Hintergrund-Worker:\n%1").arg(QStringLiteral("Ungültiges Protokoll")));
+        }
+
+        if (!speechPath.isEmpty())
+            m_logger.info(QStringLiteral("[TTS] Sprachdatei erfolgreich generiert: %1").arg(speechPath));
+
+        queueGong();
+        if (!speechPath.isEmpty())
+            queueSpeech(speechPath);
+
+        m_logger.info(QStringLiteral("[TTS] Starte native WASAPI Wiedergabe..."));
+        m_engine.startAudioPlayback();
+    } catch (...) {
+        if (self)
+            m_logger.error(QStringLiteral("[TTS] CRITICAL Fehler in speak()"), currentExceptionText());
+    }
+}
+
+void CyberneticTtsOrchestrator::queueGong() {
+    try {
+        const QVector<qint16> samples =
+            extractRawPcm16(readWholeFile(QDir(m_options.dataDir).filePath(kGongAsset)), QStringLiteral("Gong Asset"));
+        if (!samples.isEmpty()) {
+            const auto taken = m_engine.pushAudioSamples(samples);
+            m_logger.info(QStringLiteral("[TTS] Gong PCM geladen (%1 Samples an WASAPI übergeben).").arg(taken));
+        } else {
+            m_logger.warning(QStringLiteral("[TTS] Gong PCM ist leer nach Extraktion."));
+        }
+    } catch (...) {
+        m_logger.error(QStringLiteral("[TTS] Fehler beim Laden des Gongs aus Assets: %1").arg(currentExceptionText()));
+    }
+}
+
+void CyberneticTtsOrchestrator::queueSpeech(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        m_logger.error(QStringLiteral("[TTS] FEHLER: Generierte Sprachdatei existiert nicht auf Datenträger."));
+        return;
+    }
+    const QVector<qint16> samples = extractRawPcm16(readWholeFile(path), QStringLiteral("Piper Sprachdatei"));
+    if (!samples.isEmpty()) {
+        const auto taken = m_engine.pushAudioSamples(samples);
+        m_logger.info(QStringLiteral("[TTS] Sprach PCM geladen (%1 Samples an WASAPI übergeben).").arg(taken));
+    } else {
+        m_logger.warning(QStringLiteral("[TTS] Sprach PCM ist leer nach Extraktion."));
+    }
+}
+
+QVector<qint16> CyberneticTtsOrchestrator::extractRawPcm16(const QByteArray& bytes, const QString& label) {
+    const qint64 length = bytes.size();
+    if (length < 12) {
+        m_logger.error(QStringLiteral("[TTS] _extractRawPcm16 (%1): Datei zu klein.").arg(label));
+        return {};
+    }
+    if (std::memcmp(bytes.constData(), "RIFF", 4) != 0 || std::memcmp(bytes.constData() + 8, "WAVE", 4) != 0) {
+        m_logger.error(QStringLiteral("[TTS] _extractRawPcm16 (%1): Kein gültiges RIFF/WAVE Format.").arg(label));
+        return {};
+    }
+
+    quint32 channels = 1;
+    quint32 sampleRate = 22050;
+    qint64 dataStart = -1;
+    qint64 inputCount = 0;
+    qint64 offset = 12;
+    while (offset + 8 <= length) {
+        const QByteArray id = bytes.mid(offset, 4);
+        const quint32 size = readU32(bytes, offset + 4);
+        if (id == "fmt ") {
+            // A truncated header keeps what it cannot supply at the defaults.
+            if (offset + 12 <= length)
+                channels = readU16(bytes, offset + 10);
+            if (offset + 16 <= length)
+                sampleRate = readU32(bytes, offset + 12);
+        } else if (id == "data") {
+            if (offset + 8 + static_cast<qint64>(size) > length) {
+                m_logger.error(QStringLiteral("[TTS] _extractRawPcm16 (%1): \"data\"-Chunk beschädigt.").arg(label));
+                return {};
+            }
+            dataStart = offset + 8;
+            inputCount = size / 2;
+            break;
+        }
+        offset += 8 + static_cast<qint64>(size) + (size % 2);
+    }
+    if (dataStart < 0) {
+        m_logger.error(QStringLiteral("[TTS] _extractRawPcm16 (%1): Kein \"data\"-Chunk gefunden.").arg(label));
+        return {};
+    }
+    // A header claiming no channels or no rate would make the step zero.
+    if (channels == 0 || sampleRate == 0) {
+        m_logger.error(QStringLiteral("[TTS] _extractRawPcm16 (%1): Kein gültiges RIFF/WAVE Format.").arg(label));
+        return {};
+    }
+
+    const double step = (sampleRate / kTargetRate) * channels;
+    const qint64 outputCount = static_cast<qint64>(std::floor(inputCount / step));
+    QVector<qint16> output(outputCount);
+    for (qint64 i = 0; i < outputCount; ++i) {
+        const qint64 at = std::min(static_cast<qint64>(std::floor(i * step)), inputCount - 1);
+        output[i] = static_cast<qint16>(readU16(bytes, dataStart + at * 2));
+    }
+    m_logger.info(QStringLiteral("[TTS] _extractRawPcm16 (%1): %2 Samples (22.05kHz Mono) angepasst & extrahiert.")
+                      .arg(label)
+                      .arg(outputCount));
+    return output;
+}
+
+} // namespace talvorn

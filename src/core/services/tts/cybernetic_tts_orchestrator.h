@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/services/audio/native_dispatch_service.h"
+#include "core/services/tts/speech_output.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+#include <chrono>
+
+class QThread;
+
+namespace talvorn {
+
+class AppLogger;
+class PiperBackgroundWorker;
+
+// The alarm announcement: a gong, then the text spoken by the synthesiser (Piper or
+// our espeak-ng stand-in), both played through the native engine. Synthesis runs
+// on a worker thread; this object lives on the master's event loop. One per master.
+class CyberneticTtsOrchestrator : public QObject, public SpeechOutput {
+    Q_OBJECT
+public:
+    struct Options {
+        // The folder that holds "assets/..."; empty: the data folder beside the program.
+        QString dataDir;
+        // Where the five output files go; empty: the system's temporary folder.
+        QString tempDir;
+        // Bare name of the engine library.
+        QString engineLibrary = QStringLiteral("harnex");
+        // A synthesis running longer is killed, and the gong plays alone.
+        std::chrono::seconds synthesisTimeout{20};
+    };
+
+    static const QString kPiperBinary;
+    static const QString kModelPath;
+    static const QString kGongAsset;
+    static constexpr int kFileSlots = 5;
+
+    explicit CyberneticTtsOrchestrator(AppLogger& logger, QObject* parent = nullptr);
+    CyberneticTtsOrchestrator(AppLogger& logger, Options options, QObject* parent = nullptr);
+    ~CyberneticTtsOrchestrator() override;
+
+    // Opens the engine and starts the worker; once only, never fails its caller.
+    QCoro::Task<> initialize();
+    // Stops what plays, synthesises, queues gong + speech and starts playback.
+    // Completes once playback has started (or the attempt failed); never raises.
+    QCoro::Task<> speak(QString text) override;
+
+    bool isInitialized() const { return m_initialized; }
+    NativeDispatchService& engine() { return m_engine; }
+    // The output file of slot 0..4.
+    QString outputPath(int slot) const;
+
+    // Samples of a RIFF/WAVE file (taken as 16-bit PCM), brought to 22,050 Hz mono
+    // by nearest-sample picking; empty, with an ERROR line, when unreadable.
+    QVector<qint16> extractRawPcm16(const QByteArray& bytes, const QString& label);
+
+private:
+    void queueGong();
+    void queueSpeech(const QString& path);
+
+    AppLogger& m_logger;
+    Options m_options;
+    NativeDispatchService m_engine;
+    QThread* m_thread = nullptr;
+    PiperBackgroundWorker* m_worker = nullptr;
+    bool m_initialized = false;
+    bool m_initializing = false;
+    int m_fileSlot = 0;
+};
+
+} // namespace talvorn

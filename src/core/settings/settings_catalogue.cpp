@@ -1,0 +1,178 @@
+#include "core/settings/settings_catalogue.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <algorithm>
+#include <cmath>
+
+namespace talvorn::SettingsCatalogue {
+
+namespace {
+
+QString textOr(const QJsonObject& settings, QLatin1StringView key, const QString& fallback) {
+    return storedText(settings, key).value_or(fallback);
+}
+
+std::optional<double> realNumber(const QJsonObject& settings, QLatin1StringView key) {
+    const auto text = storedText(settings, key);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const double value = text->trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QStringList allKeys() {
+    return {kThemeMode,      kSettingsCardOrder, kHomeAddress,      kHomeLat,
+            kHomeLon,        kComPort,           kComBaudRate,      kFaxMode,
+            kPrinterNames,   kDepescheOrgName,   kDepescheHeaderTitle, kDepescheCallbackPhone,
+            kCulConnectedState, kCulFirmwareString};
+}
+
+QString textForm(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9.0e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 17);
+    }
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return {};
+}
+
+std::optional<QString> storedText(const QJsonObject& settings, QLatin1StringView key) {
+    const QJsonValue value = settings.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    return textForm(value);
+}
+
+QString themeModeName(const std::optional<QString>& stored) {
+    if (stored && (*stored == QLatin1String("system") || *stored == QLatin1String("light") ||
+                   *stored == QLatin1String("dark")))
+        return *stored;
+    return QStringLiteral("dark");
+}
+
+QStringList defaultCardOrder() {
+    return {QStringLiteral("about"), QStringLiteral("location"), QStringLiteral("master_data"),
+            QStringLiteral("radio"), QStringLiteral("loops"),    QStringLiteral("alarm")};
+}
+
+QStringList cardOrder(const QJsonObject& settings) {
+    const QStringList known = defaultCardOrder();
+    QStringList order;
+    if (const auto text = storedText(settings, kSettingsCardOrder)) {
+        const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
+        const QJsonArray array = doc.array();
+        const bool allTexts =
+            doc.isArray() && std::all_of(array.begin(), array.end(), [](const QJsonValue& v) { return v.isString(); });
+        if (allTexts) {
+            for (const QJsonValue& v : array) {
+                const QString id = v.toString();
+                if (known.contains(id) && !order.contains(id))
+                    order.append(id);
+            }
+        }
+    }
+    for (const QString& id : known)
+        if (!order.contains(id))
+            order.append(id);
+    return order;
+}
+
+QString homeAddress(const QJsonObject& settings) { return textOr(settings, kHomeAddress, {}); }
+QString homeLatitudeDisplay(const QJsonObject& settings) { return textOr(settings, kHomeLat, QStringLiteral("-")); }
+QString homeLongitudeDisplay(const QJsonObject& settings) { return textOr(settings, kHomeLon, QStringLiteral("-")); }
+
+GeoPoint tacticMonitorHome(const QJsonObject& settings) {
+    const auto lat = realNumber(settings, kHomeLat);
+    const auto lon = realNumber(settings, kHomeLon);
+    if (lat && lon)
+        return {*lat, *lon};
+    return {};
+}
+
+QString comPort(const QJsonObject& settings) { return textOr(settings, kComPort, QStringLiteral("COM4")); }
+
+int comBaudRate(const QJsonObject& settings) {
+    const auto text = storedText(settings, kComBaudRate);
+    if (!text)
+        return -1;
+    bool ok = false;
+    const int value = text->trimmed().toInt(&ok);
+    return ok ? value : -1;
+}
+
+bool faxModeForCard(const QJsonObject& settings) {
+    return storedText(settings, kFaxMode) == QStringLiteral("true");
+}
+
+QStringList printerNamesForCard(const QJsonObject& settings) {
+    const QString text = textOr(settings, kPrinterNames, {});
+    if (text.isEmpty())
+        return {};
+    return text.split(QLatin1Char(','));
+}
+
+QString orgNameForCard(const QJsonObject& settings) {
+    return textOr(settings, kDepescheOrgName, QStringLiteral("Organisation / Jugendfeuerwehr"));
+}
+QString headerTitleForCard(const QJsonObject& settings) {
+    return textOr(settings, kDepescheHeaderTitle, QStringLiteral("Anlass / Event-Titel"));
+}
+QString callbackForCard(const QJsonObject& settings) {
+    return textOr(settings, kDepescheCallbackPhone, QStringLiteral("Telefonnummer / Rückruf / Funkkanal"));
+}
+
+bool culConnected(const QJsonObject& settings) {
+    return storedText(settings, kCulConnectedState) == QStringLiteral("true");
+}
+QString culFirmware(const QJsonObject& settings) {
+    return textOr(settings, kCulFirmwareString, QStringLiteral("Nicht verbunden"));
+}
+
+bool faxModeForSheet(const QJsonObject& settings) {
+    const auto text = storedText(settings, kFaxMode);
+    return text && text->toLower() == QLatin1String("true");
+}
+
+QStringList printerNamesForSheet(const QJsonObject& settings) {
+    QStringList names;
+    const QStringList pieces = textOr(settings, kPrinterNames, {}).split(QLatin1Char(','));
+    for (const QString& piece : pieces) {
+        const QString name = piece.trimmed();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+QString orgNameForDocuments(const QJsonObject& settings) {
+    return textOr(settings, kDepescheOrgName, QStringLiteral("Jugendfeuerwehr"));
+}
+QString headerTitleForDocuments(const QJsonObject& settings) {
+    return textOr(settings, kDepescheHeaderTitle, QStringLiteral("Berufsfeuerwehrtag"));
+}
+QString callbackForSheet(const QJsonObject& settings) {
+    return textOr(settings, kDepescheCallbackPhone, QStringLiteral("Leitstelle / Kanal 2"));
+}
+
+} // namespace talvorn::SettingsCatalogue

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace talvorn {
+
+// Every settings key the program reads or writes, with the reader functions
+// that apply each reader's own default. Settings travel as a map key -> text;
+// a key without an entry (or holding null) is unset. The same key can mean
+// different things to different readers, hence one function per reader.
+namespace SettingsCatalogue {
+
+inline constexpr QLatin1StringView kThemeMode{"theme_mode"};
+inline constexpr QLatin1StringView kSettingsCardOrder{"settings_card_order"};
+inline constexpr QLatin1StringView kHomeAddress{"home_address"};
+inline constexpr QLatin1StringView kHomeLat{"home_lat"};
+inline constexpr QLatin1StringView kHomeLon{"home_lon"};
+inline constexpr QLatin1StringView kComPort{"com_port"};
+inline constexpr QLatin1StringView kComBaudRate{"com_baud_rate"};
+inline constexpr QLatin1StringView kFaxMode{"fax_mode"};
+inline constexpr QLatin1StringView kPrinterNames{"printer_names"};
+inline constexpr QLatin1StringView kDepescheOrgName{"depesche_org_name"};
+inline constexpr QLatin1StringView kDepescheHeaderTitle{"depesche_header_title"};
+inline constexpr QLatin1StringView kDepescheCallbackPhone{"depesche_callback_phone"};
+inline constexpr QLatin1StringView kCulConnectedState{"cul_connected_state"};
+inline constexpr QLatin1StringView kCulFirmwareString{"cul_firmware_string"};
+
+// All keys, in the catalogue's order.
+QStringList allKeys();
+
+// The text form of a stored value: texts as they are, true/false, whole
+// numbers in decimal digits; none when the key is unset or null.
+std::optional<QString> storedText(const QJsonObject& settings, QLatin1StringView key);
+// The text form the master stores for any value it is given.
+QString textForm(const QJsonValue& value);
+
+// --- theme state (read from the database cache, not the map) ---
+// "system", "light" or "dark"; anything else, or unset, gives "dark".
+QString themeModeName(const std::optional<QString>& stored);
+
+// --- settings window ---
+// Card identifiers in their default order.
+QStringList defaultCardOrder();
+// Stored order: known identifiers in stored order (each once), then the
+// missing ones in default order. Anything but a JSON array of texts counts as unset.
+QStringList cardOrder(const QJsonObject& settings);
+
+// --- location card ---
+QString homeAddress(const QJsonObject& settings);
+// The stored text, or "-" when unset.
+QString homeLatitudeDisplay(const QJsonObject& settings);
+QString homeLongitudeDisplay(const QJsonObject& settings);
+
+// --- tactic monitor ---
+struct GeoPoint {
+    double latitude = 51.16;
+    double longitude = 10.45;
+    bool operator==(const GeoPoint&) const = default;
+};
+// The stored location when both keys hold numbers, else the default.
+GeoPoint tacticMonitorHome(const QJsonObject& settings);
+
+// --- alarm settings card ---
+QString comPort(const QJsonObject& settings);   // "COM4"
+int comBaudRate(const QJsonObject& settings);   // -1 (automatic) when unset or not a whole number
+bool faxModeForCard(const QJsonObject& settings); // exactly "true"
+// Split at ","; pieces kept as they are; an empty or unset value gives none.
+QStringList printerNamesForCard(const QJsonObject& settings);
+// Pre-filled field texts of the card.
+QString orgNameForCard(const QJsonObject& settings);
+QString headerTitleForCard(const QJsonObject& settings);
+QString callbackForCard(const QJsonObject& settings);
+bool culConnected(const QJsonObject& settings);  // exactly "true"
+QString culFirmware(const QJsonObject& settings); // "Nicht verbunden"
+
+// --- alarm sheet and incident report ---
+bool faxModeForSheet(const QJsonObject& settings); // lower-cased value is "true"
+// Split at ",", each name trimmed, empty names dropped, order kept.
+QStringList printerNamesForSheet(const QJsonObject& settings);
+QString orgNameForDocuments(const QJsonObject& settings);     // "Jugendfeuerwehr"
+QString headerTitleForDocuments(const QJsonObject& settings); // "Berufsfeuerwehrtag"
+QString callbackForSheet(const QJsonObject& settings);        // "Leitstelle / Kanal 2"
+
+} // namespace SettingsCatalogue
+} // namespace talvorn
