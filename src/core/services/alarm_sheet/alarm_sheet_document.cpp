@@ -240,21 +240,10 @@ TextBlock SheetPainter::remarksBlock(qreal maxHeight) const {
     while (lines < full.lineCount() && full.linesHeight(0, lines + 1) <= maxHeight)
         ++lines;
     // Keep lines - 1 whole lines and squeeze the rest into the last one.
-    QString kept;
-    QString rest = m_c.remarks;
-    for (int i = 0; i + 1 < lines; ++i) {
-        const TextBlock probe = m_canvas.layoutText(rest, font, width);
-        Q_UNUSED(probe);
-    }
-    {
-        TextBlock probe = m_canvas.layoutText(m_c.remarks, font, width);
-        int cut = 0;
-        for (int i = 0; i + 1 < lines; ++i)
-            cut += 0; // replaced below
-        Q_UNUSED(probe);
-        Q_UNUSED(cut);
-    }
-    return full;
+    const int keepEnd = lines >= 2 ? full.lineEnd(lines - 2) : 0;
+    QString tail = m_c.remarks.mid(keepEnd);
+    tail.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return m_canvas.layoutText(m_c.remarks.left(keepEnd) + m_canvas.elide(tail.trimmed(), font, width), font, width);
 }
 
 QByteArray SheetPainter::paint() {

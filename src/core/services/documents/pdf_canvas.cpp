@@ -38,6 +38,11 @@ qreal TextBlock::linesHeight(int first, int count) const {
     return (b.y() + b.height() - a.y()) / m_scale;
 }
 
+int TextBlock::lineEnd(int line) const {
+    const QTextLine l = m_layout->lineAt(line);
+    return l.textStart() + l.textLength();
+}
+
 PdfCanvas::PdfCanvas(const QString& title) {
     m_buffer.open(QIODevice::WriteOnly);
     m_writer = std::make_unique<QPdfWriter>(&m_buffer);

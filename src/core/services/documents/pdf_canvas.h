@@ -30,6 +30,8 @@ public:
     qreal lineHeight(int line) const;
     // Height of the lines [first, first + count).
     qreal linesHeight(int first, int count) const;
+    // Index in the text just past the given line.
+    int lineEnd(int line) const;
 
 private:
     friend class PdfCanvas;

@@ -1,0 +1,174 @@
+#include "core/app/window_context.h"
+
+#include "core/async/detached.h"
+#include "core/ipc/master_hub.h"
+#include "core/services/alarm_sheet/alarm_sheet_printer.h"
+#include "core/services/print/printer_directory.h"
+#include "core/services/radio/radio_stick.h"
+#include "core/services/report/incident_report_writer.h"
+#include "core/services/tts/speech_output.h"
+#include "core/state/incident_provider.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+
+namespace talvorn {
+
+namespace {
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+void debugLine(const QString& line) { qDebug().noquote() << line; }
+} // namespace
+
+MasterServices::MasterServices() = default;
+MasterServices::MasterServices(MasterServices&&) noexcept = default;
+MasterServices& MasterServices::operator=(MasterServices&&) noexcept = default;
+MasterServices::~MasterServices() = default;
+
+WindowContext::WindowContext(WindowFacility& facility, int windowId, Options options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_port(facility, windowId), m_logger(m_options.documentsDir),
+      m_database(m_options.documentsDir) {}
+
+WindowContext::~WindowContext() {
+    // The hub and store hold references into the members below.
+    m_hub.reset();
+    m_store.reset();
+}
+
+QString WindowContext::windowArgumentText(const QStringList& arguments) {
+    for (const QString& a : arguments) {
+        const QString t = a.trimmed();
+        if (t.startsWith(QLatin1Char('{')) && t.endsWith(QLatin1Char('}')))
+            return t;
+    }
+    return {};
+}
+
+QString WindowContext::windowType() const {
+    const QJsonValue t = m_windowArguments.value(QLatin1StringView("type"));
+    return t.isString() ? t.toString() : QString();
+}
+
+void WindowContext::createRadioStick() {
+    if (m_options.radioStick)
+        m_radioStick = m_options.radioStick(*this);
+}
+
+QCoro::Task<> WindowContext::startMaster(std::function<void()> setupWindowIcon) {
+    m_logger.init();
+    m_logger.info(S("Talvorn Hauptanwendung wird gestartet..."));
+    // Calls that arrive before the hub is ready are answered with none.
+    m_port.setMessageHandler([](int, QString, QJsonValue) -> QCoro::Task<QJsonValue> { co_return QJsonValue(); });
+    if (setupWindowIcon) {
+        try {
+            setupWindowIcon();
+        } catch (...) {
+            const QString error = currentExceptionText();
+            debugLine(S("[WindowIcon] Konnte Anwendungs-Icon nicht erfolgreich setzen: ") + error);
+            m_logger.error(S("[WindowIcon] Konnte Anwendungs-Icon nicht setzen"), error);
+        }
+    }
+    co_await runMainWindow();
+}
+
+QCoro::Task<> WindowContext::runMainWindow() {
+    m_isSubWindow = false;
+    m_database.initializeDatabase();
+    m_services = m_options.masterServices ? m_options.masterServices(*this) : createDefaultMasterServices(*this);
+    m_store = std::make_unique<IncidentProvider>(m_database, m_services.report.get());
+    createRadioStick();
+    m_theme.loadTheme(m_database.getSetting());
+
+    if (m_services.initializeSpeech) {
+        try {
+            co_await m_services.initializeSpeech();
+            const QString line = S("[Main Master] CyberneticTtsOrchestrator erfolgreich initialisiert.");
+            debugLine(line);
+            m_logger.info(line);
+        } catch (...) {
+            const QString error = currentExceptionText();
+            debugLine(S("[Main Master] Kritischer Fehler bei der TTS-Pipeline-Initialisierung: ") + error);
+            m_logger.error(S("[Main Master] Kritischer Fehler bei der TTS-Pipeline-Initialisierung"), error);
+        }
+    }
+
+    MasterHub::Outputs outputs;
+    outputs.alarmSheet = m_services.alarmSheet.get();
+    outputs.speech = m_services.speech.get();
+    outputs.printers = m_services.printers.get();
+    outputs.radioStick = m_radioStick.get();
+    m_hub = std::make_unique<MasterHub>(m_port, *m_store, m_database, m_logger, std::move(outputs));
+    m_hub->setupMasterIPCHandlers();
+    Q_EMIT ready();
+}
+
+void WindowContext::startSubWindow(const QString& argumentText) {
+    m_isSubWindow = true;
+    const WindowPort port = m_port;
+    m_logger.setForwardSink([port](const QString& line) {
+        startDetached(port.invoke(WindowFacility::kMasterId, S("ipc_log_message"), line), [](const QString&) {});
+    });
+
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(argumentText.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        const QString error = err.error != QJsonParseError::NoError ? err.errorString() : S("kein JSON-Objekt");
+        debugLine(S("[Main] Fehler beim Parsen der Sub-Fenster-Argumente: ") + error);
+        m_logger.error(S("[Main] Fehler beim Parsen der Sub-Fenster-Argumente"), error);
+        startDetached(runMainWindow());
+        return;
+    }
+    m_windowArguments = doc.object();
+
+    m_database.initializeDatabase();
+    m_store = std::make_unique<IncidentProvider>(m_port);
+    createRadioStick();
+    m_theme.loadTheme(m_database.getSetting());
+
+    if (m_windowArguments.contains(QLatin1StringView("init_state"))) {
+        try {
+            const QJsonValue init = m_windowArguments.value(QLatin1StringView("init_state"));
+            if (!init.isObject())
+                throw std::runtime_error("init_state ist kein Objekt");
+            m_store->updateRemoteData(init.toObject());
+        } catch (...) {
+            const QString error = currentExceptionText();
+            debugLine(S("[SubWindow-Init] Fehler beim Parsen des init_state: ") + error);
+            m_logger.error(S("[SubWindow-Init] Fehler beim Parsen des init_state"), error);
+        }
+    }
+
+    m_port.setMessageHandler([this](int, QString method, QJsonValue arg) -> QCoro::Task<QJsonValue> {
+        co_return handleSubWindowMessage(method, arg);
+    });
+    Q_EMIT ready();
+}
+
+QJsonValue WindowContext::handleSubWindowMessage(const QString& method, const QJsonValue& argument) {
+    if (method == QLatin1String("get_window_type"))
+        return windowType();
+    if (method == QLatin1String("sync_db_state"))
+        return applyStatePush(argument);
+    return false;
+}
+
+bool WindowContext::applyStatePush(const QJsonValue& argument) {
+    try {
+        if (!argument.isString())
+            throw std::runtime_error("Argument ist kein Text");
+        QJsonParseError err{};
+        const QJsonDocument doc = QJsonDocument::fromJson(argument.toString().toUtf8(), &err);
+        if (err.error != QJsonParseError::NoError)
+            throw std::runtime_error(err.errorString().toStdString());
+        if (!doc.isObject())
+            return false;
+        m_store->updateRemoteData(doc.object());
+        return true;
+    } catch (...) {
+        const QString error = currentExceptionText();
+        debugLine(S("[IPC-SubWindow] Live-Sync Fehler: ") + error);
+        m_logger.error(S("[IPC-SubWindow] Live-Sync Fehler"), error);
+        return false;
+    }
+}
+
+} // namespace talvorn

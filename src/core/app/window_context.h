@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/database/database_helper.h"
+#include "core/ipc/window_facility.h"
+#include "core/log/app_logger.h"
+#include "core/theme/theme_provider.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QStringList>
+#include <QCoro/QCoroTask>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace talvorn {
+
+class AlarmSheetPrinter;
+class IncidentProvider;
+class IncidentReportWriter;
+class MasterHub;
+class PrinterDirectory;
+class RadioStick;
+class SpeechOutput;
+
+// What only the master window runs: outputs of an alarm and the report.
+struct MasterServices {
+    std::unique_ptr<SpeechOutput> speech;
+    std::function<QCoro::Task<>()> initializeSpeech;
+    std::unique_ptr<AlarmSheetPrinter> alarmSheet;
+    std::unique_ptr<PrinterDirectory> printers;
+    std::unique_ptr<IncidentReportWriter> report;
+
+    MasterServices();
+    MasterServices(MasterServices&&) noexcept;
+    MasterServices& operator=(MasterServices&&) noexcept;
+    ~MasterServices();
+};
+
+// Everything one window owns: its end of the window channel, session log,
+// database connection, state store, theme and radio-stick service; in the
+// master also the hub and the alarm outputs. Nothing here is shared between windows.
+class WindowContext : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString documentsDir; // empty: the user's Documents folder
+        // Builds the master's services; default: the real ones.
+        std::function<MasterServices(WindowContext&)> masterServices;
+        std::function<std::unique_ptr<RadioStick>(WindowContext&)> radioStick;
+    };
+
+    WindowContext(WindowFacility& facility, int windowId, Options options, QObject* parent = nullptr);
+    ~WindowContext() override;
+
+    // The first entry that, trimmed, is enclosed in braces.
+    static QString windowArgumentText(const QStringList& arguments);
+
+    // Master role. setupWindowIcon may throw; the start goes on.
+    QCoro::Task<> startMaster(std::function<void()> setupWindowIcon = {});
+    // Sub-window role; falls back to the master's state sequence when the text is no JSON object.
+    void startSubWindow(const QString& argumentText);
+
+    // The default sub-window handler; screens with their own handler reuse it.
+    QJsonValue handleSubWindowMessage(const QString& method, const QJsonValue& argument);
+    // Applies a "sync_db_state" push; false when unusable (logged).
+    bool applyStatePush(const QJsonValue& argument);
+
+    bool isSubWindow() const { return m_isSubWindow; }
+    const QJsonObject& windowArguments() const { return m_windowArguments; }
+    QString windowType() const;
+
+    const WindowPort& port() const { return m_port; }
+    AppLogger& logger() { return m_logger; }
+    DatabaseHelper& database() { return m_database; }
+    IncidentProvider& store() { return *m_store; }
+    ThemeProvider& theme() { return m_theme; }
+    RadioStick* radioStick() const { return m_radioStick.get(); }
+    MasterHub* hub() const { return m_hub.get(); }
+    MasterServices& masterServices() { return m_services; }
+
+Q_SIGNALS:
+    // The store exists and the window can show its screen.
+    void ready();
+
+private:
+    QCoro::Task<> runMainWindow();
+    void createRadioStick();
+
+    Options m_options;
+    WindowPort m_port;
+    AppLogger m_logger;
+    DatabaseHelper m_database;
+    ThemeProvider m_theme;
+    MasterServices m_services;
+    std::unique_ptr<IncidentProvider> m_store;
+    std::unique_ptr<RadioStick> m_radioStick;
+    std::unique_ptr<MasterHub> m_hub;
+    bool m_isSubWindow = false;
+    QJsonObject m_windowArguments;
+};
+
+// The real master services of this platform.
+MasterServices createDefaultMasterServices(WindowContext& context);
+
+} // namespace talvorn

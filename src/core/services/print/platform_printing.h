@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/services/print/print_backend.h"
+#include "core/services/print/printer_directory.h"
+
+#include <memory>
+
+namespace talvorn {
+class AppLogger;
+
+// The print backend of this platform: SumatraPDF and cmd on Windows, CUPS elsewhere.
+std::shared_ptr<PrintBackend> makePlatformPrintBackend();
+
+// The printer list of this platform: PowerShell on Windows, CUPS elsewhere.
+std::unique_ptr<PrinterDirectory> makePlatformPrinterDirectory(AppLogger& log);
+
+} // namespace talvorn
