@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <stdexcept>
 #include <vector>
 
@@ -47,7 +48,8 @@ bool NativeDispatchService::load() {
     for (const QString& candidate : candidates) {
         m_library.setFileName(candidate);
         if (m_library.load()) {
-            m_loadedFrom = m_library.fileName();
+            const QFileInfo file(m_library.fileName());
+            m_loadedFrom = file.isAbsolute() ? file.canonicalFilePath() : m_library.fileName();
             m_logger.info(QStringLiteral("[NativeDispatch] Bibliothek geladen: %1").arg(m_loadedFrom));
             return true;
         }
