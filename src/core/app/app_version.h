@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace talvorn::AppVersion {
+
+inline QString version() { return QStringLiteral(TALVORN_VERSION); }
+inline int buildNumber() { return TALVORN_BUILD_NUMBER; }
+// "1.3.11+26"
+inline QString display() { return version() + QLatin1Char('+') + QString::number(buildNumber()); }
+
+} // namespace talvorn::AppVersion

@@ -1,0 +1,29 @@
+#include "ui/app/talvorn_app.h"
+
+#include "core/app/window_config.h"
+#include "core/app/window_context.h"
+#include "ui/app/placeholder_page.h"
+#include "ui/home/launcher.h"
+
+#include <QWidget>
+
+namespace talvorn::TalvornApp {
+
+QWidget* build(WindowContext& context, QWidget* parent) {
+    if (!context.isSubWindow())
+        return new Launcher(context, parent);
+    return buildSubWindowHome(context, parent);
+}
+
+QWidget* buildSubWindowHome(WindowContext& context, QWidget* parent) {
+    const QString type = context.windowType();
+    // Screens land here as they are built; the rest show their titled frame.
+    static const QStringList kScreenTypes{QStringLiteral("dashboard"),        QStringLiteral("incident_workspace"),
+                                          QStringLiteral("alarm_monitor"),    QStringLiteral("incident_overview"),
+                                          QStringLiteral("settings"),         QStringLiteral("tactic_monitor")};
+    if (kScreenTypes.contains(type))
+        return new PlaceholderPage(WindowConfig::getTitleForType(type), parent);
+    return new ErrorPage(parent);
+}
+
+} // namespace talvorn::TalvornApp

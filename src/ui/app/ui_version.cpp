@@ -1,4 +1,0 @@
-// placeholder translation unit until the first screen lands
-namespace talvorn::ui {
-int uiLibraryMarker() { return 0; }
-}

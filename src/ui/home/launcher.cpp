@@ -1,0 +1,165 @@
+#include "ui/home/launcher.h"
+
+#include "core/app/window_context.h"
+#include "core/async/detached.h"
+#include "core/json/json_object.h"
+#include "core/platform/app_paths.h"
+#include "core/state/incident_provider.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/material_icon.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace talvorn {
+
+namespace {
+struct Tile {
+    const char* label;
+    const char* icon;
+    const char* type;
+};
+const Tile kTiles[] = {
+    {"Einsatzerfassung", "dashboard", "dashboard"},
+    {"Alarm-Monitor", "monitor", "alarm_monitor"},
+    {"Einsatzübersicht", "table_rows", "incident_overview"},
+    {"Einstellungen", "settings", "settings"},
+};
+} // namespace
+
+LauncherButton::LauncherButton(const QString& label, const QString& iconName, QWidget* parent)
+    : QPushButton(label, parent), m_iconName(iconName) {
+    setFixedSize(220, 160);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(label);
+}
+
+void LauncherButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
+    QLinearGradient g(rect().topLeft(), rect().bottomRight());
+    g.setColorAt(0, QColor(0xFF1565C0));
+    g.setColorAt(1, QColor(0xFFC62828));
+    p.fillPath(path, g);
+    if (isDown() || underMouse())
+        p.fillPath(path, QColor(255, 255, 255, isDown() ? 50 : 25));
+    if (hasFocus()) {
+        p.setPen(QPen(Qt::white, 3));
+        p.drawPath(path);
+    }
+    p.setPen(Qt::white);
+    p.setFont(MaterialIcon::font(48));
+    p.drawText(QRect(0, 24, width(), 56), Qt::AlignCenter, m_iconName);
+    QFont f = font();
+    f.setPixelSize(18);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(8, 92, width() - 16, 44), Qt::AlignCenter | Qt::TextWordWrap, text());
+}
+
+Launcher::Launcher(WindowContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context),
+      m_background(AppPaths::assetPath(QStringLiteral("images/background.png"))) {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(24, 20, 24, 20);
+
+    auto* head = new QHBoxLayout;
+    auto* logo = new QLabel(this);
+    const QPixmap logoImage(AppPaths::assetPath(QStringLiteral("images/logo.png")));
+    if (!logoImage.isNull()) {
+        logo->setPixmap(logoImage.scaledToHeight(50, Qt::SmoothTransformation));
+    } else {
+        logo->setFont(MaterialIcon::font(50));
+        logo->setText(QStringLiteral("local_fire_department"));
+        logo->setStyleSheet(QStringLiteral("color: #E53935;"));
+    }
+    logo->setAccessibleName(QStringLiteral("Logo"));
+    auto* title = new QLabel(QStringLiteral("Einsatzleitung & Disposition"), this);
+    QFont tf = title->font();
+    tf.setPixelSize(28);
+    tf.setBold(true);
+    title->setFont(tf);
+    title->setStyleSheet(QStringLiteral("color: white;"));
+    head->addWidget(logo);
+    head->addSpacing(12);
+    head->addWidget(title);
+    head->addStretch(1);
+    root->addLayout(head);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* area = new QWidget;
+    auto* areaLayout = new QVBoxLayout(area);
+    auto* tiles = new QWidget(area);
+    auto* flow = new FlowLayout(tiles, 0, 24, 24);
+    flow->setCentered(true);
+    for (const Tile& t : kTiles) {
+        auto* b = new LauncherButton(QString::fromUtf8(t.label), QString::fromUtf8(t.icon), tiles);
+        const QString type = QString::fromUtf8(t.type);
+        connect(b, &QPushButton::clicked, this, [this, type] { startDetached(openIndependentWindow(type)); });
+        flow->addWidget(b);
+    }
+    areaLayout->addStretch(2);
+    areaLayout->addWidget(tiles);
+    areaLayout->addStretch(3);
+    scroll->setWidget(area);
+    root->addWidget(scroll, 1);
+}
+
+QJsonObject Launcher::initialState() const {
+    const IncidentProvider& store = m_context.store();
+    QJsonArray incidents, units, channels, loops;
+    for (const auto& i : store.incidents())
+        incidents.append(i.toMap());
+    for (const auto& u : store.units())
+        units.append(u.toMap());
+    for (const auto& c : store.radioChannels())
+        channels.append(c.toMap());
+    for (const auto& l : store.alarmLoops())
+        loops.append(l.toMap());
+    const auto& focused = store.focusedIncidentId();
+    QJsonObject state;
+    state.insert(QStringLiteral("focused_incident_id"), focused ? QJsonValue(*focused) : QJsonValue());
+    state.insert(QStringLiteral("incidents"), incidents);
+    state.insert(QStringLiteral("units"), units);
+    state.insert(QStringLiteral("radio_channels"), channels);
+    state.insert(QStringLiteral("alarm_loops"), loops);
+    return state;
+}
+
+QCoro::Task<> Launcher::openIndependentWindow(QString type) {
+    try {
+        const QJsonObject args = jsonObject("type", type, "init_state", initialState());
+        const WindowPort port = m_context.port();
+        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("create_window"), args);
+        qDebug().noquote() << QString::fromUtf8("[Launcher] Fenster-Erstellungsanforderung gesendet: ") + type;
+    } catch (...) {
+        qDebug().noquote() << QString::fromUtf8("[Launcher] Fehler beim Anfordern des Fensters: ") + currentExceptionText();
+    }
+}
+
+void Launcher::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!m_background.isNull()) {
+        const QSize scaled = m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+        const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+        p.drawPixmap(target, m_background);
+    } else {
+        p.fillRect(rect(), QColor(0xFF1E1E1E));
+    }
+    p.fillRect(rect(), QColor(0, 0, 0, 138)); // black at 54 %
+}
+
+} // namespace talvorn

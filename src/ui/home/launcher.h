@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+#include <QCoro/QCoroTask>
+
+namespace talvorn {
+
+class WindowContext;
+
+// A large gradient tile that opens one window type.
+class LauncherButton : public QPushButton {
+    Q_OBJECT
+public:
+    LauncherButton(const QString& label, const QString& iconName, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_iconName;
+};
+
+// The master window's only screen.
+class Launcher : public QWidget {
+    Q_OBJECT
+public:
+    explicit Launcher(WindowContext& context, QWidget* parent = nullptr);
+
+    QCoro::Task<> openIndependentWindow(QString type);
+    // The initial state a new window starts with (five keys, no settings).
+    QJsonObject initialState() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    WindowContext& m_context;
+    QPixmap m_background;
+};
+
+} // namespace talvorn
