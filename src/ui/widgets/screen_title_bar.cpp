@@ -45,6 +45,13 @@ void ScreenTitleBar::setColors(const QColor& background, const QColor& foregroun
 void ScreenTitleBar::addTrailing(QWidget* widget) { m_trailing->addWidget(widget); }
 void ScreenTitleBar::addLeading(QWidget* widget) { m_leading->addWidget(widget); }
 
+void ScreenTitleBar::setTitleWidget(QWidget* widget) {
+    const int at = m_layout->indexOf(m_title);
+    m_title->hide();
+    widget->setParent(this);
+    m_layout->insertWidget(at, widget, 1);
+}
+
 void ScreenTitleBar::applyColors() {
     if (!m_customColors) {
         const ThemeColors c = AppThemes::of(this);

@@ -22,6 +22,8 @@ public:
     void addTrailing(QWidget* widget);
     // Adds a widget before the title (a back button).
     void addLeading(QWidget* widget);
+    // Puts `widget` (a search field) where the title text stands.
+    void setTitleWidget(QWidget* widget);
     QLabel* titleLabel() const { return m_title; }
 
 protected:

@@ -1,0 +1,40 @@
+#include "ui/widgets/confirm_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace talvorn {
+
+ConfirmDialog::ConfirmDialog(QWidget* anchor, const Options& o) : OverlayDialog(anchor) {
+    setTitle(o.title, o.iconName, o.iconColor);
+    setDismissible(o.dismissible);
+    m_message = new QLabel(o.message, contentWidget());
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont f = m_message->font();
+    f.setPixelSize(15);
+    m_message->setFont(f);
+    contentLayout()->addWidget(m_message);
+    setContentWidth(440);
+
+    m_cancel = addAction(o.cancelText, ActionStyle::Text, o.cancelColor.isValid() ? o.cancelColor : QColor(0xFF9E9E9E),
+                         Rejected);
+    m_confirm = addAction(o.confirmText, o.confirmStyle, o.confirmColor);
+    connect(m_confirm, &QPushButton::clicked, this, [this, close = o.closeOnConfirm] {
+        if (close)
+            done(Accepted);
+        Q_EMIT confirmed();
+    });
+    setInitialFocus(m_cancel);
+}
+
+QCoro::Task<bool> ConfirmDialog::ask(QWidget* anchor, Options options) {
+    options.closeOnConfirm = true;
+    auto* dialog = new ConfirmDialog(anchor, options);
+    const int result = co_await dialog->exec();
+    co_return result == Accepted;
+}
+
+} // namespace talvorn

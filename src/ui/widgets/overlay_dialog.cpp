@@ -1,0 +1,298 @@
+#include "ui/widgets/overlay_dialog.h"
+
+#include "ui/theme/app_themes.h"
+#include "ui/widgets/material_icon.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QCoro/QCoroSignal>
+#include <mutex>
+
+namespace talvorn {
+
+namespace {
+
+QAccessibleInterface* dialogFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("talvorn::OverlayDialog") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+    return nullptr;
+}
+
+void installAccessibleFactory() {
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(dialogFactory); });
+}
+
+} // namespace
+
+OverlayDialog::OverlayDialog(QWidget* anchor) : QWidget(anchor ? anchor->window() : nullptr) {
+    installAccessibleFactory();
+    setObjectName(QStringLiteral("overlayDialog"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+
+    const ThemeColors c = AppThemes::of(this);
+    m_card = new QWidget(this);
+    m_card->setObjectName(QStringLiteral("dialogCard"));
+    m_card->setAttribute(Qt::WA_StyledBackground, true);
+    m_card->setStyleSheet(QStringLiteral("#dialogCard { background: %1; border-radius: 16px; }")
+                              .arg(c.dark ? QStringLiteral("#383838") : QStringLiteral("#ffffff")));
+    auto* cardLayout = new QVBoxLayout(m_card);
+    cardLayout->setContentsMargins(24, 22, 24, 16);
+    cardLayout->setSpacing(14);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    m_titleIcon = new QLabel(m_card);
+    m_titleIcon->setFont(MaterialIcon::font(26));
+    m_titleIcon->hide();
+    m_titleIcon->setAccessibleName(QString());
+    m_title = new QLabel(m_card);
+    m_title->setWordWrap(true);
+    QFont tf = m_title->font();
+    tf.setPixelSize(20);
+    tf.setBold(true);
+    m_title->setFont(tf);
+    titleRow->addWidget(m_titleIcon, 0, Qt::AlignTop);
+    titleRow->addWidget(m_title, 1);
+    cardLayout->addLayout(titleRow);
+
+    m_scroll = new QScrollArea(m_card);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_contentWidget = new QWidget;
+    m_content = new QVBoxLayout(m_contentWidget);
+    m_content->setContentsMargins(0, 0, 4, 0);
+    m_content->setSpacing(10);
+    m_scroll->setWidget(m_contentWidget);
+    cardLayout->addWidget(m_scroll, 1);
+
+    m_actions = new QHBoxLayout;
+    m_actions->setSpacing(8);
+    m_actions->addStretch(1);
+    cardLayout->addLayout(m_actions);
+
+    if (parentWidget())
+        parentWidget()->installEventFilter(this);
+}
+
+OverlayDialog::~OverlayDialog() {
+    // A waiting caller must not hang when the window goes away under the dialog.
+    if (!m_finished) {
+        m_finished = true;
+        Q_EMIT finished(Rejected);
+    }
+}
+
+void OverlayDialog::setTitle(const QString& title, const QString& iconName, const QColor& iconColor) {
+    m_title->setText(title);
+    setAccessibleName(title);
+    m_titleIcon->setVisible(!iconName.isEmpty());
+    m_titleIcon->setText(iconName);
+    if (iconColor.isValid())
+        m_titleIcon->setStyleSheet(QStringLiteral("color: %1;").arg(iconColor.name()));
+}
+
+QString OverlayDialog::title() const { return m_title->text(); }
+
+void OverlayDialog::setContentWidth(int width) {
+    m_contentWidth = width;
+    fitToWindow();
+}
+
+QPushButton* OverlayDialog::addAction(const QString& text, ActionStyle style, const QColor& color, int result) {
+    const ThemeColors c = AppThemes::of(this);
+    auto* b = new QPushButton(text, m_card);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setAutoDefault(false);
+    const QColor tint = color.isValid() ? color : c.primary;
+    if (style == ActionStyle::Filled) {
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: none;"
+                                        " border-radius: 18px; padding: 9px 18px; }"
+                                        "QPushButton:hover { background: %2; }"
+                                        "QPushButton:focus { border: 2px solid %3; }"
+                                        "QPushButton:disabled { background: #9e9e9e; }")
+                             .arg(tint.name(), tint.lighter(115).name(), c.dark ? QStringLiteral("white")
+                                                                                : QStringLiteral("black")));
+    } else {
+        b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                                        " border-radius: 18px; padding: 9px 14px; }"
+                                        "QPushButton:hover { background: %2; }"
+                                        "QPushButton:focus { border: 2px solid %1; }")
+                             .arg(tint.name(QColor::HexArgb), c.dark ? QStringLiteral("#4a4a4a")
+                                                                     : QStringLiteral("#eeeeee")));
+    }
+    m_actions->addWidget(b);
+    if (result >= 0)
+        connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
+    return b;
+}
+
+QPushButton* OverlayDialog::action(const QString& text) const {
+    for (auto* b : m_card->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void OverlayDialog::open() {
+    if (!parentWidget())
+        return;
+    m_previousFocus = QApplication::focusWidget();
+    fitToWindow();
+    raise();
+    show();
+    QWidget* first = m_initialFocus;
+    if (!first) {
+        const QList<QWidget*> chain = focusChain();
+        if (!chain.isEmpty())
+            first = chain.first();
+    }
+    if (first)
+        first->setFocus(Qt::PopupFocusReason);
+    QAccessibleEvent ev(this, QAccessible::DialogStart);
+    QAccessible::updateAccessibility(&ev);
+}
+
+void OverlayDialog::done(int result) {
+    if (m_finished)
+        return;
+    m_finished = true;
+    hide();
+    if (m_previousFocus && m_previousFocus->isVisible())
+        m_previousFocus->setFocus();
+    QAccessibleEvent ev(this, QAccessible::DialogEnd);
+    QAccessible::updateAccessibility(&ev);
+    Q_EMIT finished(result);
+    deleteLater();
+}
+
+QCoro::Task<int> OverlayDialog::exec() {
+    auto wait = qCoro(this, &OverlayDialog::finished, std::chrono::milliseconds(-1));
+    open();
+    const auto result = co_await std::move(wait);
+    co_return result ? *result : int(Rejected);
+}
+
+QList<OverlayDialog*> OverlayDialog::openDialogs(const QWidget* anyWidgetOfWindow) {
+    QList<OverlayDialog*> out;
+    if (!anyWidgetOfWindow)
+        return out;
+    for (auto* d : anyWidgetOfWindow->window()->findChildren<OverlayDialog*>(Qt::FindDirectChildrenOnly))
+        if (!d->isFinished() && d->isVisible())
+            out.append(d);
+    return out;
+}
+
+void OverlayDialog::fitToWindow() {
+    if (!parentWidget())
+        return;
+    setGeometry(parentWidget()->rect());
+    const int maxW = qMax(240, width() - 48);
+    const int maxH = qMax(160, height() - 48);
+    m_contentWidget->adjustSize();
+    const QSize contentHint = m_contentWidget->sizeHint();
+    const int contentW = m_contentWidth > 0 ? m_contentWidth : qBound(280, contentHint.width(), 560);
+    m_scroll->setMinimumWidth(qMin(contentW + m_scroll->verticalScrollBar()->sizeHint().width(), maxW - 48));
+    m_card->setMaximumSize(maxW, maxH);
+    // Content higher than the window scrolls; otherwise the card hugs it.
+    const int chrome = m_card->sizeHint().height() - m_scroll->sizeHint().height();
+    const int contentH = m_contentWidget->heightForWidth(contentW) > 0 ? m_contentWidget->heightForWidth(contentW)
+                                                                        : contentHint.height();
+    m_scroll->setFixedHeight(qMin(contentH + 2, qMax(60, maxH - chrome)));
+    const QSize card = m_card->sizeHint().boundedTo(QSize(maxW, maxH));
+    m_card->setGeometry(QRect(QPoint((width() - card.width()) / 2, (height() - card.height()) / 2), card));
+}
+
+QList<QWidget*> OverlayDialog::focusChain() const {
+    QList<QWidget*> chain;
+    for (QWidget* w : m_card->findChildren<QWidget*>()) {
+        if (w->isVisibleTo(m_card) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            chain.append(w);
+    }
+    // Follow the window's tab order, restricted to the card.
+    QList<QWidget*> ordered;
+    QWidget* start = chain.isEmpty() ? nullptr : chain.first();
+    QWidget* w = start;
+    while (w) {
+        if (chain.contains(w) && !ordered.contains(w))
+            ordered.append(w);
+        w = w->nextInFocusChain();
+        if (w == start || ordered.size() == chain.size())
+            break;
+    }
+    for (QWidget* rest : chain)
+        if (!ordered.contains(rest))
+            ordered.append(rest);
+    return ordered;
+}
+
+bool OverlayDialog::focusNextPrevChild(bool next) {
+    const QList<QWidget*> chain = focusChain();
+    if (chain.isEmpty())
+        return true;
+    const int at = chain.indexOf(QApplication::focusWidget());
+    int target = next ? at + 1 : at - 1;
+    if (at < 0)
+        target = next ? 0 : static_cast<int>(chain.size()) - 1;
+    target = (target + static_cast<int>(chain.size())) % static_cast<int>(chain.size());
+    chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void OverlayDialog::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 138));
+    // Card shadow.
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 6; i >= 1; --i) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(QRectF(m_card->geometry()).adjusted(-i, -i + 2, i, i + 3), 16 + i, 16 + i);
+        p.fillPath(shadow, QColor(0, 0, 0, 12));
+    }
+}
+
+void OverlayDialog::mousePressEvent(QMouseEvent* event) {
+    // A click on the barrier beside the card.
+    if (!m_card->geometry().contains(event->position().toPoint()) && m_dismissible)
+        done(Rejected);
+    event->accept();
+}
+
+void OverlayDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (m_dismissible)
+            done(Rejected);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool OverlayDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        fitToWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayDialog::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fitToWindow();
+}
+
+} // namespace talvorn

@@ -1,0 +1,67 @@
+#include "ui/widgets/page_stack.h"
+
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/screen_title_bar.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+
+namespace talvorn {
+
+namespace {
+const char* const kBackText = "Zurück";
+}
+
+PageStack::PageStack(QWidget* parent) : QStackedWidget(parent) { setObjectName(QStringLiteral("pageStack")); }
+
+PageStack* PageStack::withRoot(QWidget* root, QWidget* parent) {
+    auto* stack = new PageStack(parent);
+    stack->addWidget(root);
+    return stack;
+}
+
+PageStack* PageStack::of(const QWidget* widget) {
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* stack = qobject_cast<PageStack*>(w))
+            return stack;
+    }
+    return nullptr;
+}
+
+void PageStack::push(QWidget* page) {
+    addWidget(page);
+    if (auto* bar = page->findChild<ScreenTitleBar*>()) {
+        auto* back = new IconButton(QStringLiteral("arrow_back"), QString::fromUtf8(kBackText), bar);
+        back->setObjectName(QStringLiteral("backButton"));
+        back->setIconColor(bar->palette().color(QPalette::WindowText));
+        bar->addLeading(back);
+        connect(back, &QAbstractButton::clicked, this, [this, page] { popPage(page); });
+    }
+    // Alt+Left goes back as in every browser-like page flow.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), page);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, page] { popPage(page); });
+    setCurrentWidget(page);
+    page->setFocus();
+    Q_EMIT pageChanged(page);
+}
+
+void PageStack::pop() {
+    if (count() <= 1)
+        return;
+    QWidget* top = widget(count() - 1);
+    removeWidget(top);
+    top->hide();
+    top->deleteLater();
+    setCurrentIndex(count() - 1);
+    if (currentWidget())
+        currentWidget()->setFocus();
+    Q_EMIT pageChanged(currentWidget());
+}
+
+void PageStack::popPage(QWidget* page) {
+    if (count() > 1 && widget(count() - 1) == page)
+        pop();
+}
+
+} // namespace talvorn

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStackedWidget>
+
+namespace talvorn {
+
+// A window's navigation stack: screens push pages on top, going back removes
+// them. A pushed page with a ScreenTitleBar gets a back button in it.
+class PageStack : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit PageStack(QWidget* parent = nullptr);
+
+    // A stack whose bottom page is `root`.
+    static PageStack* withRoot(QWidget* root, QWidget* parent = nullptr);
+    // The stack that holds `widget`, or null.
+    static PageStack* of(const QWidget* widget);
+
+    void push(QWidget* page);
+    // Removes the top page (never the root) and disposes of it later.
+    void pop();
+    // Pops `page` if it is on top; a page that went meanwhile is ignored.
+    void popPage(QWidget* page);
+    int depth() const { return count(); }
+    QWidget* topPage() const { return currentWidget(); }
+
+Q_SIGNALS:
+    void pageChanged(QWidget* top);
+};
+
+} // namespace talvorn

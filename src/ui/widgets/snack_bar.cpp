@@ -1,0 +1,63 @@
+#include "ui/widgets/snack_bar.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QTimer>
+
+namespace talvorn {
+
+SnackBar::SnackBar(QWidget* window, const QString& text, const QColor& background) : QLabel(text, window) {
+    setObjectName(QStringLiteral("snackBar"));
+    setWordWrap(true);
+    setTextFormat(Qt::PlainText);
+    const QColor ground = background.isValid() ? background : QColor(0xFF323232);
+    setStyleSheet(QStringLiteral("QLabel#snackBar { background: %1; color: white; border-radius: 6px;"
+                                 " padding: 14px 18px; font-size: 15px; }")
+                      .arg(ground.name()));
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &QObject::deleteLater);
+    window->installEventFilter(this);
+}
+
+SnackBar* SnackBar::show(QWidget* anchor, const QString& text, const QColor& background) {
+    if (!anchor)
+        return nullptr;
+    QWidget* window = anchor->window();
+    if (SnackBar* old = current(window)) {
+        old->hide();
+        old->setObjectName(QString());
+        old->deleteLater();
+    }
+    auto* bar = new SnackBar(window, text, background);
+    bar->place();
+    bar->QLabel::show();
+    bar->raise();
+    bar->m_timer->start(kDurationMs);
+    QAccessibleEvent ev(bar, QAccessible::Alert);
+    QAccessible::updateAccessibility(&ev);
+    return bar;
+}
+
+SnackBar* SnackBar::current(const QWidget* anyWidgetOfWindow) {
+    if (!anyWidgetOfWindow)
+        return nullptr;
+    return anyWidgetOfWindow->window()->findChild<SnackBar*>(QStringLiteral("snackBar"), Qt::FindDirectChildrenOnly);
+}
+
+void SnackBar::place() {
+    QWidget* w = parentWidget();
+    const int width = qMin(w->width() - 32, 640);
+    const int height = heightForWidth(width);
+    setGeometry((w->width() - width) / 2, w->height() - height - 24, width, height);
+}
+
+bool SnackBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QLabel::eventFilter(watched, event);
+}
+
+void SnackBar::mousePressEvent(QMouseEvent*) { hide(); }
+
+} // namespace talvorn

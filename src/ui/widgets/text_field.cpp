@@ -1,0 +1,86 @@
+#include "ui/widgets/text_field.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace talvorn {
+
+namespace {
+const char* const kErrorColor = "#E57373";
+}
+
+TextField::TextField(const QString& label, const QString& hint, int lines, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_label = new QLabel(label, this);
+    QFont lf = m_label->font();
+    lf.setPixelSize(13);
+    m_label->setFont(lf);
+    m_label->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(m_label);
+
+    QWidget* input = nullptr;
+    if (lines > 1) {
+        m_multi = new QPlainTextEdit(this);
+        m_multi->setPlaceholderText(hint);
+        m_multi->setTabChangesFocus(true);
+        const int lineHeight = QFontMetrics(m_multi->font()).lineSpacing();
+        m_multi->setFixedHeight(lineHeight * lines + 22);
+        connect(m_multi, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT textChanged(text()); });
+        input = m_multi;
+    } else {
+        m_line = new QLineEdit(this);
+        m_line->setPlaceholderText(hint);
+        m_line->setMinimumHeight(38);
+        connect(m_line, &QLineEdit::textChanged, this, &TextField::textChanged);
+        input = m_line;
+    }
+    input->setAccessibleName(label);
+    m_label->setBuddy(input);
+    layout->addWidget(input);
+
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("fieldError"));
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(QString::fromLatin1(kErrorColor)));
+    m_error->hide();
+    layout->addWidget(m_error);
+}
+
+QString TextField::text() const { return m_line ? m_line->text() : m_multi->toPlainText(); }
+
+void TextField::setText(const QString& text) {
+    if (m_line)
+        m_line->setText(text);
+    else
+        m_multi->setPlainText(text);
+}
+
+QString TextField::label() const { return m_label->text(); }
+QWidget* TextField::input() const { return m_line ? static_cast<QWidget*>(m_line) : m_multi; }
+QString TextField::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
+bool TextField::hasError() const { return !m_error->isHidden(); }
+
+bool TextField::validate() {
+    const QString message = m_validator ? m_validator(text()) : QString();
+    setError(message);
+    return message.isEmpty();
+}
+
+void TextField::setError(const QString& message) {
+    m_error->setText(message);
+    m_error->setVisible(!message.isEmpty());
+    input()->setAccessibleDescription(message);
+    const QString border = message.isEmpty() ? QString()
+                                             : QStringLiteral("border: 2px solid %1;").arg(QString::fromLatin1(kErrorColor));
+    input()->setStyleSheet(border);
+}
+
+std::function<QString(const QString&)> TextField::required(const QString& message) {
+    return [message](const QString& t) { return t.trimmed().isEmpty() ? message : QString(); };
+}
+
+} // namespace talvorn
