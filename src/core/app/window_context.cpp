@@ -4,7 +4,7 @@
 #include "core/ipc/master_hub.h"
 #include "core/services/alarm_sheet/alarm_sheet_printer.h"
 #include "core/services/print/printer_directory.h"
-#include "core/services/radio/radio_stick.h"
+#include "core/services/radio/nano_cul_service.h"
 #include "core/services/report/incident_report_writer.h"
 #include "core/services/tts/speech_output.h"
 #include "core/state/incident_provider.h"
@@ -51,6 +51,8 @@ QString WindowContext::windowType() const {
 void WindowContext::createRadioStick() {
     if (m_options.radioStick)
         m_radioStick = m_options.radioStick(*this);
+    else
+        m_radioStick = std::make_unique<NanoCulService>(&m_port);
 }
 
 QCoro::Task<> WindowContext::startMaster(std::function<void()> setupWindowIcon) {

@@ -1,0 +1,150 @@
+#include "core/services/radio/nano_cul_service.h"
+
+#include "core/async/detached.h"
+#include "core/async/precise_sleep.h"
+#include "core/ipc/window_facility.h"
+#include "core/json/json_object.h"
+#include "core/services/radio/serial_line.h"
+
+#include <QStringDecoder>
+#include <array>
+
+#ifdef TALVORN_HAVE_SERIALPORT
+#include <libserialport.h>
+#endif
+
+namespace talvorn {
+
+namespace {
+constexpr std::array kDetectionRates{38400, 115200, 9600, 57600};
+}
+
+NanoCulService::NanoCulService(const WindowPort* port, LineFactory lineFactory, QObject* parent)
+    : QObject(parent), m_windowPort(port), m_lineFactory(std::move(lineFactory)) {
+    if (!m_lineFactory)
+        m_lineFactory = [] { return std::make_unique<LibSerialPortLine>(); };
+}
+
+NanoCulService::~NanoCulService() { closePort(); }
+
+QStringList NanoCulService::availablePorts() {
+    QStringList names;
+#ifdef TALVORN_HAVE_SERIALPORT
+    sp_port** ports = nullptr;
+    if (sp_list_ports(&ports) != SP_OK)
+        return names;
+    for (int i = 0; ports[i]; ++i)
+        names << QString::fromLocal8Bit(sp_get_port_name(ports[i]));
+    sp_free_port_list(ports);
+#endif
+    return names;
+}
+
+void NanoCulService::closePort() {
+    if (m_line) {
+        m_line->close();
+        m_line.reset();
+    }
+}
+
+void NanoCulService::disconnectNow() {
+    closePort();
+    m_connected = false;
+    m_firmware = kNotConnected;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> NanoCulService::disconnect() {
+    disconnectNow();
+    co_return;
+}
+
+void NanoCulService::sendRawCommand() {
+    if (m_line)
+        m_line->write(QByteArray("V\r\n", 3));
+}
+
+QCoro::Task<bool> NanoCulService::connect(QString portName, int targetBaud) {
+    if (targetBaud == -1) {
+        m_detecting = true;
+        for (int rate : kDetectionRates) {
+            if (co_await tryOpenAndCheck(portName, rate)) {
+                m_detecting = false;
+                m_baud = rate;
+                m_connected = true;
+                Q_EMIT changed();
+                broadcastHardwareStateToSubWindows();
+                co_return true;
+            }
+            co_await preciseSleep(m_timing.betweenRates);
+        }
+        m_detecting = false;
+        disconnectNow();
+        co_return false;
+    }
+    m_detecting = false;
+    m_baud = targetBaud;
+    if (co_await tryOpenAndCheck(portName, targetBaud)) {
+        m_connected = true;
+        Q_EMIT changed();
+        broadcastHardwareStateToSubWindows();
+        co_return true;
+    }
+    disconnectNow();
+    co_return false;
+}
+
+QCoro::Task<bool> NanoCulService::tryOpenAndCheck(QString portName, int baud) {
+    try {
+        closePort();
+        m_firmware.clear();
+        auto line = m_lineFactory();
+        SerialLine* raw = line.get();
+        QObject::connect(raw, &SerialLine::chunkReceived, this, &NanoCulService::onChunk);
+        QObject::connect(raw, &SerialLine::readFailed, this, &NanoCulService::onReadFailed);
+        m_line = std::move(line);
+        if (!raw->open(portName, baud))
+            co_return false;
+        co_await preciseSleep(m_timing.settle);
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            sendRawCommand();
+            co_await preciseSleep(m_timing.query);
+            if (!m_firmware.isEmpty() && m_firmware != kNotConnected)
+                co_return true;
+        }
+    } catch (...) {
+    }
+    co_return false;
+}
+
+void NanoCulService::onChunk(const QByteArray& bytes) {
+    if (!m_line || sender() != m_line.get())
+        return; // a chunk of a port that was closed meanwhile
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = QString(decoder(bytes)).trimmed();
+    if (decoder.hasError() || text.isEmpty())
+        return;
+    m_firmware = text;
+    Q_EMIT changed();
+    if (!m_detecting)
+        broadcastHardwareStateToSubWindows();
+}
+
+void NanoCulService::onReadFailed(const QString&) {
+    if (!m_line || sender() != m_line.get())
+        return;
+    if (m_detecting)
+        return;
+    disconnectNow();
+    broadcastHardwareStateToSubWindows();
+}
+
+void NanoCulService::broadcastHardwareStateToSubWindows() {
+    if (!m_windowPort)
+        return;
+    const QJsonObject state = jsonObject("connected", m_connected, "firmware", m_firmware, "baud", m_baud);
+    for (int id : m_windowPort->facility().subWindowIds())
+        startDetached(m_windowPort->invoke(id, QStringLiteral("sync_cul_state"), state), [](const QString&) {});
+}
+
+} // namespace talvorn

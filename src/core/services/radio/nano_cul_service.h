@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/services/radio/radio_stick.h"
+
+#include <QObject>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+struct sp_port;
+
+namespace talvorn {
+
+class SerialLine;
+class WindowPort;
+
+// The radio stick on a serial port: finds a working baud rate by asking for
+// the firmware version, keeps connection state and firmware text.
+class NanoCulService : public QObject, public RadioStick {
+    Q_OBJECT
+public:
+    static inline const QString kNotConnected = QStringLiteral("Nicht verbunden");
+
+    using LineFactory = std::function<std::unique_ptr<SerialLine>()>;
+
+    // port: where "sync_cul_state" goes to the sub-windows (may be null).
+    // lineFactory: opens serial lines; default: libserialport.
+    explicit NanoCulService(const WindowPort* port = nullptr, LineFactory lineFactory = {}, QObject* parent = nullptr);
+    ~NanoCulService() override;
+
+    static QStringList availablePorts();
+
+    bool isConnected() const override { return m_connected; }
+    std::optional<QString> firmware() const override { return m_firmware; }
+    int baud() const { return m_baud; }
+    bool isDetecting() const { return m_detecting; }
+
+    QCoro::Task<bool> connect(QString portName, int targetBaud) override;
+    QCoro::Task<> disconnect() override;
+    void sendRawCommand();
+
+    // Waits of the detection, shortened by tests.
+    struct Timing {
+        std::chrono::milliseconds settle{1200};
+        std::chrono::milliseconds query{150};
+        std::chrono::milliseconds betweenRates{200};
+    };
+    void setTiming(Timing timing) { m_timing = timing; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QCoro::Task<bool> tryOpenAndCheck(QString portName, int baud);
+    void onChunk(const QByteArray& bytes);
+    void onReadFailed(const QString& error);
+    void closePort();
+    void disconnectNow();
+    void broadcastHardwareStateToSubWindows();
+
+    const WindowPort* m_windowPort;
+    LineFactory m_lineFactory;
+    std::unique_ptr<SerialLine> m_line;
+    bool m_connected = false;
+    QString m_firmware = kNotConnected;
+    int m_baud = 38400;
+    bool m_detecting = false;
+    Timing m_timing;
+};
+
+} // namespace talvorn
