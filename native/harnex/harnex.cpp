@@ -155,6 +155,8 @@ void EnqueuePrintJob(const char* printerName, const char* filePath, const char* 
     (void)jobTitle;
 }
 
-void ShutdownEngine(void) { closeDevice(engine()); }
+void ShutdownEngine(void) {
+    closeDevice(engine());
+}
 
 } // extern "C"

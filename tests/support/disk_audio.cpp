@@ -16,7 +16,9 @@ DiskAudio::DiskAudio(int ioDelayMs) {
         qunsetenv("SDL_DISKAUDIODELAY");
 }
 
-DiskAudio::~DiskAudio() { qunsetenv("SDL_DISKAUDIODELAY"); }
+DiskAudio::~DiskAudio() {
+    qunsetenv("SDL_DISKAUDIODELAY");
+}
 
 QVector<qint16> DiskAudio::samples() const {
     QFile file(outputFile());

@@ -241,8 +241,8 @@ int main(int argc, char** argv) {
     espeak_SetParameter(espeakPITCH, voice.pitch, 0);
     espeak_SetParameter(espeakWORDGAP, voice.wordGap, 0);
     espeak_SetSynthCallback(collect);
-    const espeak_ERROR result = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
-                                             espeakCHARS_UTF8, nullptr, nullptr);
+    const espeak_ERROR result =
+        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
     espeak_Synchronize();
     espeak_Terminate();
     if (result != EE_OK || g_samples.empty()) {

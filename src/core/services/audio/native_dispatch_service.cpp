@@ -42,7 +42,8 @@ bool NativeDispatchService::load() {
     const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     QStringList candidates{m_libraryName};
     if (!appDir.isEmpty()) {
-        candidates << QDir(appDir).filePath(m_libraryName) << QDir(appDir).filePath(QStringLiteral("../") + m_libraryName);
+        candidates << QDir(appDir).filePath(m_libraryName)
+                   << QDir(appDir).filePath(QStringLiteral("../") + m_libraryName);
     }
     QStringList errors;
     for (const QString& candidate : candidates) {

@@ -23,7 +23,8 @@ const QString CyberneticTtsOrchestrator::kPiperBinary = QStringLiteral("assets/t
 #else
 const QString CyberneticTtsOrchestrator::kPiperBinary = QStringLiteral("assets/tts/piper/linux/piper");
 #endif
-const QString CyberneticTtsOrchestrator::kModelPath = QStringLiteral("assets/tts/model/de_DE-orvik-high.onnx");
+const QString CyberneticTtsOrchestrator::kModelPath =
+    QStringLiteral("assets/tts/model/de_DE-orvik-high.onnx");
 const QString CyberneticTtsOrchestrator::kGongAsset = QStringLiteral("assets/sounds/gong.wav");
 
 namespace {
@@ -39,8 +40,8 @@ quint16 readU16(const QByteArray& b, qint64 at) {
 
 quint32 readU32(const QByteArray& b, qint64 at) {
     const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
-    return static_cast<quint32>(p[0]) | (static_cast<quint32>(p[1]) << 8) | (static_cast<quint32>(p[2]) << 16) |
-           (static_cast<quint32>(p[3]) << 24);
+    return static_cast<quint32>(p[0]) | (static_cast<quint32>(p[1]) << 8) |
+           (static_cast<quint32>(p[2]) << 16) | (static_cast<quint32>(p[3]) << 24);
 }
 
 QByteArray readWholeFile(const QString& path) {
@@ -56,7 +57,8 @@ CyberneticTtsOrchestrator::CyberneticTtsOrchestrator(AppLogger& logger, QObject*
     : CyberneticTtsOrchestrator(logger, Options{}, parent) {}
 
 CyberneticTtsOrchestrator::CyberneticTtsOrchestrator(AppLogger& logger, Options options, QObject* parent)
-    : QObject(parent), m_logger(logger), m_options(std::move(options)), m_engine(logger, m_options.engineLibrary) {
+    : QObject(parent), m_logger(logger), m_options(std::move(options)),
+      m_engine(logger, m_options.engineLibrary) {
     if (m_options.dataDir.isEmpty())
         m_options.dataDir = AppPaths::hostDataDir();
     if (m_options.tempDir.isEmpty())
@@ -74,7 +76,8 @@ CyberneticTtsOrchestrator::~CyberneticTtsOrchestrator() {
 }
 
 QString CyberneticTtsOrchestrator::outputPath(int slot) const {
-    return QDir::toNativeSeparators(QDir(m_options.tempDir).absolutePath() + QStringLiteral("/piper_alarm_%1.wav").arg(slot));
+    return QDir::toNativeSeparators(QDir(m_options.tempDir).absolutePath() +
+                                    QStringLiteral("/piper_alarm_%1.wav").arg(slot));
 }
 
 QCoro::Task<> CyberneticTtsOrchestrator::initialize() {
@@ -83,7 +86,8 @@ QCoro::Task<> CyberneticTtsOrchestrator::initialize() {
     m_initializing = true;
     m_logger.info(QStringLiteral("[TTS] Orchestrator: Initialisiere Native Dispatch Engine..."));
     if (!m_engine.initialize())
-        m_logger.error(QStringLiteral("[TTS] Orchestrator: Native Dispatch Engine konnte nicht gestartet werden."));
+        m_logger.error(
+            QStringLiteral("[TTS] Orchestrator: Native Dispatch Engine konnte nicht gestartet werden."));
     try {
         qDebug().noquote() << QStringLiteral("[TTS] Orchestrator: Starte Piper Hintergrund-Isolate...");
         QPointer<CyberneticTtsOrchestrator> self(this);
@@ -94,7 +98,8 @@ QCoro::Task<> CyberneticTtsOrchestrator::initialize() {
         m_worker->moveToThread(m_thread);
         auto firstMessage = qCoro(port, &SpeechReplyPort::replied, kNoTimeout);
         m_thread->start();
-        QMetaObject::invokeMethod(m_worker, [worker = m_worker, port] { worker->start(port); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_worker, [worker = m_worker, port] { worker->start(port); }, Qt::QueuedConnection);
         const auto message = co_await std::move(firstMessage);
         if (!self)
             co_return;
@@ -103,10 +108,12 @@ QCoro::Task<> CyberneticTtsOrchestrator::initialize() {
         if (!message || message->value<QObject*>() != m_worker)
             throw std::runtime_error("Der Hintergrund-Worker hat keinen Anfrage-Port gemeldet.");
         m_initialized = true;
-        m_logger.info(QStringLiteral("[TTS] Orchestrator: Isolate und Native WASAPI Engine erfolgreich initialisiert."));
+        m_logger.info(QStringLiteral(
+            "[TTS] Orchestrator: Isolate und Native WASAPI Engine erfolgreich initialisiert."));
     } catch (...) {
         m_initializing = false;
-        m_logger.error(QStringLiteral("[TTS] Orchestrator FEHLER bei Initialisierung"), currentExceptionText());
+        m_logger.error(QStringLiteral("[TTS] Orchestrator FEHLER bei Initialisierung"),
+                       currentExceptionText());
     }
 }
 
@@ -151,7 +158,8 @@ QCoro::Task<> CyberneticTtsOrchestrator::speak(QString text) {
                 m_logger.error(QStringLiteral("[TTS] Fehler im Hintergrund-Worker:\n%1").arg(error));
             }
         } else {
-            m_logger.error(QStringLiteral("[TTS] Fehler im Hintergrund-Worker:\n%1").arg(QStringLiteral("Ungültiges Protokoll")));
+            m_logger.error(QStringLiteral("[TTS] Fehler im Hintergrund-Worker:\n%1")
+                               .arg(QStringLiteral("Ungültiges Protokoll")));
         }
 
         if (!speechPath.isEmpty())
@@ -171,28 +179,32 @@ QCoro::Task<> CyberneticTtsOrchestrator::speak(QString text) {
 
 void CyberneticTtsOrchestrator::queueGong() {
     try {
-        const QVector<qint16> samples =
-            extractRawPcm16(readWholeFile(QDir(m_options.dataDir).filePath(kGongAsset)), QStringLiteral("Gong Asset"));
+        const QVector<qint16> samples = extractRawPcm16(
+            readWholeFile(QDir(m_options.dataDir).filePath(kGongAsset)), QStringLiteral("Gong Asset"));
         if (!samples.isEmpty()) {
             const auto taken = m_engine.pushAudioSamples(samples);
-            m_logger.info(QStringLiteral("[TTS] Gong PCM geladen (%1 Samples an WASAPI übergeben).").arg(taken));
+            m_logger.info(
+                QStringLiteral("[TTS] Gong PCM geladen (%1 Samples an WASAPI übergeben).").arg(taken));
         } else {
             m_logger.warning(QStringLiteral("[TTS] Gong PCM ist leer nach Extraktion."));
         }
     } catch (...) {
-        m_logger.error(QStringLiteral("[TTS] Fehler beim Laden des Gongs aus Assets: %1").arg(currentExceptionText()));
+        m_logger.error(
+            QStringLiteral("[TTS] Fehler beim Laden des Gongs aus Assets: %1").arg(currentExceptionText()));
     }
 }
 
 void CyberneticTtsOrchestrator::queueSpeech(const QString& path) {
     if (!QFileInfo(path).isFile()) {
-        m_logger.error(QStringLiteral("[TTS] FEHLER: Generierte Sprachdatei existiert nicht auf Datenträger."));
+        m_logger.error(
+            QStringLiteral("[TTS] FEHLER: Generierte Sprachdatei existiert nicht auf Datenträger."));
         return;
     }
     const QVector<qint16> samples = extractRawPcm16(readWholeFile(path), QStringLiteral("Piper Sprachdatei"));
     if (!samples.isEmpty()) {
         const auto taken = m_engine.pushAudioSamples(samples);
-        m_logger.info(QStringLiteral("[TTS] Sprach PCM geladen (%1 Samples an WASAPI übergeben).").arg(taken));
+        m_logger.info(
+            QStringLiteral("[TTS] Sprach PCM geladen (%1 Samples an WASAPI übergeben).").arg(taken));
     } else {
         m_logger.warning(QStringLiteral("[TTS] Sprach PCM ist leer nach Extraktion."));
     }
@@ -204,8 +216,10 @@ QVector<qint16> CyberneticTtsOrchestrator::extractRawPcm16(const QByteArray& byt
         m_logger.error(QStringLiteral("[TTS] _extractRawPcm16 (%1): Datei zu klein.").arg(label));
         return {};
     }
-    if (std::memcmp(bytes.constData(), "RIFF", 4) != 0 || std::memcmp(bytes.constData() + 8, "WAVE", 4) != 0) {
-        m_logger.error(QStringLiteral("[TTS] _extractRawPcm16 (%1): Kein gültiges RIFF/WAVE Format.").arg(label));
+    if (std::memcmp(bytes.constData(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.constData() + 8, "WAVE", 4) != 0) {
+        m_logger.error(
+            QStringLiteral("[TTS] _extractRawPcm16 (%1): Kein gültiges RIFF/WAVE Format.").arg(label));
         return {};
     }
 
@@ -225,7 +239,8 @@ QVector<qint16> CyberneticTtsOrchestrator::extractRawPcm16(const QByteArray& byt
                 sampleRate = readU32(bytes, offset + 12);
         } else if (id == "data") {
             if (offset + 8 + static_cast<qint64>(size) > length) {
-                m_logger.error(QStringLiteral("[TTS] _extractRawPcm16 (%1): \"data\"-Chunk beschädigt.").arg(label));
+                m_logger.error(
+                    QStringLiteral("[TTS] _extractRawPcm16 (%1): \"data\"-Chunk beschädigt.").arg(label));
                 return {};
             }
             dataStart = offset + 8;
@@ -235,12 +250,14 @@ QVector<qint16> CyberneticTtsOrchestrator::extractRawPcm16(const QByteArray& byt
         offset += 8 + static_cast<qint64>(size) + (size % 2);
     }
     if (dataStart < 0) {
-        m_logger.error(QStringLiteral("[TTS] _extractRawPcm16 (%1): Kein \"data\"-Chunk gefunden.").arg(label));
+        m_logger.error(
+            QStringLiteral("[TTS] _extractRawPcm16 (%1): Kein \"data\"-Chunk gefunden.").arg(label));
         return {};
     }
     // A header claiming no channels or no rate would make the step zero.
     if (channels == 0 || sampleRate == 0) {
-        m_logger.error(QStringLiteral("[TTS] _extractRawPcm16 (%1): Kein gültiges RIFF/WAVE Format.").arg(label));
+        m_logger.error(
+            QStringLiteral("[TTS] _extractRawPcm16 (%1): Kein gültiges RIFF/WAVE Format.").arg(label));
         return {};
     }
 
@@ -251,9 +268,10 @@ QVector<qint16> CyberneticTtsOrchestrator::extractRawPcm16(const QByteArray& byt
         const qint64 at = std::min(static_cast<qint64>(std::floor(i * step)), inputCount - 1);
         output[i] = static_cast<qint16>(readU16(bytes, dataStart + at * 2));
     }
-    m_logger.info(QStringLiteral("[TTS] _extractRawPcm16 (%1): %2 Samples (22.05kHz Mono) angepasst & extrahiert.")
-                      .arg(label)
-                      .arg(outputCount));
+    m_logger.info(
+        QStringLiteral("[TTS] _extractRawPcm16 (%1): %2 Samples (22.05kHz Mono) angepasst & extrahiert.")
+            .arg(label)
+            .arg(outputCount));
     return output;
 }
 

@@ -26,7 +26,8 @@ void PiperBackgroundWorker::start(SpeechReplyPort* orchestratorPort) {
 }
 
 void PiperBackgroundWorker::send(const QVariant& message) {
-    QMetaObject::invokeMethod(this, [this, message] { handleRequest(message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, message] { handleRequest(message); }, Qt::QueuedConnection);
 }
 
 QString PiperBackgroundWorker::resolvePath(const QString& relative, const QString& dataDir) {
@@ -68,7 +69,8 @@ QVariantMap PiperBackgroundWorker::synthesise(const QVariantMap& request) {
             return errorReply(QStringLiteral("ONNX Modell nicht gefunden!\nGesucht unter: %1 (relativ: %2)")
                                   .arg(modelPath, modelGiven));
         if (!QFileInfo(espeakData).isDir())
-            return errorReply(QStringLiteral("espeak-ng-data Ordner nicht gefunden!\nGesucht unter: %1").arg(espeakData));
+            return errorReply(
+                QStringLiteral("espeak-ng-data Ordner nicht gefunden!\nGesucht unter: %1").arg(espeakData));
 
         // A synthesiser that exits cleanly without writing must not leave the file of
         // the announcement five slots ago to be played instead.
@@ -79,8 +81,8 @@ QVariantMap PiperBackgroundWorker::synthesise(const QVariantMap& request) {
         QProcess process;
         process.setWorkingDirectory(piperDir);
         process.setProgram(piperPath);
-        process.setArguments({QStringLiteral("--model"), modelPath, QStringLiteral("--output_file"), outputPath,
-                              QStringLiteral("--espeak_data"), espeakData});
+        process.setArguments({QStringLiteral("--model"), modelPath, QStringLiteral("--output_file"),
+                              outputPath, QStringLiteral("--espeak_data"), espeakData});
         process.start();
         if (!process.waitForStarted())
             throw std::runtime_error(process.errorString().toStdString());
@@ -104,14 +106,17 @@ QVariantMap PiperBackgroundWorker::synthesise(const QVariantMap& request) {
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         const QString err = QString::fromUtf8(process.readAllStandardError());
         if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-            return {{QStringLiteral("status"), QStringLiteral("success")}, {QStringLiteral("path"), outputPath}};
+            return {{QStringLiteral("status"), QStringLiteral("success")},
+                    {QStringLiteral("path"), outputPath}};
         // A crash is a failure even where the platform reports exit code 0 for it.
-        const int code = process.exitStatus() == QProcess::CrashExit && process.exitCode() == 0 ? -1
-                                                                                              : process.exitCode();
-        return errorReply(QStringLiteral("Piper-Prozess fehlgeschlagen (Exit-Code %1).\nStdErr: %2\nStdOut: %3")
-                              .arg(QString::number(code), err, out));
+        const int code =
+            process.exitStatus() == QProcess::CrashExit && process.exitCode() == 0 ? -1 : process.exitCode();
+        return errorReply(
+            QStringLiteral("Piper-Prozess fehlgeschlagen (Exit-Code %1).\nStdErr: %2\nStdOut: %3")
+                .arg(QString::number(code), err, out));
     } catch (...) {
-        return errorReply(QStringLiteral("Ausnahmefehler im Piper-Worker: %1\n%2").arg(currentExceptionText(), QString()));
+        return errorReply(
+            QStringLiteral("Ausnahmefehler im Piper-Worker: %1\n%2").arg(currentExceptionText(), QString()));
     }
 }
 

@@ -15,7 +15,8 @@ public:
     explicit SpeechReplyPort(QObject* parent = nullptr) : QObject(parent) {}
 
     void post(const QVariant& message) {
-        QMetaObject::invokeMethod(this, [this, message] { Q_EMIT replied(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, message] { Q_EMIT replied(message); }, Qt::QueuedConnection);
     }
 
 Q_SIGNALS:

@@ -51,7 +51,8 @@ private Q_SLOTS:
             QVERIFY(engine.initialize());
             QVERIFY(engine.initialize()); // second call: already ready
             QVERIFY(engine.loadedFrom().contains(QStringLiteral("harnex")));
-            QVERIFY(logText(*m_logger).contains(QStringLiteral("[INFO] [NativeDispatch] harnex.dll erfolgreich initialisiert.")));
+            QVERIFY(logText(*m_logger).contains(
+                QStringLiteral("[INFO] [NativeDispatch] harnex.dll erfolgreich initialisiert.")));
 
             QCOMPARE(engine.pushAudioSamples(first), quint64(first.size()));
             QCOMPARE(engine.pushAudioSamples(second), quint64(second.size()));
@@ -113,7 +114,8 @@ private Q_SLOTS:
         engine.stopAudioPlayback();
         QVERIFY(!engine.isAudioPlaying());
         const QString log = logText(*m_logger);
-        QVERIFY(log.contains(QStringLiteral("[ERROR] [NativeDispatch] Fehler beim Laden der harnex.dll | Fehler: ")));
+        QVERIFY(log.contains(
+            QStringLiteral("[ERROR] [NativeDispatch] Fehler beim Laden der harnex.dll | Fehler: ")));
     }
 
     void failedDeviceOpenIsReported() {
@@ -121,7 +123,8 @@ private Q_SLOTS:
         NativeDispatchService engine(*m_logger);
         QVERIFY(!engine.initialize());
         QCOMPARE(engine.pushAudioSamples(block(100, 0)), quint64(0));
-        QVERIFY(logText(*m_logger).contains(QStringLiteral("[ERROR] [NativeDispatch] InitEngine in C++ fehlgeschlagen.")));
+        QVERIFY(logText(*m_logger).contains(
+            QStringLiteral("[ERROR] [NativeDispatch] InitEngine in C++ fehlgeschlagen.")));
     }
 
 private:

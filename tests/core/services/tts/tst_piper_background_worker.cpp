@@ -1,0 +1,162 @@
+#include "core/services/tts/cybernetic_tts_orchestrator.h"
+#include "core/services/tts/piper_background_worker.h"
+#include "support/speech_assets.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace talvorn;
+using talvorn::test::SpeechAssets;
+
+namespace {
+
+QVariantMap request(const QString& text, const QString& outputPath) {
+    return {{QStringLiteral("text"), text},
+            {QStringLiteral("outputPath"), outputPath},
+            {QStringLiteral("piperBinary"), CyberneticTtsOrchestrator::kPiperBinary},
+            {QStringLiteral("modelPath"), CyberneticTtsOrchestrator::kModelPath}};
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestPiperBackgroundWorker : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void missingPartsAreReportedInOrder_data() {
+        QTest::addColumn<bool>("synthesiser");
+        QTest::addColumn<bool>("voice");
+        QTest::addColumn<bool>("espeakData");
+        QTest::addColumn<QString>("expected");
+        // {synth}, {model}, {data} stand for the absolute paths of the private data folder.
+        QTest::newRow("nothing installed") << false << false << false
+                                           << "Piper EXE nicht gefunden!\nGesucht unter: {synth} (relativ: " +
+                                                  CyberneticTtsOrchestrator::kPiperBinary + ")";
+        QTest::newRow("voice missing") << true << false << true
+                                       << "ONNX Modell nicht gefunden!\nGesucht unter: {model} (relativ: " +
+                                              CyberneticTtsOrchestrator::kModelPath + ")";
+        QTest::newRow("espeak data missing")
+            << true << true << false
+            << QStringLiteral("espeak-ng-data Ordner nicht gefunden!\nGesucht unter: {data}");
+    }
+
+    void missingPartsAreReportedInOrder() {
+        QFETCH(bool, synthesiser);
+        QFETCH(bool, voice);
+        QFETCH(bool, espeakData);
+        QFETCH(QString, expected);
+        SpeechAssets assets;
+        if (synthesiser)
+            QVERIFY(assets.installSynthesiser());
+        if (voice)
+            QVERIFY(assets.installVoice());
+        if (espeakData)
+            QVERIFY(assets.installEspeakData());
+        QTemporaryDir out;
+        PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(20));
+        const QVariantMap reply = worker.synthesise(request(QStringLiteral("Test"), out.filePath("a.wav")));
+        expected.replace(QStringLiteral("{synth}"), QFileInfo(assets.synthesiserPath()).absoluteFilePath())
+            .replace(QStringLiteral("{model}"), QFileInfo(assets.modelPath()).absoluteFilePath())
+            .replace(QStringLiteral("{data}"), assets.espeakDataPath());
+        QCOMPARE(reply.value("status").toString(), QStringLiteral("error"));
+        QCOMPARE(reply.value("error").toString(), expected);
+    }
+
+    // The child-process contract: arguments, working folder, text on standard input.
+    void synthesiserGetsPiperCommandLine() {
+        SpeechAssets assets;
+        QVERIFY(assets.installVoice() && assets.installEspeakData());
+        QVERIFY(assets.installScript(
+            QStringLiteral("pwd > \"$4.cwd\"; printf '%s\\n' \"$@\" > \"$4.args\"; cat > \"$4\"")));
+        QTemporaryDir out;
+        const QString output = out.filePath("slot.wav");
+        PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(20));
+        const QString text = QStringLiteral("Stichwort B2. Einsatzort Großer Weg 3, Fürth");
+        const QVariantMap reply = worker.synthesise(request(text, output));
+        QCOMPARE(reply.value("status").toString(), QStringLiteral("success"));
+        QCOMPARE(reply.value("path").toString(), output);
+        QCOMPARE(QString::fromUtf8(readAll(output)), text + "\n");
+        const QString synthDir = QFileInfo(assets.synthesiserPath()).absolutePath();
+        const QStringList args = QString::fromUtf8(readAll(output + ".args")).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(args, QStringList({"--model", QFileInfo(assets.modelPath()).absoluteFilePath(),
+                                    "--output_file", output, "--espeak_data", synthDir + "/espeak-ng-data"}));
+        QCOMPARE(QFileInfo(QString::fromUtf8(readAll(output + ".cwd")).trimmed()).canonicalFilePath(),
+                 QFileInfo(synthDir).canonicalFilePath());
+    }
+
+    void failingSynthesiserRepliesWithItsOutput() {
+        SpeechAssets assets;
+        QVERIFY(assets.installVoice() && assets.installEspeakData());
+        QVERIFY(assets.installScript(QStringLiteral("printf 'halb'; printf 'kaputt' >&2; exit 3")));
+        QTemporaryDir out;
+        PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(20));
+        const QVariantMap reply = worker.synthesise(request(QStringLiteral("Test"), out.filePath("a.wav")));
+        QCOMPARE(reply.value("error").toString(),
+                 QStringLiteral("Piper-Prozess fehlgeschlagen (Exit-Code 3).\nStdErr: kaputt\nStdOut: halb"));
+    }
+
+    // A file left from the announcement five slots ago must not pass for new speech.
+    void staleOutputIsRemovedBeforeSynthesis() {
+        SpeechAssets assets;
+        QVERIFY(assets.installVoice() && assets.installEspeakData());
+        QVERIFY(assets.installScript(QStringLiteral("cat > /dev/null; exit 0")));
+        QTemporaryDir out;
+        const QString output = out.filePath("slot.wav");
+        QFile old(output);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("RIFF old announcement") > 0);
+        old.close();
+        PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(20));
+        QCOMPARE(worker.synthesise(request(QStringLiteral("Test"), output)).value("status").toString(),
+                 QStringLiteral("success"));
+        QVERIFY(!QFileInfo::exists(output));
+    }
+
+    void hangingSynthesiserIsKilledAtTheTimeLimit() {
+        SpeechAssets assets;
+        QVERIFY(assets.installVoice() && assets.installEspeakData());
+        QVERIFY(assets.installScript(QStringLiteral("exec sleep 1000")));
+        QTemporaryDir out;
+        PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(1));
+        QElapsedTimer clock;
+        clock.start();
+        const QVariantMap reply = worker.synthesise(request(QStringLiteral("Test"), out.filePath("a.wav")));
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(reply.value("error").toString(), QStringLiteral("Piper-Prozess Zeitüberschreitung (1 s)."));
+    }
+
+    void realSynthesiserWritesGermanSpeech() {
+        SpeechAssets assets;
+        QVERIFY(assets.installAll());
+        QTemporaryDir out;
+        const QString output = out.filePath("speech.wav");
+        PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(20));
+        const QVariantMap reply =
+            worker.synthesise(request(QStringLiteral("Einsatzort Hauptstraße zwölf."), output));
+        QCOMPARE(reply.value("status").toString(), QStringLiteral("success"));
+        const QByteArray wav = readAll(output);
+        QVERIFY(wav.startsWith("RIFF") && wav.mid(8, 4) == "WAVE");
+        // 16-bit mono at 22,050 Hz, about a second or more of speech.
+        QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 22), quint16(1));
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 24), quint32(22050));
+        QVERIFY(wav.size() > 22050 * 2);
+    }
+
+    void requestsThatAreNotMapsAreIgnored() {
+        PiperBackgroundWorker worker(QDir::tempPath(), std::chrono::seconds(1));
+        worker.handleRequest(QStringLiteral("kein Auftrag")); // must neither crash nor reply
+        worker.handleRequest(QVariant());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPiperBackgroundWorker)
+#include "tst_piper_background_worker.moc"

@@ -1,0 +1,78 @@
+#include "support/speech_assets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace talvorn::test {
+
+namespace {
+#ifdef Q_OS_WIN
+const QString kSynthesiser = QStringLiteral("assets/tts/piper/windows/piper.exe");
+#else
+const QString kSynthesiser = QStringLiteral("assets/tts/piper/linux/piper");
+#endif
+const QString kModel = QStringLiteral("assets/tts/model/de_DE-orvik-high.onnx");
+const QString kGong = QStringLiteral("assets/sounds/gong.wav");
+} // namespace
+
+SpeechAssets::SpeechAssets() {
+    m_dir.setAutoRemove(true);
+}
+
+QString SpeechAssets::buildDataDir() {
+    return qEnvironmentVariable("TALVORN_BUILD_DIR") + QStringLiteral("/data");
+}
+
+QString SpeechAssets::synthesiserPath() const {
+    return QDir(dataDir()).filePath(kSynthesiser);
+}
+QString SpeechAssets::modelPath() const {
+    return QDir(dataDir()).filePath(kModel);
+}
+QString SpeechAssets::espeakDataPath() const {
+    return QFileInfo(synthesiserPath()).absolutePath() + QStringLiteral("/espeak-ng-data");
+}
+QString SpeechAssets::gongPath() const {
+    return QDir(dataDir()).filePath(kGong);
+}
+
+bool SpeechAssets::linkFromBuild(const QString& relative) {
+    const QString source = QDir(buildDataDir()).filePath(relative);
+    const QString target = QDir(dataDir()).filePath(relative);
+    if (!QFileInfo::exists(source))
+        return false;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    return QFile::link(QFileInfo(source).canonicalFilePath(), target);
+}
+
+bool SpeechAssets::installSynthesiser() {
+    return linkFromBuild(kSynthesiser);
+}
+bool SpeechAssets::installVoice() {
+    return linkFromBuild(kModel);
+}
+bool SpeechAssets::installGong() {
+    return linkFromBuild(kGong);
+}
+bool SpeechAssets::installEspeakData() {
+    return linkFromBuild(QFileInfo(kSynthesiser).path() + QStringLiteral("/espeak-ng-data"));
+}
+
+bool SpeechAssets::installScript(const QString& body) {
+    QDir().mkpath(QFileInfo(synthesiserPath()).absolutePath());
+    QFile::remove(synthesiserPath());
+    QFile file(synthesiserPath());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QStringLiteral("#!/bin/sh\n").toUtf8() + body.toUtf8() + '\n');
+    file.close();
+    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool SpeechAssets::installAll() {
+    return installSynthesiser() && installVoice() && installEspeakData() && installGong();
+}
+
+} // namespace talvorn::test
