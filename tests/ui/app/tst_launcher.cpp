@@ -1,0 +1,154 @@
+// The master window's launcher and the root view of every window, through the
+// real window facility with a database in a temporary folder.
+#include "core/app/window_context.h"
+#include "core/ipc/local_window_facility.h"
+#include "core/state/incident_provider.h"
+#include "ui/app/app_window.h"
+#include "ui/app/placeholder_page.h"
+#include "ui/home/launcher.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QCoro/QCoroTask>
+
+using namespace talvorn;
+
+class TestLauncher : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_docs;
+    std::unique_ptr<LocalWindowFacility> m_facility;
+    AppWindow* m_master = nullptr;
+
+    WindowContext::Options options() const {
+        WindowContext::Options o;
+        o.documentsDir = m_docs.path();
+        o.masterServices = [](WindowContext&) { return MasterServices(); };
+        return o;
+    }
+
+    AppWindow* window(int id) const {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* a = qobject_cast<AppWindow*>(w); a && a->windowId() == id)
+                return a;
+        return nullptr;
+    }
+
+    LauncherButton* tile(const QString& label) const {
+        for (auto* b : m_master->findChildren<LauncherButton*>())
+            if (b->text() == label)
+                return b;
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_facility = std::make_unique<LocalWindowFacility>();
+        installWindowFactory(*m_facility, options());
+        m_master = new AppWindow(*m_facility, WindowFacility::kMasterId, options());
+        m_facility->registerWindow(WindowFacility::kMasterId, m_master);
+        QCoro::waitFor(m_master->context().startMaster());
+        m_master->show();
+    }
+
+    void cleanup() {
+        for (int id : m_facility->subWindowIds())
+            m_facility->close(id);
+        QTest::qWait(20);
+        delete m_master;
+        m_facility.reset();
+    }
+
+    void eachTileOpensItsWindow_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("dashboard") << "Einsatzerfassung" << "Einsatzerfassung";
+        QTest::newRow("alarm monitor") << "Alarm-Monitor" << "Alarm-Monitor";
+        QTest::newRow("overview") << "Einsatzübersicht" << "Einsatzübersicht";
+        QTest::newRow("settings") << "Einstellungen" << "Einstellungen";
+    }
+
+    void eachTileOpensItsWindow() {
+        QFETCH(QString, label);
+        QFETCH(QString, title);
+        LauncherButton* button = tile(label);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(m_facility->subWindowIds().size(), 1);
+        AppWindow* sub = window(m_facility->subWindowIds().first());
+        QVERIFY(sub);
+        QCOMPARE(sub->windowTitle(), title);
+        QCOMPARE(sub->geometry(), QRect(100, 100, 1280, 720));
+        QVERIFY(sub->isVisible());
+        QVERIFY(sub->context().isSubWindow());
+    }
+
+    void pressingTwiceOpensTwoWindowsAndClosingOneKeepsTheRest() {
+        QTest::mouseClick(tile(QStringLiteral("Einsatzerfassung")), Qt::LeftButton);
+        QTest::mouseClick(tile(QStringLiteral("Einsatzerfassung")), Qt::LeftButton);
+        QTRY_COMPARE(m_facility->subWindowIds().size(), 2);
+        const int first = m_facility->subWindowIds().first();
+        window(first)->QMainWindow::close(); // the user closes it by its title bar
+        QTRY_COMPARE(m_facility->subWindowIds().size(), 1);
+        QVERIFY(m_master->isVisible());
+        QVERIFY(!m_facility->isOpen(first));
+    }
+
+    void initialStateHasExactlyFiveKeys() {
+        auto* launcher = m_master->findChild<Launcher*>();
+        QVERIFY(launcher);
+        QStringList keys = launcher->initialState().keys();
+        keys.sort();
+        QCOMPARE(keys, (QStringList{"alarm_loops", "focused_incident_id", "incidents", "radio_channels", "units"}));
+        // Before the first push the new window has no settings at all.
+        QTest::mouseClick(tile(QStringLiteral("Einstellungen")), Qt::LeftButton);
+        QTRY_COMPARE(m_facility->subWindowIds().size(), 1);
+        QVERIFY(window(m_facility->subWindowIds().first())->context().store().getSettings().isEmpty());
+    }
+
+    void tilesAreAccessiblePushButtons() {
+        LauncherButton* button = tile(QStringLiteral("Alarm-Monitor"));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Alarm-Monitor"));
+        QVERIFY(iface->actionInterface());
+        QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QCOMPARE(button->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    }
+
+    void rootViewByWindowArguments_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no type") << "{}" << "error";
+        QTest::newRow("create_incident has no screen") << R"({"type":"create_incident"})" << "error";
+        QTest::newRow("unknown type") << R"({"type":"kaffee"})" << "error";
+        QTest::newRow("not JSON: master sequence") << "{kein json}" << "launcher";
+        QTest::newRow("known type") << R"(  {"type":"alarm_monitor"}  )" << "screen";
+    }
+
+    void rootViewByWindowArguments() {
+        QFETCH(QString, argument);
+        QFETCH(QString, expected);
+        const int id = QCoro::waitFor(m_facility->createWindow(WindowContext::windowArgumentText({argument})));
+        AppWindow* sub = window(id);
+        QVERIFY(sub);
+        QTRY_VERIFY(sub->centralWidget());
+        if (expected == QLatin1String("error")) {
+            auto* page = qobject_cast<ErrorPage*>(sub->centralWidget());
+            QVERIFY(page);
+            QCOMPARE(page->findChild<QLabel*>()->text(), QStringLiteral("Fehler."));
+        } else if (expected == QLatin1String("launcher")) {
+            QVERIFY(qobject_cast<Launcher*>(sub->centralWidget()));
+        } else {
+            QVERIFY(!qobject_cast<ErrorPage*>(sub->centralWidget()));
+            QVERIFY(!qobject_cast<Launcher*>(sub->centralWidget()));
+        }
+    }
+};
+
+QTEST_MAIN(TestLauncher)
+#include "tst_launcher.moc"
