@@ -76,6 +76,8 @@ bool InitEngine(uint32_t sampleRate, uint16_t channels) {
             return true;
         closeDevice(e);
     }
+    // The host program owns SIGINT and SIGTERM; SDL must not swallow them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         SDL_Log("harnex: audio subsystem unavailable: %s", SDL_GetError());
         return false;
