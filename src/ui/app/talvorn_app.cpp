@@ -4,6 +4,7 @@
 #include "core/app/window_context.h"
 #include "ui/app/placeholder_page.h"
 #include "ui/home/launcher.h"
+#include "ui/incidents/dashboard_view.h"
 
 #include <QWidget>
 
@@ -21,6 +22,8 @@ QWidget* buildSubWindowHome(WindowContext& context, QWidget* parent) {
     static const QStringList kScreenTypes{QStringLiteral("dashboard"),        QStringLiteral("incident_workspace"),
                                           QStringLiteral("alarm_monitor"),    QStringLiteral("incident_overview"),
                                           QStringLiteral("settings"),         QStringLiteral("tactic_monitor")};
+    if (type == QLatin1String("dashboard"))
+        return DashboardView::createWindowHome(context, parent);
     if (kScreenTypes.contains(type))
         return new PlaceholderPage(WindowConfig::getTitleForType(type), parent);
     return new ErrorPage(parent);

@@ -1,0 +1,340 @@
+#include "ui/incidents/create_incident_view.h"
+
+#include "core/app/window_config.h"
+#include "core/app/window_context.h"
+#include "core/async/detached.h"
+#include "core/state/incident_provider.h"
+#include "ui/theme/app_themes.h"
+#include "ui/widgets/check_list_dialog.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/page_stack.h"
+#include "ui/widgets/screen_title_bar.h"
+#include "ui/widgets/selector_field.h"
+#include "ui/widgets/text_field.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDebug>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace talvorn {
+
+namespace {
+const char* const kSave = "Einsatz speichern";
+const char* const kNumber = "Einsatz-Nr: %1";
+const char* const kKeyword = "Einsatzstichwort";
+const char* const kKeywordHint = "z.B. B2, TH1 Y";
+const char* const kKeywordRequired = "Stichwort ist ein Pflichtfeld.";
+const char* const kAddress = "Adresse";
+const char* const kAddressHint = "z.B. Musterstraße 1, 12345 Musterstadt";
+const char* const kAddressRequired = "Adresse ist ein Pflichtfeld.";
+const char* const kPriority = "Priorität";
+const char* const kReporter = "Melder";
+const char* const kReporterHint = "z.B. IRLS Orbenwald, Anrufer";
+const char* const kReporterRequired = "Melder ist ein Pflichtfeld.";
+const char* const kRemarks = "Bemerkungen / Beschreibungen";
+const char* const kChannel = "Funkkanal (optional)";
+const char* const kChannelPlaceholder = "Kanal auswählen...";
+const char* const kNoChannel = "Kein Kanal";
+const char* const kLoops = "Alarmschleife auslösen (optional)";
+const char* const kNoLoops = "Keine Alarmschleife ausgewählt";
+const char* const kLoopCount = "%1 Schleife(n) ausgewählt";
+const char* const kUnits = "Fahrzeuge direkt zuweisen (optional)";
+const char* const kNoUnits = "Keine Fahrzeuge direkt zugewiesen";
+const char* const kUnitCount = "%1 Fahrzeug(e) ausgewählt";
+const char* const kLoopDialogTitle = "Alarmschleifen auswählen";
+const char* const kUnitDialogTitle = "Einsatzkräfte direkt zuweisen";
+const char* const kUnitRowSubtitle = "%1 | Status %2";
+const char* const kNoFreeUnits = "Keine freien Einsatzkräfte im Status 1 oder 2 verfügbar.";
+const char* const kDone = "Fertig";
+const char* const kLoopMissing = "Konnte Alarmschleife mit ID %1 nicht finden.";
+const char* const kUnitMissing = "Konnte Fahrzeug mit ID %1 für Zuweisung nicht finden.";
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setPixelSize(13);
+    label->setFont(f);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setBuddy(buddy);
+    buddy->setAccessibleName(text);
+    return label;
+}
+
+bool isFree(const std::optional<QString>& assignment) { return !assignment || assignment->isEmpty(); }
+} // namespace
+
+CreateIncidentView::CreateIncidentView(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto* bar = new ScreenTitleBar(WindowConfig::getTitleForType(QStringLiteral("create_incident")), this);
+    auto* save = new IconButton(QStringLiteral("save"), S(kSave), bar);
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setIconColor(AppThemes::of(this).appBarText);
+    bar->addTrailing(save);
+    root->addWidget(bar);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* page = new QWidget;
+    auto* centre = new QHBoxLayout(page);
+    centre->setContentsMargins(24, 20, 24, 32);
+    auto* formHost = new QWidget(page);
+    formHost->setMaximumWidth(760);
+    auto* form = new QVBoxLayout(formHost);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(14);
+    centre->addStretch(1);
+    centre->addWidget(formHost, 8);
+    centre->addStretch(1);
+    scroll->setWidget(page);
+    root->addWidget(scroll, 1);
+
+    m_numberLabel = new QLabel(formHost);
+    m_numberLabel->setObjectName(QStringLiteral("incidentNumber"));
+    QFont nf = m_numberLabel->font();
+    nf.setPixelSize(22);
+    m_numberLabel->setFont(nf);
+    m_numberLabel->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+    form->addWidget(m_numberLabel);
+
+    m_keyword = new TextField(S(kKeyword), S(kKeywordHint), 1, formHost);
+    m_keyword->setValidator(TextField::required(S(kKeywordRequired)));
+    form->addWidget(m_keyword);
+
+    m_address = new TextField(S(kAddress), S(kAddressHint), 1, formHost);
+    m_address->setValidator(TextField::required(S(kAddressRequired)));
+    form->addWidget(m_address);
+
+    m_priority = new QComboBox(formHost);
+    for (IncidentPriority p : kAllPriorities)
+        m_priority->addItem(label(p), static_cast<int>(p));
+    m_priority->setCurrentIndex(static_cast<int>(IncidentPriority::Medium));
+    m_priority->setMinimumHeight(38);
+    auto* priorityBlock = new QVBoxLayout;
+    priorityBlock->setSpacing(4);
+    priorityBlock->addWidget(fieldLabel(S(kPriority), m_priority, formHost));
+    priorityBlock->addWidget(m_priority);
+    form->addLayout(priorityBlock);
+
+    m_reporter = new TextField(S(kReporter), S(kReporterHint), 1, formHost);
+    m_reporter->setValidator(TextField::required(S(kReporterRequired)));
+    form->addWidget(m_reporter);
+
+    m_remarks = new TextField(S(kRemarks), {}, 4, formHost);
+    form->addWidget(m_remarks);
+
+    m_channel = new QComboBox(formHost);
+    m_channel->setPlaceholderText(S(kChannelPlaceholder));
+    m_channel->setMinimumHeight(38);
+    auto* channelBlock = new QVBoxLayout;
+    channelBlock->setSpacing(4);
+    channelBlock->addWidget(fieldLabel(S(kChannel), m_channel, formHost));
+    channelBlock->addWidget(m_channel);
+    form->addLayout(channelBlock);
+
+    m_loopSelector = new SelectorField(S(kLoops), formHost);
+    form->addWidget(m_loopSelector);
+    m_unitSelector = new SelectorField(S(kUnits), formHost);
+    form->addWidget(m_unitSelector);
+    form->addStretch(1);
+
+    connect(save, &QAbstractButton::clicked, this, [this] { startDetached(saveIncident()); });
+    connect(m_channel, &QComboBox::activated, this, [this](int index) {
+        const QString id = m_channel->itemData(index).toString();
+        m_radioChannelId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    });
+    connect(m_loopSelector, &QAbstractButton::clicked, this, &CreateIncidentView::showAlarmLoopSelectionDialog);
+    connect(m_unitSelector, &QAbstractButton::clicked, this, &CreateIncidentView::showUnitSelectionDialog);
+    connect(&m_context.store(), &IncidentProvider::changed, this, &CreateIncidentView::rebuild);
+    rebuild();
+    setFocusProxy(m_keyword->input());
+}
+
+QString CreateIncidentView::generateIncidentNumber(const QList<Incident>& incidents, int year) {
+    qint64 highest = 0;
+    for (const Incident& incident : incidents) {
+        const QStringList parts = incident.incidentNumber.split(QLatin1Char('-'));
+        if (parts.size() != 2)
+            continue;
+        bool yearOk = false;
+        if (parts[0].trimmed().toLongLong(&yearOk) != year || !yearOk)
+            continue;
+        bool ok = false;
+        const qint64 n = parts[1].trimmed().toLongLong(&ok);
+        if (ok && n > highest)
+            highest = n;
+    }
+    return QString::number(year) + QLatin1Char('-') + QString::number(highest + 1).rightJustified(3, QLatin1Char('0'));
+}
+
+QString CreateIncidentView::generateIncidentNumber(const QList<Incident>& incidents) {
+    return generateIncidentNumber(incidents, QDate::currentDate().year());
+}
+
+QStringList CreateIncidentView::mergeUnitIds(const QStringList& directUnitIds, const QStringList& loopIds,
+                                             const QList<AlarmLoop>& loops) {
+    QStringList ids;
+    for (const QString& id : directUnitIds)
+        if (!ids.contains(id))
+            ids.append(id);
+    for (const QString& loopId : loopIds) {
+        const AlarmLoop* loop = nullptr;
+        for (const AlarmLoop& l : loops)
+            if (l.id == loopId) {
+                loop = &l;
+                break;
+            }
+        if (!loop) {
+            qDebug().noquote() << S(kLoopMissing).arg(loopId);
+            continue;
+        }
+        for (const QString& target : loop->targetUnitIds)
+            if (!ids.contains(target))
+                ids.append(target);
+    }
+    return ids;
+}
+
+QList<Unit> CreateIncidentView::offeredUnits() const {
+    QList<Unit> out;
+    for (const Unit& u : m_context.store().units())
+        if (isFree(u.assignedIncidentId))
+            out.append(u);
+    return out;
+}
+
+void CreateIncidentView::rebuild() {
+    m_proposedNumber = generateIncidentNumber(m_context.store().incidents());
+    m_numberLabel->setText(S(kNumber).arg(m_proposedNumber));
+    rebuildChannels();
+    refreshSelectorTexts();
+}
+
+void CreateIncidentView::rebuildChannels() {
+    const QList<RadioChannel>& channels = m_context.store().radioChannels();
+    // A chosen channel that no longer exists cannot be shown or bound: back to none.
+    if (m_radioChannelId) {
+        bool exists = false;
+        for (const RadioChannel& c : channels)
+            exists = exists || c.id == *m_radioChannelId;
+        if (!exists)
+            m_radioChannelId.reset();
+    }
+    const QSignalBlocker block(m_channel);
+    m_channel->clear();
+    m_channel->addItem(S(kNoChannel), QString());
+    QFont italic = m_channel->font();
+    italic.setItalic(true);
+    m_channel->setItemData(0, italic, Qt::FontRole);
+    int current = 0;
+    for (const RadioChannel& c : channels) {
+        const bool chosen = m_radioChannelId && c.id == *m_radioChannelId;
+        if (!isFree(c.assignedIncidentId) && !chosen)
+            continue;
+        m_channel->addItem(c.name, c.id);
+        if (chosen)
+            current = m_channel->count() - 1;
+    }
+    m_channel->setCurrentIndex(current);
+}
+
+void CreateIncidentView::refreshSelectorTexts() {
+    m_loopSelector->setValueText(m_selectedLoops.isEmpty()
+                                     ? S(kNoLoops)
+                                     : S(kLoopCount).arg(m_selectedLoops.size()));
+    m_unitSelector->setValueText(m_selectedUnits.isEmpty()
+                                     ? S(kNoUnits)
+                                     : S(kUnitCount).arg(m_selectedUnits.size()));
+}
+
+void CreateIncidentView::showAlarmLoopSelectionDialog() {
+    QList<CheckListDialog::Item> items;
+    for (const AlarmLoop& loop : m_context.store().alarmLoops())
+        items.append({loop.id, loop.name, QString()});
+    auto* dialog = new CheckListDialog(this, S(kLoopDialogTitle), items, m_selectedLoops, QString(), S(kDone));
+    connect(dialog, &CheckListDialog::toggled, this, [this, dialog] {
+        m_selectedLoops = dialog->selectedIds();
+        refreshSelectorTexts();
+    });
+    dialog->open();
+}
+
+void CreateIncidentView::showUnitSelectionDialog() {
+    QList<CheckListDialog::Item> items;
+    for (const Unit& unit : offeredUnits())
+        items.append({unit.id, unit.callsign, S(kUnitRowSubtitle).arg(unit.vehicleType, name(unit.currentStatus))});
+    auto* dialog =
+        new CheckListDialog(this, S(kUnitDialogTitle), items, m_selectedUnits, S(kNoFreeUnits), S(kDone), 400);
+    connect(dialog, &CheckListDialog::toggled, this, [this, dialog] {
+        m_selectedUnits = dialog->selectedIds();
+        refreshSelectorTexts();
+    });
+    dialog->open();
+}
+
+QCoro::Task<> CreateIncidentView::saveIncident() {
+    // Every field shows its message, not only the first failing one.
+    const bool keywordOk = m_keyword->validate();
+    const bool addressOk = m_address->validate();
+    const bool reporterOk = m_reporter->validate();
+    if (!keywordOk || !addressOk || !reporterOk || m_saving)
+        co_return;
+
+    IncidentProvider& store = m_context.store();
+    const QString incidentId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QStringList unitIds = mergeUnitIds(m_selectedUnits, m_selectedLoops, store.alarmLoops());
+    QList<Unit> assigned;
+    for (const QString& id : unitIds) {
+        // Any unit of the store: a loop may bring in one that is bound elsewhere.
+        const std::optional<Unit> unit = store.findUnit(id);
+        if (!unit) {
+            qDebug().noquote() << S(kUnitMissing).arg(id);
+            continue;
+        }
+        Unit::Changes bind;
+        bind.assignedIncidentId = incidentId;
+        assigned.append(unit->copyWith(bind));
+    }
+
+    Incident incident;
+    incident.id = incidentId;
+    incident.incidentNumber = m_proposedNumber;
+    incident.keyword = m_keyword->text().trimmed();
+    incident.address = m_address->text().trimmed();
+    incident.reporter = m_reporter->text().trimmed();
+    incident.remarks = m_remarks->text().trimmed();
+    incident.priority = static_cast<IncidentPriority>(m_priority->currentData().toInt());
+    incident.status = IncidentStatus::Dispatched;
+    incident.radioChannelId = m_radioChannelId;
+    incident.assignedUnits = assigned;
+
+    m_saving = true;
+    QPointer<CreateIncidentView> self(this);
+    try {
+        co_await store.saveIncident(incident);
+    } catch (...) {
+        // The page stays open with everything typed.
+        qDebug().noquote() << QString::fromUtf8("[CreateIncident] Einsatz konnte nicht gespeichert werden: ") +
+                                  currentExceptionText();
+        if (self)
+            self->m_saving = false;
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (PageStack* stack = PageStack::of(self))
+        stack->popPage(self);
+}
+
+} // namespace talvorn

@@ -1,0 +1,346 @@
+#include "ui/incidents/dashboard_view.h"
+
+#include "core/app/window_context.h"
+#include "core/async/detached.h"
+#include "core/state/incident_provider.h"
+#include "ui/app/placeholder_page.h"
+#include "ui/incidents/create_incident_view.h"
+#include "ui/radio/radio_channel_view.h"
+#include "ui/theme/app_themes.h"
+#include "ui/units/alarm_loop_view.h"
+#include "ui/units/unit_management_view.h"
+#include "ui/widgets/card_list.h"
+#include "ui/widgets/card_row.h"
+#include "ui/widgets/chip.h"
+#include "ui/widgets/circle_badge.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/floating_action_button.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/material_icon.h"
+#include "ui/widgets/page_stack.h"
+#include "ui/widgets/screen_title_bar.h"
+#include "ui/widgets/segmented_control.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/title_search_field.h"
+
+#include <QDebug>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace talvorn {
+
+namespace {
+const char* const kSearchHint = "Einsatz durchsuchen (Stichwort, Ort, Nr, Melder)...";
+const char* const kUnitsAction = "Fahrzeuge verwalten";
+const char* const kChannelsAction = "Funkkanäle verwalten";
+const char* const kLoopsAction = "Alarmschleifen verwalten";
+const char* const kAdd = "Neuen Einsatz anlegen";
+const char* const kEmpty = "Keine Einsätze gefunden.";
+const char* const kRowTitle = "%1 - %2";
+const char* const kRowSubtitle = "%1 | Melder: %2";
+const char* const kRestore = "Einsatz wiederverwenden (Zurück in Vorbereitung)";
+const char* const kDelete = "Einsatz vollständig aus DB löschen";
+const char* const kClickDiagnostic = "[Dashboard-Click] Verwaltungsebene: Öffne Detailansicht für Incident-ID: ";
+const char* const kCancel = "Abbrechen";
+const char* const kReactivateTitle = "Einsatz reaktivieren?";
+const char* const kReactivateText =
+    "Möchtest du den Einsatz \"%1\" (Nr. %2) wirklich zurück in die Vorbereitung holen?\n\n"
+    "Achtung: Das bisherige Einsatztagebuch (ETB) und alle Funksprüche dieses Einsatzes werden dabei für einen "
+    "sauberen Neustart vollständig zurückgesetzt!";
+const char* const kReactivateConfirm = "Reaktivieren & ETB leeren";
+const char* const kReactivated = "Einsatz %1 wurde reaktiviert und das ETB zurückgesetzt.";
+const char* const kDeleteTitle = "Einsatz unwiderruflich löschen?";
+const char* const kDeleteText =
+    "Bist du sicher, dass du den Einsatz \"%1 (Nr. %2)\" vollständig und unwiderruflich aus der Datenbank "
+    "löschen möchtest?\n\nEventuell noch gebundene Kräfte werden automatisch auf Status 2 (Frei auf Wache) gesetzt.";
+const char* const kDeleteConfirm = "Ja, endgültig löschen";
+const char* const kDeleted = "Einsatz %1 erfolgreich gelöscht.";
+
+struct Segment {
+    DashboardStatusFilter filter;
+    const char* label;
+    const char* icon;
+};
+const Segment kSegments[] = {
+    {DashboardStatusFilter::All, "Alle", "clear_all"},
+    {DashboardStatusFilter::Dispatched, "Vorbereitung", "assignment"},
+    {DashboardStatusFilter::Active, "Aktiv", "flash_on"},
+    {DashboardStatusFilter::Closed, "Archiv", "archive"},
+};
+
+const QColor kRed(0xFFF44336);
+const QColor kOrange(0xFFFF9800);
+const QColor kBlueGrey(0xFF607D8B);
+const QColor kBlue(0xFF2196F3);
+const QColor kGreen(0xFF4CAF50);
+const QColor kDarkGreen(0xFF1B5E20);
+const QColor kGrey(0xFF9E9E9E);
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QColor priorityColor(IncidentPriority p) {
+    switch (p) {
+    case IncidentPriority::High:
+        return kRed;
+    case IncidentPriority::Medium:
+        return kOrange;
+    case IncidentPriority::Low:
+        break;
+    }
+    return kBlueGrey;
+}
+
+std::optional<IncidentStatus> statusOf(DashboardStatusFilter f) {
+    switch (f) {
+    case DashboardStatusFilter::Dispatched:
+        return IncidentStatus::Dispatched;
+    case DashboardStatusFilter::Active:
+        return IncidentStatus::Active;
+    case DashboardStatusFilter::Closed:
+        return IncidentStatus::Closed;
+    case DashboardStatusFilter::All:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool boundTo(const Unit& u, const QString& incidentId) {
+    return u.assignedIncidentId && *u.assignedIncidentId == incidentId;
+}
+} // namespace
+
+DashboardView::DashboardView(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    const ThemeColors theme = AppThemes::of(this);
+    auto* bar = new ScreenTitleBar(QString(), this);
+    m_search = new TitleSearchField(S(kSearchHint), bar);
+    bar->setTitleWidget(m_search);
+    struct Action {
+        const char* icon;
+        const char* tip;
+        void (DashboardView::*open)();
+    };
+    const Action actions[] = {{"directions_car", kUnitsAction, &DashboardView::openUnitManagement},
+                              {"settings_input_antenna", kChannelsAction, &DashboardView::openRadioChannels},
+                              {"notification_important", kLoopsAction, &DashboardView::openAlarmLoops}};
+    for (const Action& a : actions) {
+        auto* button = new IconButton(S(a.icon), S(a.tip), bar);
+        button->setIconColor(theme.appBarText);
+        connect(button, &QAbstractButton::clicked, this, a.open);
+        bar->addTrailing(button);
+    }
+    layout->addWidget(bar);
+
+    auto* filterRow = new QHBoxLayout;
+    filterRow->setContentsMargins(16, 12, 16, 10);
+    m_segments = new SegmentedControl(this);
+    for (const Segment& s : kSegments)
+        m_segments->addSegment(S(s.label), S(s.icon));
+    filterRow->addWidget(m_segments);
+    layout->addLayout(filterRow);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
+    layout->addWidget(divider);
+
+    m_list = new CardList(S(kEmpty), this);
+    layout->addWidget(m_list, 1);
+
+    auto* add = new FloatingActionButton(QStringLiteral("add"), S(kAdd), this);
+    connect(add, &QPushButton::clicked, this, &DashboardView::openCreateIncident);
+
+    connect(m_segments, &SegmentedControl::currentChanged, this,
+            [this](int index) { setFilter(kSegments[index].filter); });
+    connect(m_search, &TitleSearchField::textChanged, this, &DashboardView::rebuild);
+    connect(&m_context.store(), &IncidentProvider::changed, this, &DashboardView::rebuild);
+    rebuild();
+}
+
+void DashboardView::setFilter(DashboardStatusFilter filter) {
+    m_filter = filter;
+    m_segments->setCurrentIndex(static_cast<int>(filter));
+    rebuild();
+}
+
+QList<Incident> DashboardView::filteredIncidents(const QList<Incident>& incidents, const QList<Unit>& units,
+                                                 DashboardStatusFilter filter, const QString& search) {
+    const QString key = search.toLower().trimmed();
+    const std::optional<IncidentStatus> wanted = statusOf(filter);
+    QList<Incident> out;
+    for (const Incident& incident : incidents) {
+        if (wanted && incident.status != *wanted)
+            continue;
+        if (!key.isEmpty()) {
+            bool hit = incident.incidentNumber.toLower().contains(key) || incident.keyword.toLower().contains(key) ||
+                       incident.address.toLower().contains(key) || incident.reporter.toLower().contains(key) ||
+                       incident.remarks.toLower().contains(key);
+            for (const Unit& u : units) {
+                if (hit)
+                    break;
+                hit = boundTo(u, incident.id) && u.callsign.toLower().contains(key);
+            }
+            if (!hit)
+                continue;
+        }
+        out.append(incident);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Incident& a, const Incident& b) {
+        const bool aActive = a.status == IncidentStatus::Active;
+        const bool bActive = b.status == IncidentStatus::Active;
+        if (aActive != bActive)
+            return aActive;
+        // Text order, descending: 2025-010 before 2025-009, 2025-999 before 2025-1000.
+        return a.incidentNumber > b.incidentNumber;
+    });
+    return out;
+}
+
+void DashboardView::rebuild() {
+    const IncidentProvider& store = m_context.store();
+    QList<QWidget*> rows;
+    for (const Incident& incident : filteredIncidents(store.incidents(), store.units(), m_filter, m_search->text()))
+        rows.append(buildRow(incident, store.units()));
+    m_list->setRows(rows);
+}
+
+CardRow* DashboardView::rowFor(const QString& incidentId) const {
+    for (QWidget* row : m_list->rows())
+        if (row->objectName() == incidentId)
+            return qobject_cast<CardRow*>(row);
+    return nullptr;
+}
+
+QWidget* DashboardView::buildRow(const Incident& incident, const QList<Unit>& units) {
+    int bound = 0;
+    bool speechRequest = false;
+    for (const Unit& u : units) {
+        if (!boundTo(u, incident.id))
+            continue;
+        ++bound;
+        speechRequest = speechRequest || u.currentStatus == FmsStatus::Status5RequestSpeak;
+    }
+    const auto& active = m_context.store().activeIncident();
+    const bool selected = active && active->id == incident.id;
+    const QColor pColor = priorityColor(incident.priority);
+
+    auto* row = new CardRow;
+    row->setObjectName(incident.id);
+    row->setLeading(new CircleBadge(name(incident.priority).left(1).toUpper(), pColor));
+    row->setTitle(S(kRowTitle).arg(incident.keyword, incident.incidentNumber));
+    row->setBoldTitle(true);
+    row->setSubtitle(S(kRowSubtitle).arg(incident.address, incident.reporter));
+    if (speechRequest) {
+        auto* phone = new QLabel(QStringLiteral("contact_phone"));
+        phone->setObjectName(QStringLiteral("speechRequestIcon"));
+        phone->setFont(MaterialIcon::font(20));
+        phone->setStyleSheet(QStringLiteral("color: %1;").arg(kBlue.name()));
+        phone->setAccessibleName(QString());
+        phone->setToolTip(label(FmsStatus::Status5RequestSpeak));
+        row->setTitlePrefix(phone);
+    }
+    row->setFrameColor(speechRequest ? kBlue : (selected ? pColor : QColor()));
+    row->setElevation(speechRequest || selected ? 8 : 2);
+
+    auto* chip = new Chip(QString::number(bound));
+    chip->setObjectName(QStringLiteral("unitCount"));
+    chip->setIconName(QStringLiteral("directions_car"));
+    chip->setColors(QColor(0xFF424242), Qt::white);
+    chip->setIconColor(bound == 0 ? kGrey : QColor(Qt::white));
+    row->addTrailing(chip);
+
+    if (incident.status == IncidentStatus::Closed) {
+        auto* restore = new IconButton(QStringLiteral("restore"), S(kRestore));
+        restore->setObjectName(QStringLiteral("restoreButton"));
+        restore->setIconColor(kGreen);
+        connect(restore, &QAbstractButton::clicked, this,
+                [this, incident] { showReactivateConfirmation(incident); });
+        row->addTrailing(restore);
+    }
+    auto* del = new IconButton(QStringLiteral("delete_forever"), S(kDelete));
+    del->setObjectName(QStringLiteral("deleteButton"));
+    del->setIconColor(kRed);
+    connect(del, &QAbstractButton::clicked, this, [this, incident] { showDeleteConfirmation(incident); });
+    row->addTrailing(del);
+
+    connect(row, &QAbstractButton::clicked, this, [this, incident] {
+        qDebug().noquote() << S(kClickDiagnostic) + incident.id;
+        openIncidentDetail(incident);
+    });
+    return row;
+}
+
+QWidget* DashboardView::createWindowHome(WindowContext& context, QWidget* parent) {
+    auto* stack = new PageStack(parent);
+    stack->addWidget(new DashboardView(context, stack));
+    return stack;
+}
+
+template <typename Page> void DashboardView::push() {
+    // Pages are built inside the stack so that they find the window's theme at once.
+    if (PageStack* stack = PageStack::of(this))
+        stack->push(new Page(m_context, stack));
+}
+
+void DashboardView::openCreateIncident() { push<CreateIncidentView>(); }
+void DashboardView::openUnitManagement() { push<UnitManagementView>(); }
+void DashboardView::openRadioChannels() { push<RadioChannelView>(); }
+void DashboardView::openAlarmLoops() { push<AlarmLoopView>(); }
+
+void DashboardView::openIncidentDetail(const Incident& incident) {
+    // Stands in for the detail screen until the workspace brings it.
+    if (PageStack* stack = PageStack::of(this))
+        stack->push(new PlaceholderPage(incident.keyword, stack));
+}
+
+void DashboardView::showReactivateConfirmation(const Incident& incident) {
+    startDetached(reactivate(incident));
+}
+
+void DashboardView::showDeleteConfirmation(const Incident& incident) { startDetached(remove(incident)); }
+
+QCoro::Task<> DashboardView::reactivate(Incident incident) {
+    QPointer<DashboardView> self(this);
+    ConfirmDialog::Options o;
+    o.title = S(kReactivateTitle);
+    o.iconName = QStringLiteral("warning");
+    o.iconColor = kRed;
+    o.message = S(kReactivateText).arg(incident.keyword, incident.incidentNumber);
+    o.cancelText = S(kCancel);
+    o.cancelColor = kGrey;
+    o.confirmText = S(kReactivateConfirm);
+    o.confirmColor = kDarkGreen;
+    if (!co_await ConfirmDialog::ask(this, o) || !self)
+        co_return;
+    co_await self->m_context.store().reactivateIncident(incident.id);
+    if (self)
+        SnackBar::show(self, S(kReactivated).arg(incident.incidentNumber));
+}
+
+QCoro::Task<> DashboardView::remove(Incident incident) {
+    QPointer<DashboardView> self(this);
+    ConfirmDialog::Options o;
+    o.title = S(kDeleteTitle);
+    o.iconName = QStringLiteral("warning");
+    o.iconColor = kRed;
+    o.message = S(kDeleteText).arg(incident.keyword, incident.incidentNumber);
+    o.cancelText = S(kCancel);
+    o.cancelColor = kGrey;
+    o.confirmText = S(kDeleteConfirm);
+    o.confirmColor = kRed;
+    o.dismissible = false;
+    if (!co_await ConfirmDialog::ask(this, o) || !self)
+        co_return;
+    co_await self->m_context.store().deleteIncident(incident.id);
+    if (self)
+        SnackBar::show(self, S(kDeleted).arg(incident.incidentNumber));
+}
+
+} // namespace talvorn

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/model/incident.h"
+#include "core/model/unit.h"
+
+#include <QList>
+#include <QWidget>
+#include <QCoro/QCoroTask>
+
+namespace talvorn {
+
+class CardList;
+class CardRow;
+class SegmentedControl;
+class TitleSearchField;
+class WindowContext;
+
+// Which lifecycle states the dashboard lists.
+enum class DashboardStatusFilter { All, Dispatched, Active, Closed };
+
+// The incident capture list: every incident, filtered by state and a search
+// text, with restore and delete, and the way to the create, detail and
+// master-data pages of the window.
+class DashboardView : public QWidget {
+    Q_OBJECT
+public:
+    explicit DashboardView(WindowContext& context, QWidget* parent = nullptr);
+
+    // The home of a "dashboard" window: this view at the bottom of the window's page stack.
+    static QWidget* createWindowHome(WindowContext& context, QWidget* parent);
+
+    // Filter, search (number, keyword, address, caller, remarks, call signs of
+    // bound units) and order: active first, then number descending as text.
+    static QList<Incident> filteredIncidents(const QList<Incident>& incidents, const QList<Unit>& units,
+                                             DashboardStatusFilter filter, const QString& search);
+
+    DashboardStatusFilter filter() const { return m_filter; }
+    void setFilter(DashboardStatusFilter filter);
+
+    void openCreateIncident();
+    void openUnitManagement();
+    void openRadioChannels();
+    void openAlarmLoops();
+    void openIncidentDetail(const Incident& incident);
+    void showReactivateConfirmation(const Incident& incident);
+    void showDeleteConfirmation(const Incident& incident);
+
+    TitleSearchField* searchField() const { return m_search; }
+    SegmentedControl* filterControl() const { return m_segments; }
+    CardList* list() const { return m_list; }
+    // The row card of an incident, by its id; null when it is not listed.
+    CardRow* rowFor(const QString& incidentId) const;
+
+private:
+    void rebuild();
+    QWidget* buildRow(const Incident& incident, const QList<Unit>& units);
+    template <typename Page> void push();
+    QCoro::Task<> reactivate(Incident incident);
+    QCoro::Task<> remove(Incident incident);
+
+    WindowContext& m_context;
+    TitleSearchField* m_search;
+    SegmentedControl* m_segments;
+    CardList* m_list;
+    DashboardStatusFilter m_filter = DashboardStatusFilter::All;
+};
+
+} // namespace talvorn

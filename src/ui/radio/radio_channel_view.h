@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/model/radio_channel.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <QCoro/QCoroTask>
+#include <optional>
+
+namespace talvorn {
+
+class CardList;
+class OverlayDialog;
+class WindowContext;
+
+// The list of radio channels, free or assigned, with edit and delete dialogs.
+class RadioChannelView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RadioChannelView(WindowContext& context, QWidget* parent = nullptr);
+
+    // Ordered by name without regard to letter case.
+    static QList<RadioChannel> sortedChannels(QList<RadioChannel> channels);
+
+    void showEditChannelDialog(std::optional<RadioChannel> channel = std::nullopt);
+    void showDeleteConfirmationDialog(const RadioChannel& channel);
+    CardList* list() const { return m_list; }
+
+private:
+    void rebuild();
+    QWidget* buildRow(const RadioChannel& channel);
+    QCoro::Task<> deleteChannel(QPointer<OverlayDialog> dialog, QString id);
+
+    WindowContext& m_context;
+    CardList* m_list;
+};
+
+} // namespace talvorn

@@ -1,0 +1,174 @@
+#include "ui/units/unit_dialog.h"
+
+#include "core/async/detached.h"
+#include "core/state/incident_provider.h"
+#include "ui/widgets/text_field.h"
+
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace talvorn {
+
+namespace {
+const char* const kTitleNew = "Neues Fahrzeug anlegen";
+const char* const kTitleEdit = "Fahrzeug bearbeiten";
+const char* const kCallsign = "Funkrufname";
+const char* const kVehicleType = "Fahrzeugtyp";
+const char* const kTotal = "Gesamt";
+const char* const kAgt = "davon AGT";
+const char* const kLatitude = "Latitude";
+const char* const kLongitude = "Longitude";
+const char* const kPagerLoop = "Pager-Schleife (RIC)";
+const char* const kCancel = "Abbrechen";
+const char* const kSave = "Speichern";
+const char* const kDefaultCallsign = "Unbekannt";
+const char* const kDefaultVehicleType = "KFZ";
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+int wholeNumber(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+} // namespace
+
+UnitDialog::UnitDialog(QWidget* anchor, IncidentProvider& store, std::optional<Unit> edited)
+    : OverlayDialog(anchor), m_store(store), m_edited(std::move(edited)) {
+    setTitle(m_edited ? S(kTitleEdit) : S(kTitleNew));
+    setContentWidth(420);
+
+    auto* callsign = new TextField(S(kCallsign), {}, 1, contentWidget());
+    auto* type = new TextField(S(kVehicleType), {}, 1, contentWidget());
+    auto* total = new TextField(S(kTotal), {}, 1, contentWidget());
+    auto* agt = new TextField(S(kAgt), {}, 1, contentWidget());
+    auto* latitude = new TextField(S(kLatitude), {}, 1, contentWidget());
+    auto* longitude = new TextField(S(kLongitude), {}, 1, contentWidget());
+    auto* pager = new TextField(S(kPagerLoop), {}, 1, contentWidget());
+    m_fields = {callsign, type, total, agt, latitude, longitude, pager};
+    for (TextField* f : {total, agt, latitude, longitude, pager})
+        f->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+
+    if (m_edited) {
+        callsign->setText(m_edited->callsign);
+        type->setText(m_edited->vehicleType);
+        total->setText(QString::number(m_edited->strength.total));
+        agt->setText(QString::number(m_edited->strength.agt));
+        if (m_edited->latitude)
+            latitude->setText(coordinateText(*m_edited->latitude));
+        if (m_edited->longitude)
+            longitude->setText(coordinateText(*m_edited->longitude));
+        pager->setText(m_edited->pagerLoop.value_or(QString()));
+    }
+
+    QVBoxLayout* content = contentLayout();
+    content->addWidget(callsign);
+    content->addWidget(type);
+    content->addWidget(divider(contentWidget()));
+    auto* crew = new QHBoxLayout;
+    crew->setSpacing(12);
+    crew->addWidget(total);
+    crew->addWidget(agt);
+    content->addLayout(crew);
+    content->addWidget(divider(contentWidget()));
+    auto* position = new QHBoxLayout;
+    position->setSpacing(12);
+    position->addWidget(latitude);
+    position->addWidget(longitude);
+    content->addLayout(position);
+    content->addWidget(divider(contentWidget()));
+    content->addWidget(pager);
+
+    addAction(S(kCancel), ActionStyle::Text, {}, Rejected);
+    QPushButton* saveButton = addAction(S(kSave), ActionStyle::Filled);
+    connect(saveButton, &QPushButton::clicked, this, [this] { startDetached(save()); });
+    setInitialFocus(callsign->input());
+}
+
+TextField* UnitDialog::field(const QString& label) const {
+    for (TextField* f : m_fields)
+        if (f->label() == label)
+            return f;
+    return nullptr;
+}
+
+UnitDialog::Fields UnitDialog::fields() const {
+    return Fields{m_fields[0]->text(), m_fields[1]->text(), m_fields[2]->text(), m_fields[3]->text(),
+                  m_fields[4]->text(), m_fields[5]->text(), m_fields[6]->text()};
+}
+
+QString UnitDialog::coordinateText(double value) {
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+std::optional<double> UnitDialog::readCoordinate(const QString& text) {
+    // The C locale with group separators refused: "48,1" is no number, not 481.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+Unit UnitDialog::buildUnit(const Fields& f, const std::optional<Unit>& edited, const QString& newId,
+                           const QDateTime& now) {
+    Unit unit;
+    unit.id = edited ? edited->id : newId;
+    // Empty as typed gives the default; otherwise the text without outer blanks.
+    unit.callsign = f.callsign.isEmpty() ? S(kDefaultCallsign) : f.callsign.trimmed();
+    unit.vehicleType = f.vehicleType.isEmpty() ? S(kDefaultVehicleType) : f.vehicleType.trimmed();
+    unit.currentStatus = edited ? edited->currentStatus : FmsStatus::Status2ReadyStation;
+    unit.statusTimestamp = edited ? edited->statusTimestamp : now;
+    unit.strength.total = wholeNumber(f.total);
+    unit.strength.agt = wholeNumber(f.agt);
+    unit.strength.youth = 0;
+    unit.assignedIncidentId = edited ? edited->assignedIncidentId : std::nullopt;
+    unit.latitude = readCoordinate(f.latitude);
+    unit.longitude = readCoordinate(f.longitude);
+    unit.pagerLoop = f.pagerLoop.trimmed();
+    return unit;
+}
+
+QCoro::Task<> UnitDialog::save() {
+    if (m_saving)
+        co_return;
+    m_saving = true;
+    QPointer<UnitDialog> self(this);
+    const Unit unit = buildUnit(fields(), m_edited, QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                QDateTime::currentDateTime());
+    try {
+        co_await m_store.saveUnit(unit);
+    } catch (...) {
+        // The dialog stays open so nothing typed is lost.
+        qDebug().noquote() << QString::fromUtf8("[Units] Fahrzeug konnte nicht gespeichert werden: ") +
+                                  currentExceptionText();
+        if (self)
+            self->m_saving = false;
+        co_return;
+    }
+    if (self)
+        self->done(Accepted);
+}
+
+} // namespace talvorn

@@ -1,0 +1,111 @@
+#include "support/ui_harness.h"
+
+#include "core/database/database_helper.h"
+#include "core/state/incident_provider.h"
+#include "support/run_task.h"
+#include "ui/app/app_window.h"
+#include "ui/home/launcher.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QThread>
+
+namespace talvorn::test {
+
+UiHarness::UiHarness(const QList<QPair<QString, QString>>& settings) {
+    WindowContext::Options options;
+    options.documentsDir = m_documents.path();
+    options.masterServices = [](WindowContext&) { return MasterServices(); };
+    if (!settings.isEmpty()) {
+        DatabaseHelper db(m_documents.path());
+        db.initializeDatabase();
+        for (const auto& [key, value] : settings)
+            db.saveSetting(key, value);
+    }
+    installWindowFactory(m_facility, options);
+    m_master = new AppWindow(m_facility, WindowFacility::kMasterId, options);
+    m_facility.registerWindow(WindowFacility::kMasterId, m_master);
+    m_master->resize(1280, 720);
+    runTask(m_master->context().startMaster());
+}
+
+namespace {
+// Messages between windows resume on later loop turns: let those in flight end
+// while the facility still exists.
+void drain() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 100) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+} // namespace
+
+UiHarness::~UiHarness() {
+    drain();
+    for (int id : m_facility.subWindowIds())
+        m_facility.close(id);
+    drain();
+    delete m_master;
+    drain();
+}
+
+IncidentProvider& UiHarness::masterStore() { return m_master->context().store(); }
+
+AppWindow* UiHarness::openSubWindow(const QString& type) {
+    auto* launcher = qobject_cast<Launcher*>(m_master->centralWidget());
+    if (!launcher)
+        return nullptr;
+    const QList<int> before = m_facility.subWindowIds();
+    runTask(launcher->openIndependentWindow(type));
+    const QList<int> after = m_facility.subWindowIds();
+    if (after.size() <= before.size())
+        return nullptr;
+    const int id = after.last();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<AppWindow*>(w);
+        if (window && window->windowId() == id) {
+            waitUntil([window] { return window->centralWidget() != nullptr; });
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QAbstractButton* findButton(const QWidget* root, const QString& label) {
+    if (!root)
+        return nullptr;
+    for (auto* b : root->window()->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible())
+            continue;
+        if (b->text() == label || b->accessibleName() == label || b->toolTip() == label)
+            return b;
+    }
+    return nullptr;
+}
+
+QStringList visibleTexts(const QWidget* root) {
+    QStringList out;
+    for (auto* l : root->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty())
+            out.append(l->text());
+    return out;
+}
+
+} // namespace talvorn::test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/app/window_context.h"
+#include "core/ipc/local_window_facility.h"
+#include "support/temp_documents.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace talvorn {
+class AppWindow;
+class IncidentProvider;
+} // namespace talvorn
+
+namespace talvorn::test {
+
+// Real windows with widgets on the offscreen platform: a master AppWindow (id 0)
+// with its database file in a temporary Documents folder, and sub-windows opened
+// through the master's "create_window" exactly as the launcher does.
+class UiHarness {
+public:
+    // settings: stored in the master's database before the master starts (e.g. theme_mode).
+    explicit UiHarness(const QList<QPair<QString, QString>>& settings = {});
+    ~UiHarness();
+
+    AppWindow& master() { return *m_master; }
+    IncidentProvider& masterStore();
+    LocalWindowFacility& facility() { return m_facility; }
+    QString documentsDir() const { return m_documents.path(); }
+
+    // Opens a sub-window of `type` through the launcher's request and waits until
+    // its screen stands; null on failure.
+    AppWindow* openSubWindow(const QString& type);
+
+private:
+    TempDocuments m_documents;
+    LocalWindowFacility m_facility;
+    AppWindow* m_master = nullptr;
+};
+
+// Spins the event loop until `condition` holds; false after `timeoutMs`.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// The visible button (any QAbstractButton, dialog actions included) of `root`'s
+// window whose text, accessible name or tooltip is `label`; null if none.
+QAbstractButton* findButton(const QWidget* root, const QString& label);
+
+// Every visible text (labels, buttons, fields' placeholders excluded) under `root`.
+QStringList visibleTexts(const QWidget* root);
+
+} // namespace talvorn::test

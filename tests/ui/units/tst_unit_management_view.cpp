@@ -1,0 +1,253 @@
+// Unit management in a dashboard sub-window against a master with a real database.
+#include "core/state/incident_provider.h"
+#include "support/run_task.h"
+#include "support/ui_harness.h"
+#include "support/ui_records.h"
+#include "ui/app/app_window.h"
+#include "ui/units/unit_dialog.h"
+#include "ui/units/unit_management_view.h"
+#include "ui/widgets/card_list.h"
+#include "ui/widgets/card_row.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/text_field.h"
+#include "ui/widgets/title_search_field.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUuid>
+
+using namespace talvorn;
+using namespace talvorn::test;
+
+namespace {
+
+UnitManagementView* openUnits(UiHarness& h) {
+    AppWindow* w = h.openSubWindow(QStringLiteral("dashboard"));
+    if (!w)
+        return nullptr;
+    QAbstractButton* action = findButton(w, QStringLiteral("Fahrzeuge verwalten"));
+    if (!action)
+        return nullptr;
+    action->click();
+    return w->findChild<UnitManagementView*>();
+}
+
+QStringList rowTitles(const UnitManagementView* view) {
+    QStringList titles;
+    for (QWidget* row : view->list()->rows())
+        titles.append(static_cast<CardRow*>(row)->title());
+    return titles;
+}
+
+CardRow* rowOf(const UnitManagementView* view, const QString& unitId) {
+    for (QWidget* row : view->list()->rows())
+        if (row->objectName() == unitId)
+            return static_cast<CardRow*>(row);
+    return nullptr;
+}
+
+template <typename T> T* openDialog(QWidget* anyWidget) {
+    T* d = nullptr;
+    waitUntil([&] {
+        for (auto* candidate : OverlayDialog::openDialogs(anyWidget))
+            if ((d = qobject_cast<T*>(candidate)))
+                return true;
+        return false;
+    });
+    return d;
+}
+
+} // namespace
+
+class UnitManagementViewTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newUnitFromTypedFields_data() {
+        QTest::addColumn<QStringList>("typed"); // callsign, type, total, agt, lat, lon, pager
+        QTest::addColumn<QString>("callsign");
+        QTest::addColumn<QString>("vehicleType");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("agt");
+        QTest::addColumn<QVariant>("latitude"); // invalid: none
+        QTest::addColumn<QVariant>("longitude");
+        QTest::addColumn<QString>("pagerLoop");
+
+        QTest::newRow("all empty") << QStringList{"", "", "", "", "", "", ""} << "Unbekannt" << "KFZ" << 0 << 0
+                                   << QVariant() << QVariant() << "";
+        QTest::newRow("trimmed, numbers read") << QStringList{" HLF 1 ", " HLF 20 ", "9", " 4 ", "49.5", "-8.25", " 1234 "}
+                                               << "HLF 1" << "HLF 20" << 9 << 4 << QVariant(49.5) << QVariant(-8.25)
+                                               << "1234";
+        QTest::newRow("letters and decimal comma")
+            << QStringList{"LF", "LF 10", "9a", "x", "49,5", "10", ""} << "LF" << "LF 10" << 0 << 0 << QVariant()
+            << QVariant(10.0) << "";
+        QTest::newRow("blanks are not empty") << QStringList{"  ", "  ", "", "", "nan", "1,000", ""} << "" << "" << 0
+                                              << 0 << QVariant() << QVariant() << "";
+    }
+
+    void newUnitFromTypedFields() {
+        QFETCH(QStringList, typed);
+        UiHarness h;
+        UnitManagementView* view = openUnits(h);
+        QVERIFY(view);
+        QAbstractButton* add = findButton(view, QStringLiteral("Neues Fahrzeug anlegen"));
+        QVERIFY(add);
+        QVERIFY(add->toolTip().isEmpty());
+        add->click();
+        auto* dialog = openDialog<UnitDialog>(view);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Neues Fahrzeug anlegen"));
+        const QStringList labels{"Funkrufname", "Fahrzeugtyp", "Gesamt", "davon AGT", "Latitude", "Longitude",
+                                 "Pager-Schleife (RIC)"};
+        for (int i = 0; i < labels.size(); ++i) {
+            QVERIFY2(dialog->field(labels[i]), qPrintable(labels[i]));
+            QVERIFY(dialog->field(labels[i])->text().isEmpty());
+            dialog->field(labels[i])->setText(typed[i]);
+        }
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        dialog->action(QStringLiteral("Speichern"))->click();
+        QVERIFY(waitUntil([&] { return h.masterStore().units().size() == 1; }));
+        QVERIFY(waitUntil([&] { return OverlayDialog::openDialogs(view).isEmpty(); }));
+
+        const Unit u = h.masterStore().units().first();
+        QCOMPARE(QUuid(u.id).version(), QUuid::Random);
+        QCOMPARE(u.id, u.id.toLower());
+        QVERIFY(!u.id.startsWith(QLatin1Char('{')));
+        QTEST(u.callsign, "callsign");
+        QTEST(u.vehicleType, "vehicleType");
+        QTEST(u.strength.total, "total");
+        QTEST(u.strength.agt, "agt");
+        QCOMPARE(u.strength.youth, 0);
+        QFETCH(QVariant, latitude);
+        QFETCH(QVariant, longitude);
+        QCOMPARE(u.latitude.has_value(), latitude.isValid());
+        if (latitude.isValid())
+            QCOMPARE(*u.latitude, latitude.toDouble());
+        QCOMPARE(u.longitude.has_value(), longitude.isValid());
+        if (longitude.isValid())
+            QCOMPARE(*u.longitude, longitude.toDouble());
+        QVERIFY(u.pagerLoop.has_value());
+        QTEST(*u.pagerLoop, "pagerLoop");
+        QCOMPARE(u.currentStatus, FmsStatus::Status2ReadyStation);
+        QVERIFY(u.statusTimestamp >= before);
+        QVERIFY(!u.assignedIncidentId);
+        // The sub-window's list follows with the master's push.
+        QVERIFY(waitUntil([&] { return view->list()->rows().size() == 1; }));
+    }
+
+    void editKeepsIdentityStatusAndAssignment() {
+        UiHarness h;
+        Incident incident = makeIncident(QStringLiteral("2025-001"), QStringLiteral("B2"));
+        Unit unit = makeUnit(QStringLiteral("HLF 1"), QStringLiteral("HLF 20"), incident.id,
+                             FmsStatus::Status4OnScene);
+        unit.strength = UnitStrength{9, 3, 4};
+        unit.latitude = 10.0;
+        unit.longitude = 8.1234;
+        unit.pagerLoop = QStringLiteral("777");
+        incident.assignedUnits = {unit};
+        runTask(h.masterStore().saveUnit(unit));
+        runTask(h.masterStore().saveIncident(incident));
+        const Unit stored = h.masterStore().units().first();
+
+        UnitManagementView* view = openUnits(h);
+        QVERIFY(view);
+        QVERIFY(waitUntil([&] { return rowOf(view, unit.id) != nullptr; }));
+        CardRow* row = rowOf(view, unit.id);
+        QCOMPARE(row->subtitle(), QStringLiteral("HLF 20 | Stärke: 9 (AGT: 4)"));
+        row->findChild<IconButton*>(QStringLiteral("editButton"))->click();
+        auto* dialog = openDialog<UnitDialog>(view);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Fahrzeug bearbeiten"));
+        QCOMPARE(dialog->field(QStringLiteral("Latitude"))->text(), QStringLiteral("10.0"));
+        QCOMPARE(dialog->field(QStringLiteral("Longitude"))->text(), QStringLiteral("8.1234"));
+        QCOMPARE(dialog->field(QStringLiteral("Gesamt"))->text(), QStringLiteral("9"));
+        QCOMPARE(dialog->field(QStringLiteral("Pager-Schleife (RIC)"))->text(), QStringLiteral("777"));
+        dialog->field(QStringLiteral("Funkrufname"))->setText(QStringLiteral("HLF 2"));
+        dialog->action(QStringLiteral("Speichern"))->click();
+        QVERIFY(waitUntil([&] { return h.masterStore().units().first().callsign == QStringLiteral("HLF 2"); }));
+
+        const Unit saved = h.masterStore().units().first();
+        QCOMPARE(saved.id, unit.id);
+        QCOMPARE(saved.currentStatus, FmsStatus::Status4OnScene);
+        QCOMPARE(saved.statusTimestamp, stored.statusTimestamp);
+        QCOMPARE(saved.assignedIncidentId, std::optional<QString>(incident.id));
+        QCOMPARE(saved.strength.youth, 0);
+        QCOMPARE(saved.latitude, std::optional<double>(10.0));
+    }
+
+    void searchAndOrder() {
+        UiHarness h;
+        for (const auto& [callsign, type] : QList<QPair<QString, QString>>{{"b-LF", "LF 10"},
+                                                                            {"Ä-RW", "Rüstwagen"},
+                                                                            {"A-HLF", "Hilfeleistung"},
+                                                                            {"c-ELW", "ELW 1"}})
+            runTask(h.masterStore().saveUnit(makeUnit(callsign, type)));
+        UnitManagementView* view = openUnits(h);
+        QVERIFY(view);
+        QCOMPARE(rowTitles(view), (QStringList{"A-HLF", "b-LF", "c-ELW", "Ä-RW"}));
+
+        view->searchField()->setText(QStringLiteral("HILFE"));
+        QCOMPARE(rowTitles(view), QStringList{"A-HLF"});
+        view->searchField()->setText(QStringLiteral("elw"));
+        QCOMPARE(rowTitles(view), QStringList{"c-ELW"});
+        view->searchField()->setText(QStringLiteral("zzz"));
+        QVERIFY(view->list()->rows().isEmpty());
+        QVERIFY(view->list()->emptyLabel()->isVisible());
+        QCOMPARE(view->list()->emptyLabel()->text(), QStringLiteral("Keine Fahrzeuge angelegt."));
+        view->searchField()->clearButton()->click();
+        QCOMPARE(view->list()->rows().size(), 4);
+    }
+
+    void deleteIsGuardedAndConfirmed() {
+        UiHarness h;
+        Incident incident = makeIncident(QStringLiteral("2025-001"), QStringLiteral("B2"));
+        const Unit bound = makeUnit(QStringLiteral("HLF 1"), QStringLiteral("HLF"), incident.id);
+        incident.assignedUnits = {bound};
+        runTask(h.masterStore().saveUnit(bound));
+        runTask(h.masterStore().saveIncident(incident));
+        const Unit free = makeUnit(QStringLiteral("LF 2"));
+        runTask(h.masterStore().saveUnit(free));
+
+        UnitManagementView* view = openUnits(h);
+        QVERIFY(view);
+        QVERIFY(waitUntil([&] { return view->list()->rows().size() == 2; }));
+        auto* boundDelete = rowOf(view, bound.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
+        QVERIFY(!boundDelete->isEnabled());
+        QCOMPARE(boundDelete->toolTip(), QStringLiteral("Fahrzeug ist einem Einsatz zugewiesen"));
+        auto* freeDelete = rowOf(view, free.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
+        QVERIFY(freeDelete->isEnabled());
+        QCOMPARE(freeDelete->toolTip(), QStringLiteral("Fahrzeug löschen"));
+
+        // Cancel, then a click beside the dialog: both answer no.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            freeDelete->click();
+            auto* dialog = openDialog<ConfirmDialog>(view);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->title(), QStringLiteral("Fahrzeug löschen?"));
+            QCOMPARE(dialog->messageLabel()->text(), QStringLiteral("Soll das Fahrzeug 'LF 2' wirklich gelöscht werden?"));
+            if (attempt == 0)
+                dialog->cancelButton()->click();
+            else
+                QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
+            QVERIFY(waitUntil([&] { return OverlayDialog::openDialogs(view).isEmpty(); }));
+            QTest::qWait(50);
+            QCOMPARE(h.masterStore().units().size(), 2);
+            freeDelete = rowOf(view, free.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
+        }
+
+        freeDelete->click();
+        auto* dialog = openDialog<ConfirmDialog>(view);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Löschen"));
+        dialog->confirmButton()->click();
+        QVERIFY(waitUntil([&] { return h.masterStore().units().size() == 1; }));
+        QCOMPARE(h.masterStore().units().first().id, bound.id);
+        QVERIFY(waitUntil([&] { return view->list()->rows().size() == 1; }));
+    }
+};
+
+QTEST_MAIN(UnitManagementViewTest)
+#include "tst_unit_management_view.moc"

@@ -1,0 +1,179 @@
+// The shared widgets that every screen builds on: dialogs, segmented control,
+// search field, snack bar, check lists and card rows.
+#include "ui/theme/app_themes.h"
+#include "ui/widgets/card_row.h"
+#include "ui/widgets/check_list_dialog.h"
+#include "ui/widgets/check_row.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/segmented_control.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/title_search_field.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace talvorn;
+
+class SharedWidgetsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QWidget> window() {
+        auto w = std::make_unique<QWidget>();
+        w->resize(900, 600);
+        AppThemes::apply(w.get(), AppThemes::lightTheme());
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("window not active");
+        return w;
+    }
+
+private Q_SLOTS:
+    void dialogDismissal_data() {
+        QTest::addColumn<bool>("dismissible");
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("dismissible, click beside") << true << true;
+        QTest::newRow("dismissible, Escape") << true << false;
+        QTest::newRow("non-dismissible, click beside") << false << true;
+        QTest::newRow("non-dismissible, Escape") << false << false;
+    }
+
+    void dialogDismissal() {
+        QFETCH(bool, dismissible);
+        QFETCH(bool, byClick);
+        auto w = window();
+        ConfirmDialog::Options o;
+        o.title = QStringLiteral("Frage");
+        o.message = QStringLiteral("Wirklich?");
+        o.cancelText = QStringLiteral("Abbrechen");
+        o.confirmText = QStringLiteral("Ja");
+        o.dismissible = dismissible;
+        auto* dialog = new ConfirmDialog(w.get(), o);
+        QSignalSpy finished(dialog, &OverlayDialog::finished);
+        dialog->open();
+        QVERIFY(dialog->isVisible());
+        if (byClick)
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(finished.size(), dismissible ? 1 : 0);
+        if (dismissible) {
+            QCOMPARE(finished.first().first().toInt(), int(OverlayDialog::Rejected));
+            return;
+        }
+        // Only its own actions close it.
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), int(OverlayDialog::Accepted));
+    }
+
+    void dialogKeepsTabInsideAndAnswersRejectedWhenDestroyed() {
+        auto w = window();
+        auto* outside = new QLineEdit(w.get());
+        outside->show();
+        ConfirmDialog::Options o;
+        o.title = QStringLiteral("Frage");
+        o.cancelText = QStringLiteral("Abbrechen");
+        o.confirmText = QStringLiteral("Ja");
+        auto* dialog = new ConfirmDialog(w.get(), o);
+        QSignalSpy finished(dialog, &OverlayDialog::finished);
+        dialog->open();
+        QCOMPARE(QApplication::focusWidget(), dialog->cancelButton());
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() == dialog->cancelButton() ||
+                    QApplication::focusWidget() == dialog->confirmButton());
+        }
+        delete dialog;
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), int(OverlayDialog::Rejected));
+    }
+
+    void segmentedControlKeepsExactlyOneSelected() {
+        auto w = window();
+        auto* c = new SegmentedControl(w.get());
+        c->addSegment(QStringLiteral("A"));
+        c->addSegment(QStringLiteral("B"));
+        c->addSegment(QStringLiteral("C"));
+        c->show();
+        QSignalSpy changed(c, &SegmentedControl::currentChanged);
+        QCOMPARE(c->currentIndex(), 0);
+        QTest::mouseClick(c->segment(2), Qt::LeftButton);
+        QTest::mouseClick(c->segment(2), Qt::LeftButton);
+        QCOMPARE(c->currentIndex(), 2);
+        QCOMPARE(changed.size(), 1);
+        int checked = 0;
+        for (int i = 0; i < c->count(); ++i)
+            checked += c->segment(i)->isChecked() ? 1 : 0;
+        QCOMPARE(checked, 1);
+    }
+
+    void searchFieldClearButtonFollowsText() {
+        auto w = window();
+        auto* f = new TitleSearchField(QStringLiteral("Suche..."), w.get());
+        f->show();
+        QVERIFY(!f->clearButton()->isVisible());
+        QTest::keyClicks(f->lineEdit(), QStringLiteral("hlf"));
+        QVERIFY(f->clearButton()->isVisible());
+        QTest::mouseClick(f->clearButton(), Qt::LeftButton);
+        QCOMPARE(f->text(), QString());
+        QVERIFY(!f->clearButton()->isVisible());
+        QCOMPARE(f->lineEdit()->accessibleName(), QStringLiteral("Suche..."));
+    }
+
+    void snackBarReplacesTheShownMessage() {
+        auto w = window();
+        SnackBar::show(w.get(), QStringLiteral("eins"));
+        SnackBar::show(w.get(), QStringLiteral("zwei"));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(w->findChildren<SnackBar*>().size(), 1);
+        QCOMPARE(SnackBar::current(w.get())->text(), QStringLiteral("zwei"));
+    }
+
+    void checkListKeepsTickingOrder() {
+        auto w = window();
+        const QList<CheckListDialog::Item> items{{QStringLiteral("a"), QStringLiteral("A"), {}},
+                                                 {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("sub")},
+                                                 {QStringLiteral("c"), QStringLiteral("C"), {}}};
+        auto* d = new CheckListDialog(w.get(), QStringLiteral("Auswahl"), items, {QStringLiteral("b")},
+                                      QStringLiteral("leer"), QStringLiteral("Fertig"));
+        d->open();
+        QVERIFY(d->rows()[1]->isChecked());
+        QTest::mouseClick(d->rows()[2], Qt::LeftButton);
+        QTest::mouseClick(d->rows()[0], Qt::LeftButton);
+        QTest::mouseClick(d->rows()[1], Qt::LeftButton);
+        QTest::mouseClick(d->rows()[1], Qt::LeftButton);
+        QCOMPARE(d->selectedIds(), (QStringList{"c", "a", "b"}));
+        QCOMPARE(d->rows()[1]->accessibleDescription(), QStringLiteral("sub"));
+    }
+
+    void cardRowIsAButtonOnlyWhenClickable() {
+        auto w = window();
+        auto* row = new CardRow(w.get());
+        row->setTitle(QStringLiteral("B2 - 2025-001"));
+        row->resize(500, 80);
+        row->show();
+        QSignalSpy clicked(row, &QAbstractButton::clicked);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(row);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("B2 - 2025-001"));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.size(), 1);
+
+        row->setClickable(false);
+        QCOMPARE(iface->role(), QAccessible::ListItem);
+        QVERIFY(!iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(100, 40));
+        QCOMPARE(clicked.size(), 1);
+    }
+};
+
+QTEST_MAIN(SharedWidgetsTest)
+#include "tst_shared_widgets.moc"
