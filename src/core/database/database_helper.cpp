@@ -138,8 +138,9 @@ void DatabaseHelper::initializeDatabase() {
         debugLine(QStringLiteral("[Database] Speicherort der echten DB: %1").arg(path));
 
         // A file the user made read-only is never opened for writing, not even as root.
+        // Only the mode bits count: WriteUser asks the system, which lets root write anything.
         const QFileInfo info(path);
-        constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+        constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
         if (info.exists() && !(info.permissions() & anyWrite))
             throw std::runtime_error("Datei ist schreibgeschützt: " + path.toStdString());
 
