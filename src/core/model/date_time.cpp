@@ -8,9 +8,45 @@ QString toIsoText(const QDateTime& local) {
     return local.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
+namespace {
+
+// Digits at [from, from + count) of the text, or -1.
+int digitsAt(QStringView s, qsizetype from, qsizetype count) {
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The form this program writes, yyyy-MM-ddTHH:mm:ss.zzz: read without the
+// expression engine, since every cache rebuild reads thousands of these.
+std::optional<QDateTime> parseCanonical(QStringView s) {
+    if (s.size() != 23 || s[4] != u'-' || s[7] != u'-' || s[10] != u'T' || s[13] != u':' || s[16] != u':' ||
+        s[19] != u'.')
+        return std::nullopt;
+    const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2), ms = digitsAt(s, 20, 3);
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || sec < 0 || ms < 0)
+        return std::nullopt;
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
+} // namespace
+
 std::optional<QDateTime> parseIsoDateTime(const QString& input) {
+    if (auto fast = parseCanonical(input))
+        return fast;
+    // Extended (2025-03-08T09:05:00) and basic (20250308T090500) forms.
     static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?\s*(Z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
+        R"(^\s*(\d{4})-?(\d{2})-?(\d{2})(?:[T ](\d{2}):?(\d{2})(?::?(\d{2})(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
     const auto m = re.match(input);
     if (!m.hasMatch())
         return std::nullopt;
@@ -30,7 +66,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString& input) {
     if (zone.isEmpty())
         return QDateTime(date, time, Qt::LocalTime);
     int offsetSeconds = 0;
-    if (zone != QLatin1String("Z")) {
+    if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) != 0) {
         const QString digits = QString(zone).remove(QLatin1Char(':'));
         const int sign = digits.startsWith(QLatin1Char('-')) ? -1 : 1;
         const int hh = digits.mid(1, 2).toInt();
