@@ -37,7 +37,14 @@ QStringList AlarmLoop::parseTargetUnitIds(const QString& text) {
         return {};
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
-    if (err.error == QJsonParseError::NoError) {
+    if (err.error != QJsonParseError::NoError) {
+        // QJsonDocument takes only objects and lists: a single JSON value such as
+        // 5 or "a" is valid JSON that is no list, so it names no ids.
+        QJsonParseError wrapped{};
+        const QJsonDocument one = QJsonDocument::fromJson('[' + text.toUtf8() + ']', &wrapped);
+        if (wrapped.error == QJsonParseError::NoError && one.array().size() == 1)
+            return {};
+    } else {
         if (!doc.isArray())
             return {};
         QStringList ids;
