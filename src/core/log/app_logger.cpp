@@ -39,7 +39,8 @@ void AppLogger::init() {
                              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
                              QStringLiteral(".log");
         auto file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        // Binary mode: lines end in a bare line feed on every platform.
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
             throw std::runtime_error(file->errorString().toStdString());
         m_file = std::move(file);
         m_filePath = path;
