@@ -5,6 +5,8 @@
 #include "support/run_task.h"
 #include "ui/app/app_window.h"
 #include "ui/home/launcher.h"
+#include "ui/widgets/card_list.h"
+#include "ui/widgets/card_row.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -97,6 +99,25 @@ QAbstractButton* findButton(const QWidget* root, const QString& label) {
         if (b->text() == label || b->accessibleName() == label || b->toolTip() == label)
             return b;
     }
+    return nullptr;
+}
+
+bool waitForNoDialog(const QWidget* anyWidget, int timeoutMs) {
+    return waitUntil([anyWidget] { return OverlayDialog::openDialogs(anyWidget).isEmpty(); }, timeoutMs);
+}
+
+QStringList cardTitles(const CardList* list) {
+    QStringList titles;
+    for (QWidget* row : list->rows())
+        if (auto* card = qobject_cast<CardRow*>(row))
+            titles.append(card->title());
+    return titles;
+}
+
+CardRow* cardRow(const CardList* list, const QString& recordId) {
+    for (QWidget* row : list->rows())
+        if (row->objectName() == recordId)
+            return qobject_cast<CardRow*>(row);
     return nullptr;
 }
 

@@ -12,8 +12,12 @@
 #include <functional>
 #include <memory>
 
+#include "ui/widgets/overlay_dialog.h"
+
 namespace talvorn {
 class AppWindow;
+class CardList;
+class CardRow;
 class IncidentProvider;
 } // namespace talvorn
 
@@ -49,6 +53,27 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // The visible button (any QAbstractButton, dialog actions included) of `root`'s
 // window whose text, accessible name or tooltip is `label`; null if none.
 QAbstractButton* findButton(const QWidget* root, const QString& label);
+
+// The open overlay dialog of type T in the window of `anyWidget`, waited for.
+template <typename T> T* waitForDialog(const QWidget* anyWidget, int timeoutMs = 3000) {
+    T* found = nullptr;
+    waitUntil(
+        [&] {
+            for (OverlayDialog* d : OverlayDialog::openDialogs(anyWidget))
+                if ((found = qobject_cast<T*>(d)))
+                    return true;
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+// True once no overlay dialog is open in the window of `anyWidget`.
+bool waitForNoDialog(const QWidget* anyWidget, int timeoutMs = 3000);
+
+// The rows of a list screen: titles in shown order, and a row by its record id.
+QStringList cardTitles(const CardList* list);
+CardRow* cardRow(const CardList* list, const QString& recordId);
 
 // Every visible text (labels, buttons, fields' placeholders excluded) under `root`.
 QStringList visibleTexts(const QWidget* root);

@@ -35,31 +35,6 @@ UnitManagementView* openUnits(UiHarness& h) {
     return w->findChild<UnitManagementView*>();
 }
 
-QStringList rowTitles(const UnitManagementView* view) {
-    QStringList titles;
-    for (QWidget* row : view->list()->rows())
-        titles.append(static_cast<CardRow*>(row)->title());
-    return titles;
-}
-
-CardRow* rowOf(const UnitManagementView* view, const QString& unitId) {
-    for (QWidget* row : view->list()->rows())
-        if (row->objectName() == unitId)
-            return static_cast<CardRow*>(row);
-    return nullptr;
-}
-
-template <typename T> T* openDialog(QWidget* anyWidget) {
-    T* d = nullptr;
-    waitUntil([&] {
-        for (auto* candidate : OverlayDialog::openDialogs(anyWidget))
-            if ((d = qobject_cast<T*>(candidate)))
-                return true;
-        return false;
-    });
-    return d;
-}
-
 } // namespace
 
 class UnitManagementViewTest : public QObject {
@@ -97,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(add);
         QVERIFY(add->toolTip().isEmpty());
         add->click();
-        auto* dialog = openDialog<UnitDialog>(view);
+        auto* dialog = waitForDialog<UnitDialog>(view);
         QVERIFY(dialog);
         QCOMPARE(dialog->title(), QStringLiteral("Neues Fahrzeug anlegen"));
         const QStringList labels{"Funkrufname", "Fahrzeugtyp", "Gesamt", "davon AGT", "Latitude", "Longitude",
@@ -110,7 +85,7 @@ private Q_SLOTS:
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         dialog->action(QStringLiteral("Speichern"))->click();
         QVERIFY(waitUntil([&] { return h.masterStore().units().size() == 1; }));
-        QVERIFY(waitUntil([&] { return OverlayDialog::openDialogs(view).isEmpty(); }));
+        QVERIFY(waitForNoDialog(view));
 
         const Unit u = h.masterStore().units().first();
         QCOMPARE(QUuid(u.id).version(), QUuid::Random);
@@ -154,11 +129,11 @@ private Q_SLOTS:
 
         UnitManagementView* view = openUnits(h);
         QVERIFY(view);
-        QVERIFY(waitUntil([&] { return rowOf(view, unit.id) != nullptr; }));
-        CardRow* row = rowOf(view, unit.id);
+        QVERIFY(waitUntil([&] { return cardRow(view->list(), unit.id) != nullptr; }));
+        CardRow* row = cardRow(view->list(), unit.id);
         QCOMPARE(row->subtitle(), QStringLiteral("HLF 20 | Stärke: 9 (AGT: 4)"));
         row->findChild<IconButton*>(QStringLiteral("editButton"))->click();
-        auto* dialog = openDialog<UnitDialog>(view);
+        auto* dialog = waitForDialog<UnitDialog>(view);
         QVERIFY(dialog);
         QCOMPARE(dialog->title(), QStringLiteral("Fahrzeug bearbeiten"));
         QCOMPARE(dialog->field(QStringLiteral("Latitude"))->text(), QStringLiteral("10.0"));
@@ -187,12 +162,12 @@ private Q_SLOTS:
             runTask(h.masterStore().saveUnit(makeUnit(callsign, type)));
         UnitManagementView* view = openUnits(h);
         QVERIFY(view);
-        QCOMPARE(rowTitles(view), (QStringList{"A-HLF", "b-LF", "c-ELW", "Ä-RW"}));
+        QCOMPARE(cardTitles(view->list()), (QStringList{"A-HLF", "b-LF", "c-ELW", "Ä-RW"}));
 
         view->searchField()->setText(QStringLiteral("HILFE"));
-        QCOMPARE(rowTitles(view), QStringList{"A-HLF"});
+        QCOMPARE(cardTitles(view->list()), QStringList{"A-HLF"});
         view->searchField()->setText(QStringLiteral("elw"));
-        QCOMPARE(rowTitles(view), QStringList{"c-ELW"});
+        QCOMPARE(cardTitles(view->list()), QStringList{"c-ELW"});
         view->searchField()->setText(QStringLiteral("zzz"));
         QVERIFY(view->list()->rows().isEmpty());
         QVERIFY(view->list()->emptyLabel()->isVisible());
@@ -214,17 +189,17 @@ private Q_SLOTS:
         UnitManagementView* view = openUnits(h);
         QVERIFY(view);
         QVERIFY(waitUntil([&] { return view->list()->rows().size() == 2; }));
-        auto* boundDelete = rowOf(view, bound.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
+        auto* boundDelete = cardRow(view->list(), bound.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
         QVERIFY(!boundDelete->isEnabled());
         QCOMPARE(boundDelete->toolTip(), QStringLiteral("Fahrzeug ist einem Einsatz zugewiesen"));
-        auto* freeDelete = rowOf(view, free.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
+        auto* freeDelete = cardRow(view->list(), free.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
         QVERIFY(freeDelete->isEnabled());
         QCOMPARE(freeDelete->toolTip(), QStringLiteral("Fahrzeug löschen"));
 
         // Cancel, then a click beside the dialog: both answer no.
         for (int attempt = 0; attempt < 2; ++attempt) {
             freeDelete->click();
-            auto* dialog = openDialog<ConfirmDialog>(view);
+            auto* dialog = waitForDialog<ConfirmDialog>(view);
             QVERIFY(dialog);
             QCOMPARE(dialog->title(), QStringLiteral("Fahrzeug löschen?"));
             QCOMPARE(dialog->messageLabel()->text(), QStringLiteral("Soll das Fahrzeug 'LF 2' wirklich gelöscht werden?"));
@@ -232,14 +207,14 @@ private Q_SLOTS:
                 dialog->cancelButton()->click();
             else
                 QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
-            QVERIFY(waitUntil([&] { return OverlayDialog::openDialogs(view).isEmpty(); }));
+            QVERIFY(waitForNoDialog(view));
             QTest::qWait(50);
             QCOMPARE(h.masterStore().units().size(), 2);
-            freeDelete = rowOf(view, free.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
+            freeDelete = cardRow(view->list(), free.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
         }
 
         freeDelete->click();
-        auto* dialog = openDialog<ConfirmDialog>(view);
+        auto* dialog = waitForDialog<ConfirmDialog>(view);
         QVERIFY(dialog);
         QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Löschen"));
         dialog->confirmButton()->click();

@@ -1,0 +1,290 @@
+// The create-incident page of a dashboard sub-window against a master with a real database.
+#include "core/state/incident_provider.h"
+#include "support/run_task.h"
+#include "support/ui_harness.h"
+#include "support/ui_records.h"
+#include "ui/app/app_window.h"
+#include "ui/incidents/create_incident_view.h"
+#include "ui/incidents/dashboard_view.h"
+#include "ui/widgets/check_list_dialog.h"
+#include "ui/widgets/check_row.h"
+#include "ui/widgets/page_stack.h"
+#include "ui/widgets/selector_field.h"
+#include "ui/widgets/text_field.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QUuid>
+
+using namespace talvorn;
+using namespace talvorn::test;
+
+namespace {
+
+CreateIncidentView* openCreate(UiHarness& h) {
+    AppWindow* w = h.openSubWindow(QStringLiteral("dashboard"));
+    if (!w)
+        return nullptr;
+    QAbstractButton* add = findButton(w, QStringLiteral("Neuen Einsatz anlegen"));
+    if (!add)
+        return nullptr;
+    add->click();
+    return w->findChild<CreateIncidentView*>();
+}
+
+void fillRequired(CreateIncidentView* v) {
+    v->keywordField()->setText(QStringLiteral("  B2 "));
+    v->addressField()->setText(QStringLiteral(" Hauptstraße 5 "));
+    v->reporterField()->setText(QStringLiteral(" ILS "));
+}
+
+QStringList boundUnitIds(IncidentProvider& store, const QString& incidentId) {
+    QStringList ids;
+    for (const Unit& u : store.unitsOfIncident(incidentId))
+        ids.append(u.id);
+    ids.sort();
+    return ids;
+}
+
+QList<Incident> withNumbers(const QStringList& numbers) {
+    QList<Incident> list;
+    for (const QString& n : numbers)
+        list.append(makeIncident(n, QStringLiteral("B1")));
+    return list;
+}
+
+} // namespace
+
+class CreateIncidentViewTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void proposedNumber_data() {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << QStringList{} << "2025-001";
+        QTest::newRow("only earlier years") << QStringList{"2024-050", "2023-999"} << "2025-001";
+        QTest::newRow("other shapes ignored") << QStringList{"2025-007", "2025-012", "2025-1-3", "2024-050"}
+                                              << "2025-013";
+        QTest::newRow("non-numeric second part") << QStringList{"2025-abc", "2025-004", "2025-"} << "2025-005";
+        QTest::newRow("below one never raises") << QStringList{"2025-0", "2025--5"} << "2025-001";
+        QTest::newRow("four digits in full") << QStringList{"2025-999"} << "2025-1000";
+    }
+
+    void proposedNumber() {
+        QFETCH(QStringList, existing);
+        QTEST(CreateIncidentView::generateIncidentNumber(withNumbers(existing), 2025), "expected");
+    }
+
+    void pageShowsTheNumberOfTheCurrentYear() {
+        UiHarness h;
+        const int year = QDate::currentDate().year();
+        runTask(h.masterStore().saveIncident(makeIncident(QStringLiteral("%1-041").arg(year), QStringLiteral("B1"))));
+        runTask(h.masterStore().saveIncident(makeIncident(QStringLiteral("%1-090").arg(year - 1), QStringLiteral("B1"))));
+        CreateIncidentView* view = openCreate(h);
+        QVERIFY(view);
+        QCOMPARE(view->numberLabel()->text(), QStringLiteral("Einsatz-Nr: %1-042").arg(year));
+        // A new incident of the year arriving with a push moves the proposal on.
+        runTask(h.masterStore().saveIncident(makeIncident(QStringLiteral("%1-042").arg(year), QStringLiteral("B1"))));
+        QVERIFY(waitUntil([&] { return view->proposedNumber() == QStringLiteral("%1-043").arg(year); }));
+    }
+
+    void requiredFields_data() {
+        QTest::addColumn<QStringList>("typed"); // keyword, address, reporter
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("all empty") << QStringList{"", "", ""}
+                                   << QStringList{"Stichwort ist ein Pflichtfeld.", "Adresse ist ein Pflichtfeld.",
+                                                  "Melder ist ein Pflichtfeld."};
+        QTest::newRow("blanks in Melder") << QStringList{"B2", "Weg 1", "   "}
+                                          << QStringList{"", "", "Melder ist ein Pflichtfeld."};
+        QTest::newRow("blank address") << QStringList{"B2", " \t", "ILS"}
+                                       << QStringList{"", "Adresse ist ein Pflichtfeld.", ""};
+    }
+
+    void requiredFields() {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, messages);
+        UiHarness h;
+        CreateIncidentView* view = openCreate(h);
+        QVERIFY(view);
+        const QList<TextField*> fields{view->keywordField(), view->addressField(), view->reporterField()};
+        for (int i = 0; i < 3; ++i) {
+            fields[i]->setText(typed[i]);
+            QVERIFY(!fields[i]->hasError()); // nothing is checked while typing
+        }
+        findButton(view, QStringLiteral("Einsatz speichern"))->click();
+        QTest::qWait(100);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(fields[i]->errorText(), messages[i]);
+        QVERIFY(h.masterStore().incidents().isEmpty());
+        QCOMPARE(PageStack::of(view)->topPage(), view);
+    }
+
+    void mergeOrder_data() {
+        QTest::addColumn<QStringList>("direct");
+        QTest::addColumn<QStringList>("loopIds");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("direct first, loop targets after")
+            << QStringList{"u2", "u1"} << QStringList{"L1"} << QStringList{"u2", "u1", "u3", "u4"};
+        QTest::newRow("loops in ticking order") << QStringList{} << QStringList{"L2", "L1"}
+                                                << QStringList{"u2", "u3", "u1", "u4"};
+        QTest::newRow("unknown loop skipped") << QStringList{"u4"} << QStringList{"gone", "L2"}
+                                              << QStringList{"u4", "u2"};
+    }
+
+    void mergeOrder() {
+        QFETCH(QStringList, direct);
+        QFETCH(QStringList, loopIds);
+        AlarmLoop l1 = makeLoop(QStringLiteral("Zug 1"), {"u3", "u1", "u4", "u3"});
+        l1.id = QStringLiteral("L1");
+        AlarmLoop l2 = makeLoop(QStringLiteral("Zug 2"), {"u2"});
+        l2.id = QStringLiteral("L2");
+        QTEST(CreateIncidentView::mergeUnitIds(direct, loopIds, {l1, l2}), "expected");
+    }
+
+    void savesIncidentWithLoopUnitsAndChannel() {
+        UiHarness h;
+        IncidentProvider& master = h.masterStore();
+        Incident other = makeIncident(QStringLiteral("2024-001"), QStringLiteral("Alt"));
+        const Unit u1 = makeUnit(QStringLiteral("HLF 1"));
+        const Unit u2 = makeUnit(QStringLiteral("LF 2"), QStringLiteral("LF"), std::nullopt, FmsStatus::Status6OutOfService);
+        const Unit u3 = makeUnit(QStringLiteral("RW 3"));
+        const Unit elsewhere = makeUnit(QStringLiteral("ELW 1"), QStringLiteral("ELW"), other.id);
+        for (const Unit& u : {u1, u2, u3, elsewhere})
+            runTask(master.saveUnit(u));
+        other.assignedUnits = {elsewhere};
+        runTask(master.saveIncident(other));
+        const AlarmLoop loop = makeLoop(QStringLiteral("Vollalarm"), {u3.id, elsewhere.id, u1.id});
+        runTask(master.saveAlarmLoop(loop));
+        runTask(master.saveAlarmLoop(makeLoop(QStringLiteral("Leer"), {})));
+        const RadioChannel channel = makeChannel(QStringLiteral("Kanal 50"));
+        runTask(master.saveRadioChannel(channel));
+        runTask(master.saveRadioChannel(makeChannel(QStringLiteral("Kanal 51"), other.id)));
+
+        CreateIncidentView* view = openCreate(h);
+        QVERIFY(view);
+        QCOMPARE(view->priorityBox()->currentText(), QStringLiteral("Mittel"));
+        QCOMPARE(view->loopSelector()->valueText(), QStringLiteral("Keine Alarmschleife ausgewählt"));
+        QCOMPARE(view->unitSelector()->valueText(), QStringLiteral("Keine Fahrzeuge direkt zugewiesen"));
+
+        // Units dialog: only unbound units, whatever their status.
+        view->unitSelector()->click();
+        auto* units = waitForDialog<CheckListDialog>(view);
+        QVERIFY(units);
+        QCOMPARE(units->title(), QStringLiteral("Einsatzkräfte direkt zuweisen"));
+        QStringList offered;
+        for (CheckRow* row : units->rows())
+            offered.append(row->text() + QStringLiteral(" / ") + row->subtitle());
+        QCOMPARE(offered, (QStringList{"HLF 1 / HLF | Status status2ReadyStation",
+                                      "LF 2 / LF | Status status6OutOfService", "RW 3 / HLF | Status status2ReadyStation"}));
+        units->rows()[1]->click();
+        units->rows()[0]->click();
+        QCOMPARE(view->unitSelector()->valueText(), QStringLiteral("2 Fahrzeug(e) ausgewählt"));
+        units->action(QStringLiteral("Fertig"))->click();
+        QVERIFY(waitForNoDialog(view));
+
+        view->loopSelector()->click();
+        auto* loops = waitForDialog<CheckListDialog>(view);
+        QVERIFY(loops);
+        QCOMPARE(loops->title(), QStringLiteral("Alarmschleifen auswählen"));
+        QCOMPARE(loops->rows().size(), 2);
+        loops->rows()[0]->click(); // Vollalarm
+        QCOMPARE(view->loopSelector()->valueText(), QStringLiteral("1 Schleife(n) ausgewählt"));
+        loops->action(QStringLiteral("Fertig"))->click();
+        QVERIFY(waitForNoDialog(view));
+
+        // A channel bound elsewhere is not offered.
+        QStringList channels;
+        for (int i = 0; i < view->channelBox()->count(); ++i)
+            channels.append(view->channelBox()->itemText(i));
+        QCOMPARE(channels, (QStringList{"Kein Kanal", "Kanal 50"}));
+        QVERIFY(view->channelBox()->itemData(0, Qt::FontRole).value<QFont>().italic());
+        QCOMPARE(view->channelBox()->currentText(), QStringLiteral("Kein Kanal"));
+        view->channelBox()->setCurrentIndex(1);
+        Q_EMIT view->channelBox()->activated(1);
+        view->priorityBox()->setCurrentIndex(2);
+        fillRequired(view);
+        view->remarksField()->setText(QStringLiteral(" Rauch sichtbar \n"));
+        const QString number = view->proposedNumber();
+        QPointer<CreateIncidentView> page(view);
+
+        findButton(view, QStringLiteral("Einsatz speichern"))->click();
+        QVERIFY(waitUntil([&] { return master.incidents().size() == 2; }));
+        Incident saved;
+        for (const Incident& i : master.incidents())
+            if (i.id != other.id)
+                saved = i;
+        QCOMPARE(QUuid(saved.id).version(), QUuid::Random);
+        QCOMPARE(saved.id, saved.id.toLower());
+        QCOMPARE(saved.incidentNumber, number);
+        QCOMPARE(saved.keyword, QStringLiteral("B2"));
+        QCOMPARE(saved.address, QStringLiteral("Hauptstraße 5"));
+        QCOMPARE(saved.reporter, QStringLiteral("ILS"));
+        QCOMPARE(saved.remarks, QStringLiteral("Rauch sichtbar"));
+        QCOMPARE(saved.priority, IncidentPriority::High);
+        QCOMPARE(saved.status, IncidentStatus::Dispatched);
+        QCOMPARE(saved.radioChannelId, std::optional<QString>(channel.id));
+        QVERIFY(saved.timeline.isEmpty());
+        // Direct picks plus the loop's targets, the one bound elsewhere included.
+        QStringList expected{u1.id, u2.id, u3.id, elsewhere.id};
+        expected.sort();
+        QCOMPARE(boundUnitIds(master, saved.id), expected);
+        QCOMPARE(master.findUnit(u2.id)->currentStatus, FmsStatus::Status6OutOfService);
+        // The page leaves; the dashboard is shown again.
+        QVERIFY(waitUntil([&] { return page.isNull(); }));
+    }
+
+    void unitDialogWithoutFreeUnits() {
+        UiHarness h;
+        Incident other = makeIncident(QStringLiteral("2024-001"), QStringLiteral("Alt"));
+        const Unit bound = makeUnit(QStringLiteral("HLF 1"), QStringLiteral("HLF"), other.id);
+        runTask(h.masterStore().saveUnit(bound));
+        other.assignedUnits = {bound};
+        runTask(h.masterStore().saveIncident(other));
+        CreateIncidentView* view = openCreate(h);
+        QVERIFY(view);
+        view->unitSelector()->click();
+        auto* dialog = waitForDialog<CheckListDialog>(view);
+        QVERIFY(dialog);
+        QVERIFY(dialog->rows().isEmpty());
+        auto* empty = dialog->findChild<QLabel*>(QStringLiteral("emptyText"));
+        QVERIFY(empty);
+        QCOMPARE(empty->text(), QStringLiteral("Keine freien Einsatzkräfte im Status 1 oder 2 verfügbar."));
+    }
+
+    void chosenChannelStaysAndNoChannelSavesNone() {
+        UiHarness h;
+        IncidentProvider& master = h.masterStore();
+        const RadioChannel channel = makeChannel(QStringLiteral("Kanal 50"));
+        runTask(master.saveRadioChannel(channel));
+        CreateIncidentView* view = openCreate(h);
+        QVERIFY(view);
+        view->channelBox()->setCurrentIndex(1);
+        Q_EMIT view->channelBox()->activated(1);
+
+        // Another incident takes the channel meanwhile: this form keeps offering its choice.
+        Incident other = makeIncident(QStringLiteral("2024-001"), QStringLiteral("Alt"));
+        other.radioChannelId = channel.id;
+        runTask(master.saveIncident(other));
+        IncidentProvider& mirror = qobject_cast<AppWindow*>(view->window())->context().store();
+        QVERIFY(waitUntil([&] { return mirror.radioChannels().first().assignedIncidentId.has_value(); }));
+        QCOMPARE(view->channelBox()->count(), 2);
+        QCOMPARE(view->channelBox()->currentText(), QStringLiteral("Kanal 50"));
+
+        view->channelBox()->setCurrentIndex(0);
+        Q_EMIT view->channelBox()->activated(0);
+        fillRequired(view);
+        findButton(view, QStringLiteral("Einsatz speichern"))->click();
+        QVERIFY(waitUntil([&] { return master.incidents().size() == 2; }));
+        for (const Incident& i : master.incidents())
+            if (i.id != other.id)
+                QVERIFY(!i.radioChannelId.has_value());
+    }
+};
+
+QTEST_MAIN(CreateIncidentViewTest)
+#include "tst_create_incident_view.moc"
