@@ -1,0 +1,111 @@
+// Frame cost of the map view with all tiles held: the part of a drag or zoom
+// frame the widget itself pays for.
+#include "core/geo/map_camera.h"
+#include "core/geo/web_mercator.h"
+#include "core/services/web/tile_disk_cache.h"
+#include "ui/widgets/map/map_view.h"
+#include "ui/widgets/map/tile_layer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace talvorn;
+
+namespace {
+
+struct Scene {
+    QTemporaryDir tiles;
+    QTemporaryDir cache;
+    MapCamera camera;
+    MapView* view = nullptr;
+    QImage target{1280, 800, QImage::Format_ARGB32_Premultiplied};
+
+    Scene() {
+        // A local tile folder around the default centre, zoom levels 13 to 15.
+        for (int z = 13; z <= 15; ++z) {
+            const TileId c = WebMercator::tileAt({51.16, 10.45}, z);
+            for (int x = c.x - 5; x <= c.x + 5; ++x)
+                for (int y = c.y - 5; y <= c.y + 5; ++y) {
+                    QImage image(256, 256, QImage::Format_RGB32);
+                    image.fill(QColor::fromHsv((x * 37 + y * 11) % 360, 80, 230));
+                    QPainter p(&image);
+                    p.drawText(image.rect(), Qt::AlignCenter,
+                               QStringLiteral("%1/%2/%3").arg(z).arg(x).arg(y));
+                    p.end();
+                    const QString dir = tiles.path() + QStringLiteral("/%1/%2").arg(z).arg(x);
+                    QDir().mkpath(dir);
+                    image.save(dir + QStringLiteral("/%1.png").arg(y));
+                }
+        }
+        view = new MapView(&camera, TileDiskCache::createNetworkAccessManager(nullptr, cache.path()));
+        view->resize(target.size());
+        TileLayerOptions options;
+        options.urlTemplate = TileUrlTemplate(QUrl::fromLocalFile(tiles.path()).toString() +
+                                              QStringLiteral("/{z}/{x}/{y}.png"));
+        view->addTileLayer(options);
+        TileLayerOptions overlay = options;
+        overlay.opacity = 0.6;
+        view->addTileLayer(overlay);
+        view->setMarkers({MapMarker{{51.16, 10.45}}});
+        for (double zoom : {14.0, 14.4, 13.6}) {
+            camera.move({51.16, 10.45}, zoom);
+            settle();
+        }
+    }
+    ~Scene() { delete view; }
+
+    void render() { view->render(&target); }
+    void settle() {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            render();
+            QCoreApplication::processEvents();
+        } while (clock.elapsed() < 500);
+    }
+};
+
+Scene* scene = nullptr;
+
+void frame(benchmark::State& state, double zoom, double rotation) {
+    scene->camera.move({51.16, 10.45}, zoom);
+    scene->camera.setRotation(rotation);
+    scene->render();
+    for (auto _ : state) {
+        scene->render();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_FrameWholeZoom(benchmark::State& state) {
+    frame(state, 14.0, 0.0);
+}
+void BM_FrameBetweenZooms(benchmark::State& state) {
+    frame(state, 14.4, 0.0);
+}
+void BM_FrameTurned(benchmark::State& state) {
+    frame(state, 14.0, 30.0);
+}
+
+BENCHMARK(BM_FrameWholeZoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameBetweenZooms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameTurned)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    scene = new Scene;
+    benchmark::RunSpecifiedBenchmarks();
+    delete scene;
+    benchmark::Shutdown();
+    return 0;
+}

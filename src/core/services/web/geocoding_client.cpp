@@ -1,0 +1,187 @@
+#include "core/services/web/geocoding_client.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScopeGuard>
+#include <QTimer>
+#include <cmath>
+#include <coroutine>
+#include <memory>
+
+namespace talvorn {
+
+namespace {
+
+// Like JavaScript's encodeURIComponent: only A-Z a-z 0-9 - _ . ! ~ * ' ( ) stay.
+QByteArray encodeComponent(const QString& text) {
+    return QUrl::toPercentEncoding(text, "!~*'()");
+}
+
+// Waits for the reply to finish, for the time limit, or for the reply to be
+// destroyed with its manager, whichever comes first. (A timed wait on the
+// reply's own signal would never end if the reply went away.) Copies share
+// one state, as the coroutine machinery may copy the awaiter.
+class ReplyWait {
+public:
+    ReplyWait(QNetworkReply* reply, std::chrono::milliseconds limit) : m_state(std::make_shared<State>()) {
+        m_state->reply = reply;
+        m_state->limit = limit;
+        m_state->timer.setSingleShot(true);
+    }
+
+    bool await_ready() const noexcept { return !m_state->reply || m_state->reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        const std::shared_ptr<State> state = m_state;
+        const auto wake = [state, waiting] {
+            if (state->woken)
+                return;
+            state->woken = true;
+            state->disconnectAll();
+            // Resumed from the event loop, never from inside a destructor.
+            QMetaObject::invokeMethod(
+                &state->timer, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+        };
+        state->connections = {QObject::connect(state->reply, &QNetworkReply::finished, wake),
+                              QObject::connect(state->reply, &QObject::destroyed, wake),
+                              QObject::connect(&state->timer, &QTimer::timeout, wake)};
+        state->timer.start(state->limit);
+    }
+    // True when the reply finished in time.
+    bool await_resume() const noexcept { return m_state->reply && m_state->reply->isFinished(); }
+
+private:
+    struct State {
+        QPointer<QNetworkReply> reply;
+        std::chrono::milliseconds limit{0};
+        QTimer timer;
+        QList<QMetaObject::Connection> connections;
+        bool woken = false;
+        void disconnectAll() {
+            timer.stop();
+            for (const auto& connection : connections)
+                QObject::disconnect(connection);
+            connections.clear();
+        }
+        ~State() { disconnectAll(); }
+    };
+    std::shared_ptr<State> m_state;
+};
+
+double coordinate(const QJsonObject& hit, const QString& key, QString& text) {
+    const QJsonValue value = hit.value(key);
+    if (!value.isString())
+        throw GeocodingError(
+            QStringLiteral("member \"%1\" of the first result is not a text").arg(key).toStdString());
+    text = value.toString();
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        throw GeocodingError(QStringLiteral("\"%1\" is not a number: %2").arg(key, text).toStdString());
+    return number;
+}
+
+GeocodingResponse parseAnswer(const QByteArray& body) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw GeocodingError(QStringLiteral("answer is not JSON: %1").arg(error.errorString()).toStdString());
+    if (!document.isArray())
+        throw GeocodingError("answer is not a JSON list");
+    GeocodingResponse response{200, std::nullopt};
+    const QJsonArray hits = document.array();
+    if (hits.isEmpty())
+        return response;
+    if (!hits.first().isObject())
+        throw GeocodingError("first result is not an object");
+    const QJsonObject hit = hits.first().toObject();
+    GeocodedPlace place;
+    place.latitude = coordinate(hit, QStringLiteral("lat"), place.latitudeText);
+    place.longitude = coordinate(hit, QStringLiteral("lon"), place.longitudeText);
+    response.place = place;
+    return response;
+}
+
+GeocodingResponse replay(const GeocodingUsagePolicy::Outcome& outcome) {
+    if (!outcome.error.isEmpty())
+        throw GeocodingError(outcome.error.toStdString());
+    return outcome.response;
+}
+
+} // namespace
+
+QUrl GeocodingClient::defaultBaseUrl() {
+    return QUrl(QStringLiteral("https://nominatim.openstreetmap.org"));
+}
+
+GeocodingClient::GeocodingClient(QNetworkAccessManager& network, QUrl baseUrl, GeocodingUsagePolicy& policy)
+    : m_network(&network), m_baseUrl(std::move(baseUrl)), m_policy(&policy) {}
+
+QUrl GeocodingClient::searchUrl(const QUrl& baseUrl, const QString& address) {
+    QByteArray text = baseUrl.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
+    text += "/search?q=" + encodeComponent(address) + "&format=json&limit=1&countrycodes=de";
+    return QUrl::fromEncoded(text, QUrl::StrictMode);
+}
+
+QCoro::Task<GeocodingResponse> GeocodingClient::search(QString address, GeocodingOptions options) {
+    // Only locals after the first wait: the client may be gone by then.
+    GeocodingUsagePolicy* policy = m_policy;
+    QPointer<QNetworkAccessManager> network = m_network;
+    const QUrl url = searchUrl(m_baseUrl, address);
+
+    if (const auto known = policy->remembered(address))
+        co_return replay(*known);
+    co_await policy->waitForTurn();
+    // Another search for the same text may have finished while this one queued.
+    if (const auto known = policy->remembered(address))
+        co_return replay(*known);
+    if (!network)
+        throw GeocodingError("network access is gone");
+
+    QNetworkRequest request(url);
+    request.setRawHeader("User-Agent", options.userAgent);
+    for (const auto& [name, value] : options.headers)
+        request.setRawHeader(name, value);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // The manager owns the reply and may take it along when it goes.
+    const QPointer<QNetworkReply> reply = network->get(request);
+    const auto release = qScopeGuard([reply] {
+        if (reply)
+            reply->deleteLater();
+    });
+
+    const auto fail = [&](const QString& error) {
+        policy->rememberFailure(address, {{}, error});
+        return GeocodingError(error.toStdString());
+    };
+
+    const bool finished = co_await ReplyWait(reply.data(), options.timeout);
+    if (!reply)
+        throw fail(QStringLiteral("network access is gone"));
+    if (!finished) {
+        reply->abort();
+        throw fail(QStringLiteral("no answer within %1 ms").arg(options.timeout.count()));
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw fail(reply->errorString());
+    if (status.toInt() != 200) {
+        const GeocodingResponse response{status.toInt(), std::nullopt};
+        policy->rememberFailure(address, {response, {}});
+        co_return response;
+    }
+    GeocodingResponse response;
+    try {
+        response = parseAnswer(reply->readAll());
+    } catch (const GeocodingError& error) {
+        throw fail(QString::fromStdString(error.what()));
+    }
+    policy->rememberAnswer(address, response);
+    co_return response;
+}
+
+} // namespace talvorn

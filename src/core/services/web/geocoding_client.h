@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/services/web/geocoding_result.h"
+#include "core/services/web/geocoding_usage_policy.h"
+#include "core/services/web/web_identity.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <utility>
+
+#include <QNetworkAccessManager>
+
+namespace talvorn {
+
+// How one caller sends the address search.
+struct GeocodingOptions {
+    QByteArray userAgent = WebIdentity::geocodingUserAgent();
+    // Further request headers, e.g. {"Accept", "application/json"}.
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    // Limit for the transfer, from the moment the request leaves.
+    std::chrono::milliseconds timeout{10000};
+};
+
+// Address search against a Nominatim server: GET {base}/search?q=...&format=json
+// &limit=1&countrycodes=de. Requests keep to the service's usage rules through
+// the usage policy (one per second for the program, answers cached).
+class GeocodingClient {
+public:
+    static QUrl defaultBaseUrl(); // https://nominatim.openstreetmap.org
+
+    explicit GeocodingClient(QNetworkAccessManager& network, QUrl baseUrl = defaultBaseUrl(),
+                             GeocodingUsagePolicy& policy = GeocodingUsagePolicy::shared());
+
+    const QUrl& baseUrl() const { return m_baseUrl; }
+
+    // The request address for an address text.
+    static QUrl searchUrl(const QUrl& baseUrl, const QString& address);
+
+    // Status 200 with a hit gives the place, status 200 with an empty list
+    // gives none, any other status is returned as it is. Throws GeocodingError
+    // when there is no usable answer. A remembered outcome is given back
+    // without a request. The client may be destroyed while a search runs.
+    QCoro::Task<GeocodingResponse> search(QString address, GeocodingOptions options = {});
+
+private:
+    QPointer<QNetworkAccessManager> m_network;
+    QUrl m_baseUrl;
+    GeocodingUsagePolicy* m_policy;
+};
+
+} // namespace talvorn

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace talvorn {
+
+// The first hit of an address search: the coordinates as the service wrote
+// them and as numbers.
+struct GeocodedPlace {
+    QString latitudeText;
+    QString longitudeText;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    bool operator==(const GeocodedPlace&) const = default;
+};
+
+// What the service answered: its HTTP status and, for status 200 with a
+// non-empty list, the first hit. Status 200 without a hit means "not found".
+struct GeocodingResponse {
+    int statusCode = 0;
+    std::optional<GeocodedPlace> place;
+
+    bool isOk() const { return statusCode == 200; }
+    bool operator==(const GeocodingResponse&) const = default;
+};
+
+// No answer to use: no connection, time limit, or a body that is not the
+// expected JSON. what() is a short English text for logs and messages.
+class GeocodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace talvorn

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/geo/geo_coordinate.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+
+namespace talvorn {
+
+// A symbol drawn centred on a point of the map, always upright.
+struct MapMarker {
+    static QString pinIcon() { return QStringLiteral("location_on"); }
+    static QColor pinColor() { return QColor(0xE5, 0x39, 0x35); }
+
+    MapMarker() = default;
+    // A red map pin unless told otherwise.
+    explicit MapMarker(const GeoCoordinate& at, QString icon = pinIcon(), QColor tint = pinColor(),
+                       int pixels = 40)
+        : position(at), iconName(std::move(icon)), color(std::move(tint)), size(pixels) {}
+
+    GeoCoordinate position;
+    // Material icon ligature ("location_on" is the map pin, "home" the house).
+    QString iconName = pinIcon();
+    QColor color = pinColor();
+    int size = 40;
+    // Drawn instead of the icon when set.
+    QPixmap pixmap;
+    // Tool tip and accessible description.
+    QString label;
+};
+
+} // namespace talvorn

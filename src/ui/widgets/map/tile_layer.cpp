@@ -1,0 +1,95 @@
+#include "ui/widgets/map/tile_layer.h"
+
+#include "core/services/web/tile_fetcher.h"
+
+#include <QDebug>
+#include <QSet>
+#include <algorithm>
+
+namespace talvorn {
+
+namespace {
+constexpr int kHeldTiles = 384; // about 100 MB of decoded 256-pixel tiles
+constexpr qint64 kRetryAfterMs = 30000;
+} // namespace
+
+TileLayer::TileLayer(TileLayerOptions options, QNetworkAccessManager* network, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_fetcher(new TileFetcher(network, this)),
+      m_tiles(kHeldTiles) {
+    m_clock.start();
+    connect(m_fetcher, &TileFetcher::tileLoaded, this, &TileLayer::onLoaded);
+    connect(m_fetcher, &TileFetcher::tileFailed, this, &TileLayer::onFailed);
+}
+
+TileLayer::~TileLayer() = default;
+
+void TileLayer::setUrlTemplate(const TileUrlTemplate& urlTemplate) {
+    if (urlTemplate.pattern() == m_options.urlTemplate.pattern() &&
+        urlTemplate.subdomains() == m_options.urlTemplate.subdomains())
+        return;
+    m_options.urlTemplate = urlTemplate;
+    m_fetcher->cancelAll();
+    m_tiles.clear();
+    m_failedAtMs.clear();
+    Q_EMIT changed();
+}
+
+void TileLayer::setOpacity(double opacity) {
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (opacity == m_options.opacity)
+        return;
+    m_options.opacity = opacity;
+    Q_EMIT changed();
+}
+
+void TileLayer::setZoomRange(int minZoom, int maxZoom) {
+    if (minZoom == m_options.minZoom && maxZoom == m_options.maxZoom)
+        return;
+    m_options.minZoom = minZoom;
+    m_options.maxZoom = maxZoom;
+    Q_EMIT changed();
+}
+
+void TileLayer::setVisible(bool visible) {
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    Q_EMIT changed();
+}
+
+const TileLayer::Tile* TileLayer::tile(const TileId& tile) const {
+    return m_tiles.object(tile);
+}
+
+void TileLayer::request(const QList<TileId>& wanted) {
+    const qint64 now = m_clock.elapsed();
+    QSet<TileId> keep;
+    keep.reserve(wanted.size());
+    for (const TileId& id : wanted) {
+        keep.insert(id);
+        if (m_tiles.contains(id) || m_fetcher->isPending(id) || m_options.urlTemplate.isEmpty())
+            continue;
+        if (const auto failed = m_failedAtMs.constFind(id);
+            failed != m_failedAtMs.cend() && now - *failed < kRetryAfterMs)
+            continue;
+        m_fetcher->fetch(id, QUrl(m_options.urlTemplate.url(id)));
+    }
+    m_fetcher->cancelAllExcept(keep);
+}
+
+int TileLayer::pendingCount() const {
+    return m_fetcher->pendingCount();
+}
+
+void TileLayer::onLoaded(const TileId& tile, const QImage& image) {
+    m_failedAtMs.remove(tile);
+    m_tiles.insert(tile, new Tile{QPixmap::fromImage(image), m_clock.elapsed()});
+    Q_EMIT changed();
+}
+
+void TileLayer::onFailed(const TileId& tile, const QString& error) {
+    qDebug().noquote() << "[Map] Kachel" << tile.zoom << tile.x << tile.y << "nicht geladen:" << error;
+    m_failedAtMs.insert(tile, m_clock.elapsed());
+}
+
+} // namespace talvorn

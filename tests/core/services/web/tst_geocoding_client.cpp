@@ -1,0 +1,277 @@
+#include "core/services/web/geocoding_client.h"
+#include "support/local_http_server.h"
+
+#include <QCoro/QCoroTask>
+#include <QNetworkAccessManager>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+Q_DECLARE_METATYPE(talvorn::test::HttpResponse)
+
+using namespace talvorn;
+using talvorn::test::HttpResponse;
+using talvorn::test::LocalHttpServer;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QByteArray kFound = R"([{"place_id":1,"lat":"50.9375311","lon":"6.9602786","display_name":"Köln"},
+                              {"place_id":2,"lat":"1.0","lon":"2.0"}])";
+
+// Runs one search to its end on the event loop; a thrown GeocodingError becomes its text.
+struct Outcome {
+    std::optional<GeocodingResponse> response;
+    QString error;
+};
+Outcome run(GeocodingClient& client, const QString& address, GeocodingOptions options = {}) {
+    Outcome outcome;
+    bool done = false;
+    const auto body = [&]() -> QCoro::Task<> {
+        try {
+            outcome.response = co_await client.search(address, std::move(options));
+        } catch (const GeocodingError& e) {
+            outcome.error = QString::fromUtf8(e.what());
+        }
+        done = true;
+    };
+    const auto task = body();
+    if (!QTest::qWaitFor([&] { return done; }, 15000))
+        qFatal("search did not end");
+    return outcome;
+}
+
+} // namespace
+
+class TestGeocodingClient : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void requestForm() {
+        LocalHttpServer server;
+        server.route(QStringLiteral("/search"), HttpResponse::json(kFound));
+        QNetworkAccessManager network;
+        GeocodingUsagePolicy policy(0ms);
+        GeocodingClient client(network, server.url(), policy);
+
+        const QString address = QStringLiteral("Hauptstraße 5, Köln (Hof)! ~*'&=?#+");
+        QVERIFY(run(client, address).response);
+        QCOMPARE(server.requests().size(), 1);
+        const auto request = server.requests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.target,
+                 QByteArray("/search?q=Hauptstra%C3%9Fe%205%2C%20K%C3%B6ln%20(Hof)!%20~*'%26%3D%3F%23%2B"
+                            "&format=json&limit=1&countrycodes=de"));
+        QCOMPARE(request.header("User-Agent"), QByteArray("Talvorn/1.0"));
+
+        // The location card sends its own headers.
+        GeocodingOptions card;
+        card.userAgent = "Varnholt-Talvorn-App/1.0 (leitstelle@example.org)";
+        card.headers = {{"Accept", "application/json"}};
+        QVERIFY(run(client, QStringLiteral("Markt 1"), card).response);
+        QCOMPARE(server.requests().last().header("User-Agent"), card.userAgent);
+        QCOMPARE(server.requests().last().header("Accept"), QByteArray("application/json"));
+
+        // A base address with a path keeps it.
+        QCOMPARE(
+            GeocodingClient::searchUrl(QUrl(QStringLiteral("http://127.0.0.1:1/nominatim/")),
+                                       QStringLiteral("a b"))
+                .toEncoded(),
+            QByteArray("http://127.0.0.1:1/nominatim/search?q=a%20b&format=json&limit=1&countrycodes=de"));
+    }
+
+    void answers_data() {
+        QTest::addColumn<HttpResponse>("answer");
+        QTest::addColumn<int>("status");  // -1: the search throws
+        QTest::addColumn<QString>("lat"); // empty: no place
+        QTest::addColumn<QString>("lon");
+        QTest::addColumn<QString>("error"); // part of the thrown text
+
+        QTest::newRow("found: first hit, texts kept") << HttpResponse::json(kFound) << 200 << "50.9375311"
+                                                      << "6.9602786"
+                                                      << "";
+        QTest::newRow("empty list: not found") << HttpResponse::json("[]") << 200 << ""
+                                               << ""
+                                               << "";
+        QTest::newRow("503") << HttpResponse::json("[]", 503) << 503 << ""
+                             << ""
+                             << "";
+        QTest::newRow("429 with a hit in the body") << HttpResponse::json(kFound, 429) << 429 << ""
+                                                    << ""
+                                                    << "";
+        QTest::newRow("malformed JSON") << HttpResponse::json("[{\"lat\": ") << -1 << ""
+                                        << ""
+                                        << "not JSON";
+        QTest::newRow("object instead of a list")
+            << HttpResponse::json(R"({"lat":"1","lon":"2"})") << -1 << ""
+            << ""
+            << "not a JSON list";
+        QTest::newRow("lat not a number") << HttpResponse::json(R"([{"lat":"nord","lon":"6.9"}])") << -1 << ""
+                                          << ""
+                                          << "\"lat\" is not a number";
+        QTest::newRow("lon as a JSON number")
+            << HttpResponse::json(R"([{"lat":"50.9","lon":6.9}])") << -1 << ""
+            << ""
+            << "\"lon\" of the first result";
+        HttpResponse slow = HttpResponse::json(kFound);
+        slow.delayMs = 5000;
+        QTest::newRow("slow past the limit") << slow << -1 << ""
+                                             << ""
+                                             << "no answer within 300 ms";
+    }
+    void answers() {
+        QFETCH(HttpResponse, answer);
+        QFETCH(int, status);
+        QFETCH(QString, lat);
+        QFETCH(QString, lon);
+        QFETCH(QString, error);
+
+        LocalHttpServer server;
+        server.route(QStringLiteral("/search"), answer);
+        QNetworkAccessManager network;
+        GeocodingUsagePolicy policy(0ms);
+        GeocodingClient client(network, server.url(), policy);
+        GeocodingOptions options;
+        options.timeout = 300ms;
+
+        const Outcome outcome = run(client, QStringLiteral("Domkloster 4, Köln"), options);
+        if (status < 0) {
+            QVERIFY(!outcome.response);
+            QVERIFY2(outcome.error.contains(error), qPrintable(outcome.error));
+            return;
+        }
+        QVERIFY2(outcome.response, qPrintable(outcome.error));
+        QCOMPARE(outcome.response->statusCode, status);
+        QCOMPARE(outcome.response->place.has_value(), !lat.isEmpty());
+        if (!lat.isEmpty()) {
+            QCOMPARE(outcome.response->place->latitudeText, lat);
+            QCOMPARE(outcome.response->place->longitudeText, lon);
+            QCOMPARE(outcome.response->place->latitude, lat.toDouble());
+            QCOMPARE(outcome.response->place->longitude, lon.toDouble());
+        }
+    }
+
+    void noServerThrows() {
+        quint16 port;
+        {
+            LocalHttpServer gone;
+            port = gone.port();
+        }
+        QNetworkAccessManager network;
+        GeocodingUsagePolicy policy(0ms);
+        GeocodingClient client(network, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), policy);
+        const Outcome outcome = run(client, QStringLiteral("Markt 1"));
+        QVERIFY(!outcome.response);
+        QVERIFY(!outcome.error.isEmpty());
+    }
+
+    void answersAreKeptForTheProgramsLife() {
+        LocalHttpServer server;
+        server.setHandler([](const auto& request) {
+            return request.query().queryItemValue(QStringLiteral("q")) == QStringLiteral("Nirgendwo")
+                       ? HttpResponse::json("[]")
+                       : HttpResponse::json(kFound);
+        });
+        QNetworkAccessManager network;
+        GeocodingUsagePolicy policy(0ms, 1ms);
+        GeocodingClient client(network, server.url(), policy);
+
+        const Outcome first = run(client, QStringLiteral("Domkloster 4"));
+        QTest::qWait(20); // longer than the failure pause: answers are no failures
+        const Outcome again = run(client, QStringLiteral("Domkloster 4"));
+        QCOMPARE(again.response, first.response);
+        QVERIFY(run(client, QStringLiteral("Nirgendwo")).response);
+        QVERIFY(!run(client, QStringLiteral("Nirgendwo")).response->place);
+        QCOMPARE(server.requests().size(), 2);
+
+        // Another client (another window) of the same program asks nothing either.
+        GeocodingClient other(network, server.url(), policy);
+        QCOMPARE(run(other, QStringLiteral("Domkloster 4")).response, first.response);
+        QCOMPARE(server.requests().size(), 2);
+        // The text is the key: another spelling is another lookup.
+        QVERIFY(run(client, QStringLiteral("domkloster 4")).response);
+        QCOMPARE(server.requests().size(), 3);
+    }
+
+    void failuresAreRepeatedAfterAPauseOnly() {
+        LocalHttpServer server;
+        server.route(QStringLiteral("/search"), HttpResponse::json("[]", 503));
+        QNetworkAccessManager network;
+        GeocodingUsagePolicy policy(0ms, 400ms);
+        GeocodingClient client(network, server.url(), policy);
+
+        QCOMPARE(run(client, QStringLiteral("Markt 1")).response->statusCode, 503);
+        QCOMPARE(run(client, QStringLiteral("Markt 1")).response->statusCode, 503);
+        QCOMPARE(server.requests().size(), 1);
+
+        server.route(QStringLiteral("/search"), HttpResponse::json("{kaputt"));
+        QTest::qWait(450);
+        const QString error = run(client, QStringLiteral("Markt 1")).error;
+        QVERIFY(error.contains(QStringLiteral("not JSON")));
+        QCOMPARE(run(client, QStringLiteral("Markt 1")).error, error); // same failure, no request
+        QCOMPARE(server.requests().size(), 2);
+
+        server.route(QStringLiteral("/search"), HttpResponse::json(kFound));
+        QTest::qWait(450);
+        QVERIFY(run(client, QStringLiteral("Markt 1")).response->place);
+        QCOMPARE(server.requests().size(), 3);
+    }
+
+    void oneRequestPerSecondForTheProgram() {
+        LocalHttpServer server;
+        server.route(QStringLiteral("/search"), HttpResponse::json(kFound));
+        QNetworkAccessManager network;
+        GeocodingUsagePolicy policy; // the service's rule: 1 s apart
+        GeocodingClient workspace(network, server.url(), policy);
+        GeocodingClient settingsCard(network, server.url(), policy);
+
+        int done = 0;
+        const auto search = [&](GeocodingClient& client, QString address) -> QCoro::Task<> {
+            co_await client.search(std::move(address));
+            ++done;
+        };
+        const auto a = search(workspace, QStringLiteral("A-Straße 1"));
+        const auto b = search(settingsCard, QStringLiteral("B-Straße 2"));
+        const auto c = search(workspace, QStringLiteral("C-Straße 3"));
+        QVERIFY(QTest::qWaitFor([&] { return done == 3; }, 10000));
+
+        const auto& requests = server.requests();
+        QCOMPARE(requests.size(), 3);
+        // Slots are at least 1000 ms apart; allow for the first request's longer connection set-up.
+        QVERIFY2(requests[1].receivedMs - requests[0].receivedMs >= 900,
+                 qPrintable(QString::number(requests[1].receivedMs - requests[0].receivedMs)));
+        QVERIFY2(requests[2].receivedMs - requests[1].receivedMs >= 900,
+                 qPrintable(QString::number(requests[2].receivedMs - requests[1].receivedMs)));
+    }
+
+    void networkGoneWhileWaiting() {
+        LocalHttpServer server;
+        HttpResponse slow = HttpResponse::json(kFound);
+        slow.delayMs = 2000;
+        server.route(QStringLiteral("/search"), slow);
+        auto network = std::make_unique<QNetworkAccessManager>();
+        GeocodingUsagePolicy policy(0ms);
+        GeocodingClient client(*network, server.url(), policy);
+        GeocodingOptions options;
+        options.timeout = 500ms;
+
+        QString error;
+        bool finished = false;
+        const auto body = [&]() -> QCoro::Task<> {
+            try {
+                co_await client.search(QStringLiteral("Markt 1"), options);
+            } catch (const GeocodingError& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            finished = true;
+        };
+        const auto task = body();
+        QVERIFY(QTest::qWaitFor([&] { return !server.requests().isEmpty(); }, 5000));
+        network.reset();
+        QVERIFY(QTest::qWaitFor([&] { return finished; }, 5000));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGeocodingClient)
+#include "tst_geocoding_client.moc"
