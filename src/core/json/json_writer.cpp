@@ -124,36 +124,60 @@ void JsonWriter::value(const QJsonValue& v) {
     }
 }
 
+// Encodes straight into the output buffer: the state snapshot is megabytes of
+// short texts, and a temporary UTF-8 copy per text doubled the encoding time.
 void JsonWriter::writeString(QStringView s) {
-    m_out.append('"');
-    qsizetype runStart = 0;
-    auto flush = [&](qsizetype end) {
-        if (end > runStart)
-            m_out.append(s.mid(runStart, end - runStart).toUtf8());
-    };
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (c >= 0x20 && c != u'"' && c != u'\\')
-            continue;
-        flush(i);
-        runStart = i + 1;
-        switch (c) {
-        case u'"': m_out.append("\\\""); break;
-        case u'\\': m_out.append("\\\\"); break;
-        case u'\n': m_out.append("\\n"); break;
-        case u'\r': m_out.append("\\r"); break;
-        case u'\t': m_out.append("\\t"); break;
-        case u'\b': m_out.append("\\b"); break;
-        case u'\f': m_out.append("\\f"); break;
-        default: {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-            m_out.append(buf);
-        }
+    const qsizetype start = m_out.size();
+    // Worst case: six bytes per unit (\u001f), plus the quotes.
+    m_out.resize(start + s.size() * 6 + 2);
+    char* out = m_out.data() + start;
+    char* p = out;
+    *p++ = '"';
+    const char16_t* c = s.utf16();
+    const char16_t* const end = c + s.size();
+    static const char hex[] = "0123456789abcdef";
+    while (c < end) {
+        const char16_t u = *c++;
+        if (u < 0x80) {
+            if (u >= 0x20 && u != u'"' && u != u'\\') {
+                *p++ = static_cast<char>(u);
+                continue;
+            }
+            *p++ = '\\';
+            switch (u) {
+            case u'"': *p++ = '"'; break;
+            case u'\\': *p++ = '\\'; break;
+            case u'\n': *p++ = 'n'; break;
+            case u'\r': *p++ = 'r'; break;
+            case u'\t': *p++ = 't'; break;
+            case u'\b': *p++ = 'b'; break;
+            case u'\f': *p++ = 'f'; break;
+            default:
+                *p++ = 'u';
+                *p++ = '0';
+                *p++ = '0';
+                *p++ = hex[u >> 4];
+                *p++ = hex[u & 0xF];
+            }
+        } else if (u < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (u >> 6));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && c < end && QChar::isLowSurrogate(*c)) {
+            const char32_t cp = QChar::surrogateToUcs4(u, *c++);
+            *p++ = static_cast<char>(0xF0 | (cp >> 18));
+            *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            // A lone surrogate becomes U+FFFD, as in QString::toUtf8().
+            const char16_t v = QChar::isSurrogate(u) ? char16_t(0xFFFD) : u;
+            *p++ = static_cast<char>(0xE0 | (v >> 12));
+            *p++ = static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (v & 0x3F));
         }
     }
-    flush(s.size());
-    m_out.append('"');
+    *p++ = '"';
+    m_out.resize(start + (p - out));
 }
 
 } // namespace talvorn

@@ -4,8 +4,33 @@
 
 namespace talvorn {
 
-QString toIsoText(const QDateTime& local) {
-    return local.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+QString toIsoText(const QDateTime& dateTime) {
+    const QDateTime local = dateTime.timeSpec() == Qt::LocalTime ? dateTime : dateTime.toLocalTime();
+    const QDate d = local.date();
+    const QTime t = local.time();
+    if (!d.isValid() || !t.isValid() || d.year() < 0 || d.year() > 9999)
+        return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    // Written by hand: the snapshot writes tens of thousands of these, and the
+    // pattern formatter costs more than all the rest of a log line.
+    char16_t buf[23];
+    const auto put = [&buf](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            buf[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    buf[4] = u'-';
+    put(5, d.month(), 2);
+    buf[7] = u'-';
+    put(8, d.day(), 2);
+    buf[10] = u'T';
+    put(11, t.hour(), 2);
+    buf[13] = u':';
+    put(14, t.minute(), 2);
+    buf[16] = u':';
+    put(17, t.second(), 2);
+    buf[19] = u'.';
+    put(20, t.msec(), 3);
+    return QString(reinterpret_cast<const QChar*>(buf), 23);
 }
 
 namespace {
