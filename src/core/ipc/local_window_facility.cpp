@@ -8,10 +8,11 @@
 namespace talvorn {
 
 QJsonValue copyThroughJson(const QJsonValue& value) {
-    // Texts are immutable values already; the snapshot push carries megabytes of
-    // them, so they skip the escape-and-parse round.
+    // A text has no parts the receiver could hold on to: the copy-on-write value
+    // itself is handed over. Each toString() of a QJsonValue copies the whole
+    // text, and the snapshot push carries megabytes of it to every window.
     if (value.isString())
-        return QJsonValue(QString(value.toString().constData(), value.toString().size()));
+        return value;
     const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return QJsonDocument::fromJson(text).array().at(0);
 }

@@ -159,7 +159,8 @@ QCoro::Task<> MasterHub::broadcastState() {
     const QList<int> ids = m_port.facility().subWindowIds();
     if (ids.isEmpty())
         co_return;
-    const QString json = QString::fromUtf8(collectFullStateJson());
+    // One value for all windows: building a QJsonValue copies the whole text.
+    const QJsonValue json(QString::fromUtf8(collectFullStateJson()));
     for (int id : ids) {
         try {
             co_await m_port.invoke(id, S("sync_db_state"), json);
