@@ -1,0 +1,18 @@
+#include "core/platform/local_time_zone.h"
+
+#include <QFileInfo>
+#include <QtGlobal>
+#include <ctime>
+
+namespace talvorn {
+
+void pinLocalTimeZone() {
+#if defined(Q_OS_LINUX)
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        return;
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
+#endif
+}
+
+} // namespace talvorn
