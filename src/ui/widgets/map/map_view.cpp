@@ -1,6 +1,7 @@
 #include "ui/widgets/map/map_view.h"
 
 #include "core/geo/map_camera.h"
+#include "core/geo/map_tile_source.h"
 #include "core/geo/web_mercator.h"
 #include "core/services/web/tile_disk_cache.h"
 #include "ui/widgets/map/tile_layer.h"
@@ -99,6 +100,10 @@ TileLayer* MapView::addTileLayer(const TileLayerOptions& options) {
     m_layers.append(layer);
     update();
     return layer;
+}
+
+TileLayer* MapView::addStreetLayer(const QJsonObject& settings) {
+    return addTileLayer(MapTileSource::layerOptions(settings));
 }
 
 void MapView::removeTileLayer(TileLayer* layer) {

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QFlags>
+#include <QJsonObject>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -56,6 +57,8 @@ public:
 
     // Layers are drawn in the order they were added; the view owns them.
     TileLayer* addTileLayer(const TileLayerOptions& options);
+    // The program's street map as a new layer; a "map_tile_url" in the settings replaces the default tiles.
+    TileLayer* addStreetLayer(const QJsonObject& settings = {});
     void removeTileLayer(TileLayer* layer);
     QList<TileLayer*> tileLayers() const { return m_layers; }
 
