@@ -28,9 +28,9 @@ std::optional<double> realNumber(const QJsonObject& settings, QLatin1StringView 
 } // namespace
 
 QStringList allKeys() {
-    return {kThemeMode,      kSettingsCardOrder, kHomeAddress,      kHomeLat,
-            kHomeLon,        kComPort,           kComBaudRate,      kFaxMode,
-            kPrinterNames,   kDepescheOrgName,   kDepescheHeaderTitle, kDepescheCallbackPhone,
+    return {kThemeMode,         kSettingsCardOrder, kHomeAddress,         kHomeLat,
+            kHomeLon,           kComPort,           kComBaudRate,         kFaxMode,
+            kPrinterNames,      kDepescheOrgName,   kDepescheHeaderTitle, kDepescheCallbackPhone,
             kCulConnectedState, kCulFirmwareString};
 }
 
@@ -82,8 +82,8 @@ QStringList cardOrder(const QJsonObject& settings) {
     if (const auto text = storedText(settings, kSettingsCardOrder)) {
         const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
         const QJsonArray array = doc.array();
-        const bool allTexts =
-            doc.isArray() && std::all_of(array.begin(), array.end(), [](const QJsonValue& v) { return v.isString(); });
+        const bool allTexts = doc.isArray() && std::all_of(array.begin(), array.end(),
+                                                           [](const QJsonValue& v) { return v.isString(); });
         if (allTexts) {
             for (const QJsonValue& v : array) {
                 const QString id = v.toString();
@@ -98,9 +98,15 @@ QStringList cardOrder(const QJsonObject& settings) {
     return order;
 }
 
-QString homeAddress(const QJsonObject& settings) { return textOr(settings, kHomeAddress, {}); }
-QString homeLatitudeDisplay(const QJsonObject& settings) { return textOr(settings, kHomeLat, QStringLiteral("-")); }
-QString homeLongitudeDisplay(const QJsonObject& settings) { return textOr(settings, kHomeLon, QStringLiteral("-")); }
+QString homeAddress(const QJsonObject& settings) {
+    return textOr(settings, kHomeAddress, {});
+}
+QString homeLatitudeDisplay(const QJsonObject& settings) {
+    return textOr(settings, kHomeLat, QStringLiteral("-"));
+}
+QString homeLongitudeDisplay(const QJsonObject& settings) {
+    return textOr(settings, kHomeLon, QStringLiteral("-"));
+}
 
 GeoPoint tacticMonitorHome(const QJsonObject& settings) {
     const auto lat = realNumber(settings, kHomeLat);
@@ -110,7 +116,9 @@ GeoPoint tacticMonitorHome(const QJsonObject& settings) {
     return {};
 }
 
-QString comPort(const QJsonObject& settings) { return textOr(settings, kComPort, QStringLiteral("COM4")); }
+QString comPort(const QJsonObject& settings) {
+    return textOr(settings, kComPort, QStringLiteral("COM4"));
+}
 
 int comBaudRate(const QJsonObject& settings) {
     const auto text = storedText(settings, kComBaudRate);

@@ -65,8 +65,8 @@ struct GeoPoint {
 GeoPoint tacticMonitorHome(const QJsonObject& settings);
 
 // --- alarm settings card ---
-QString comPort(const QJsonObject& settings);   // "COM4"
-int comBaudRate(const QJsonObject& settings);   // -1 (automatic) when unset or not a whole number
+QString comPort(const QJsonObject& settings);     // "COM4"
+int comBaudRate(const QJsonObject& settings);     // -1 (automatic) when unset or not a whole number
 bool faxModeForCard(const QJsonObject& settings); // exactly "true"
 // Split at ","; pieces kept as they are; an empty or unset value gives none.
 QStringList printerNamesForCard(const QJsonObject& settings);
@@ -74,7 +74,7 @@ QStringList printerNamesForCard(const QJsonObject& settings);
 QString orgNameForCard(const QJsonObject& settings);
 QString headerTitleForCard(const QJsonObject& settings);
 QString callbackForCard(const QJsonObject& settings);
-bool culConnected(const QJsonObject& settings);  // exactly "true"
+bool culConnected(const QJsonObject& settings);   // exactly "true"
 QString culFirmware(const QJsonObject& settings); // "Nicht verbunden"
 
 // --- alarm sheet and incident report ---

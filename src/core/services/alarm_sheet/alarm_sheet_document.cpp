@@ -1,5 +1,6 @@
 #include "core/services/alarm_sheet/alarm_sheet_document.h"
 
+#include "core/services/documents/document_style.h"
 #include "core/services/documents/document_text.h"
 #include "core/services/documents/pdf_canvas.h"
 #include "core/settings/settings_catalogue.h"
@@ -12,29 +13,18 @@ namespace {
 
 using DocumentText::cleanText;
 
-const QColor kGrey42(0x42, 0x42, 0x42);
-const QColor kGrey61(0x61, 0x61, 0x61);
-const QColor kGrey75(0x75, 0x75, 0x75);
-const QColor kGrey9E(0x9E, 0x9E, 0x9E);
-const QColor kGreyBD(0xBD, 0xBD, 0xBD);
-const QColor kGreyEE(0xEE, 0xEE, 0xEE);
-
-constexpr qreal kMargin = 32;
-constexpr qreal kLeft = kMargin;
-constexpr qreal kTop = kMargin;
-constexpr qreal kWidth = PdfCanvas::kPageWidth - 2 * kMargin;
-constexpr qreal kBottom = PdfCanvas::kPageHeight - kMargin;
-constexpr qreal kCellPadding = 5;
+using namespace DocumentStyle;
 // Column shares of the unit table: callsign, vehicle type, status.
 constexpr qreal kColumnShare[3] = {0.4, 0.4, 0.2};
 
-const QString kTasks[3] = {QStringLiteral("Einsatzstelle absichern"), QStringLiteral("Lage auf Sicht erkunden"),
+const QString kTasks[3] = {QStringLiteral("Einsatzstelle absichern"),
+                           QStringLiteral("Lage auf Sicht erkunden"),
                            QStringLiteral("Wasserversorgung aufbauen")};
 
 struct TableFit {
     qreal fontSize = 10;
-    int shownRows = 0;     // units printed as rows
-    bool summary = false;  // a last row names the units left out
+    int shownRows = 0;    // units printed as rows
+    bool summary = false; // a last row names the units left out
     qreal height = 0;
 };
 
@@ -51,6 +41,8 @@ private:
                 qreal borderWidth, const QColor& textColor);
     qreal columnWidth(int column) const { return kWidth * kColumnShare[column]; }
     qreal rowHeight(const QStringList& cells, const QFont& font) const;
+    // The cell padding shrinks with the table font: 5 pt at 10 pt, 2 pt at 7 pt.
+    static qreal padding(const QFont& font) { return std::max<qreal>(2, 5 - (10 - font.pointSizeF())); }
     TableFit fitTable(qreal available) const;
     void paintTable(qreal y, const TableFit& fit);
     qreal bottomRowHeight() const;
@@ -68,7 +60,8 @@ qreal SheetPainter::paintHead(qreal y) {
     const QString number = QStringLiteral("Einsatz-Nr: ") + m_c.incidentNumber;
     const QString time =
         QStringLiteral("Alarmzeit: ") + DocumentText::dateTimeText(m_c.alarmTime) + QStringLiteral(" Uhr");
-    const qreal natural = std::max(m_canvas.textWidth(number, m_f.bold(14)), m_canvas.textWidth(time, m_f.regular(10)));
+    const qreal natural =
+        std::max(m_canvas.textWidth(number, m_f.bold(14)), m_canvas.textWidth(time, m_f.regular(10)));
     const qreal rightWidth = std::min(natural + 1, kWidth / 2);
     const qreal leftWidth = kWidth - rightWidth - 12;
 
@@ -95,8 +88,8 @@ qreal SheetPainter::paintHead(qreal y) {
 }
 
 // A full-width box; inset is border plus padding. Returns the y below it.
-qreal SheetPainter::block(qreal y, const TextBlock& content, qreal inset, const QColor* fill, const QColor* border,
-                          qreal borderWidth, const QColor& textColor) {
+qreal SheetPainter::block(qreal y, const TextBlock& content, qreal inset, const QColor* fill,
+                          const QColor* border, qreal borderWidth, const QColor& textColor) {
     const QRectF box(kLeft, y, kWidth, content.height() + 2 * inset);
     if (fill)
         m_canvas.fillRect(box, *fill);
@@ -109,8 +102,8 @@ qreal SheetPainter::block(qreal y, const TextBlock& content, qreal inset, const 
 qreal SheetPainter::rowHeight(const QStringList& cells, const QFont& font) const {
     qreal h = 0;
     for (int i = 0; i < cells.size(); ++i)
-        h = std::max(h, m_canvas.layoutText(cells[i], font, columnWidth(i) - 2 * kCellPadding).height());
-    return h + 2 * kCellPadding;
+        h = std::max(h, m_canvas.layoutText(cells[i], font, columnWidth(i) - 2 * padding(font)).height());
+    return h + 2 * padding(font);
 }
 
 const QStringList kHeaderCells = {QStringLiteral("Funkrufname"), QStringLiteral("Fahrzeugtyp"),
@@ -136,9 +129,10 @@ TableFit SheetPainter::fitTable(qreal available) const {
     }
     const qreal size = AlarmSheetDocument::kMinUnitFont;
     TableFit fit{size, 0, true, rowHeight(kHeaderCells, m_f.bold(size))};
-    const qreal summary = rowHeight({summaryText(count)}, m_f.italic(size));
+    const qreal summary = rowHeight({summaryText(count)}, m_f.boldItalic(size));
     for (const auto& row : m_c.units) {
-        const qreal h = rowHeight({row.callsign, row.vehicleType, QStringLiteral("Alarmiert")}, m_f.regular(size));
+        const qreal h =
+            rowHeight({row.callsign, row.vehicleType, QStringLiteral("Alarmiert")}, m_f.regular(size));
         if (fit.height + h + summary > available)
             break;
         fit.height += h;
@@ -159,9 +153,10 @@ void SheetPainter::paintTable(qreal y, const TableFit& fit) {
         for (int i = 0; i < 3; ++i) {
             const qreal w = columnWidth(i);
             if (i < cells.size()) {
-                const TextBlock text = m_canvas.layoutText(cells[i], font, w - 2 * kCellPadding,
+                const qreal pad = padding(font);
+                const TextBlock text = m_canvas.layoutText(cells[i], font, w - 2 * pad,
                                                            header ? Qt::AlignHCenter : Qt::AlignLeft);
-                m_canvas.drawText(text, {x + kCellPadding, y + kCellPadding});
+                m_canvas.drawText(text, {x + pad, y + pad});
             }
             m_canvas.frame(QRectF(x, y, w, h), kGreyBD, 0.5);
             x += w;
@@ -170,13 +165,16 @@ void SheetPainter::paintTable(qreal y, const TableFit& fit) {
     };
     paintRow(kHeaderCells, headFont, true);
     for (int i = 0; i < fit.shownRows; ++i)
-        paintRow({m_c.units[i].callsign, m_c.units[i].vehicleType, QStringLiteral("Alarmiert")}, cellFont, false);
+        paintRow({m_c.units[i].callsign, m_c.units[i].vehicleType, QStringLiteral("Alarmiert")}, cellFont,
+                 false);
     if (fit.summary) {
         // One cell across the whole row.
         const QString text = summaryText(static_cast<int>(m_c.units.size()) - fit.shownRows);
-        const TextBlock block = m_canvas.layoutText(text, m_f.italic(fit.fontSize), kWidth - 2 * kCellPadding);
-        const qreal h = block.height() + 2 * kCellPadding;
-        m_canvas.drawText(block, {kLeft + kCellPadding, y + kCellPadding});
+        // Bold italic: nobody should miss that the list is incomplete.
+        const QFont font = m_f.boldItalic(fit.fontSize);
+        const TextBlock block = m_canvas.layoutText(text, font, kWidth - 2 * padding(font));
+        const qreal h = block.height() + 2 * padding(font);
+        m_canvas.drawText(block, {kLeft + padding(font), y + padding(font)});
         m_canvas.frame(QRectF(kLeft, y, kWidth, h), kGreyBD, 0.5);
     }
 }
@@ -184,8 +182,9 @@ void SheetPainter::paintTable(qreal y, const TableFit& fit) {
 qreal SheetPainter::bottomRowHeight() const {
     const qreal half = (kWidth - 16) / 2;
     const qreal taskLine = std::max<qreal>(10, m_canvas.lineHeight(m_f.regular(9)));
-    const qreal left = m_canvas.layoutText(QStringLiteral("ERSTE AUFGABEN VOR ORT:"), m_f.bold(9), half).height() +
-                       4 + 3 * taskLine + 2 * 3;
+    const qreal left =
+        m_canvas.layoutText(QStringLiteral("ERSTE AUFGABEN VOR ORT:"), m_f.bold(9), half).height() + 4 +
+        3 * taskLine + 2 * 3;
     const qreal right =
         m_canvas.layoutText(QStringLiteral("HANDSCHRIFTLICHE NOTIZEN:"), m_f.bold(9), half).height() + 4 + 45;
     return std::max(left, right);
@@ -193,7 +192,8 @@ qreal SheetPainter::bottomRowHeight() const {
 
 void SheetPainter::paintBottomRow(qreal y) {
     const qreal half = (kWidth - 16) / 2;
-    const TextBlock tasksTitle = m_canvas.layoutText(QStringLiteral("ERSTE AUFGABEN VOR ORT:"), m_f.bold(9), half);
+    const TextBlock tasksTitle =
+        m_canvas.layoutText(QStringLiteral("ERSTE AUFGABEN VOR ORT:"), m_f.bold(9), half);
     m_canvas.drawText(tasksTitle, {kLeft, y});
     qreal ly = y + tasksTitle.height() + 4;
     const qreal taskLine = std::max<qreal>(10, m_canvas.lineHeight(m_f.regular(9)));
@@ -206,7 +206,8 @@ void SheetPainter::paintBottomRow(qreal y) {
     }
 
     const qreal rx = kLeft + half + 16;
-    const TextBlock notesTitle = m_canvas.layoutText(QStringLiteral("HANDSCHRIFTLICHE NOTIZEN:"), m_f.bold(9), half);
+    const TextBlock notesTitle =
+        m_canvas.layoutText(QStringLiteral("HANDSCHRIFTLICHE NOTIZEN:"), m_f.bold(9), half);
     m_canvas.drawText(notesTitle, {rx, y});
     m_canvas.strokeInside(QRectF(rx, y + notesTitle.height() + 4, half, 45), kGreyBD, 1, true);
 }
@@ -216,7 +217,8 @@ qreal SheetPainter::footHeight() const {
 }
 
 void SheetPainter::paintFoot(qreal y) {
-    const QString right = QStringLiteral("Generiert mit Talvorn") + m_c.versionText + QStringLiteral(" - Varnholt");
+    const QString right =
+        QStringLiteral("Generiert mit Talvorn") + m_c.versionText + QStringLiteral(" - Varnholt");
     const qreal rightWidth = std::min(m_canvas.textWidth(right, m_f.regular(8)) + 1, kWidth / 2);
     const qreal leftWidth = kWidth - rightWidth - 12;
     const QString left =
@@ -243,7 +245,8 @@ TextBlock SheetPainter::remarksBlock(qreal maxHeight) const {
     const int keepEnd = lines >= 2 ? full.lineEnd(lines - 2) : 0;
     QString tail = m_c.remarks.mid(keepEnd);
     tail.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return m_canvas.layoutText(m_c.remarks.left(keepEnd) + m_canvas.elide(tail.trimmed(), font, width), font, width);
+    return m_canvas.layoutText(m_c.remarks.left(keepEnd) + m_canvas.elide(tail.trimmed(), font, width), font,
+                               width);
 }
 
 QByteArray SheetPainter::paint() {
@@ -274,7 +277,8 @@ QByteArray SheetPainter::paint() {
     {
         const qreal inset = 1 + 8;
         const TextBlock signal = m_canvas.layoutText(m_c.signalLine, m_f.bold(11), kWidth - 2 * inset);
-        const TextBlock explanation = m_canvas.layoutText(m_c.signalExplanation, m_f.italic(10), kWidth - 2 * inset);
+        const TextBlock explanation =
+            m_canvas.layoutText(m_c.signalExplanation, m_f.italic(10), kWidth - 2 * inset);
         const QRectF box(kLeft, y, kWidth, 2 * inset + signal.height() + explanation.height());
         m_canvas.fillRect(box, kGreyEE);
         m_canvas.strokeInside(box, kGreyBD, 1);
@@ -311,10 +315,18 @@ QByteArray SheetPainter::paint() {
     const TextBlock unitsLabel =
         m_canvas.layoutText(QStringLiteral("DISPONIERTE EINSATZKRÄFTE:"), m_f.bold(11), kWidth);
     const qreal fixedBelowRemarks = 2 * 9 + 16 + unitsLabel.height() + 4 + 16;
-    const qreal minTable = rowHeight(kHeaderCells, m_f.bold(AlarmSheetDocument::kMinUnitFont)) +
-                           (m_c.units.isEmpty() ? 0 : rowHeight({summaryText(0)}, m_f.italic(7)));
+    // Long remarks give way before the table does: keep room for its header,
+    // the first three units and the row counting the rest.
+    const qreal smallest = AlarmSheetDocument::kMinUnitFont;
+    qreal minTable = rowHeight(kHeaderCells, m_f.bold(smallest));
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, m_c.units.size()); ++i)
+        minTable += rowHeight({m_c.units[i].callsign, m_c.units[i].vehicleType, QStringLiteral("Alarmiert")},
+                              m_f.regular(smallest));
+    if (m_c.units.size() > 3)
+        minTable += rowHeight({summaryText(static_cast<int>(m_c.units.size()))}, m_f.boldItalic(smallest));
     const qreal remarksRoom = bottomRowTop - (y + remarksLabel.height() + 2) - fixedBelowRemarks - minTable;
-    const TextBlock remarks = remarksBlock(std::max<qreal>(remarksRoom, m_canvas.lineHeight(m_f.regular(11))));
+    const TextBlock remarks =
+        remarksBlock(std::max<qreal>(remarksRoom, m_canvas.lineHeight(m_f.regular(11))));
 
     m_canvas.drawText(remarksLabel, {kLeft, y});
     y += remarksLabel.height() + 2;
@@ -345,11 +357,12 @@ AlarmSheetContent AlarmSheetContent::from(const Incident& incident, const QList<
     c.address = cleanText(incident.address);
     c.signalLine = cleanText(AlarmSheetDocument::signalLine(incident.priority));
     c.signalExplanation = cleanText(AlarmSheetDocument::signalExplanation(incident.priority));
-    c.reporter = incident.reporter.isEmpty() ? QStringLiteral("Unbekannt / Leitstelle") : cleanText(incident.reporter);
+    c.reporter =
+        incident.reporter.isEmpty() ? QStringLiteral("Unbekannt / Leitstelle") : cleanText(incident.reporter);
     const auto channel = DocumentText::radioChannelText(incident, channels);
     c.radioChannel = channel ? cleanText(*channel) : QStringLiteral("Zuweisung durch Leitstelle");
-    c.remarks =
-        incident.remarks.isEmpty() ? QStringLiteral("Keine weiteren Bemerkungen hinterlegt.") : cleanText(incident.remarks);
+    c.remarks = incident.remarks.isEmpty() ? QStringLiteral("Keine weiteren Bemerkungen hinterlegt.")
+                                           : cleanText(incident.remarks);
     for (const Unit& unit : units)
         c.units.append({cleanText(unit.callsign), cleanText(unit.vehicleType)});
     c.callback = cleanText(SettingsCatalogue::callbackForSheet(settings));

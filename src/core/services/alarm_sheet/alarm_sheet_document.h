@@ -36,8 +36,9 @@ struct AlarmSheetContent {
     QString versionText;
     QDateTime alarmTime;
 
-    static AlarmSheetContent from(const Incident& incident, const QList<Unit>& units, const QJsonObject& settings,
-                                  const QList<RadioChannel>& channels, const QDateTime& alarmTime);
+    static AlarmSheetContent from(const Incident& incident, const QList<Unit>& units,
+                                  const QJsonObject& settings, const QList<RadioChannel>& channels,
+                                  const QDateTime& alarmTime);
 };
 
 // The one-page A4 "ALARMDEPESCHE". Pure: safe to run on a worker thread once

@@ -44,7 +44,8 @@ QString registerFace(const QString& path) {
 DocumentFonts DocumentFonts::load(const QString& fontDir) {
     const QString dir = fontDir.isEmpty() ? AppPaths::assetPath(QStringLiteral("fonts")) : fontDir;
     QString family;
-    for (const char* file : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf", "Roboto-BoldItalic.ttf"}) {
+    for (const char* file :
+         {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf", "Roboto-BoldItalic.ttf"}) {
         const QString name = registerFace(dir + QLatin1Char('/') + QLatin1String(file));
         if (family.isEmpty())
             family = name;

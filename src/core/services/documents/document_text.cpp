@@ -45,7 +45,9 @@ QString versionText() {
 #endif
 }
 
-QString dateTimeText(const QDateTime& time) { return time.toString(QStringLiteral("dd.MM.yyyy - HH:mm:ss")); }
+QString dateTimeText(const QDateTime& time) {
+    return time.toString(QStringLiteral("dd.MM.yyyy - HH:mm:ss"));
+}
 
 std::optional<QString> radioChannelText(const Incident& incident, const QList<RadioChannel>& channels) {
     if (!incident.radioChannelId || incident.radioChannelId->isEmpty())

@@ -24,11 +24,17 @@ const QByteArray kA4MediaBox = QByteArrayLiteral("/MediaBox [0 0 595.280000 841.
 
 } // namespace
 
-int TextBlock::lineCount() const { return m_layout ? m_layout->lineCount() : 0; }
+int TextBlock::lineCount() const {
+    return m_layout ? m_layout->lineCount() : 0;
+}
 
-qreal TextBlock::lineTop(int line) const { return m_layout->lineAt(line).y() / m_scale; }
+qreal TextBlock::lineTop(int line) const {
+    return m_layout->lineAt(line).y() / m_scale;
+}
 
-qreal TextBlock::lineHeight(int line) const { return m_layout->lineAt(line).height() / m_scale; }
+qreal TextBlock::lineHeight(int line) const {
+    return m_layout->lineAt(line).height() / m_scale;
+}
 
 qreal TextBlock::linesHeight(int first, int count) const {
     if (count <= 0)
@@ -49,7 +55,8 @@ PdfCanvas::PdfCanvas(const QString& title) {
     m_writer->setResolution(kResolution);
     m_writer->setTitle(title);
     m_writer->setCreator(QStringLiteral("Talvorn"));
-    m_writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    m_writer->setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     m_scale = m_writer->resolution() / 72.0;
     if (!m_painter.begin(m_writer.get()))
         throw std::runtime_error("PDF-Ausgabe kann nicht begonnen werden");
@@ -76,7 +83,9 @@ QByteArray PdfCanvas::finish() {
     return bytes;
 }
 
-QPointF PdfCanvas::device(QPointF pt) const { return {pt.x() * m_scale, (pt.y() + kTopShift) * m_scale}; }
+QPointF PdfCanvas::device(QPointF pt) const {
+    return {pt.x() * m_scale, (pt.y() + kTopShift) * m_scale};
+}
 
 QRectF PdfCanvas::device(const QRectF& pt) const {
     return {device(pt.topLeft()), QSizeF(pt.width() * m_scale, pt.height() * m_scale)};
@@ -113,7 +122,8 @@ QTextOption textOption(Qt::Alignment align) {
 }
 } // namespace
 
-TextBlock PdfCanvas::layoutText(const QString& text, const QFont& font, qreal width, Qt::Alignment align) const {
+TextBlock PdfCanvas::layoutText(const QString& text, const QFont& font, qreal width,
+                                Qt::Alignment align) const {
     auto layout = std::make_shared<QTextLayout>(text, font, m_writer.get());
     layout->setTextOption(textOption(align));
     return finishLayout(std::move(layout), width);
@@ -130,7 +140,8 @@ TextBlock PdfCanvas::layoutRuns(const QList<TextRun>& runs, qreal width, Qt::Ali
         formats.append(range);
         text += run.text;
     }
-    auto layout = std::make_shared<QTextLayout>(text, runs.isEmpty() ? QFont() : runs.first().font, m_writer.get());
+    auto layout =
+        std::make_shared<QTextLayout>(text, runs.isEmpty() ? QFont() : runs.first().font, m_writer.get());
     layout->setTextOption(textOption(align));
     layout->setFormats(formats);
     return finishLayout(std::move(layout), width);
@@ -140,7 +151,9 @@ qreal PdfCanvas::textWidth(const QString& text, const QFont& font) const {
     return layoutText(text, font, 1.0e5).naturalWidth();
 }
 
-qreal PdfCanvas::lineHeight(const QFont& font) const { return layoutText(QString(), font, 1.0e5).height(); }
+qreal PdfCanvas::lineHeight(const QFont& font) const {
+    return layoutText(QString(), font, 1.0e5).height();
+}
 
 QString PdfCanvas::elide(const QString& text, const QFont& font, qreal width) const {
     if (textWidth(text, font) <= width)
@@ -159,7 +172,8 @@ void PdfCanvas::drawText(const TextBlock& block, QPointF topLeft, const QColor& 
     block.m_layout->draw(&m_painter, device(topLeft));
 }
 
-void PdfCanvas::drawLines(const TextBlock& block, int first, int count, QPointF topLeft, const QColor& color) {
+void PdfCanvas::drawLines(const TextBlock& block, int first, int count, QPointF topLeft,
+                          const QColor& color) {
     if (!block.m_layout || count <= 0)
         return;
     m_painter.setPen(color);
@@ -177,7 +191,9 @@ QPen PdfCanvas::pen(const QColor& color, qreal width, bool dashed) const {
     return p;
 }
 
-void PdfCanvas::fillRect(const QRectF& rect, const QColor& color) { m_painter.fillRect(device(rect), color); }
+void PdfCanvas::fillRect(const QRectF& rect, const QColor& color) {
+    m_painter.fillRect(device(rect), color);
+}
 
 void PdfCanvas::strokeInside(const QRectF& rect, const QColor& color, qreal width, bool dashed) {
     const qreal h = width / 2;

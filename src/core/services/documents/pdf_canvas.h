@@ -69,7 +69,8 @@ public:
 
     void drawText(const TextBlock& block, QPointF topLeft, const QColor& color = Qt::black);
     // Lines [first, first + count), the first one's top at topLeft.
-    void drawLines(const TextBlock& block, int first, int count, QPointF topLeft, const QColor& color = Qt::black);
+    void drawLines(const TextBlock& block, int first, int count, QPointF topLeft,
+                   const QColor& color = Qt::black);
 
     void fillRect(const QRectF& rect, const QColor& color);
     // A border drawn inside the rectangle.

@@ -12,8 +12,8 @@ CupsPrintBackend::CupsPrintBackend(QString lpProgram, QString lprProgram)
 
 std::optional<QString> CupsPrintBackend::silentProgram(AppLogger& log) {
     const QFileInfo given(m_lp);
-    const QString path = given.isAbsolute() ? (given.isExecutable() ? m_lp : QString())
-                                            : QStandardPaths::findExecutable(m_lp);
+    const QString path =
+        given.isAbsolute() ? (given.isExecutable() ? m_lp : QString()) : QStandardPaths::findExecutable(m_lp);
     if (path.isEmpty()) {
         log.error(QStringLiteral("[ALARM PRINT] Druckprogramm \"%1\" nicht gefunden").arg(m_lp));
         return std::nullopt;
@@ -24,14 +24,15 @@ std::optional<QString> CupsPrintBackend::silentProgram(AppLogger& log) {
 PrintCommand CupsPrintBackend::silentPrintCommand(const QString& program, const QString& printer,
                                                   const QString& file) const {
     return {program,
-            {QStringLiteral("-d"), printer, QStringLiteral("-o"), QStringLiteral("media=A4"), QStringLiteral("-o"),
-             QStringLiteral("fit-to-page"), QStringLiteral("--"), file},
+            {QStringLiteral("-d"), printer, QStringLiteral("-o"), QStringLiteral("media=A4"),
+             QStringLiteral("-o"), QStringLiteral("fit-to-page"), QStringLiteral("--"), file},
             {},
             {}};
 }
 
 PrintCommand CupsPrintBackend::fallbackCommand(const QString& printer, const QString& file) const {
-    return {m_lpr, {QStringLiteral("-P"), printer, QStringLiteral("--"), file}, {}, {}};
+    // lpr knows no "--"; the file is our own absolute path and cannot pass for an option.
+    return {m_lpr, {QStringLiteral("-P"), printer, file}, {}, {}};
 }
 
 } // namespace talvorn

@@ -8,7 +8,8 @@ namespace talvorn {
 class CupsPrintBackend : public PrintBackend {
 public:
     // Program names are looked up on PATH unless given as paths.
-    explicit CupsPrintBackend(QString lpProgram = QStringLiteral("lp"), QString lprProgram = QStringLiteral("lpr"));
+    explicit CupsPrintBackend(QString lpProgram = QStringLiteral("lp"),
+                              QString lprProgram = QStringLiteral("lpr"));
 
     QString silentProgramName() const override { return QStringLiteral("lp"); }
     std::optional<QString> silentProgram(AppLogger& log) override;

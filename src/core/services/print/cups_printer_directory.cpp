@@ -2,10 +2,10 @@
 
 #include "core/log/app_logger.h"
 
+#include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QCoro/QCoroSignal>
 
 #ifdef TALVORN_HAVE_CUPS
 #include <cups/cups.h>
@@ -63,13 +63,15 @@ QCoro::Task<QList<PrinterInfo>> CupsPrinterDirectory::getPrinters() {
     if (!future.isFinished()) {
         const auto finished = co_await qCoro(&watcher, &QFutureWatcherBase::finished, m_limit);
         if (!finished && !future.isFinished()) {
-            qDebug().noquote() << QStringLiteral("[Master IPC] Druckerabfrage wegen Timeout (10s) abgebrochen.");
+            qDebug().noquote() << QStringLiteral(
+                "[Master IPC] Druckerabfrage wegen Timeout (10s) abgebrochen.");
             co_return QList<PrinterInfo>{};
         }
     }
     const Destinations result = future.result();
     if (!result.error.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("[Master IPC] Fehler beim Abrufen der OS-Drucker: %1").arg(result.error);
+        qDebug().noquote()
+            << QStringLiteral("[Master IPC] Fehler beim Abrufen der OS-Drucker: %1").arg(result.error);
         m_log.error(QStringLiteral("[Master IPC] Fehler beim Abrufen der OS-Drucker"), result.error);
     }
     co_return result.printers;

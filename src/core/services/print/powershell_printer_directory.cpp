@@ -2,13 +2,14 @@
 
 #include "core/async/detached.h"
 #include "core/log/app_logger.h"
+#include "core/services/print/print_process.h"
 
+#include <QCoro/QCoroProcess>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QCoro/QCoroProcess>
 #include <stdexcept>
 
 namespace talvorn {
@@ -63,8 +64,9 @@ QCoro::Task<QList<PrinterInfo>> PowerShellPrinterDirectory::getPrinters() {
         process.setProgram(m_program);
         process.setArguments(queryArguments());
         process.setStandardInputFile(QProcess::nullDevice());
-        if (!co_await qCoro(process).start(QIODevice::ReadOnly, m_limit))
-            throw std::runtime_error((m_program + QStringLiteral(": ") + process.errorString()).toStdString());
+        if (!co_await startChildProcess(process))
+            throw std::runtime_error(
+                (m_program + QStringLiteral(": ") + process.errorString()).toStdString());
 
         int exitCode = 1;
         QByteArray output;
@@ -72,7 +74,8 @@ QCoro::Task<QList<PrinterInfo>> PowerShellPrinterDirectory::getPrinters() {
             exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 1;
             output = process.readAllStandardOutput();
         } else {
-            qDebug().noquote() << QStringLiteral("[Master IPC] Druckerabfrage wegen Timeout (10s) abgebrochen.");
+            qDebug().noquote() << QStringLiteral(
+                "[Master IPC] Druckerabfrage wegen Timeout (10s) abgebrochen.");
             process.kill();
             co_await qCoro(process).waitForFinished(std::chrono::seconds(2));
         }
@@ -81,7 +84,8 @@ QCoro::Task<QList<PrinterInfo>> PowerShellPrinterDirectory::getPrinters() {
         co_return QList<PrinterInfo>{};
     } catch (...) {
         const QString error = currentExceptionText();
-        qDebug().noquote() << QStringLiteral("[Master IPC] Fehler beim Abrufen der OS-Drucker: %1").arg(error);
+        qDebug().noquote()
+            << QStringLiteral("[Master IPC] Fehler beim Abrufen der OS-Drucker: %1").arg(error);
         m_log.error(QStringLiteral("[Master IPC] Fehler beim Abrufen der OS-Drucker"), error);
     }
     co_return QList<PrinterInfo>{};

@@ -1,11 +1,38 @@
 #include "core/services/print/print_process.h"
 
-#include <QProcess>
 #include <QCoro/QCoroProcess>
+#include <QCoro/QCoroSignal>
+#include <QProcess>
 #include <chrono>
 #include <stdexcept>
 
 namespace talvorn {
+
+namespace {
+// Settles once the process runs or has failed to start. (Waiting for
+// "started" alone would wait forever for a program that cannot be started.)
+class StartWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit StartWatch(QProcess& process) {
+        connect(&process, &QProcess::started, this, &StartWatch::settled);
+        connect(&process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                Q_EMIT settled();
+        });
+    }
+Q_SIGNALS:
+    void settled();
+};
+} // namespace
+
+QCoro::Task<bool> startChildProcess(QProcess& process) {
+    StartWatch watch(process);
+    process.start(QIODevice::ReadOnly);
+    if (process.state() == QProcess::Starting)
+        co_await qCoro(&watch, &StartWatch::settled);
+    co_return process.error() != QProcess::FailedToStart;
+}
 
 QCoro::Task<PrintProcessResult> runPrintCommand(PrintCommand command) {
     if (!command.refusal.isEmpty())
@@ -23,9 +50,10 @@ QCoro::Task<PrintProcessResult> runPrintCommand(PrintCommand command) {
     }
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
-    const bool started = co_await qCoro(process).start(QIODevice::ReadOnly, std::chrono::milliseconds(-1));
+    const bool started = co_await startChildProcess(process);
     if (!started)
-        throw std::runtime_error((command.program + QStringLiteral(": ") + process.errorString()).toStdString());
+        throw std::runtime_error(
+            (command.program + QStringLiteral(": ") + process.errorString()).toStdString());
     co_await qCoro(process).waitForFinished(std::chrono::milliseconds(-1));
     PrintProcessResult result;
     result.crashed = process.exitStatus() == QProcess::CrashExit;
@@ -35,3 +63,5 @@ QCoro::Task<PrintProcessResult> runPrintCommand(PrintCommand command) {
 }
 
 } // namespace talvorn
+
+#include "print_process.moc"

@@ -2,8 +2,9 @@
 
 #include "core/services/print/print_backend.h"
 
-#include <QString>
 #include <QCoro/QCoroTask>
+#include <QProcess>
+#include <QString>
 
 namespace talvorn {
 
@@ -14,6 +15,10 @@ struct PrintProcessResult {
 
     bool succeeded() const { return !crashed && exitCode == 0; }
 };
+
+// Starts the process (program and arguments set) and waits until it runs or
+// has failed to start, without blocking the event loop. False on failure.
+QCoro::Task<bool> startChildProcess(QProcess& process);
 
 // Runs the command as a child process and waits for its end without blocking
 // the event loop. Throws std::runtime_error when it cannot be started or is refused.

@@ -30,7 +30,9 @@ bool unsafeForCmd(QChar c) {
     }
 }
 
-bool hasUnsafe(const QString& text) { return std::any_of(text.begin(), text.end(), unsafeForCmd); }
+bool hasUnsafe(const QString& text) {
+    return std::any_of(text.begin(), text.end(), unsafeForCmd);
+}
 
 } // namespace
 
@@ -50,7 +52,8 @@ std::optional<QString> WindowsPrintBackend::getOrExtractSumatraBinary(AppLogger&
             log.info(QStringLiteral("[ALARM PRINT] Entpacke SumatraPDF.exe für Windows-Drucker..."));
             QFile asset(m_asset);
             if (!asset.open(QIODevice::ReadOnly))
-                throw std::runtime_error((m_asset + QStringLiteral(": ") + asset.errorString()).toStdString());
+                throw std::runtime_error(
+                    (m_asset + QStringLiteral(": ") + asset.errorString()).toStdString());
             // Written under a temporary name and renamed, so that no half copy is ever run.
             QSaveFile out(path);
             if (!out.open(QIODevice::WriteOnly) || out.write(asset.readAll()) < 0 || !out.commit())
@@ -58,7 +61,8 @@ std::optional<QString> WindowsPrintBackend::getOrExtractSumatraBinary(AppLogger&
         }
         return path;
     } catch (...) {
-        log.error(QStringLiteral("[ALARM PRINT] Fehler beim Entpacken von SumatraPDF"), currentExceptionText());
+        log.error(QStringLiteral("[ALARM PRINT] Fehler beim Entpacken von SumatraPDF"),
+                  currentExceptionText());
         return std::nullopt;
     }
 }
@@ -88,7 +92,8 @@ QString WindowsPrintBackend::cmdRefusal(const QString& printer, const QString& f
 PrintCommand WindowsPrintBackend::fallbackCommand(const QString& printer, const QString& file) const {
     PrintCommand command;
     command.program = QStringLiteral("cmd");
-    command.arguments = {QStringLiteral("/c"), QStringLiteral("print"), QStringLiteral("/D:\"%1\"").arg(printer), file};
+    command.arguments = {QStringLiteral("/c"), QStringLiteral("print"),
+                         QStringLiteral("/D:\"%1\"").arg(printer), file};
     command.refusal = cmdRefusal(printer, file);
     if (command.refusal.isEmpty())
         command.nativeArguments = QStringLiteral("/c print /D:\"%1\" \"%2\"").arg(printer, file);

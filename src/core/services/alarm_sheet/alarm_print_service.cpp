@@ -1,0 +1,194 @@
+#include "core/services/alarm_sheet/alarm_print_service.h"
+
+#include "core/async/detached.h"
+#include "core/log/app_logger.h"
+#include "core/platform/app_paths.h"
+#include "core/services/alarm_sheet/alarm_sheet_document.h"
+#include "core/services/documents/document_fonts.h"
+#include "core/services/documents/document_text.h"
+#include "core/services/print/platform_printing.h"
+#include "core/services/print/print_process.h"
+#include "core/settings/settings_catalogue.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <stdexcept>
+
+namespace talvorn {
+
+namespace {
+
+constexpr int kWaitBeforeSilentPrintMs = 1500;
+
+QCoro::Task<> preciseSleep(int ms) {
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await qCoro(timer).waitForTimeout();
+}
+
+struct Rendered {
+    QByteArray bytes;
+    QString error;
+};
+
+// Rendering takes a few tens of milliseconds: done on a worker thread so
+// the windows stay responsive.
+QCoro::Task<QByteArray> renderSheet(AlarmSheetContent content, DocumentFonts fonts) {
+    // The future is made in its own statement: temporaries inside a co_await
+    // expression are not safe with this compiler.
+    QFuture<Rendered> future = QtConcurrent::run([content, fonts]() -> Rendered {
+        try {
+            return {AlarmSheetDocument::render(content, fonts), {}};
+        } catch (...) {
+            return {{}, currentExceptionText()};
+        }
+    });
+    const Rendered rendered = co_await future;
+    if (!rendered.error.isEmpty())
+        throw std::runtime_error(rendered.error.toStdString());
+    co_return rendered.bytes;
+}
+
+} // namespace
+
+AlarmPrintService::AlarmPrintService(AppLogger& logger, QString documentsDir,
+                                     std::shared_ptr<PrintBackend> backend, RadioChannelSource radioChannels,
+                                     QString tempDir, QString fontDir)
+    : m_log(logger),
+      m_documentsDir(documentsDir.isEmpty() ? AppPaths::documentsDir() : std::move(documentsDir)),
+      m_backend(backend ? std::move(backend) : makePlatformPrintBackend()),
+      m_radioChannels(std::move(radioChannels)),
+      m_tempDir(tempDir.isEmpty() ? QDir::tempPath() : std::move(tempDir)), m_fontDir(std::move(fontDir)) {}
+
+QString AlarmPrintService::archiveDir() const {
+    return AppPaths::dataRoot(m_documentsDir) + QStringLiteral("/depeschen");
+}
+
+QString AlarmPrintService::archiveFileName(const QString& incidentNumber, const QString& keyword) {
+    using namespace DocumentText;
+    return QStringLiteral("Depesche_") + fileNamePart(cleanText(incidentNumber)) + QLatin1Char('_') +
+           fileNamePart(cleanText(keyword)) + QStringLiteral(".pdf");
+}
+
+void AlarmPrintService::archive(const QByteArray& bytes, const QString& incidentNumber,
+                                const QString& keyword) {
+    try {
+        const QString dir = archiveDir();
+        if (!QDir().mkpath(dir))
+            throw std::runtime_error("Ordner kann nicht angelegt werden: " + dir.toStdString());
+        const QString path = dir + QLatin1Char('/') + archiveFileName(incidentNumber, keyword);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw std::runtime_error((path + QStringLiteral(": ") + file.errorString()).toStdString());
+        m_log.info(QStringLiteral("[ALARM PRINT] Alarmdepesche erfolgreich archiviert: %1")
+                       .arg(QDir::toNativeSeparators(path)));
+    } catch (...) {
+        m_log.error(QStringLiteral("[ALARM PRINT] Fehler beim Erstellen der Archiv-PDF"),
+                    currentExceptionText());
+    }
+}
+
+// "depesche_" + milliseconds; two runs in the same millisecond take the next free number.
+QString AlarmPrintService::writePrintFile(const QByteArray& bytes) const {
+    qint64 stamp = QDateTime::currentMSecsSinceEpoch();
+    for (int attempt = 0; attempt < 1000; ++attempt, ++stamp) {
+        const QString path =
+            QDir::toNativeSeparators(m_tempDir + QStringLiteral("/depesche_%1.pdf").arg(stamp));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (file.exists())
+                continue;
+            throw std::runtime_error((path + QStringLiteral(": ") + file.errorString()).toStdString());
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            const QString error = file.errorString();
+            file.close();
+            QFile::remove(path);
+            throw std::runtime_error((path + QStringLiteral(": ") + error).toStdString());
+        }
+        return path;
+    }
+    throw std::runtime_error("Keine freie Druckdatei im temporären Ordner");
+}
+
+QCoro::Task<> AlarmPrintService::printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) {
+    if (!SettingsCatalogue::faxModeForSheet(settings))
+        co_return;
+    const QStringList printers = SettingsCatalogue::printerNamesForSheet(settings);
+    if (printers.isEmpty()) {
+        m_log.warning(QStringLiteral("[ALARM PRINT] Fax-Modus aktiv, aber keine Drucker gewählt."));
+        co_return;
+    }
+
+    QString printFile;
+    try {
+        m_log.info(QStringLiteral("[ALARM PRINT] Generiere Alarmdepesche für Einsatz %1...")
+                       .arg(incident.incidentNumber));
+        const DocumentFonts fonts = DocumentFonts::load(m_fontDir);
+        const QList<RadioChannel> channels = m_radioChannels ? m_radioChannels() : QList<RadioChannel>{};
+        const AlarmSheetContent content =
+            AlarmSheetContent::from(incident, units, settings, channels, QDateTime::currentDateTime());
+        const QByteArray bytes = co_await renderSheet(content, fonts);
+
+        archive(bytes, incident.incidentNumber, incident.keyword);
+
+        printFile = writePrintFile(bytes);
+        for (const QString& printer : printers)
+            co_await printOn(printer, printFile);
+    } catch (...) {
+        m_log.error(QStringLiteral("[ALARM PRINT] Kritischer Fehler im Print-Service"),
+                    currentExceptionText());
+    }
+    if (!printFile.isEmpty() && QFile::exists(printFile))
+        QFile::remove(printFile);
+}
+
+QCoro::Task<> AlarmPrintService::printOn(QString printer, QString file) {
+    const QString name = m_backend->silentProgramName();
+    if (const std::optional<QString> program = m_backend->silentProgram(m_log)) {
+        co_await preciseSleep(kWaitBeforeSilentPrintMs);
+        m_log.info(QStringLiteral("[ALARM PRINT] Starte %1 Silent Print an \"%2\"...").arg(name, printer));
+        // A program that cannot be started ends the whole run.
+        const PrintCommand command = m_backend->silentPrintCommand(*program, printer, file);
+        const PrintProcessResult result = co_await runPrintCommand(command);
+        if (result.succeeded()) {
+            m_log.info(QStringLiteral("[ALARM PRINT] Druckauftrag via %1 erfolgreich an Spooler übergeben!")
+                           .arg(name));
+            co_return;
+        }
+        m_log.warning(QStringLiteral("[ALARM PRINT] %1 abgebrochen (Code %2): %3")
+                          .arg(name, QString::number(result.exitCode), result.standardError));
+    }
+    m_log.info(
+        QStringLiteral("[ALARM PRINT] Starte automatischen Fallback-CLI-Druck für \"%1\"...").arg(printer));
+    co_await fallbackCliPrint(file, printer);
+}
+
+QCoro::Task<> AlarmPrintService::fallbackCliPrint(QString file, QString printer) {
+    const PrintCommand command = m_backend->fallbackCommand(printer, file);
+    if (!command.refusal.isEmpty()) {
+        m_log.error(QStringLiteral("[ALARM PRINT] CLI-Fallback fehlgeschlagen: %1").arg(command.refusal));
+        co_return;
+    }
+    try {
+        const PrintProcessResult result = co_await runPrintCommand(command);
+        if (result.succeeded())
+            m_log.info(QStringLiteral("[ALARM PRINT] CLI-Fallback Druck erfolgreich ausgeführt auf \"%1\"!")
+                           .arg(printer));
+        else
+            m_log.error(
+                QStringLiteral("[ALARM PRINT] CLI-Fallback fehlgeschlagen: %1").arg(result.standardError));
+    } catch (...) {
+        m_log.error(QStringLiteral("[ALARM PRINT] CLI-Fallback Ausnahmefehler"), currentExceptionText());
+    }
+}
+
+} // namespace talvorn

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/model/radio_channel.h"
+#include "core/services/alarm_sheet/alarm_sheet_printer.h"
+#include "core/services/print/print_backend.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace talvorn {
+class AppLogger;
+
+// Builds the alarm dispatch sheet, archives it under Documents/Talvorn/depeschen
+// and hands it to every selected printer in turn. Holds nothing between runs;
+// runs may overlap. The instance, the logger and the backend must outlive every
+// run that was started.
+class AlarmPrintService : public AlarmSheetPrinter {
+public:
+    using RadioChannelSource = std::function<QList<RadioChannel>()>;
+
+    // Empty folders: the user's Documents folder, the system's temporary folder
+    // and the fonts among the assets. No backend: the platform's.
+    explicit AlarmPrintService(AppLogger& logger, QString documentsDir = {},
+                               std::shared_ptr<PrintBackend> backend = {},
+                               RadioChannelSource radioChannels = {}, QString tempDir = {},
+                               QString fontDir = {});
+
+    QCoro::Task<> printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) override;
+
+    QString archiveDir() const;
+    // "Depesche_{number}_{keyword}.pdf" from the cleaned texts.
+    static QString archiveFileName(const QString& incidentNumber, const QString& keyword);
+
+private:
+    QString writePrintFile(const QByteArray& bytes) const;
+    void archive(const QByteArray& bytes, const QString& incidentNumber, const QString& keyword);
+    QCoro::Task<> printOn(QString printer, QString file);
+    QCoro::Task<> fallbackCliPrint(QString file, QString printer);
+
+    AppLogger& m_log;
+    QString m_documentsDir;
+    std::shared_ptr<PrintBackend> m_backend;
+    RadioChannelSource m_radioChannels;
+    QString m_tempDir;
+    QString m_fontDir;
+};
+
+} // namespace talvorn

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/model/radio_channel.h"
+#include "core/services/report/incident_report_writer.h"
+
+#include <functional>
+
+namespace talvorn {
+
+// Writes the PDF incident report to Documents/Talvorn/einsaetze. Holds nothing
+// between reports; diagnostics go to the debug output only.
+class IncidentReportService : public IncidentReportWriter {
+public:
+    using RadioChannelSource = std::function<QList<RadioChannel>()>;
+
+    // Empty folders: the user's Documents folder and the fonts among the assets.
+    explicit IncidentReportService(QString documentsDir = {}, RadioChannelSource radioChannels = {},
+                                   QString fontDir = {});
+
+    QCoro::Task<std::optional<QString>> generateAndSaveReport(Incident incident,
+                                                              QList<ProtocolEntry> protocol,
+                                                              QJsonObject settings,
+                                                              QList<Unit> units) override;
+
+    QString reportDir() const;
+    // "Einsatzbericht_{number}_{keyword}.pdf" from the cleaned texts.
+    static QString reportFileName(const QString& incidentNumber, const QString& keyword);
+
+private:
+    QString m_documentsDir;
+    RadioChannelSource m_radioChannels;
+    QString m_fontDir;
+};
+
+} // namespace talvorn

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/log/app_logger.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace talvorn::test {
+
+// A session log whose lines stay in memory, as "LEVEL message" without the time.
+class LogCapture {
+public:
+    explicit LogCapture(const QString& documentsDir) : m_logger(documentsDir) {
+        m_logger.setForwardSink([this](const QString& line) {
+            static const QRegularExpression prefix(QStringLiteral("^\\[[^\\]]*\\] \\[(\\w+)\\] "));
+            const auto m = prefix.match(line);
+            m_lines.append(m.hasMatch() ? m.captured(1) + QLatin1Char(' ') + line.mid(m.capturedLength())
+                                        : line);
+        });
+    }
+    AppLogger& logger() { return m_logger; }
+    const QStringList& lines() const { return m_lines; }
+    void clear() { m_lines.clear(); }
+    // Lines whose text contains the fragment.
+    QStringList matching(const QString& fragment) const { return m_lines.filter(fragment); }
+
+private:
+    AppLogger m_logger;
+    QStringList m_lines;
+};
+
+} // namespace talvorn::test
