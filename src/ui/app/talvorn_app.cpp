@@ -2,6 +2,7 @@
 
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
+#include "ui/alarm_monitor/alarm_monitor_view.h"
 #include "ui/app/placeholder_page.h"
 #include "ui/home/launcher.h"
 #include "ui/incidents/dashboard_view.h"
@@ -22,6 +23,8 @@ QWidget* buildSubWindowHome(WindowContext& context, QWidget* parent) {
     static const QStringList kScreenTypes{QStringLiteral("dashboard"),        QStringLiteral("incident_workspace"),
                                           QStringLiteral("alarm_monitor"),    QStringLiteral("incident_overview"),
                                           QStringLiteral("settings"),         QStringLiteral("tactic_monitor")};
+    if (type == QLatin1String("alarm_monitor"))
+        return new AlarmMonitorView(context, parent);
     if (type == QLatin1String("dashboard"))
         return DashboardView::createWindowHome(context, parent);
     if (kScreenTypes.contains(type))

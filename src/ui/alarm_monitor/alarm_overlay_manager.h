@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/model/incident.h"
+#include "core/model/unit.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <chrono>
+#include <optional>
+
+namespace talvorn {
+
+class AlarmClock;
+
+// Decides which alarm cards the alarm monitor shows. It sees alarms only by
+// comparing successive inputs: an incident that became active, or one whose
+// bound units outnumber every count seen before, raises its card for 90 seconds.
+class AlarmOverlayManager : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kDismissAfter{90'000};
+    static constexpr int kMaxCards = 4;
+
+    explicit AlarmOverlayManager(AlarmClock& clock, QObject* parent = nullptr);
+    ~AlarmOverlayManager() override;
+
+    // The host's rebuild: the store's incidents and all units sorted by callsign.
+    // Runs the alarm check against them.
+    void update(const QList<Incident>& incidents, const QList<Unit>& sortedUnits);
+
+    // Incidents whose card is up, in the order they were raised.
+    const QStringList& shownAlarmIds() const { return m_shownAlarmIds; }
+    std::optional<int> knownUnitCount(const QString& incidentId) const;
+    bool hasDismissTimer(const QString& incidentId) const { return m_dismissTimers.contains(incidentId); }
+
+    // The incidents that get a card: shown, still active, in input order, at most four.
+    QList<Incident> cardIncidents() const;
+    // The units bound to an incident, in callsign order.
+    QList<Unit> unitsOf(const QString& incidentId) const;
+
+Q_SIGNALS:
+    // The set of cards may have changed.
+    void cardsChanged();
+
+private:
+    void checkForNewAlarms();
+    void restartDismissTimer(const QString& incidentId);
+    void dismiss(const QString& incidentId);
+
+    AlarmClock& m_clock;
+    QList<Incident> m_incidents;
+    QList<Unit> m_units;
+    QStringList m_shownAlarmIds;
+    QHash<QString, int> m_knownUnitCounts;
+    QHash<QString, int> m_dismissTimers; // incident id -> clock handle
+};
+
+} // namespace talvorn

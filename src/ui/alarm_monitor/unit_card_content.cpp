@@ -1,0 +1,52 @@
+#include "ui/alarm_monitor/unit_card_content.h"
+
+#include "ui/alarm_monitor/alarm_monitor_format.h"
+
+namespace talvorn {
+
+QColor UnitCardContent::accentColor(FmsStatus status) {
+    switch (status) {
+    case FmsStatus::Status1ReadyRadio:
+    case FmsStatus::Status2ReadyStation:
+        return QColor(0xFF2ECC71);
+    case FmsStatus::Status3Assigned:
+    case FmsStatus::Status4OnScene:
+    case FmsStatus::Status5RequestSpeak:
+        return QColor(0xFFF1C40F);
+    case FmsStatus::Status6OutOfService:
+        break;
+    }
+    return QColor(0xFFE74C3C);
+}
+
+UnitCardContent UnitCardContent::of(const Unit& unit, const QHash<QString, Incident>& incidentsById) {
+    UnitCardContent c;
+    c.unitId = unit.id;
+    c.callsign = unit.callsign;
+    c.vehicleType = unit.vehicleType;
+    const FmsStatus s = unit.currentStatus;
+    c.busy = unit.assignedIncidentId.has_value() && s != FmsStatus::Status1ReadyRadio &&
+             s != FmsStatus::Status2ReadyStation;
+    if (c.busy)
+        c.statusSince = unit.statusTimestamp;
+    if (unit.assignedIncidentId) {
+        const auto it = incidentsById.constFind(*unit.assignedIncidentId);
+        if (it != incidentsById.constEnd() && it->status == IncidentStatus::Active)
+            c.incidentBox = it->incidentNumber + QStringLiteral(" | ") + it->keyword;
+    }
+    c.statusLine = QStringLiteral("STATUS ") + QString::number(statusNumber(s)) + QStringLiteral(" - ") +
+                   label(s).toUpper();
+    c.statusColor = color(s);
+    c.accent = accentColor(s);
+    c.requestsSpeech = s == FmsStatus::Status5RequestSpeak;
+    return c;
+}
+
+QString UnitCardContent::secondLine(const QDateTime& now) const {
+    if (!busy)
+        return vehicleType;
+    return vehicleType + QString::fromUtf8("  •  seit ") +
+           AlarmMonitorFormat::formatDuration(statusSince.secsTo(now));
+}
+
+} // namespace talvorn

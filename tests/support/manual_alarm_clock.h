@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/alarm_monitor/alarm_clock.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <functional>
+
+namespace talvorn::test {
+
+// An alarm-monitor clock that moves only when the test says so; due timers
+// fire in order of their due time.
+class ManualAlarmClock : public AlarmClock {
+public:
+    explicit ManualAlarmClock(QDateTime start = QDateTime(QDate(2024, 5, 6), QTime(14, 0, 0)))
+        : m_now(std::move(start)) {}
+
+    QDateTime now() const override { return m_now; }
+    int startTimer(std::chrono::milliseconds delay, std::function<void()> callback) override;
+    void cancelTimer(int handle) override;
+
+    void advance(std::chrono::milliseconds by);
+    int pendingTimers() const { return static_cast<int>(m_timers.size()); }
+
+private:
+    struct Timer {
+        QDateTime due;
+        std::function<void()> callback;
+    };
+    QDateTime m_now;
+    QMap<int, Timer> m_timers;
+    int m_next = 1;
+};
+
+} // namespace talvorn::test
