@@ -1,5 +1,9 @@
 #include "core/app/window_context.h"
+#include "core/services/alarm_sheet/alarm_print_service.h"
+#include "core/services/print/platform_printing.h"
+#include "core/services/report/incident_report_service.h"
 #include "core/services/tts/cybernetic_tts_orchestrator.h"
+#include "core/state/incident_provider.h"
 
 namespace talvorn {
 
@@ -9,6 +13,14 @@ MasterServices createDefaultMasterServices(WindowContext& context) {
     CyberneticTtsOrchestrator* orchestrator = speech.get();
     services.initializeSpeech = [orchestrator] { return orchestrator->initialize(); };
     services.speech = std::move(speech);
+
+    // The documents name the radio channel; the store exists by the time they run.
+    WindowContext* ctx = &context;
+    auto channels = [ctx] { return ctx->store().radioChannels(); };
+    services.alarmSheet = std::make_unique<AlarmPrintService>(context.logger(), context.documentsDir(),
+                                                              std::shared_ptr<PrintBackend>(), channels);
+    services.report = std::make_unique<IncidentReportService>(context.documentsDir(), channels);
+    services.printers = makePlatformPrinterDirectory(context.logger());
     return services;
 }
 

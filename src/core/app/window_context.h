@@ -78,6 +78,8 @@ public:
     RadioStick* radioStick() const { return m_radioStick.get(); }
     MasterHub* hub() const { return m_hub.get(); }
     MasterServices& masterServices() { return m_services; }
+    // Empty: the user's Documents folder.
+    QString documentsDir() const { return m_options.documentsDir; }
 
 Q_SIGNALS:
     // The store exists and the window can show its screen.
