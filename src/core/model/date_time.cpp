@@ -54,7 +54,8 @@ std::optional<QDateTime> parseCanonical(QStringView s) {
         s[19] != u'.')
         return std::nullopt;
     const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
-    const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2), ms = digitsAt(s, 20, 3);
+    const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2),
+              ms = digitsAt(s, 20, 3);
     if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || sec < 0 || ms < 0)
         return std::nullopt;
     const QDate date(y, mo, d);
