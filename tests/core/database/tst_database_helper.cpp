@@ -1,0 +1,615 @@
+#include "core/database/database_helper.h"
+#include "core/database/sqlite_connection.h"
+#include "core/model/date_time.h"
+#include "support/temp_documents.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+#include <sqlite3.h>
+
+using namespace talvorn;
+
+namespace {
+
+const QString kStateError =
+    QStringLiteral("Datenbank wurde nicht initialisiert. Zuerst initializeDatabase() aufrufen.");
+
+QDateTime at(int h, int m, int s = 0, int ms = 0) {
+    return QDateTime(QDate(2025, 3, 8), QTime(h, m, s, ms), Qt::LocalTime);
+}
+
+Unit unit(const QString& id, FmsStatus status = FmsStatus::Status2ReadyStation) {
+    Unit u;
+    u.id = id;
+    u.callsign = QStringLiteral("Florian ") + id;
+    u.vehicleType = QStringLiteral("HLF");
+    u.currentStatus = status;
+    u.statusTimestamp = at(8, 0);
+    u.strength = {9, 2, 4};
+    return u;
+}
+
+Incident incident(const QString& id, QList<Unit> units = {}, std::optional<QString> channel = {}) {
+    Incident i;
+    i.id = id;
+    i.incidentNumber = QStringLiteral("2025-") + id;
+    i.keyword = QStringLiteral("B2");
+    i.address = QStringLiteral("Hauptstraße 1");
+    i.reporter = QStringLiteral("Anrufer");
+    i.remarks = QStringLiteral("");
+    i.radioChannelId = std::move(channel);
+    for (auto& u : units)
+        u.assignedIncidentId = id;
+    i.assignedUnits = std::move(units);
+    return i;
+}
+
+TimelineEntry entry(const QString& id, const QString& incidentId, const QDateTime& time,
+                    const QString& message) {
+    return TimelineEntry{id, incidentId, time, message};
+}
+
+std::optional<Unit> findUnit(const DatabaseHelper& db, const QString& id) {
+    for (const auto& u : db.getAllUnits())
+        if (u.id == id)
+            return u;
+    return std::nullopt;
+}
+
+std::optional<Incident> findIncident(const DatabaseHelper& db, const QString& id) {
+    for (const auto& i : db.getAllIncidents())
+        if (i.id == id)
+            return i;
+    return std::nullopt;
+}
+
+std::optional<RadioChannel> findChannel(const DatabaseHelper& db, const QString& id) {
+    for (const auto& c : db.getAllRadioChannels())
+        if (c.id == id)
+            return c;
+    return std::nullopt;
+}
+
+QStringList unitIds(const QList<Unit>& units) {
+    QStringList ids;
+    for (const auto& u : units)
+        ids << u.id;
+    return ids;
+}
+
+QStringList messages(const QList<TimelineEntry>& entries) {
+    QStringList out;
+    for (const auto& e : entries)
+        out << e.message;
+    return out;
+}
+
+// Raw SQL on the file, beside the helper (as a second program would do it).
+void rawExec(const QString& path, const char* sql) {
+    SqliteConnection c;
+    c.open(path);
+    c.exec(sql);
+}
+
+QStringList rawColumn(SqliteConnection& c, const char* sql) {
+    QStringList out;
+    auto st = c.prepare(sql);
+    while (st.step())
+        out << st.text(0);
+    return out;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The version-1 schema: as today, but without the four weather columns unless asked.
+void writeVersion1File(const QString& path, bool withWeather) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    SqliteConnection c;
+    c.open(path);
+    c.exec(
+        "CREATE TABLE units (id TEXT PRIMARY KEY, callsign TEXT NOT NULL, vehicleType TEXT NOT NULL, "
+        "currentStatus TEXT NOT NULL, statusTimestamp TEXT NOT NULL, assignedIncidentId TEXT, latitude REAL, "
+        "longitude REAL, pagerLoop TEXT, strength_total INTEGER NOT NULL, strength_agt INTEGER NOT NULL, "
+        "strength_youth INTEGER NOT NULL)");
+    c.exec(withWeather
+               ? "CREATE TABLE incidents (id TEXT PRIMARY KEY, incidentNumber TEXT NOT NULL, keyword TEXT "
+                 "NOT NULL, address TEXT NOT NULL, priority TEXT NOT NULL, reporter TEXT NOT NULL, remarks "
+                 "TEXT NOT NULL, status TEXT NOT NULL, radioChannelId TEXT, weatherTemp REAL, "
+                 "weatherWindSpeed REAL, weatherWindDir TEXT, weatherCondition TEXT)"
+               : "CREATE TABLE incidents (id TEXT PRIMARY KEY, incidentNumber TEXT NOT NULL, keyword TEXT "
+                 "NOT NULL, address TEXT NOT NULL, priority TEXT NOT NULL, reporter TEXT NOT NULL, remarks "
+                 "TEXT NOT NULL, status TEXT NOT NULL, radioChannelId TEXT)");
+    c.exec("CREATE TABLE timeline_entries (id TEXT PRIMARY KEY, incidentId TEXT NOT NULL, timestamp TEXT NOT "
+           "NULL, "
+           "message TEXT NOT NULL, FOREIGN KEY (incidentId) REFERENCES incidents (id) ON DELETE CASCADE)");
+    c.exec("CREATE TABLE radio_channels (id TEXT PRIMARY KEY, name TEXT NOT NULL, assignedIncidentId TEXT)");
+    c.exec("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    c.exec("CREATE TABLE alarm_loops (id TEXT PRIMARY KEY, name TEXT NOT NULL, remarks TEXT NOT NULL, "
+           "targetUnitIds TEXT NOT NULL)");
+    c.exec(
+        "INSERT INTO incidents (id, incidentNumber, keyword, address, priority, reporter, remarks, status) "
+        "VALUES ('old', '2024-1', 'TH', 'Weg 2', 'high', 'r', 'alt', 'closed')");
+    c.exec("INSERT INTO timeline_entries VALUES ('1', 'old', '2024-05-01T10:00:00.000', 'Alt')");
+    c.exec("PRAGMA user_version = 1");
+}
+
+} // namespace
+
+class TestDatabaseHelper : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDocuments> m_docs;
+    std::unique_ptr<DatabaseHelper> m_db;
+
+    DatabaseHelper& openFresh() {
+        m_db = std::make_unique<DatabaseHelper>(m_docs->path());
+        m_db->initializeDatabase();
+        if (!m_db->isOpen())
+            qFatal("database did not open");
+        return *m_db;
+    }
+
+private Q_SLOTS:
+    void init() { m_docs = std::make_unique<test::TempDocuments>(); }
+    void cleanup() {
+        m_db.reset();
+        m_docs.reset();
+    }
+
+    void createsFolderAndSchema() {
+        QVERIFY(!QFileInfo::exists(m_docs->dataRoot()));
+        DatabaseHelper& db = openFresh();
+        QCOMPARE(db.filePath(), m_docs->dataRoot() + QStringLiteral("/talvorn.db"));
+        QVERIFY(QFileInfo(db.filePath()).isFile());
+
+        SqliteConnection& c = db.database();
+        QCOMPARE(c.scalarInt("PRAGMA user_version"), 2);
+        QCOMPARE(rawColumn(c, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
+                 QStringList({"units", "incidents", "timeline_entries", "radio_channels", "settings",
+                              "alarm_loops"}));
+        const auto columns = [&](const char* sql) { return rawColumn(c, sql); };
+        QCOMPARE(columns("SELECT name FROM pragma_table_info('units')"),
+                 QStringList({"id", "callsign", "vehicleType", "currentStatus", "statusTimestamp",
+                              "assignedIncidentId", "latitude", "longitude", "pagerLoop", "strength_total",
+                              "strength_agt", "strength_youth"}));
+        QCOMPARE(columns("SELECT name FROM pragma_table_info('incidents')"),
+                 QStringList({"id", "incidentNumber", "keyword", "address", "priority", "reporter", "remarks",
+                              "status", "radioChannelId", "weatherTemp", "weatherWindSpeed", "weatherWindDir",
+                              "weatherCondition"}));
+        QCOMPARE(columns("SELECT name FROM pragma_table_info('timeline_entries')"),
+                 QStringList({"id", "incidentId", "timestamp", "message"}));
+        QCOMPARE(columns("SELECT name FROM pragma_table_info('alarm_loops')"),
+                 QStringList({"id", "name", "remarks", "targetUnitIds"}));
+        QCOMPARE(columns("SELECT \"table\" || '.' || \"to\" || ':' || on_delete FROM "
+                         "pragma_foreign_key_list('timeline_entries')"),
+                 QStringList({"incidents.id:CASCADE"}));
+        QCOMPARE(columns("PRAGMA journal_mode"), QStringList({"wal"}));
+        QCOMPARE(c.scalarInt("PRAGMA foreign_keys"), 1);
+        QCOMPARE(c.scalarInt("PRAGMA synchronous"), 2); // FULL
+
+        QVERIFY(db.getAllUnits().isEmpty() && db.getAllIncidents().isEmpty() && db.getSettings().isEmpty());
+        QVERIFY(!db.getSetting());
+    }
+
+    // Everything written comes back unchanged from a new connection.
+    void reopenKeepsEveryRecord() {
+        DatabaseHelper& db = openFresh();
+        Unit full = unit(QStringLiteral("u1"), FmsStatus::Status4OnScene);
+        full.latitude = 53.55;
+        full.longitude = 9.99;
+        full.pagerLoop = QStringLiteral("Schleife 7");
+        full.statusTimestamp = at(9, 5, 0, 7);
+        const Unit bare = unit(QStringLiteral("u2"));
+        Incident inc = incident(QStringLiteral("i1"), {full}, QStringLiteral("c1"));
+        inc.priority = IncidentPriority::High;
+        inc.status = IncidentStatus::Active;
+        inc.weatherTemp = -3.5;
+        inc.weatherWindSpeed = 12;
+        inc.weatherWindDir = QStringLiteral("NO");
+        inc.weatherCondition = QStringLiteral("Schnee");
+        const RadioChannel channel{
+            QStringLiteral("c1"), QStringLiteral("Kanal 'A'; DROP TABLE units;--"), {}};
+        const AlarmLoop loop{QStringLiteral("l1"),
+                             QStringLiteral("Zug 1"),
+                             QStringLiteral("nachts"),
+                             {QStringLiteral("u1"), QStringLiteral("u,2")}};
+
+        db.saveUnit(full);
+        db.saveUnit(bare);
+        db.saveRadioChannel(channel);
+        db.saveIncident(inc);
+        db.saveTimelineEntry(
+            entry(QStringLiteral("2"), QStringLiteral("i1"), at(9, 6), QStringLiteral("zweite")));
+        db.saveTimelineEntry(
+            entry(QStringLiteral("1"), QStringLiteral("i1"), at(9, 5), QStringLiteral("erste")));
+        db.saveAlarmLoop(loop);
+        db.saveSetting(QStringLiteral("theme_mode"), QStringLiteral("light"));
+        db.saveSetting(QStringLiteral("fax_mode"), QStringLiteral("true"));
+        m_db.reset();
+
+        DatabaseHelper& again = openFresh();
+        QCOMPARE(findUnit(again, QStringLiteral("u1")),
+                 std::optional<Unit>(full.copyWith({.assignedIncidentId = QStringLiteral("i1")})));
+        QCOMPARE(findUnit(again, QStringLiteral("u2")), std::optional<Unit>(bare));
+        const auto back = findIncident(again, QStringLiteral("i1"));
+        QVERIFY(back);
+        QCOMPARE(back->weatherTemp, inc.weatherTemp);
+        QCOMPARE(back->weatherWindSpeed, inc.weatherWindSpeed);
+        QCOMPARE(back->weatherWindDir, inc.weatherWindDir);
+        QCOMPARE(back->weatherCondition, inc.weatherCondition);
+        QCOMPARE(back->priority, IncidentPriority::High);
+        QCOMPARE(back->status, IncidentStatus::Active);
+        QCOMPARE(back->radioChannelId, inc.radioChannelId);
+        QCOMPARE(messages(back->timeline), QStringList({"erste", "zweite"})); // oldest first
+        QCOMPARE(unitIds(back->assignedUnits), QStringList({"u1"}));
+        QCOMPARE(again.getAllTimelineEntries().size(), 2);
+        QCOMPARE(findChannel(again, QStringLiteral("c1"))->name, channel.name);
+        QCOMPARE(findChannel(again, QStringLiteral("c1"))->assignedIncidentId, std::optional<QString>("i1"));
+        QCOMPARE(again.getAllAlarmLoops(), QList<AlarmLoop>{loop});
+        QCOMPARE(again.getSettings().value(QStringLiteral("fax_mode")), QStringLiteral("true"));
+        QCOMPARE(again.getSetting(), std::optional<QString>(QStringLiteral("light")));
+
+        // The stored forms: value names and the JSON id list.
+        SqliteConnection& c = again.database();
+        QCOMPARE(rawColumn(c, "SELECT currentStatus || '|' || statusTimestamp FROM units WHERE id = 'u1'"),
+                 QStringList({"status4OnScene|2025-03-08T09:05:00.007"}));
+        QCOMPARE(rawColumn(c, "SELECT priority || '|' || status FROM incidents"),
+                 QStringList({"high|active"}));
+        QCOMPARE(rawColumn(c, "SELECT targetUnitIds FROM alarm_loops"), QStringList({R"(["u1","u,2"])"}));
+    }
+
+    void cachedListsAreCopies() {
+        DatabaseHelper& db = openFresh();
+        db.saveUnit(unit(QStringLiteral("u1")));
+        QList<Unit> list = db.getAllUnits();
+        list.clear();
+        QCOMPARE(db.getAllUnits().size(), 1);
+    }
+
+    void upgradesVersion1_data() {
+        QTest::addColumn<bool>("withWeather");
+        QTest::addColumn<QString>("debugLine");
+        QTest::newRow("without weather columns") << false
+                                                 << "[Database] Schema-Upgrade auf Version 2 erfolgreich "
+                                                    "abgeschlossen: Wetterspalten nachgerüstet.";
+        QTest::newRow("weather columns exist")
+            << true << "[Database] Fehler oder Wetterspalten existierten bereits: ";
+    }
+    void upgradesVersion1() {
+        QFETCH(bool, withWeather);
+        QFETCH(QString, debugLine);
+        const QString path = m_docs->dataRoot() + QStringLiteral("/talvorn.db");
+        writeVersion1File(path, withWeather);
+
+        QTest::ignoreMessage(QtDebugMsg,
+                             "[Database] Upgrade-Handler ausgelöst. Altwersion: 1, Neuversion: 2");
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(debugLine)));
+        DatabaseHelper& db = openFresh();
+        SqliteConnection& c = db.database();
+        QCOMPARE(c.scalarInt("PRAGMA user_version"), 2);
+        QCOMPARE(rawColumn(c, "SELECT name FROM pragma_table_info('incidents') WHERE name LIKE 'weather%'"),
+                 QStringList({"weatherTemp", "weatherWindSpeed", "weatherWindDir", "weatherCondition"}));
+        const auto old = findIncident(db, QStringLiteral("old"));
+        QVERIFY(old);
+        QCOMPARE(old->remarks, QStringLiteral("alt"));
+        QCOMPARE(messages(old->timeline), QStringList({"Alt"}));
+        QVERIFY(!old->weatherTemp);
+
+        // The upgraded file takes the weather fields.
+        Incident changed = *old;
+        changed.weatherTemp = 21.0;
+        db.saveIncident(changed);
+        QCOMPARE(findIncident(db, QStringLiteral("old"))->weatherTemp, std::optional<double>(21.0));
+    }
+
+    // Rows written by hand that the readers must cope with.
+    void readsOddRowsAndSkipsUnreadableOnes() {
+        DatabaseHelper& db = openFresh();
+        const QString path = db.filePath();
+        rawExec(
+            path,
+            "INSERT INTO units VALUES ('caps', 'Caps', 'LF', '  STATUS4ONSCENE ', '2025-03-08T09:00:00.000', "
+            "NULL, 53, NULL, NULL, 6, 1, 0);"
+            "INSERT INTO units VALUES ('unknown', 'Unknown', 'LF', 'status9', '2025-03-08T09:00:00', "
+            "NULL, NULL, NULL, NULL, 0, 0, 0);"
+            "INSERT INTO units VALUES ('baddate', 'Kaputt', 'LF', 'status1ReadyRadio', 'gestern', "
+            "NULL, NULL, NULL, NULL, 0, 0, 0);"
+            "INSERT INTO units VALUES ('badstrength', 'Halb', 'LF', 'status1ReadyRadio', "
+            "'2025-03-08T09:00:00', NULL, NULL, NULL, NULL, 2.5, 0, 0);"
+            "INSERT INTO units VALUES ('badlat', 'Nord', 'LF', 'status1ReadyRadio', "
+            "'2025-03-08T09:00:00', NULL, 'weit', NULL, NULL, 1, 0, 0);"
+            "INSERT INTO incidents (id, incidentNumber, keyword, address, priority, reporter, remarks, "
+            "status) "
+            "VALUES ('ok', '1', 'B1', 'A', 'urgent', 'r', '', 'weird');"
+            "INSERT INTO incidents (id, incidentNumber, keyword, address, priority, reporter, remarks, "
+            "status) "
+            "VALUES ('blob', '2', X'00', 'A', 'low', 'r', '', 'active');"
+            "INSERT INTO timeline_entries VALUES ('3', 'ok', '2025-03-08T09:03:00.000', 'drei');"
+            "INSERT INTO timeline_entries VALUES ('1', 'ok', '2025-03-08T09:01:00.000', 'eins');"
+            "INSERT INTO timeline_entries VALUES ('x', 'ok', 'nie', 'kaputt');"
+            "INSERT INTO timeline_entries VALUES ('2', 'ok', '2025-03-08T09:02:00.000', 'zwei');"
+            "INSERT INTO radio_channels VALUES ('c1', 'Kanal', NULL);"
+            "INSERT INTO radio_channels VALUES ('c2', X'01', NULL);"
+            "INSERT INTO alarm_loops VALUES ('l1', 'Komma', '', 'a,,b');"
+            "INSERT INTO alarm_loops VALUES ('l2', 'Leer', '', '');"
+            "INSERT INTO alarm_loops VALUES ('l3', 'Zahlen', '', '[1,2]');"
+            "INSERT INTO alarm_loops VALUES ('l4', 'Objekt', '', '{\"a\":1}');"
+            "INSERT INTO alarm_loops VALUES ('l5', 'Blob', X'02', '[]');"
+            "INSERT INTO settings VALUES ('volume', 5);");
+
+        const auto skipped = [](const char* prefix) {
+            QTest::ignoreMessage(
+                QtDebugMsg,
+                QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(QString::fromUtf8(prefix))));
+        };
+        skipped("[Database-Fehler] Fehler beim Parsen von Fahrzeug Kaputt: ");
+        skipped("[Database-Fehler] Fehler beim Parsen von Fahrzeug Halb: ");
+        skipped("[Database-Fehler] Fehler beim Parsen von Fahrzeug Nord: ");
+        skipped("[Database-Fehler] Fehler beim Parsen eines Timeline-Eintrags: ");
+        skipped("[Database-Fehler] Fehler beim Parsen von Einsatz-ID blob: ");
+        skipped("[Database-Fehler] Fehler beim Parsen von Funkkanal: ");
+        skipped("[Database-Fehler] Fehler beim Parsen von Alarmschleife: ");
+        QSignalSpy changes(&db, &DatabaseHelper::changes);
+        db.updateAllCaches();
+        QCOMPARE(changes.count(), 1);
+
+        QCOMPARE(unitIds(db.getAllUnits()), QStringList({"caps", "unknown"}));
+        QCOMPARE(findUnit(db, QStringLiteral("caps"))->currentStatus, FmsStatus::Status4OnScene);
+        QCOMPARE(findUnit(db, QStringLiteral("caps"))->latitude, std::optional<double>(53.0));
+        QCOMPARE(findUnit(db, QStringLiteral("caps"))->strength, (UnitStrength{6, 0, 1}));
+        QCOMPARE(findUnit(db, QStringLiteral("unknown"))->currentStatus, FmsStatus::Status2ReadyStation);
+
+        QCOMPARE(db.getAllIncidents().size(), 1);
+        const Incident ok = db.getAllIncidents().first();
+        QCOMPARE(ok.priority, IncidentPriority::Medium);
+        QCOMPARE(ok.status, IncidentStatus::Dispatched);
+        QCOMPARE(messages(ok.timeline), QStringList({"eins", "zwei", "drei"}));
+        // The flat list keeps the database's order.
+        QCOMPARE(messages(db.getAllTimelineEntries()), QStringList({"drei", "eins", "zwei"}));
+
+        QCOMPARE(db.getAllRadioChannels().size(), 1);
+        QCOMPARE(db.getAllAlarmLoops().size(), 4);
+        QStringList loops;
+        for (const auto& l : db.getAllAlarmLoops())
+            loops << l.id + QLatin1Char('=') + l.targetUnitIds.join(QLatin1Char('|'));
+        QCOMPARE(loops, QStringList({"l1=a|b", "l2=", "l3=[1|2]", "l4={\"a\":1}"}));
+        QCOMPARE(db.getSettings().value(QStringLiteral("volume")), QStringLiteral("5"));
+
+        // Skipped rows stay in the file.
+        QCOMPARE(db.database().scalarInt("SELECT count(*) FROM units"), 5);
+        QCOMPARE(db.database().scalarInt("SELECT count(*) FROM timeline_entries"), 4);
+    }
+
+    void saveIncidentDecidesBindings() {
+        DatabaseHelper& db = openFresh();
+        for (const char* id : {"a", "b", "c"})
+            db.saveUnit(unit(QString::fromLatin1(id), FmsStatus::Status3Assigned));
+        db.saveRadioChannel({QStringLiteral("x"), QStringLiteral("Kanal X"), {}});
+        db.saveRadioChannel({QStringLiteral("y"), QStringLiteral("Kanal Y"), {}});
+
+        db.saveIncident(incident(QStringLiteral("i"), {unit("a"), unit("b")}, QStringLiteral("x")));
+        QCOMPARE(unitIds(findIncident(db, "i")->assignedUnits), QStringList({"a", "b"}));
+        QCOMPARE(findChannel(db, "x")->assignedIncidentId, std::optional<QString>("i"));
+        // Only the binding column is written: the stored status stays.
+        QCOMPARE(findUnit(db, "a")->currentStatus, FmsStatus::Status3Assigned);
+
+        db.saveIncident(incident(QStringLiteral("i"), {unit("c"), unit("b")}, QStringLiteral("y")));
+        QCOMPARE(unitIds(findIncident(db, "i")->assignedUnits), QStringList({"b", "c"})); // unit-list order
+        QVERIFY(!findUnit(db, "a")->assignedIncidentId);
+        QCOMPARE(findUnit(db, "a")->currentStatus, FmsStatus::Status3Assigned);
+        QVERIFY(!findChannel(db, "x")->assignedIncidentId);
+        QCOMPARE(findChannel(db, "y")->assignedIncidentId, std::optional<QString>("i"));
+
+        db.saveIncident(incident(QStringLiteral("i")));
+        QVERIFY(findIncident(db, "i")->assignedUnits.isEmpty());
+        for (const auto& u : db.getAllUnits()) {
+            QVERIFY(!u.assignedIncidentId);
+            QCOMPARE(u.currentStatus, FmsStatus::Status3Assigned);
+        }
+        QVERIFY(!findChannel(db, "y")->assignedIncidentId);
+        QVERIFY(!findIncident(db, "i")->radioChannelId);
+
+        // A unit that is not in the table is ignored.
+        db.saveIncident(incident(QStringLiteral("i"), {unit("ghost")}));
+        QCOMPARE(db.getAllUnits().size(), 3);
+    }
+
+    // An incident row is updated in place: its log must survive every save.
+    void timelineSurvivesRepeatedSaves() {
+        DatabaseHelper& db = openFresh();
+        Incident inc = incident(QStringLiteral("i"), {unit("a")});
+        db.saveUnit(unit("a"));
+        db.saveIncident(inc);
+        db.saveTimelineEntry(
+            entry(QStringLiteral("1"), QStringLiteral("i"), at(9, 0), QStringLiteral("erste")));
+        db.saveTimelineEntry(
+            entry(QStringLiteral("2"), QStringLiteral("i"), at(9, 1), QStringLiteral("zweite")));
+        for (auto status : {IncidentStatus::Active, IncidentStatus::Active, IncidentStatus::Closed,
+                            IncidentStatus::Dispatched}) {
+            inc = findIncident(db, QStringLiteral("i"))
+                      ->copyWith({.keyword = QStringLiteral("B3"), .status = status});
+            db.saveIncident(inc);
+            QCOMPARE(messages(findIncident(db, QStringLiteral("i"))->timeline),
+                     QStringList({"erste", "zweite"}));
+        }
+        QCOMPARE(db.database().scalarInt("SELECT count(*) FROM timeline_entries"), 2);
+    }
+
+    void deleteIncidentReleasesAndRemoves() {
+        DatabaseHelper& db = openFresh();
+        db.saveUnit(unit("a", FmsStatus::Status4OnScene));
+        db.saveUnit(unit("b", FmsStatus::Status6OutOfService));
+        db.saveRadioChannel({QStringLiteral("x"), QStringLiteral("X"), {}});
+        db.saveIncident(incident(QStringLiteral("i"), {unit("a")}, QStringLiteral("x")));
+        db.saveIncident(incident(QStringLiteral("j"), {unit("b")}));
+        db.saveTimelineEntry(
+            entry(QStringLiteral("1"), QStringLiteral("i"), at(9, 0), QStringLiteral("weg")));
+        db.saveTimelineEntry(
+            entry(QStringLiteral("2"), QStringLiteral("j"), at(9, 0), QStringLiteral("bleibt")));
+
+        db.deleteIncident(QStringLiteral("i"));
+        QVERIFY(!findIncident(db, "i"));
+        const Unit a = *findUnit(db, "a");
+        QVERIFY(!a.assignedIncidentId);
+        QCOMPARE(a.currentStatus, FmsStatus::Status2ReadyStation);
+        QCOMPARE(a.statusTimestamp, at(8, 0)); // untouched
+        QVERIFY(!findChannel(db, "x")->assignedIncidentId);
+        QCOMPARE(messages(db.getAllTimelineEntries()), QStringList({"bleibt"}));
+        // The other incident is untouched.
+        QCOMPARE(findUnit(db, "b")->currentStatus, FmsStatus::Status6OutOfService);
+        QCOMPARE(unitIds(findIncident(db, "j")->assignedUnits), QStringList({"b"}));
+    }
+
+    void deletesLeaveReferences() {
+        DatabaseHelper& db = openFresh();
+        db.saveUnit(unit("a"));
+        db.saveRadioChannel({QStringLiteral("x"), QStringLiteral("X"), {}});
+        db.saveIncident(incident(QStringLiteral("i"), {}, QStringLiteral("x")));
+        db.saveAlarmLoop({QStringLiteral("l"), QStringLiteral("L"), QString(), {QStringLiteral("a")}});
+
+        db.deleteRadioChannel(QStringLiteral("x"));
+        QVERIFY(db.getAllRadioChannels().isEmpty());
+        QCOMPARE(findIncident(db, "i")->radioChannelId, std::optional<QString>("x"));
+        db.deleteUnit(QStringLiteral("a"));
+        QCOMPARE(db.getAllAlarmLoops().first().targetUnitIds, QStringList({"a"}));
+        db.deleteAlarmLoop(QStringLiteral("l"));
+        QVERIFY(db.getAllAlarmLoops().isEmpty());
+        db.saveTimelineEntry(entry(QStringLiteral("1"), QStringLiteral("i"), at(9, 0), QStringLiteral("m")));
+        db.clearTimelineForIncident(QStringLiteral("i"));
+        QVERIFY(db.getAllTimelineEntries().isEmpty());
+        QVERIFY(findIncident(db, "i"));
+    }
+
+    // A statement failing halfway undoes the whole save or delete, and the
+    // caches are not rebuilt.
+    void failingTransactionsRollBack() {
+        DatabaseHelper& db = openFresh();
+        db.saveUnit(unit("a"));
+        db.saveUnit(unit("b", FmsStatus::Status3Assigned));
+        db.saveRadioChannel({QStringLiteral("x"), QStringLiteral("X"), {}});
+        db.saveIncident(incident(QStringLiteral("keep"), {unit("b")}));
+        rawExec(db.filePath(), "CREATE TRIGGER no_boom BEFORE UPDATE ON radio_channels "
+                               "WHEN NEW.assignedIncidentId = 'boom' BEGIN SELECT RAISE(ABORT, 'boom'); END;"
+                               "CREATE TRIGGER no_delete BEFORE DELETE ON incidents "
+                               "BEGIN SELECT RAISE(ABORT, 'keep'); END;");
+        QSignalSpy changes(&db, &DatabaseHelper::changes);
+
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.saveIncident(incident(QStringLiteral("boom"), {unit("a")},
+                                                                         QStringLiteral("x"))));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.deleteIncident(QStringLiteral("keep")));
+        QCOMPARE(changes.count(), 0);
+
+        db.updateAllCaches();
+        QVERIFY(!findIncident(db, "boom"));
+        QVERIFY(!findUnit(db, "a")->assignedIncidentId);
+        QCOMPARE(findUnit(db, "b")->assignedIncidentId, std::optional<QString>("keep"));
+        QCOMPARE(findUnit(db, "b")->currentStatus, FmsStatus::Status3Assigned);
+        // The connection is usable afterwards (no transaction left open).
+        db.saveUnit(unit("c"));
+        QCOMPARE(db.getAllUnits().size(), 3);
+    }
+
+    void timelineEntryNeedsItsIncident() {
+        DatabaseHelper& db = openFresh();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 db.saveTimelineEntry(entry(QStringLiteral("1"), QStringLiteral("none"),
+                                                            at(9, 0), QStringLiteral("m"))));
+    }
+
+    void writesRaiseWhileClosed() {
+        DatabaseHelper db(m_docs->path()); // never opened
+        QSignalSpy changes(&db, &DatabaseHelper::changes);
+        const QList<std::function<void()>> writes{
+            [&] { db.saveUnit(unit("a")); },
+            [&] { db.deleteUnit(QStringLiteral("a")); },
+            [&] { db.saveIncident(incident(QStringLiteral("i"))); },
+            [&] { db.deleteIncident(QStringLiteral("i")); },
+            [&] { db.clearTimelineForIncident(QStringLiteral("i")); },
+            [&] { db.saveTimelineEntry(entry("1", "i", at(9, 0), "m")); },
+            [&] {
+                db.saveRadioChannel({QStringLiteral("x"), QStringLiteral("X"), {}});
+            },
+            [&] { db.deleteRadioChannel(QStringLiteral("x")); },
+            [&] { db.saveAlarmLoop({}); },
+            [&] { db.deleteAlarmLoop(QStringLiteral("l")); },
+            [&] { db.saveSetting(QStringLiteral("k"), QStringLiteral("v")); },
+            [&] { db.database(); },
+        };
+        for (const auto& write : writes) {
+            try {
+                write();
+                QFAIL("no error raised");
+            } catch (const DatabaseStateError& e) {
+                QCOMPARE(QString::fromUtf8(e.what()), kStateError);
+            }
+        }
+        QCOMPARE(changes.count(), 0);
+        QVERIFY(!QFileInfo::exists(db.filePath()));
+    }
+
+    // A file that is no database, or that the user made read-only, is never
+    // touched: not even a journal appears beside it.
+    void badFilesStayUntouched_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("random bytes") << "random";
+        QTest::newRow("read-only database") << "readonly";
+        QTest::newRow("text file") << "text";
+    }
+    void badFilesStayUntouched() {
+        QFETCH(QString, kind);
+        const QString folder = m_docs->dataRoot();
+        const QString path = folder + QStringLiteral("/talvorn.db");
+        QDir().mkpath(folder);
+        if (kind == QLatin1String("readonly")) {
+            {
+                DatabaseHelper first(m_docs->path());
+                first.initializeDatabase();
+                first.saveUnit(unit("a"));
+            }
+            // Fold the log back into the file so only the file itself remains.
+            rawExec(path, "PRAGMA journal_mode=DELETE");
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray bytes(8192, '\0');
+            if (kind == QLatin1String("random"))
+                QRandomGenerator(42).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+            else
+                bytes = "Einkaufsliste: Schläuche, Kaffee\n";
+            f.write(bytes);
+        }
+        const QByteArray before = fileBytes(path);
+        const QStringList entriesBefore = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
+                                             "^KRITISCHER FEHLER bei SQLite-Initialisierung: ")));
+        DatabaseHelper db(m_docs->path());
+        db.initializeDatabase();
+        QVERIFY(!db.isOpen());
+        QVERIFY(db.getAllUnits().isEmpty());
+        try {
+            db.saveUnit(unit("b"));
+            QFAIL("no error raised");
+        } catch (const DatabaseStateError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), kStateError);
+        }
+
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), entriesBefore);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseHelper)
+#include "tst_database_helper.moc"

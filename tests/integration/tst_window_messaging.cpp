@@ -1,0 +1,617 @@
+#include "core/app/window_context.h"
+#include "core/ipc/local_window_facility.h"
+#include "core/ipc/master_hub.h"
+#include "core/state/incident_provider.h"
+#include "support/headless_windows.h"
+#include "support/recording_services.h"
+#include "support/run_task.h"
+#include "support/temp_documents.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace talvorn;
+using test::runTask;
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QJsonObject obj(const char* json) {
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+Unit unit(const QString& id, FmsStatus status = FmsStatus::Status2ReadyStation) {
+    Unit u;
+    u.id = id;
+    u.callsign = S("Florian ") + id;
+    u.currentStatus = status;
+    u.statusTimestamp = QDateTime::currentDateTime();
+    return u;
+}
+
+Incident incident(const QString& id, QList<Unit> units = {}) {
+    Incident i;
+    i.id = id;
+    i.incidentNumber = S("2025-") + id;
+    i.keyword = S("B2");
+    i.address = S("Hauptstraße 1");
+    i.reporter = S("Anrufer");
+    for (auto& u : units)
+        u.assignedIncidentId = id;
+    i.assignedUnits = std::move(units);
+    return i;
+}
+
+QStringList ids(const QList<Unit>& units) {
+    QStringList out;
+    for (const auto& u : units)
+        out << u.id;
+    return out;
+}
+
+std::optional<Incident> findIn(const IncidentProvider& store, const QString& id) {
+    return store.findIncident(id);
+}
+
+} // namespace
+
+class TestWindowMessaging : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDocuments> m_docs;
+    std::unique_ptr<test::EventLog> m_events;
+    test::RecordingSpeech* m_speech = nullptr;
+    test::RecordingAlarmSheet* m_sheet = nullptr;
+    test::RecordingPrinterDirectory* m_printers = nullptr;
+    test::RecordingReportWriter* m_report = nullptr;
+    std::unique_ptr<test::HeadlessWindows> m_windows;
+
+    WindowContext& master() { return m_windows->master(); }
+    IncidentProvider& masterStore() { return master().store(); }
+
+    QJsonValue call(int from, int to, const char* method, const QJsonValue& argument = {}) {
+        return runTask(m_windows->facility().invoke(from, to, S(method), argument));
+    }
+
+    // A sub-window opened as the launcher does it: "create_window" sent to the hub.
+    int open(const QString& type, bool withState = true) {
+        QJsonObject args;
+        args.insert(S("type"), type);
+        if (withState)
+            args.insert(S("init_state"), master().hub()->collectFullState());
+        const QJsonValue ok = call(0, 0, "create_window", args);
+        if (ok != QJsonValue(true))
+            qFatal("create_window failed");
+        return m_windows->lastId();
+    }
+
+    QString masterLog() const {
+        QFile f(m_windows->master().logger().filePath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // Messages of the master's log, without time stamps.
+    QStringList logMessages() const {
+        static const QRegularExpression stamp(S("^\\[[^\\]]+\\] \\[(INFO|WARN|ERROR)\\] "));
+        QStringList out;
+        for (const QString& line : masterLog().split(QLatin1Char('\n')))
+            if (const auto m = stamp.match(line); m.hasMatch())
+                out << m.captured(1) + S(" ") + line.mid(m.capturedLength());
+        return out;
+    }
+
+    // Units a, b, c; incident i with a and b; incident j without units.
+    void seed() {
+        for (const char* id : {"a", "b", "c"})
+            runTask(masterStore().saveUnit(unit(S(id))));
+        runTask(masterStore().saveIncident(incident(S("i"), {unit(S("a")), unit(S("b"))})));
+        runTask(masterStore().saveIncident(incident(S("j"))));
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_docs = std::make_unique<test::TempDocuments>();
+        m_events = std::make_unique<test::EventLog>();
+        m_windows = std::make_unique<test::HeadlessWindows>(m_docs->path(), [this](WindowContext&) {
+            MasterServices s;
+            auto speech = std::make_unique<test::RecordingSpeech>(m_events.get());
+            auto sheet = std::make_unique<test::RecordingAlarmSheet>(m_events.get());
+            auto printers = std::make_unique<test::RecordingPrinterDirectory>();
+            auto report = std::make_unique<test::RecordingReportWriter>(m_events.get());
+            m_speech = speech.get();
+            m_sheet = sheet.get();
+            m_printers = printers.get();
+            m_report = report.get();
+            s.speech = std::move(speech);
+            s.alarmSheet = std::move(sheet);
+            s.printers = std::move(printers);
+            s.report = std::move(report);
+            return s;
+        });
+        m_windows->startMaster();
+    }
+    void cleanup() {
+        m_windows.reset();
+        m_events.reset();
+        m_docs.reset();
+    }
+
+    void masterStartsAndWindowsBeginWithItsState() {
+        QVERIFY(!master().isSubWindow());
+        QVERIFY(master().database().isOpen());
+        QVERIFY(logMessages().contains(S("INFO Talvorn Hauptanwendung wird gestartet...")));
+        seed();
+        masterStore().setFocusedIncident(S("i"));
+
+        const int dash = open(S("dashboard"));
+        WindowContext& w = m_windows->window(dash);
+        QVERIFY(w.isSubWindow());
+        QVERIFY(w.store().isRemote());
+        QCOMPARE(w.store().incidents(), masterStore().incidents());
+        QCOMPARE(w.store().units(), masterStore().units());
+        QCOMPARE(w.store().focusedIncidentId(), std::optional<QString>(S("i")));
+        QCOMPARE(w.store().getSettings().value(S("cul_connected_state")), QJsonValue(S("false")));
+
+        // Without init_state a window starts empty and can pull the state.
+        const int bare = open(S("incident_overview"), false);
+        IncidentProvider& mirror = m_windows->window(bare).store();
+        QVERIFY(mirror.incidents().isEmpty());
+        runTask(mirror.rehydrateState());
+        QCOMPARE(mirror.incidents(), masterStore().incidents());
+        QCOMPARE(m_windows->facility().subWindowIds(), QList<int>({dash, bare}));
+    }
+
+    void saveFromSubWindowArrivesWithPush() {
+        seed();
+        const int a = open(S("dashboard"));
+        const int b = open(S("tactic_monitor"));
+        IncidentProvider& mirror = m_windows->window(a).store();
+        Unit renamed = *mirror.findUnit(S("c"));
+        renamed.callsign = S("RW 1");
+        runTask(mirror.saveUnit(renamed));
+        // The answer comes after the push: both windows show it now.
+        QCOMPARE(mirror.findUnit(S("c"))->callsign, S("RW 1"));
+        QCOMPARE(m_windows->window(b).store().findUnit(S("c"))->callsign, S("RW 1"));
+        QCOMPARE(masterStore().findUnit(S("c"))->callsign, S("RW 1"));
+
+        // Other records travel the same way.
+        Incident changed = *mirror.findIncident(S("j"));
+        changed.keyword = S("TH1");
+        changed.assignedUnits = {mirror.findUnit(S("c"))->copyWith({.assignedIncidentId = S("j")})};
+        runTask(mirror.saveIncident(changed));
+        QCOMPARE(ids(m_windows->window(b).store().findIncident(S("j"))->assignedUnits), QStringList({"c"}));
+        runTask(mirror.saveSetting(S("theme_mode"), S("light")));
+        QCOMPARE(m_windows->window(b).store().getSettings().value(S("theme_mode")), QJsonValue(S("light")));
+        QVERIFY(logMessages().contains(
+            S("INFO [Master IPC] Speichere Einstellung \"theme_mode\" = \"light\" in SQLite")));
+        runTask(mirror.deleteIncident(S("j")));
+        QVERIFY(!m_windows->window(b).store().findIncident(S("j")));
+    }
+
+    void subWindowWithoutMasterRaises() {
+        LocalWindowFacility lonely;
+        WindowContext::Options options;
+        options.documentsDir = m_docs->path();
+        WindowContext w(lonely, 1, options);
+        w.startSubWindow(S(R"({"type":"dashboard"})"));
+        QVERIFY_THROWS_EXCEPTION(WindowChannelError, runTask(w.store().saveUnit(unit(S("x")))));
+        QVERIFY(w.store().units().isEmpty());
+    }
+
+    void formIsolationDropsPushes() {
+        seed();
+        const int id = open(S("incident_overview"));
+        IncidentProvider& mirror = m_windows->window(id).store();
+        mirror.setEditingStatus(true);
+        runTask(masterStore().saveUnit(unit(S("d"))));
+        QCOMPARE(call(0, id, "sync_db_state", S(master().hub()->collectFullStateJson())), QJsonValue(true));
+        QVERIFY(!mirror.findUnit(S("d")));
+
+        mirror.setEditingStatus(false);
+        runTask(masterStore().saveUnit(unit(S("e"))));
+        QTRY_VERIFY(mirror.findUnit(S("e")));
+        QVERIFY(mirror.findUnit(S("d"))); // the full state came back
+    }
+
+    void brokenWindowIsSkippedByPush() {
+        seed();
+        const int broken = open(S("dashboard"));
+        const int healthy = open(S("dashboard"));
+        m_windows->window(broken).port().setMessageHandler(
+            [](int, QString, QJsonValue) -> QCoro::Task<QJsonValue> {
+                throw std::runtime_error("Fenster schließt gerade");
+                co_return QJsonValue();
+            });
+        runTask(masterStore().saveUnit(unit(S("z"))));
+        runTask(master().hub()->broadcastState());
+        QVERIFY(m_windows->window(healthy).store().findUnit(S("z")));
+        // The alarm-monitor search skips it too.
+        QCOMPARE(runTask(master().hub()->findAlarmMonitor()), false);
+    }
+
+    void unusablePushesAreAnsweredFalse_data() {
+        QTest::addColumn<QJsonValue>("argument");
+        QTest::newRow("not a text") << QJsonValue(obj(R"({"units":[]})"));
+        QTest::newRow("invalid JSON") << QJsonValue(S("{kaputt"));
+        QTest::newRow("a list") << QJsonValue(S("[]"));
+        QTest::newRow("non-text callsign")
+            << QJsonValue(S(R"({"units":[{"id":"x","callsign":5}],"incidents":[]})"));
+    }
+    void unusablePushesAreAnsweredFalse() {
+        QFETCH(QJsonValue, argument);
+        seed();
+        const int id = open(S("dashboard"));
+        const QList<Incident> before = m_windows->window(id).store().incidents();
+        QCOMPARE(call(0, id, "sync_db_state", argument), QJsonValue(false));
+        QCOMPARE(m_windows->window(id).store().incidents(), before);
+        if (QTest::currentDataTag() != QLatin1String("a list"))
+            QTRY_VERIFY(masterLog().contains(S("] [ERROR] [IPC-SubWindow] Live-Sync Fehler | Fehler: ")));
+    }
+
+    void unlistedMethods() {
+        const int id = open(S("dashboard"));
+        QVERIFY(call(id, 0, "no_such_method", S("x")).isNull());
+        QCOMPARE(call(0, id, "no_such_method"), QJsonValue(false));
+        QCOMPARE(call(0, id, "sync_cul_state", obj(R"({"connected":true})")), QJsonValue(false));
+    }
+
+    void updateUnitStatusArguments_data() {
+        QTest::addColumn<QJsonValue>("statusIndex");
+        QTest::addColumn<int>("expected"); // -1: unchanged
+        QTest::newRow("6") << QJsonValue(6) << -1;
+        QTest::newRow("-1") << QJsonValue(-1) << -1;
+        QTest::newRow("abc") << QJsonValue(S("abc")) << -1;
+        QTest::newRow("2.5") << QJsonValue(2.5) << -1;
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << -1;
+        QTest::newRow("\"3\"") << QJsonValue(S("3")) << 3;
+        QTest::newRow("0") << QJsonValue(0) << 0;
+        QTest::newRow("5") << QJsonValue(5) << 5;
+    }
+    void updateUnitStatusArguments() {
+        QFETCH(QJsonValue, statusIndex);
+        QFETCH(int, expected);
+        seed();
+        const int id = open(S("incident_workspace"));
+        const int lines = master().database().getAllTimelineEntries().size();
+        QJsonObject arg{{S("unitId"), S("a")}};
+        if (!statusIndex.isUndefined())
+            arg.insert(S("statusIndex"), statusIndex);
+        QCOMPARE(call(id, 0, "update_unit_status", arg), QJsonValue(true));
+        const Unit a = *masterStore().findUnit(S("a"));
+        if (expected < 0) {
+            QCOMPARE(a.currentStatus, FmsStatus::Status2ReadyStation);
+            QCOMPARE(master().database().getAllTimelineEntries().size(), lines);
+            return;
+        }
+        QCOMPARE(index(a.currentStatus), expected);
+        QTRY_COMPARE(index(m_windows->window(id).store().findUnit(S("a"))->currentStatus), expected);
+    }
+
+    void unknownUnitStatusFailsTheCall() {
+        seed();
+        const int id = open(S("incident_workspace"));
+        QVERIFY_THROWS_EXCEPTION(WindowChannelError, call(id, 0, "update_unit_status",
+                                                          obj(R"({"unitId":"ghost","statusIndex":2})")));
+    }
+
+    void closeIncidentFromWorkspace() {
+        seed();
+        runTask(masterStore().activateIncident(S("i")));
+        runTask(masterStore().updateUnitFmsStatus(S("a"), FmsStatus::Status3Assigned));
+        const int ws = open(S("incident_workspace"));
+
+        QCOMPARE(call(ws, 0, "close_incident", obj(R"({"incidentId":"i"})")), QJsonValue(false));
+        QVERIFY(m_windows->facility().isOpen(ws));
+        QVERIFY(!m_windows->control(ws).closed);
+        QVERIFY(m_report->calls.isEmpty());
+
+        runTask(masterStore().updateUnitFmsStatus(S("a"), FmsStatus::Status1ReadyRadio));
+        QCOMPARE(call(ws, 0, "close_incident", obj(R"({"incidentId":"i"})")), QJsonValue(true));
+        QVERIFY(m_windows->control(ws).closed);
+        QVERIFY(!m_windows->facility().isOpen(ws));
+        QVERIFY(!m_windows->facility().subWindowIds().contains(ws));
+        QCOMPARE(m_report->calls.size(), 1);
+        QCOMPARE(findIn(masterStore(), S("i"))->status, IncidentStatus::Closed);
+    }
+
+    void closeIncidentNamesItsIncident() {
+        seed();
+        runTask(masterStore().activateIncident(S("i")));
+        runTask(masterStore().activateIncident(S("j"))); // the master's last activated
+        const int ws = open(S("incident_workspace"));
+        const int other = open(S("alarm_monitor"));
+
+        QCOMPARE(call(ws, 0, "close_incident", obj(R"({"incidentId":"i"})")), QJsonValue(true));
+        QCOMPARE(findIn(masterStore(), S("i"))->status, IncidentStatus::Closed);
+        QCOMPARE(findIn(masterStore(), S("j"))->status, IncidentStatus::Active);
+        QCOMPARE(findIn(m_windows->window(other).store(), S("i"))->status, IncidentStatus::Closed);
+
+        // An id the master does not know: nothing closes.
+        const int ws2 = open(S("incident_workspace"));
+        QCOMPARE(call(ws2, 0, "close_incident", obj(R"({"incidentId":"nope"})")), QJsonValue(false));
+        QVERIFY(m_windows->facility().isOpen(ws2));
+        QCOMPARE(findIn(masterStore(), S("j"))->status, IncidentStatus::Active);
+    }
+
+    // The sub-window's own incident travels with its close and log calls.
+    void remoteCloseAndLogCarryTheWindowsIncident() {
+        seed();
+        runTask(masterStore().activateIncident(S("i")));
+        runTask(masterStore().activateIncident(S("j")));
+        const int id = open(S("incident_overview"));
+        IncidentProvider& mirror = m_windows->window(id).store();
+
+        mirror.selectIncidentForPreparation(*mirror.findIncident(S("i")));
+        runTask(mirror.addManualLogEntry(S("  Lage unklar ")));
+        QCOMPARE(findIn(masterStore(), S("i"))->timeline.last().message, S("Lage unklar"));
+        runTask(mirror.addManualLogEntry(S("an j"), S("j")));
+        QTRY_COMPARE(findIn(masterStore(), S("j"))->timeline.last().message, S("an j"));
+
+        QVERIFY(runTask(mirror.closeActiveIncident()));
+        QCOMPARE(findIn(masterStore(), S("i"))->status, IncidentStatus::Closed);
+        QCOMPARE(findIn(masterStore(), S("j"))->status, IncidentStatus::Active);
+        QVERIFY(m_windows->facility().isOpen(id)); // this message never closes its sender
+
+        // Nothing selected in the window: the master's own active incident, which
+        // the named close above replaced and cleared.
+        mirror.selectIncidentForPreparation(std::nullopt);
+        QCOMPARE(runTask(mirror.closeActiveIncident()), false);
+        QCOMPARE(findIn(masterStore(), S("j"))->status, IncidentStatus::Active);
+    }
+
+    void remoteCloseNeedsAFlag() {
+        LocalWindowFacility facility;
+        test::RecordingWindowControl masterControl(facility, 0);
+        facility.registerWindow(0, &masterControl);
+        facility.setMessageHandler(0, [](int, QString, QJsonValue) -> QCoro::Task<QJsonValue> {
+            co_return QJsonValue(QString::fromUtf8("ja"));
+        });
+        const WindowPort port(facility, 1);
+        IncidentProvider mirror(port);
+        QCOMPARE(runTask(mirror.closeActiveIncident()), false);
+    }
+
+    void windowTypeAnswers() {
+        const int monitor = open(S("alarm_monitor"));
+        QCOMPARE(call(0, monitor, "get_window_type"), QJsonValue(S("alarm_monitor")));
+        const int plain = m_windows->openSubWindow(S("{}"));
+        QVERIFY(m_windows->window(plain).isSubWindow());
+        QCOMPARE(m_windows->window(plain).windowType(), QString());
+        QCOMPARE(call(0, plain, "get_window_type"), QJsonValue(S("")));
+        QVERIFY(m_windows->window(plain).store().incidents().isEmpty());
+    }
+
+    void createWindowSetsTitleAndFrame_data() {
+        QTest::addColumn<QJsonObject>("arguments");
+        QTest::addColumn<QString>("title"); // empty: none set
+        QTest::newRow("settings") << obj(R"({"type":"settings"})") << "Einstellungen";
+        QTest::newRow("workspace with data")
+            << obj(R"({"type":"incident_workspace","data":{"incidentId":"i"}})") << "Leitstelle";
+        QTest::newRow("unlisted type") << obj(R"({"type":"kaffee"})") << "Talvorn - Fire Department Dispatch";
+        QTest::newRow("no type") << obj(R"({"data":{}})") << "";
+    }
+    void createWindowSetsTitleAndFrame() {
+        QFETCH(QJsonObject, arguments);
+        QFETCH(QString, title);
+        const int before = m_windows->lastId();
+        QCOMPARE(call(0, 0, "create_window", arguments), QJsonValue(true));
+        const int id = m_windows->lastId();
+        QVERIFY(id > before);
+        const auto& control = m_windows->control(id);
+        QCOMPARE(control.title, title);
+        QCOMPARE(control.frame, QRect(100, 100, 1280, 720));
+        QVERIFY(control.shown);
+        QCOMPARE(m_windows->window(id).windowArguments(), arguments);
+    }
+
+    void firstAlarmSequence() {
+        seed();
+        const int monitor = open(S("alarm_monitor"));
+        const int overview = open(S("incident_overview"));
+        std::optional<IncidentStatus> statusAtSpeech;
+        m_speech->onSpeak = [&](const QString&) { statusAtSpeech = findIn(masterStore(), S("i"))->status; };
+        m_sheet->gate.close(); // the print takes as long as the test wants
+
+        auto answer = test::startTask(m_windows->facility().invoke(overview, 0, S("ipc_activate_incident"),
+                                                                   obj(R"({"incidentId":"i"})")));
+        QTRY_VERIFY_WITH_TIMEOUT(answer->done, 10000);
+        QVERIFY(!answer->error);
+        QCOMPARE(*answer->result, QJsonValue(true));
+
+        // Print started with the bound units and not awaited.
+        QCOMPARE(m_sheet->calls.size(), 1);
+        QCOMPARE(ids(m_sheet->calls.first().units), QStringList({"a", "b"}));
+        QCOMPARE(m_sheet->calls.first().incident.id, S("i"));
+        QCOMPARE(m_sheet->finished, 0);
+        // Then at least 300 ms, then speech (before activation), then activation and push.
+        QVERIFY2(m_events->timeOf(S("speak")) - m_events->timeOf(S("print")) >= 300,
+                 qPrintable(QString::number(m_events->timeOf(S("speak")) - m_events->timeOf(S("print")))));
+        QCOMPARE(m_speech->texts,
+                 QStringList({S(
+                     "Achtung . . . . Einsatz . . . . Es rücken aus . . Florian a, Florian b. Stichwort B2. "
+                     "Einsatzort Hauptstraße 1.")}));
+        QCOMPARE(statusAtSpeech, std::optional<IncidentStatus>(IncidentStatus::Dispatched));
+        const Incident active = *findIn(masterStore(), S("i"));
+        QCOMPARE(active.status, IncidentStatus::Active);
+        QCOMPARE(active.timeline.last().message, S("Einsatz übernommen / gestartet."));
+        for (int id : {monitor, overview})
+            QCOMPARE(findIn(m_windows->window(id).store(), S("i"))->status, IncidentStatus::Active);
+
+        const QStringList log = logMessages();
+        const qsizetype one =
+            log.indexOf(S("INFO [Master IPC] 1/3 Starte Erstalarm-Druck im Spooler-Hintergrund..."));
+        const qsizetype two =
+            log.indexOf(S("INFO [Master IPC] 2/3 Generiere Sprachdatei via Piper (UI bleibt stumm)..."));
+        const qsizetype three =
+            log.indexOf(S("INFO [Master IPC] 3/3 Aktiviere Einsatz in DB & schalte UI synchron zum Gong..."));
+        QVERIFY(one >= 0 && one < two && two < three);
+
+        m_sheet->gate.open();
+        QTRY_COMPARE(m_sheet->finished, 1);
+    }
+
+    void firstAlarmWithoutMonitorOrUnits() {
+        seed();
+        const int overview = open(S("incident_overview"));
+        QCOMPARE(call(overview, 0, "ipc_activate_incident", obj(R"({"incidentId":"j"})")), QJsonValue(true));
+        QCOMPARE(m_sheet->calls.size(), 1);
+        QVERIFY(m_sheet->calls.first().units.isEmpty());
+        QVERIFY(m_speech->texts.isEmpty());
+        QVERIFY(!logMessages().contains(
+            S("INFO [Master IPC] 2/3 Generiere Sprachdatei via Piper (UI bleibt stumm)...")));
+        QCOMPARE(findIn(m_windows->window(overview).store(), S("j"))->status, IncidentStatus::Active);
+
+        // With a monitor, the announcement names the alerted forces in general.
+        open(S("alarm_monitor"));
+        QCOMPARE(call(overview, 0, "ipc_activate_incident", obj(R"({"incidentId":"j"})")), QJsonValue(true));
+        QCOMPARE(m_speech->texts.last(),
+                 S("Achtung . . . . Einsatz . . . . Es rücken aus . . die alarmierten Kräfte. "
+                   "Stichwort B2. Einsatzort Hauptstraße 1."));
+
+        // An unknown incident: logged, answered true, nothing printed.
+        QCOMPARE(call(overview, 0, "ipc_activate_incident", obj(R"({"incidentId":"nope"})")),
+                 QJsonValue(true));
+        QCOMPARE(m_sheet->calls.size(), 2);
+        QVERIFY(
+            logMessages().last().startsWith(S("ERROR [Master IPC] Fehler bei Erstalarmierung | Fehler: ")));
+    }
+
+    void assignUnitsFollowUpOrPlain() {
+        seed();
+        const int monitor = open(S("alarm_monitor"));
+        runTask(masterStore().activateIncident(S("i")));
+
+        // Active incident: follow-up alarm with its own sheet and announcement.
+        QCOMPARE(call(monitor, 0, "ipc_assign_units", obj(R"({"incidentId":"i","unitIds":["c"]})")),
+                 QJsonValue(true));
+        QCOMPARE(m_sheet->calls.size(), 1);
+        QCOMPARE(ids(m_sheet->calls.first().units), QStringList({"a", "b", "c"}));
+        const QString followUp = S("Achtung. Nachalarmierung. Es rücken zusätzlich aus: Florian c. Stichwort "
+                                   "B2. Einsatzort Hauptstraße 1.");
+        QCOMPARE(m_speech->texts, QStringList({followUp}));
+        QVERIFY(logMessages().contains(S("INFO [Master IPC] Starte Druck für Nachalarmierung...")));
+        QVERIFY(logMessages().contains(S("INFO [Master IPC] Starte Sprachausgabe für Nachalarmierung: \"") +
+                                       followUp + S("\"")));
+        QCOMPARE(m_windows->window(monitor).store().findUnit(S("c"))->assignedIncidentId,
+                 std::optional<QString>(S("i")));
+
+        // Dispatched incident: binding and one line, no print, no speech.
+        runTask(masterStore().unassignUnit(S("c")));
+        QCOMPARE(call(monitor, 0, "ipc_assign_units", obj(R"({"incidentId":"j","unitIds":["c"]})")),
+                 QJsonValue(true));
+        QCOMPARE(m_sheet->calls.size(), 1);
+        QCOMPARE(m_speech->texts.size(), 1);
+        QVERIFY(logMessages().contains(
+            S("INFO [Master IPC] Fahrzeuge für vorbereiteten Einsatz zugeordnet (kein Alarm ausgelöst).")));
+        QCOMPARE(masterStore().findUnit(S("c"))->assignedIncidentId, std::optional<QString>(S("j")));
+
+        // An empty list does nothing.
+        const QList<Unit> before = masterStore().units();
+        QCOMPARE(call(monitor, 0, "ipc_assign_units", obj(R"({"incidentId":"i","unitIds":[]})")),
+                 QJsonValue(true));
+        QCOMPARE(masterStore().units(), before);
+        QCOMPARE(m_sheet->calls.size(), 1);
+    }
+
+    void speechOnly() {
+        const int overview = open(S("incident_overview"));
+        QCOMPARE(call(overview, 0, "trigger_alarm_audio", obj(R"({"text":""})")), QJsonValue(true));
+        QCOMPARE(logMessages().last(), S("INFO [Master IPC] Sprachausgabe übersprungen: Text ist leer."));
+        QCOMPARE(call(overview, 0, "trigger_alarm_audio", obj(R"({"text":"Probealarm"})")), QJsonValue(true));
+        QCOMPARE(logMessages().last(),
+                 S("INFO [Master IPC] Sprachausgabe übersprungen: Kein Alarm-Monitor geöffnet."));
+        QVERIFY(m_speech->texts.isEmpty());
+
+        open(S("alarm_monitor"));
+        QCOMPARE(call(overview, 0, "trigger_alarm_audio", obj(R"({"text":"Probealarm"})")), QJsonValue(true));
+        QCOMPARE(logMessages().last(),
+                 S("INFO [Master IPC] Alarm-Monitor aktiv. Starte Sprachausgabe: \"Probealarm\""));
+        QTRY_COMPARE(m_speech->texts, QStringList({S("Probealarm")}));
+    }
+
+    void subWindowLogLinesReachTheMasterFile() {
+        const int id = open(S("dashboard"));
+        m_windows->window(id).logger().warning(S("Karte lädt langsam"));
+        static const QRegularExpression forwarded(S("\\n\\[[0-9: .-]{23}\\] \\[INFO\\] \\[SubWindow\\] "
+                                                    "\\[[0-9: .-]{23}\\] \\[WARN\\] Karte lädt langsam\\n"));
+        QTRY_VERIFY2(forwarded.match(masterLog()).hasMatch(), qPrintable(masterLog()));
+    }
+
+    void windowArgumentText_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << QStringList{} << "";
+        QTest::newRow("plain words and a list") << QStringList{"talvorn", "[1,2]", "{offen"} << "";
+        QTest::newRow("white space around")
+            << QStringList{"prog", "  {\"type\":\"dashboard\"}\n"} << "{\"type\":\"dashboard\"}";
+        QTest::newRow("first of several")
+            << QStringList{"{\"type\":\"a\"}", "{\"type\":\"b\"}"} << "{\"type\":\"a\"}";
+        QTest::newRow("empty object") << QStringList{"{}"} << "{}";
+        QTest::newRow("braced but no JSON") << QStringList{"x", "{kaputt}"} << "{kaputt}";
+    }
+    void windowArgumentText() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QCOMPARE(WindowContext::windowArgumentText(arguments), expected);
+    }
+
+    // A braced text that is no JSON object: the window runs the master's state
+    // sequence instead (on the same file) and says so in the log.
+    void invalidArgumentsFallBackToMasterSequence() {
+        seed();
+        const int id = m_windows->openSubWindow(S("{kaputt}"));
+        WindowContext& w = m_windows->window(id);
+        QVERIFY(!w.isSubWindow());
+        QVERIFY(!w.store().isRemote());
+        QCOMPARE(w.store().incidents().size(), 2);
+        QVERIFY(w.hub());
+        QTRY_VERIFY(masterLog().contains(S("[SubWindow] ")) &&
+                    masterLog().contains(
+                        S("[ERROR] [Main] Fehler beim Parsen der Sub-Fenster-Argumente | Fehler: ")));
+    }
+
+    void unusableInitStateStartsEmpty() {
+        seed();
+        const int id =
+            m_windows->openSubWindow(obj(R"({"type":"dashboard","init_state":{"units":[{"callsign":1}]}})"));
+        QVERIFY(m_windows->window(id).isSubWindow());
+        QVERIFY(m_windows->window(id).store().units().isEmpty());
+        QTRY_VERIFY(
+            masterLog().contains(S("[ERROR] [SubWindow-Init] Fehler beim Parsen des init_state | Fehler: ")));
+        // The next push fills it.
+        runTask(master().hub()->broadcastState());
+        QCOMPARE(m_windows->window(id).store().units().size(), 3);
+    }
+
+    void focusPrintersAndBrowser() {
+        seed();
+        const int id = open(S("incident_workspace"));
+        const QJsonValue focus = call(id, 0, "set_focused_incident", obj(R"({"incidentId":"i"})"));
+        QCOMPARE(focus[S("success")], QJsonValue(true));
+        QCOMPARE(focus[S("state")][S("focused_incident_id")], QJsonValue(S("i")));
+        QTRY_COMPARE(m_windows->window(id).store().focusedIncidentId(), std::optional<QString>(S("i")));
+
+        m_printers->printers = {{S("Wache"), false}, {S("Büro"), true}};
+        const QJsonArray expected{obj(R"({"name":"Wache","isDefault":false})"),
+                                  obj(R"({"name":"Büro","isDefault":true})")};
+        QCOMPARE(call(id, 0, "get_printers"), QJsonValue(expected));
+        m_printers->fail = true;
+        QCOMPARE(call(id, 0, "get_printers"), QJsonValue(QJsonArray()));
+        QVERIFY(logMessages().last().startsWith(
+            S("ERROR [Master IPC] Fehler beim Abrufen der OS-Drucker | Fehler: ")));
+
+        // Only web addresses are opened; anything else is logged and refused.
+        QCOMPARE(call(id, 0, "open_browser_url", obj("{\"url\":\"file:///etc/passwd\"}")), QJsonValue(true));
+        QVERIFY(logMessages().last().startsWith(S("WARN [Master IPC] Adresse nicht geöffnet")));
+    }
+};
+
+QTEST_MAIN(TestWindowMessaging)
+#include "tst_window_messaging.moc"

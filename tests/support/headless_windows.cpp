@@ -1,0 +1,61 @@
+#include "support/headless_windows.h"
+
+#include "support/run_task.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+namespace talvorn::test {
+
+void RecordingWindowControl::close() {
+    closed = true;
+    shown = false;
+    m_facility.windowClosed(m_id);
+}
+
+HeadlessWindows::HeadlessWindows(QString documentsDir, ServicesFactory masterServices)
+    : m_documentsDir(std::move(documentsDir)), m_masterServices(std::move(masterServices)) {
+    m_facility.setWindowFactory([this](int id, const QString& text) { return create(id, text); });
+}
+
+HeadlessWindows::~HeadlessWindows() {
+    // Let pushes still under way finish before their hub goes.
+    QTest::qWait(100);
+    // Contexts first (their hub and store talk to the facility), newest first.
+    for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
+        it->second.context.reset();
+}
+
+WindowControl* HeadlessWindows::create(int id, const QString& argumentText) {
+    WindowContext::Options options;
+    options.documentsDir = m_documentsDir;
+    // A sub-window that falls back to the master's sequence must not reach real printers.
+    options.masterServices = [](WindowContext&) { return MasterServices{}; };
+    Window& w = m_windows[id];
+    w.control = std::make_unique<RecordingWindowControl>(m_facility, id);
+    w.context = std::make_unique<WindowContext>(m_facility, id, std::move(options));
+    w.context->startSubWindow(argumentText);
+    return w.control.get();
+}
+
+WindowContext& HeadlessWindows::startMaster() {
+    WindowContext::Options options;
+    options.documentsDir = m_documentsDir;
+    options.masterServices = m_masterServices;
+    Window& w = m_windows[WindowFacility::kMasterId];
+    w.control = std::make_unique<RecordingWindowControl>(m_facility, WindowFacility::kMasterId);
+    w.context = std::make_unique<WindowContext>(m_facility, WindowFacility::kMasterId, std::move(options));
+    m_facility.registerWindow(WindowFacility::kMasterId, w.control.get());
+    runTask(w.context->startMaster());
+    return *w.context;
+}
+
+int HeadlessWindows::openSubWindow(const QString& argumentText) {
+    return runTask(m_facility.createWindow(argumentText));
+}
+
+int HeadlessWindows::openSubWindow(const QJsonObject& arguments) {
+    return openSubWindow(QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+}
+
+} // namespace talvorn::test

@@ -1,0 +1,72 @@
+#include "support/recording_services.h"
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+#include <chrono>
+#include <stdexcept>
+
+namespace talvorn::test {
+
+QStringList EventLog::names() const {
+    QStringList out;
+    for (const auto& e : m_events)
+        out << e.what;
+    return out;
+}
+
+qint64 EventLog::timeOf(const QString& what) const {
+    for (const auto& e : m_events)
+        if (e.what == what)
+            return e.ms;
+    return -1;
+}
+
+QCoro::Task<> Gate::wait() {
+    while (!m_open)
+        co_await qCoro(this, &Gate::opened);
+}
+
+QCoro::Task<> RecordingAlarmSheet::printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) {
+    calls.append({incident, units, settings});
+    if (m_log)
+        m_log->add(QString::fromUtf8("print"));
+    co_await gate.wait();
+    ++finished;
+    if (m_log)
+        m_log->add(QString::fromUtf8("print done"));
+    if (fail)
+        throw std::runtime_error("Drucker brennt");
+}
+
+QCoro::Task<> RecordingSpeech::speak(QString text) {
+    texts << text;
+    if (m_log)
+        m_log->add(QString::fromUtf8("speak"));
+    if (onSpeak)
+        onSpeak(text);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    if (m_log)
+        m_log->add(QString::fromUtf8("speak started"));
+}
+
+QCoro::Task<QList<PrinterInfo>> RecordingPrinterDirectory::getPrinters() {
+    ++calls;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    if (fail)
+        throw std::runtime_error("Spooler aus");
+    co_return printers;
+}
+
+QCoro::Task<std::optional<QString>>
+RecordingReportWriter::generateAndSaveReport(Incident incident, QList<ProtocolEntry> protocol,
+                                             QJsonObject settings, QList<Unit> units) {
+    calls.append({incident, protocol, settings, units});
+    if (m_log)
+        m_log->add(QString::fromUtf8("report"));
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    if (fail)
+        throw std::runtime_error("PDF kaputt");
+    co_return QString::fromUtf8("/tmp/bericht.pdf");
+}
+
+} // namespace talvorn::test

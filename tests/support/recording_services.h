@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/services/alarm_sheet/alarm_sheet_printer.h"
+#include "core/services/print/printer_directory.h"
+#include "core/services/report/incident_report_writer.h"
+#include "core/services/tts/speech_output.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace talvorn::test {
+
+// One clock and one list of what happened, shared by all doubles of a test,
+// so the order and spacing of outputs can be checked.
+class EventLog {
+public:
+    EventLog() { m_clock.start(); }
+    void add(const QString& what) { m_events.append({what, m_clock.elapsed()}); }
+    QStringList names() const;
+    // Milliseconds since the log was made when `what` first happened, or -1.
+    qint64 timeOf(const QString& what) const;
+    void clear() { m_events.clear(); }
+
+private:
+    struct Event {
+        QString what;
+        qint64 ms;
+    };
+    QElapsedTimer m_clock;
+    QList<Event> m_events;
+};
+
+// A gate a double waits at while the test keeps it closed (open at first).
+class Gate : public QObject {
+    Q_OBJECT
+public:
+    bool isOpen() const { return m_open; }
+    void close() { m_open = false; }
+    void open() {
+        m_open = true;
+        Q_EMIT opened();
+    }
+    QCoro::Task<> wait();
+Q_SIGNALS:
+    void opened();
+
+private:
+    bool m_open = true;
+};
+
+class RecordingAlarmSheet : public AlarmSheetPrinter {
+public:
+    struct Call {
+        Incident incident;
+        QList<Unit> units;
+        QJsonObject settings;
+    };
+    explicit RecordingAlarmSheet(EventLog* log = nullptr) : m_log(log) {}
+    QCoro::Task<> printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) override;
+
+    QList<Call> calls;
+    int finished = 0;
+    // Closed: every print waits until the test opens it.
+    Gate gate;
+    bool fail = false;
+
+private:
+    EventLog* m_log;
+};
+
+class RecordingSpeech : public SpeechOutput {
+public:
+    explicit RecordingSpeech(EventLog* log = nullptr) : m_log(log) {}
+    QCoro::Task<> speak(QString text) override;
+
+    QStringList texts;
+    // Runs when speak() is entered (e.g. to look at the master's state then).
+    std::function<void(const QString&)> onSpeak;
+
+private:
+    EventLog* m_log;
+};
+
+class RecordingPrinterDirectory : public PrinterDirectory {
+public:
+    QCoro::Task<QList<PrinterInfo>> getPrinters() override;
+    QList<PrinterInfo> printers;
+    bool fail = false;
+    int calls = 0;
+};
+
+class RecordingReportWriter : public IncidentReportWriter {
+public:
+    struct Call {
+        Incident incident;
+        QList<ProtocolEntry> protocol;
+        QJsonObject settings;
+        QList<Unit> units;
+    };
+    explicit RecordingReportWriter(EventLog* log = nullptr) : m_log(log) {}
+    QCoro::Task<std::optional<QString>> generateAndSaveReport(Incident incident,
+                                                              QList<ProtocolEntry> protocol,
+                                                              QJsonObject settings,
+                                                              QList<Unit> units) override;
+
+    QList<Call> calls;
+    bool fail = false;
+
+private:
+    EventLog* m_log;
+};
+
+} // namespace talvorn::test
