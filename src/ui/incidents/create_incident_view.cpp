@@ -6,11 +6,13 @@
 #include "core/state/incident_provider.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/check_list_dialog.h"
+#include "ui/widgets/drop_down.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/widgets/selector_field.h"
 #include "ui/widgets/text_field.h"
+#include "ui/widgets/theme_text.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -98,6 +100,9 @@ CreateIncidentView::CreateIncidentView(WindowContext& context, QWidget* parent) 
     centre->addWidget(formHost, 8);
     centre->addStretch(1);
     scroll->setWidget(page);
+    // The window's page colour shows through.
+    scroll->viewport()->setAutoFillBackground(false);
+    page->setAutoFillBackground(false);
     root->addWidget(scroll, 1);
 
     m_numberLabel = new QLabel(formHost);
@@ -116,11 +121,10 @@ CreateIncidentView::CreateIncidentView(WindowContext& context, QWidget* parent) 
     m_address->setValidator(TextField::required(S(kAddressRequired)));
     form->addWidget(m_address);
 
-    m_priority = new QComboBox(formHost);
+    m_priority = new DropDown(formHost);
     for (IncidentPriority p : kAllPriorities)
         m_priority->addItem(label(p), static_cast<int>(p));
     m_priority->setCurrentIndex(static_cast<int>(IncidentPriority::Medium));
-    m_priority->setMinimumHeight(38);
     auto* priorityBlock = new QVBoxLayout;
     priorityBlock->setSpacing(4);
     priorityBlock->addWidget(fieldLabel(S(kPriority), m_priority, formHost));
@@ -134,9 +138,8 @@ CreateIncidentView::CreateIncidentView(WindowContext& context, QWidget* parent) 
     m_remarks = new TextField(S(kRemarks), {}, 4, formHost);
     form->addWidget(m_remarks);
 
-    m_channel = new QComboBox(formHost);
+    m_channel = new DropDown(formHost);
     m_channel->setPlaceholderText(S(kChannelPlaceholder));
-    m_channel->setMinimumHeight(38);
     auto* channelBlock = new QVBoxLayout;
     channelBlock->setSpacing(4);
     channelBlock->addWidget(fieldLabel(S(kChannel), m_channel, formHost));
@@ -159,6 +162,7 @@ CreateIncidentView::CreateIncidentView(WindowContext& context, QWidget* parent) 
     connect(&m_context.store(), &IncidentProvider::changed, this, &CreateIncidentView::rebuild);
     rebuild();
     setFocusProxy(m_keyword->input());
+    ThemeText::apply(this);
 }
 
 QString CreateIncidentView::generateIncidentNumber(const QList<Incident>& incidents, int year) {

@@ -21,6 +21,7 @@
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/theme_text.h"
 #include "ui/widgets/title_search_field.h"
 
 #include <QDebug>
@@ -162,6 +163,7 @@ DashboardView::DashboardView(WindowContext& context, QWidget* parent) : QWidget(
     connect(m_search, &TitleSearchField::textChanged, this, &DashboardView::rebuild);
     connect(&m_context.store(), &IncidentProvider::changed, this, &DashboardView::rebuild);
     rebuild();
+    ThemeText::apply(this);
 }
 
 void DashboardView::setFilter(DashboardStatusFilter filter) {

@@ -13,6 +13,7 @@
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/screen_title_bar.h"
+#include "ui/widgets/theme_text.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -56,6 +57,7 @@ RadioChannelView::RadioChannelView(WindowContext& context, QWidget* parent) : QW
     connect(add, &QPushButton::clicked, this, [this] { showEditChannelDialog(); });
     connect(&m_context.store(), &IncidentProvider::changed, this, &RadioChannelView::rebuild);
     rebuild();
+    ThemeText::apply(this);
 }
 
 QList<RadioChannel> RadioChannelView::sortedChannels(QList<RadioChannel> channels) {
@@ -89,7 +91,7 @@ QWidget* RadioChannelView::buildRow(const RadioChannel& channel) {
     row->setTitle(channel.name);
     row->setBoldTitle(true);
     row->setSubtitle(assigned ? S(kAssigned) : S(kFree));
-    row->subtitleLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(state.name()));
+    row->setSubtitleColor(state);
 
     auto* edit = new IconButton(QStringLiteral("edit"), S(kEdit));
     edit->setObjectName(QStringLiteral("editButton"));

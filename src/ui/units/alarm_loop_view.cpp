@@ -13,6 +13,7 @@
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/screen_title_bar.h"
+#include "ui/widgets/theme_text.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -53,6 +54,7 @@ AlarmLoopView::AlarmLoopView(WindowContext& context, QWidget* parent) : QWidget(
     connect(add, &QPushButton::clicked, this, [this] { showEditAlarmLoopDialog(); });
     connect(&m_context.store(), &IncidentProvider::changed, this, &AlarmLoopView::rebuild);
     rebuild();
+    ThemeText::apply(this);
 }
 
 QList<AlarmLoop> AlarmLoopView::sortedLoops(QList<AlarmLoop> loops) {

@@ -12,6 +12,7 @@
 #include "ui/widgets/floating_action_button.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/screen_title_bar.h"
+#include "ui/widgets/theme_text.h"
 #include "ui/widgets/title_search_field.h"
 
 #include <QDebug>
@@ -60,6 +61,7 @@ UnitManagementView::UnitManagementView(WindowContext& context, QWidget* parent)
     connect(m_search, &TitleSearchField::textChanged, this, &UnitManagementView::rebuild);
     connect(&m_context.store(), &IncidentProvider::changed, this, &UnitManagementView::rebuild);
     rebuild();
+    ThemeText::apply(this);
 }
 
 QList<Unit> UnitManagementView::filteredUnits(const QList<Unit>& units, const QString& search) {
@@ -87,7 +89,7 @@ QWidget* UnitManagementView::buildRow(const Unit& unit) {
     auto* row = new CardRow;
     row->setObjectName(unit.id);
     row->setClickable(false);
-    auto* icon = new CircleBadge(QString(), theme.dark ? QColor(0xFF4A2522) : QColor(0xFFFADBD8));
+    auto* icon = new CircleBadge(QString(), theme.primary);
     icon->setIconName(QStringLiteral("fire_truck"));
     row->setLeading(icon);
     row->setTitle(unit.callsign);

@@ -1,5 +1,7 @@
 #include "ui/widgets/card_list.h"
 
+#include "ui/widgets/theme_text.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,7 +13,7 @@ CardList::CardList(const QString& emptyText, QWidget* parent) : QScrollArea(pare
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#cardListBody { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("cardListBody"));
     m_layout = new QVBoxLayout(m_body);
@@ -19,6 +21,8 @@ CardList::CardList(const QString& emptyText, QWidget* parent) : QScrollArea(pare
     m_layout->setSpacing(2);
     m_layout->addStretch(1);
     setWidget(m_body);
+    // setWidget turns background filling on; the page shows through instead.
+    m_body->setAutoFillBackground(false);
 
     m_empty = new QLabel(emptyText, viewport());
     m_empty->setObjectName(QStringLiteral("emptyText"));
@@ -30,6 +34,11 @@ CardList::CardList(const QString& emptyText, QWidget* parent) : QScrollArea(pare
     m_empty->setFont(f);
     auto* emptyLayout = new QVBoxLayout(viewport());
     emptyLayout->addWidget(m_empty);
+}
+
+void CardList::showEvent(QShowEvent* event) {
+    ThemeText::apply(m_empty);
+    QScrollArea::showEvent(event);
 }
 
 void CardList::setEmptyText(const QString& text) { m_empty->setText(text); }

@@ -22,6 +22,9 @@ public:
     QLabel* emptyLabel() const { return m_empty; }
     bool isShowingEmptyText() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* m_body;
     QVBoxLayout* m_layout;

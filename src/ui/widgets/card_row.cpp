@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/theme_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -131,6 +132,19 @@ void CardRow::setTitlePrefix(QWidget* widget) {
 void CardRow::setSubtitle(const QString& subtitle) {
     m_subtitle->setFullText(subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
+}
+
+void CardRow::setSubtitleColor(const QColor& color) {
+    m_subtitleColor = color;
+    ThemeText::setColor(m_subtitle, color);
+}
+
+void CardRow::showEvent(QShowEvent* event) {
+    // Rows are built before they join their window: colours come now.
+    ThemeText::apply(this);
+    if (m_subtitleColor.isValid())
+        ThemeText::setColor(m_subtitle, m_subtitleColor);
+    QAbstractButton::showEvent(event);
 }
 
 QString CardRow::subtitle() const { return m_subtitle->fullText(); }

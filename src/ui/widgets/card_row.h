@@ -28,6 +28,8 @@ public:
     void setSubtitle(const QString& subtitle);
     QString subtitle() const;
     QLabel* subtitleLabel() const;
+    // A colour of its own for the subtitle (a state such as "Frei").
+    void setSubtitleColor(const QColor& color);
     void addTrailing(QWidget* widget);
 
     void setClickable(bool clickable);
@@ -48,6 +50,7 @@ protected:
     bool hitButton(const QPoint& pos) const override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QHBoxLayout* m_layout;
@@ -58,6 +61,7 @@ private:
     ElidedLabel* m_subtitle;
     QWidget* m_titlePrefix = nullptr;
     QColor m_frameColor;
+    QColor m_subtitleColor;
     int m_elevation = 2;
     bool m_clickable = true;
     bool m_hover = false;

@@ -12,8 +12,7 @@ CheckListDialog::CheckListDialog(QWidget* anchor, const QString& title, const QL
                                  int width)
     : OverlayDialog(anchor), m_selected(selectedIds) {
     setTitle(title);
-    if (width > 0)
-        setContentWidth(width);
+    setContentWidth(width > 0 ? width : 360);
     contentLayout()->setSpacing(0);
     if (items.isEmpty() && !emptyText.isEmpty()) {
         auto* empty = new QLabel(emptyText, contentWidget());

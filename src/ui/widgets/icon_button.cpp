@@ -1,5 +1,6 @@
 #include "ui/widgets/icon_button.h"
 
+#include "ui/theme/app_themes.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QEvent>
@@ -37,17 +38,21 @@ void IconButton::setAccessibleLabel(const QString& name) { setAccessibleName(nam
 
 void IconButton::changeEvent(QEvent* event) {
     QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::EnabledChange)
+        update();
+}
+
+void IconButton::showEvent(QShowEvent* event) {
+    if (!m_color.isValid())
         refreshIcon();
+    QToolButton::showEvent(event);
 }
 
 void IconButton::refreshIcon() {
     // Without a colour of its own the icon follows the window's text colour.
-    const QColor color = m_color.isValid() ? m_color : palette().color(QPalette::ButtonText);
+    const QColor color = m_color.isValid() ? m_color : AppThemes::of(this).text;
     QIcon icon = MaterialIcon::icon(m_iconName, color, kIconSize);
-    QColor grey = palette().color(QPalette::Disabled, QPalette::ButtonText);
-    if (!grey.isValid())
-        grey = QColor(0xFF9E9E9E);
+    const QColor grey = AppThemes::of(this).dark ? QColor(0xFF757575) : QColor(0xFFBDBDBD);
     const QIcon disabled = MaterialIcon::icon(m_iconName, grey, kIconSize);
     icon.addPixmap(disabled.pixmap(QSize(kIconSize, kIconSize), 2.0), QIcon::Disabled);
     setIcon(icon);

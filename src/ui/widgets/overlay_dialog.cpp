@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/theme_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -27,6 +28,21 @@ QAccessibleInterface* dialogFactory(const QString& className, QObject* object) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
     return nullptr;
 }
+
+// A scroll area that asks for the whole height of its content; the card
+// limits it to the window and the rest scrolls.
+class FitScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        const int w = qMax(widget()->minimumWidth(), widget()->sizeHint().width());
+        const int h = widget()->hasHeightForWidth() ? widget()->heightForWidth(w) : widget()->sizeHint().height();
+        return QSize(w + verticalScrollBar()->sizeHint().width(), h + 2);
+    }
+    QSize minimumSizeHint() const override { return QSize(120, 60); }
+};
 
 void installAccessibleFactory() {
     static std::once_flag once;
@@ -68,17 +84,19 @@ OverlayDialog::OverlayDialog(QWidget* anchor) : QWidget(anchor ? anchor->window(
     titleRow->addWidget(m_title, 1);
     cardLayout->addLayout(titleRow);
 
-    m_scroll = new QScrollArea(m_card);
+    m_scroll = new FitScrollArea(m_card);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
     m_contentWidget = new QWidget;
     m_content = new QVBoxLayout(m_contentWidget);
     m_content->setContentsMargins(0, 0, 4, 0);
     m_content->setSpacing(10);
     m_scroll->setWidget(m_contentWidget);
+    // setWidget turns background filling on; the card shows through instead.
+    m_contentWidget->setAutoFillBackground(false);
     cardLayout->addWidget(m_scroll, 1);
 
     m_actions = new QHBoxLayout;
@@ -116,22 +134,25 @@ void OverlayDialog::setContentWidth(int width) {
 
 QPushButton* OverlayDialog::addAction(const QString& text, ActionStyle style, const QColor& color, int result) {
     const ThemeColors c = AppThemes::of(this);
-    auto* b = new QPushButton(text, m_card);
+    // A literal "&" ("Reaktivieren & ETB leeren") is no shortcut marker here.
+    QString shown = text;
+    auto* b = new QPushButton(shown.replace(QLatin1Char('&'), QStringLiteral("&&")), m_card);
+    b->setAccessibleName(text);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::StrongFocus);
     b->setAutoDefault(false);
     const QColor tint = color.isValid() ? color : c.primary;
     if (style == ActionStyle::Filled) {
-        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: none;"
-                                        " border-radius: 18px; padding: 9px 18px; }"
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: 2px solid transparent;"
+                                        " border-radius: 18px; padding: 7px 16px; }"
                                         "QPushButton:hover { background: %2; }"
                                         "QPushButton:focus { border: 2px solid %3; }"
                                         "QPushButton:disabled { background: #9e9e9e; }")
                              .arg(tint.name(), tint.lighter(115).name(), c.dark ? QStringLiteral("white")
                                                                                 : QStringLiteral("black")));
     } else {
-        b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                        " border-radius: 18px; padding: 9px 14px; }"
+        b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
+                                        " border-radius: 18px; padding: 7px 12px; }"
                                         "QPushButton:hover { background: %2; }"
                                         "QPushButton:focus { border: 2px solid %1; }")
                              .arg(tint.name(QColor::HexArgb), c.dark ? QStringLiteral("#4a4a4a")
@@ -145,7 +166,7 @@ QPushButton* OverlayDialog::addAction(const QString& text, ActionStyle style, co
 
 QPushButton* OverlayDialog::action(const QString& text) const {
     for (auto* b : m_card->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
-        if (b->text() == text)
+        if (b->accessibleName() == text)
             return b;
     return nullptr;
 }
@@ -154,6 +175,7 @@ void OverlayDialog::open() {
     if (!parentWidget())
         return;
     m_previousFocus = QApplication::focusWidget();
+    ThemeText::apply(this);
     fitToWindow();
     raise();
     show();
@@ -205,17 +227,14 @@ void OverlayDialog::fitToWindow() {
     setGeometry(parentWidget()->rect());
     const int maxW = qMax(240, width() - 48);
     const int maxH = qMax(160, height() - 48);
-    m_contentWidget->adjustSize();
-    const QSize contentHint = m_contentWidget->sizeHint();
-    const int contentW = m_contentWidth > 0 ? m_contentWidth : qBound(280, contentHint.width(), 560);
-    m_scroll->setMinimumWidth(qMin(contentW + m_scroll->verticalScrollBar()->sizeHint().width(), maxW - 48));
-    m_card->setMaximumSize(maxW, maxH);
-    // Content higher than the window scrolls; otherwise the card hugs it.
-    const int chrome = m_card->sizeHint().height() - m_scroll->sizeHint().height();
-    const int contentH = m_contentWidget->heightForWidth(contentW) > 0 ? m_contentWidget->heightForWidth(contentW)
-                                                                        : contentHint.height();
-    m_scroll->setFixedHeight(qMin(contentH + 2, qMax(60, maxH - chrome)));
-    const QSize card = m_card->sizeHint().boundedTo(QSize(maxW, maxH));
+    const int margins = 48 + m_scroll->verticalScrollBar()->sizeHint().width();
+    const int wanted = m_contentWidth > 0 ? m_contentWidth : qBound(280, m_contentWidget->sizeHint().width(), 560);
+    m_contentWidget->setMinimumWidth(qMax(120, qMin(wanted, maxW - margins)));
+    m_scroll->updateGeometry();
+    m_card->layout()->invalidate();
+    m_card->layout()->activate();
+    const QSize hint = m_card->sizeHint();
+    const QSize card(qMin(hint.width(), maxW), qMin(hint.height(), maxH));
     m_card->setGeometry(QRect(QPoint((width() - card.width()) / 2, (height() - card.height()) / 2), card));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/page_stack.h"
 
+#include "ui/theme/app_themes.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/screen_title_bar.h"
 
@@ -33,7 +34,7 @@ void PageStack::push(QWidget* page) {
     if (auto* bar = page->findChild<ScreenTitleBar*>()) {
         auto* back = new IconButton(QStringLiteral("arrow_back"), QString::fromUtf8(kBackText), bar);
         back->setObjectName(QStringLiteral("backButton"));
-        back->setIconColor(bar->palette().color(QPalette::WindowText));
+        back->setIconColor(AppThemes::of(bar).appBarText);
         bar->addLeading(back);
         connect(back, &QAbstractButton::clicked, this, [this, page] { popPage(page); });
     }

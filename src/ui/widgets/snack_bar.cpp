@@ -30,6 +30,8 @@ SnackBar* SnackBar::show(QWidget* anchor, const QString& text, const QColor& bac
         old->deleteLater();
     }
     auto* bar = new SnackBar(window, text, background);
+    // The style sheet's padding counts only once the label is polished.
+    bar->ensurePolished();
     bar->place();
     bar->QLabel::show();
     bar->raise();
@@ -48,7 +50,7 @@ SnackBar* SnackBar::current(const QWidget* anyWidgetOfWindow) {
 void SnackBar::place() {
     QWidget* w = parentWidget();
     const int width = qMin(w->width() - 32, 640);
-    const int height = heightForWidth(width);
+    const int height = qMax(heightForWidth(width), sizeHint().height());
     setGeometry((w->width() - width) / 2, w->height() - height - 24, width, height);
 }
 

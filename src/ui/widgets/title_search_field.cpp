@@ -1,5 +1,6 @@
 #include "ui/widgets/title_search_field.h"
 
+#include "ui/theme/app_themes.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/material_icon.h"
 
@@ -64,16 +65,20 @@ bool TitleSearchField::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TitleSearchField::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
+void TitleSearchField::showEvent(QShowEvent* event) {
+    applyColors();
+    QWidget::showEvent(event);
 }
 
 void TitleSearchField::applyColors() {
-    const QColor fg = palette().color(QPalette::WindowText);
+    const ThemeColors theme = AppThemes::of(this);
+    const QColor fg = theme.appBarText;
     QColor muted = fg;
     muted.setAlphaF(0.6f);
+    QPalette p = m_edit->palette();
+    p.setColor(QPalette::Active, QPalette::PlaceholderText, muted);
+    p.setColor(QPalette::Inactive, QPalette::PlaceholderText, muted);
+    m_edit->setPalette(p);
     m_icon->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name(QColor::HexArgb)));
     m_edit->setStyleSheet(QStringLiteral("QLineEdit#titleSearchEdit { background: transparent; border: none;"
                                          " color: %1; padding: 4px 0px; }")

@@ -234,7 +234,7 @@ private Q_SLOTS:
                                 "unwiderruflich aus der Datenbank löschen möchtest?\n\nEventuell noch gebundene "
                                 "Kräfte werden automatisch auf Status 2 (Frei auf Wache) gesetzt."));
         QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Abbrechen"));
-        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Ja, endgültig löschen"));
+        QCOMPARE(dialog->confirmButton()->accessibleName(), QStringLiteral("Ja, endgültig löschen"));
 
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
         QTest::keyClick(dialog->cancelButton(), Qt::Key_Escape);
@@ -279,7 +279,8 @@ private Q_SLOTS:
 
         cardRow(f.view->list(), incident.id)->findChild<IconButton*>(QStringLiteral("restoreButton"))->click();
         dialog = waitForDialog<ConfirmDialog>(f.view);
-        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Reaktivieren & ETB leeren"));
+        QCOMPARE(dialog->confirmButton()->accessibleName(), QStringLiteral("Reaktivieren & ETB leeren"));
+        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Reaktivieren && ETB leeren")); // shown with its "&", no shortcut
         dialog->confirmButton()->click();
         QVERIFY(waitUntil([&] { return SnackBar::current(f.view) != nullptr; }));
         QCOMPARE(SnackBar::current(f.view)->text(),

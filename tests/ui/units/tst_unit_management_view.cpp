@@ -216,7 +216,7 @@ private Q_SLOTS:
         freeDelete->click();
         auto* dialog = waitForDialog<ConfirmDialog>(view);
         QVERIFY(dialog);
-        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Löschen"));
+        QCOMPARE(dialog->confirmButton()->accessibleName(), QStringLiteral("Löschen"));
         dialog->confirmButton()->click();
         QVERIFY(waitUntil([&] { return h.masterStore().units().size() == 1; }));
         QCOMPARE(h.masterStore().units().first().id, bound.id);

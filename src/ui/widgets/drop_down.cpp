@@ -1,0 +1,25 @@
+#include "ui/widgets/drop_down.h"
+
+#include "ui/theme/app_themes.h"
+#include "ui/widgets/material_icon.h"
+
+#include <QPainter>
+
+namespace talvorn {
+
+DropDown::DropDown(QWidget* parent) : QComboBox(parent) {
+    setMinimumHeight(38);
+    setStyleSheet(QStringLiteral("QComboBox { padding-right: 32px; }"
+                                 "QComboBox::drop-down { border: none; width: 32px; }"
+                                 "QComboBox::down-arrow { image: none; width: 0px; height: 0px; }"));
+}
+
+void DropDown::paintEvent(QPaintEvent* event) {
+    QComboBox::paintEvent(event);
+    QPainter p(this);
+    p.setFont(MaterialIcon::font(26));
+    p.setPen(isEnabled() ? AppThemes::of(this).mutedText : AppThemes::of(this).outline);
+    p.drawText(QRect(width() - 36, 0, 32, height()), Qt::AlignCenter, QStringLiteral("arrow_drop_down"));
+}
+
+} // namespace talvorn
