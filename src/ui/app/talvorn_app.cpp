@@ -6,6 +6,7 @@
 #include "ui/app/placeholder_page.h"
 #include "ui/home/launcher.h"
 #include "ui/incidents/dashboard_view.h"
+#include "ui/incidents/incident_overview_view.h"
 
 #include <QWidget>
 
@@ -25,6 +26,8 @@ QWidget* buildSubWindowHome(WindowContext& context, QWidget* parent) {
                                           QStringLiteral("settings"),         QStringLiteral("tactic_monitor")};
     if (type == QLatin1String("alarm_monitor"))
         return new AlarmMonitorView(context, parent);
+    if (type == QLatin1String("incident_overview"))
+        return new IncidentOverviewView(context, parent);
     if (type == QLatin1String("dashboard"))
         return DashboardView::createWindowHome(context, parent);
     if (kScreenTypes.contains(type))

@@ -1,0 +1,204 @@
+#include "ui/incidents/incident_overview_row.h"
+
+#include "ui/widgets/chip.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/material_icon.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace talvorn {
+
+namespace {
+const char* const kAdjust = "%1 Fzg. anpassen";
+const char* const kStart = "EINSATZ STARTEN";
+const char* const kOpen = "EINSATZ LÄUFT (ÖFFNEN)";
+const char* const kArchived = "Abgearbeitet / Archiviert";
+
+const QColor kCard(0xFF2D2D2D);
+const QColor kSubtitle(0xFFB0B0B0);
+const QColor kDivider(0xFF4A4A4A);
+const QColor kStartRed(0xFFD32F2F);
+const QColor kOpenRed(0xFFE57373);
+const QColor kArchivedGrey(0xFF424242);
+const QColor kArchivedGreen(0xFF81C784);
+constexpr int kMargin = 6; // room for the shadow
+constexpr qreal kRadius = 10;
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// The pressable title of an active incident: brings its workspace up again.
+class TitleButton : public QAbstractButton {
+public:
+    explicit TitleButton(QWidget* parent) : QAbstractButton(parent) {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (isDown() || underMouse()) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+            p.fillPath(path, QColor(255, 255, 255, isDown() ? 30 : 14));
+        }
+        if (hasFocus()) {
+            p.setPen(QPen(QColor(0xFFE74C3C), 2, Qt::DotLine));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        }
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void enterEvent(QEnterEvent* event) override {
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+};
+
+QPushButton* filledButton(const QString& text, const QString& icon, const QColor& background,
+                          QWidget* parent) {
+    auto* b = new QPushButton(MaterialIcon::icon(icon, Qt::white, 20), text, parent);
+    b->setIconSize(QSize(20, 20));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: none;"
+                       " border-radius: 6px; padding: 10px 18px; }"
+                       "QPushButton:hover { background: %2; }"
+                       "QPushButton:focus { border: 2px solid white; }")
+            .arg(background.name(), background.lighter(112).name()));
+    return b;
+}
+} // namespace
+
+IncidentOverviewRow::IncidentOverviewRow(const Incident& incident, int boundUnits, QWidget* parent)
+    : QWidget(parent), m_incident(incident) {
+    setObjectName(incident.id);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(kMargin + 12, kMargin + 8, kMargin + 12, kMargin + 10);
+    root->setSpacing(8);
+
+    const bool active = incident.status == IncidentStatus::Active;
+    if (active) {
+        auto* title = new TitleButton(this);
+        connect(title, &QAbstractButton::clicked, this, &IncidentOverviewRow::reopenRequested);
+        m_titleArea = title;
+    } else {
+        m_titleArea = new QWidget(this);
+    }
+    m_titleArea->setObjectName(QStringLiteral("titleArea"));
+    const QString titleText = incident.incidentNumber + QStringLiteral(" - ") + incident.keyword;
+    m_titleArea->setAccessibleName(titleText);
+    m_titleArea->setAccessibleDescription(incident.address);
+    if (auto* button = qobject_cast<QAbstractButton*>(m_titleArea))
+        button->setText(titleText);
+
+    auto* head = new QHBoxLayout(m_titleArea);
+    head->setContentsMargins(6, 4, 6, 4);
+    head->setSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new ElidedLabel(titleText, m_titleArea);
+    title->setObjectName(QStringLiteral("title"));
+    QFont tf = title->font();
+    tf.setPixelSize(17);
+    tf.setBold(true);
+    title->setFont(tf);
+    title->setStyleSheet(QStringLiteral("color: white;"));
+    auto* subtitle = new ElidedLabel(incident.address, m_titleArea);
+    subtitle->setObjectName(QStringLiteral("subtitle"));
+    QFont sf = subtitle->font();
+    sf.setPixelSize(14);
+    subtitle->setFont(sf);
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(kSubtitle.name()));
+    for (QWidget* label : {static_cast<QWidget*>(title), static_cast<QWidget*>(subtitle)})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    head->addLayout(texts, 1);
+
+    m_adjust = new QPushButton(MaterialIcon::icon(QStringLiteral("directions_car"), Qt::white, 18),
+                               S(kAdjust).arg(boundUnits), m_titleArea);
+    m_adjust->setObjectName(QStringLiteral("adjustUnits"));
+    m_adjust->setIconSize(QSize(18, 18));
+    m_adjust->setCursor(Qt::PointingHandCursor);
+    m_adjust->setFocusPolicy(Qt::StrongFocus);
+    m_adjust->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: white; border: 1px solid #9e9e9e;"
+                       " border-radius: 6px; padding: 6px 12px; }"
+                       "QPushButton:hover { background: #3a3a3a; }"
+                       "QPushButton:focus { border: 2px solid white; }"));
+    connect(m_adjust, &QPushButton::clicked, this, &IncidentOverviewRow::adjustUnitsRequested);
+    head->addWidget(m_adjust, 0, Qt::AlignTop);
+    root->addWidget(m_titleArea);
+
+    auto* divider = new QFrame(this);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(kDivider.name()));
+    root->addWidget(divider);
+
+    auto* foot = new QHBoxLayout;
+    foot->addStretch(1);
+    switch (incident.status) {
+    case IncidentStatus::Dispatched:
+        m_start = filledButton(S(kStart), QStringLiteral("emergency"), kStartRed, this);
+        m_start->setObjectName(QStringLiteral("startAlarm"));
+        connect(m_start, &QPushButton::clicked, this, &IncidentOverviewRow::startRequested);
+        foot->addWidget(m_start);
+        break;
+    case IncidentStatus::Active:
+        m_open = filledButton(S(kOpen), QStringLiteral("open_in_new"), kOpenRed, this);
+        m_open->setObjectName(QStringLiteral("openWorkspace"));
+        connect(m_open, &QPushButton::clicked, this, &IncidentOverviewRow::reopenRequested);
+        foot->addWidget(m_open);
+        break;
+    case IncidentStatus::Closed:
+        m_archived = new Chip(S(kArchived), this);
+        m_archived->setObjectName(QStringLiteral("archived"));
+        m_archived->setIconName(QStringLiteral("check_circle"));
+        m_archived->setColors(kArchivedGrey, Qt::white);
+        m_archived->setIconColor(kArchivedGreen);
+        foot->addWidget(m_archived);
+        break;
+    }
+    root->addLayout(foot);
+}
+
+void IncidentOverviewRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    // Raised: a soft shadow under the card.
+    for (int i = 5; i >= 1; --i) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(card.adjusted(-i * 0.7, -i * 0.3, i * 0.7, i * 1.1), kRadius + i, kRadius + i);
+        p.fillPath(shadow, QColor(0, 0, 0, 14));
+    }
+    QPainterPath path;
+    path.addRoundedRect(card, kRadius, kRadius);
+    p.fillPath(path, kCard);
+    p.setPen(QPen(color(m_incident.priority), 2));
+    p.drawPath(path);
+}
+
+} // namespace talvorn

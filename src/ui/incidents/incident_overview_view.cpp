@@ -1,0 +1,243 @@
+#include "ui/incidents/incident_overview_view.h"
+
+#include "core/app/window_config.h"
+#include "core/app/window_context.h"
+#include "core/async/detached.h"
+#include "core/json/json_object.h"
+#include "core/state/incident_provider.h"
+#include "ui/incidents/incident_overview_row.h"
+#include "ui/incidents/unit_assignment_dialog.h"
+#include "ui/theme/app_themes.h"
+#include "ui/widgets/card_list.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/screen_title_bar.h"
+#include "ui/widgets/segmented_control.h"
+
+#include <QDebug>
+#include <QFrame>
+#include <QJsonArray>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+namespace talvorn {
+
+namespace {
+const char* const kWindowType = "incident_overview";
+const char* const kTacticTip = "Taktischen Monitor öffnen";
+const char* const kEmpty = "Keine Einsätze im gewählten Filter vorhanden.";
+const char* const kLaunchFailed = "[Overview-Launch] Fehler beim Aktivieren des Einsatzes: ";
+const char* const kReopened = "[Overview] Laufenden Workspace erneut angefordert für ID: ";
+const char* const kReopenFailed = "[Overview] Fehler beim Wiederöffnen des Workspaces: ";
+const char* const kTacticRequested = "[Overview] Taktischer Monitor via Master-IPC angefordert.";
+const char* const kTacticFailed = "[Overview] Fehler bei Monitor-Anforderung: ";
+
+struct Segment {
+    OverviewStatusFilter filter;
+    const char* label;
+    const char* icon;
+};
+const Segment kSegments[] = {
+    {OverviewStatusFilter::Operative, "Operativ", "shield"},
+    {OverviewStatusFilter::Dispatched, "Vorbereitung", "assignment"},
+    {OverviewStatusFilter::Active, "Aktiv", "flash_on"},
+    {OverviewStatusFilter::Closed, "Archiv", "archive"},
+};
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+void diagnostic(const QString& line) {
+    qDebug().noquote() << line;
+}
+
+bool keeps(OverviewStatusFilter filter, IncidentStatus status) {
+    switch (filter) {
+    case OverviewStatusFilter::Operative:
+        return status == IncidentStatus::Dispatched || status == IncidentStatus::Active;
+    case OverviewStatusFilter::Dispatched:
+        return status == IncidentStatus::Dispatched;
+    case OverviewStatusFilter::Active:
+        return status == IncidentStatus::Active;
+    case OverviewStatusFilter::Closed:
+        return status == IncidentStatus::Closed;
+    }
+    return false;
+}
+
+QJsonObject workspaceRequest(const QString& incidentId) {
+    return jsonObject("type", QString::fromUtf8("incident_workspace"), "data",
+                      jsonObject("incidentId", incidentId));
+}
+} // namespace
+
+IncidentOverviewView::IncidentOverviewView(WindowContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
+    // This screen is dark whatever the theme; its dialogs follow it.
+    AppThemes::apply(window(), AppThemes::darkTheme());
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, AppThemes::darkTheme().page);
+    setPalette(pal);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto* bar = new ScreenTitleBar(WindowConfig::getTitleForType(S(kWindowType)), this);
+    m_tactic = new IconButton(QStringLiteral("monitor"), S(kTacticTip), bar);
+    m_tactic->setObjectName(QStringLiteral("tacticMonitor"));
+    m_tactic->setIconColor(Qt::white);
+    connect(m_tactic, &IconButton::clicked, this, [this] { startDetached(handleManualTacticMonitorOpen()); });
+    bar->addTrailing(m_tactic);
+    root->addWidget(bar);
+
+    auto* filterBox = new QWidget(this);
+    auto* filterLayout = new QVBoxLayout(filterBox);
+    filterLayout->setContentsMargins(16, 12, 16, 12);
+    m_segments = new SegmentedControl(filterBox);
+    for (const Segment& s : kSegments)
+        m_segments->addSegment(S(s.label), S(s.icon));
+    connect(m_segments, &SegmentedControl::currentChanged, this,
+            [this](int index) { setFilter(kSegments[index].filter); });
+    filterLayout->addWidget(m_segments);
+    root->addWidget(filterBox);
+
+    auto* divider = new QFrame(this);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: #555555; border: none;"));
+    root->addWidget(divider);
+
+    m_list = new CardList(S(kEmpty), this);
+    m_list->emptyLabel()->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 138);"));
+    root->addWidget(m_list, 1);
+
+    connect(&m_context.store(), &IncidentProvider::changed, this, &IncidentOverviewView::rebuild);
+    rebuild();
+}
+
+QList<Incident> IncidentOverviewView::filteredIncidents(const QList<Incident>& incidents,
+                                                        OverviewStatusFilter filter) {
+    QList<Incident> out;
+    for (const Incident& i : incidents)
+        if (keeps(filter, i.status))
+            out.append(i);
+    std::stable_sort(out.begin(), out.end(), [](const Incident& a, const Incident& b) {
+        const bool aActive = a.status == IncidentStatus::Active;
+        const bool bActive = b.status == IncidentStatus::Active;
+        if (aActive != bActive)
+            return aActive;
+        return a.incidentNumber > b.incidentNumber;
+    });
+    return out;
+}
+
+void IncidentOverviewView::setFilter(OverviewStatusFilter filter) {
+    const int index = static_cast<int>(filter);
+    if (m_segments->currentIndex() != index)
+        m_segments->setCurrentIndex(index); // comes back here through currentChanged
+    if (m_filter == filter)
+        return;
+    m_filter = filter;
+    rebuild();
+}
+
+IncidentOverviewRow* IncidentOverviewView::rowFor(const QString& incidentId) const {
+    for (QWidget* row : m_list->rows())
+        if (row->objectName() == incidentId)
+            return qobject_cast<IncidentOverviewRow*>(row);
+    return nullptr;
+}
+
+void IncidentOverviewView::rebuild() {
+    const IncidentProvider& store = m_context.store();
+    QList<QWidget*> rows;
+    for (const Incident& incident : filteredIncidents(store.incidents(), m_filter)) {
+        const int bound =
+            static_cast<int>(std::count_if(store.units().cbegin(), store.units().cend(), [&](const Unit& u) {
+                return u.assignedIncidentId == incident.id;
+            }));
+        auto* row = new IncidentOverviewRow(incident, bound);
+        connect(row, &IncidentOverviewRow::startRequested, this, [this, incident] { startAlarm(incident); });
+        connect(row, &IncidentOverviewRow::reopenRequested, this,
+                [this, incident] { startDetached(reopenActiveWorkspace(incident)); });
+        connect(row, &IncidentOverviewRow::adjustUnitsRequested, this,
+                [this, incident] { startDetached(showFirstUnitAlarmDialog(incident)); });
+        rows.append(row);
+    }
+    m_list->setRows(rows);
+}
+
+void IncidentOverviewView::startAlarm(const Incident& incident) {
+    startDetached(executeLaunch(incident));
+}
+
+QCoro::Task<> IncidentOverviewView::executeLaunch(Incident incident) {
+    // The port is a value: the sequence may outlive this screen (window closed meanwhile).
+    const WindowPort port = m_context.port();
+    try {
+        m_context.store().selectIncidentForPreparation(incident);
+        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("set_focused_incident"),
+                             jsonObject("incidentId", incident.id));
+        // The master answers after print, speech, activation and the push.
+        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("ipc_activate_incident"),
+                             jsonObject("incidentId", incident.id));
+        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("create_window"),
+                             workspaceRequest(incident.id));
+    } catch (...) {
+        diagnostic(S(kLaunchFailed) + currentExceptionText());
+    }
+}
+
+QCoro::Task<> IncidentOverviewView::reopenActiveWorkspace(Incident incident) {
+    const WindowPort port = m_context.port();
+    try {
+        m_context.store().selectIncidentForPreparation(incident);
+        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("set_focused_incident"),
+                             jsonObject("incidentId", incident.id));
+        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("create_window"),
+                             workspaceRequest(incident.id));
+        diagnostic(S(kReopened) + incident.id);
+    } catch (...) {
+        diagnostic(S(kReopenFailed) + currentExceptionText());
+    }
+}
+
+QCoro::Task<> IncidentOverviewView::showFirstUnitAlarmDialog(Incident incident) {
+    const WindowPort port = m_context.port();
+    auto* dialog = new UnitAssignmentDialog(this, incident,
+                                            UnitAssignmentDialog::offeredUnits(m_context.store().units()));
+    // The dialog disposes of itself when it ends: take the ticks while it still stands.
+    auto ticked = std::make_shared<QStringList>();
+    connect(dialog, &OverlayDialog::finished, dialog, [dialog, ticked] { *ticked = dialog->tickedIds(); });
+    const int result = co_await dialog->exec();
+    if (result != OverlayDialog::Accepted || ticked->isEmpty())
+        co_return;
+    QJsonArray ids;
+    for (const QString& id : std::as_const(*ticked))
+        ids.append(id);
+    // Not caught here: the dialog is gone, the failure goes to the task's log line.
+    co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("ipc_assign_units"),
+                         jsonObject("incidentId", incident.id, "unitIds", ids));
+}
+
+QCoro::Task<> IncidentOverviewView::handleManualTacticMonitorOpen() {
+    const WindowPort port = m_context.port();
+    QJsonArray incidents;
+    QJsonArray units;
+    for (const Incident& i : m_context.store().incidents())
+        incidents.append(i.toMap());
+    for (const Unit& u : m_context.store().units())
+        units.append(u.toMap());
+    const QJsonObject request = jsonObject("type", QString::fromUtf8("tactic_monitor"), "init_state",
+                                           jsonObject("incidents", incidents, "units", units));
+    try {
+        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("create_window"), request);
+        diagnostic(S(kTacticRequested));
+    } catch (...) {
+        diagnostic(S(kTacticFailed) + currentExceptionText());
+    }
+}
+
+} // namespace talvorn

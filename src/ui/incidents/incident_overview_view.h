@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/model/incident.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QWidget>
+
+namespace talvorn {
+
+class CardList;
+class IconButton;
+class IncidentOverviewRow;
+class SegmentedControl;
+class WindowContext;
+
+// Which incidents the overview lists.
+enum class OverviewStatusFilter { Operative, Dispatched, Active, Closed };
+
+// The launch desk of an "incident_overview" window: incidents by lifecycle
+// state, unit assignment, the alarm launch, the way back into a running
+// incident's workspace, and the tactic monitor request. It changes nothing
+// itself: every action is a window message to the master.
+class IncidentOverviewView : public QWidget {
+    Q_OBJECT
+public:
+    explicit IncidentOverviewView(WindowContext& context, QWidget* parent = nullptr);
+
+    // Filtered, then active first and by number descending (compared as text).
+    static QList<Incident> filteredIncidents(const QList<Incident>& incidents, OverviewStatusFilter filter);
+
+    OverviewStatusFilter filter() const { return m_filter; }
+    void setFilter(OverviewStatusFilter filter);
+
+    // Starts the launch and returns at once.
+    void startAlarm(const Incident& incident);
+    QCoro::Task<> executeLaunch(Incident incident);
+    QCoro::Task<> reopenActiveWorkspace(Incident incident);
+    QCoro::Task<> showFirstUnitAlarmDialog(Incident incident);
+    QCoro::Task<> handleManualTacticMonitorOpen();
+
+    SegmentedControl* filterControl() const { return m_segments; }
+    CardList* list() const { return m_list; }
+    IconButton* tacticMonitorButton() const { return m_tactic; }
+    IncidentOverviewRow* rowFor(const QString& incidentId) const;
+
+private:
+    void rebuild();
+
+    WindowContext& m_context;
+    SegmentedControl* m_segments = nullptr;
+    CardList* m_list = nullptr;
+    IconButton* m_tactic = nullptr;
+    OverviewStatusFilter m_filter = OverviewStatusFilter::Operative;
+};
+
+} // namespace talvorn

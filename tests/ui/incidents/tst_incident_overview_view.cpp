@@ -1,0 +1,333 @@
+#include "core/app/window_context.h"
+#include "core/ipc/local_window_facility.h"
+#include "core/json/json_object.h"
+#include "core/state/incident_provider.h"
+#include "support/temp_documents.h"
+#include "support/ui_harness.h"
+#include "ui/incidents/incident_overview_row.h"
+#include "ui/incidents/incident_overview_view.h"
+#include "ui/incidents/unit_assignment_dialog.h"
+#include "ui/widgets/card_list.h"
+#include "ui/widgets/check_row.h"
+#include "ui/widgets/chip.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/segmented_control.h"
+
+#include <QAbstractButton>
+#include <QCoro/QCoroTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace talvorn;
+using namespace std::chrono_literals;
+
+namespace {
+
+Incident incident(const QString& id, const QString& number, IncidentStatus status) {
+    Incident i;
+    i.id = id;
+    i.incidentNumber = number;
+    i.keyword = QStringLiteral("B2 Kleinbrand");
+    i.address = QStringLiteral("Am Markt 3");
+    i.status = status;
+    return i;
+}
+
+Unit unit(const QString& id, const QString& callsign, std::optional<QString> incidentId = std::nullopt,
+          FmsStatus status = FmsStatus::Status2ReadyStation) {
+    Unit u;
+    u.id = id;
+    u.callsign = callsign;
+    u.vehicleType = QStringLiteral("HLF");
+    u.currentStatus = status;
+    u.assignedIncidentId = std::move(incidentId);
+    return u;
+}
+
+QJsonObject snapshot(const QList<Incident>& incidents, const QList<Unit>& units) {
+    QJsonArray is, us;
+    for (const Incident& i : incidents)
+        is.append(i.toMap());
+    for (const Unit& u : units)
+        us.append(u.toMap());
+    return jsonObject("incidents", is, "units", us);
+}
+
+QStringList ids(const QList<Incident>& incidents) {
+    QStringList out;
+    for (const Incident& i : incidents)
+        out.append(i.id);
+    return out;
+}
+
+class NullControl : public WindowControl {
+public:
+    void setTitle(const QString&) override {}
+    void setFrame(const QRect&) override {}
+    void show() override {}
+    void hide() override {}
+    void close() override {}
+};
+
+// An overview sub-window (id 1) talking to a master (id 0) that only records
+// what it is sent. "ipc_activate_incident" answers late, like a real first alarm.
+struct Overview {
+    struct Message {
+        QString method;
+        QJsonValue argument;
+    };
+    test::TempDocuments docs;
+    LocalWindowFacility facility;
+    NullControl masterControl, ownControl;
+    QList<Message> sent;
+    QStringList events;
+    QString failOn;
+    std::unique_ptr<WindowContext> context;
+    std::unique_ptr<IncidentOverviewView> view;
+
+    explicit Overview(const QJsonObject& initState) {
+        facility.registerWindow(0, &masterControl);
+        facility.registerWindow(1, &ownControl);
+        facility.setMessageHandler(0, [this](int, QString method, QJsonValue arg) -> QCoro::Task<QJsonValue> {
+            sent.append(Message{method, arg});
+            events.append(method);
+            if (method == failOn)
+                throw std::runtime_error("master refused");
+            if (method == QLatin1String("ipc_activate_incident")) {
+                co_await QCoro::sleepFor(150ms);
+                events.append(QStringLiteral("answered ") + method);
+            }
+            co_return QJsonValue(true);
+        });
+        WindowContext::Options options;
+        options.documentsDir = docs.path();
+        context = std::make_unique<WindowContext>(facility, 1, options);
+        const QJsonObject args =
+            jsonObject("type", QStringLiteral("incident_overview"), "init_state", initState);
+        context->startSubWindow(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
+        view = std::make_unique<IncidentOverviewView>(*context);
+        view->resize(1000, 700);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    ~Overview() {
+        view.reset();
+        QTest::qWait(20); // let answers in flight land
+    }
+    QStringList methods() const {
+        QStringList out;
+        for (const Message& m : sent)
+            out.append(m.method);
+        return out;
+    }
+    QStringList rowIds() const {
+        QStringList out;
+        for (QWidget* row : view->list()->rows())
+            out.append(row->objectName());
+        return out;
+    }
+};
+
+const QString kPrepared = QStringLiteral("p");
+const QString kActive = QStringLiteral("a");
+const QString kClosed = QStringLiteral("c");
+
+QJsonObject standardState() {
+    return snapshot(
+        {incident(kPrepared, QStringLiteral("2024-009"), IncidentStatus::Dispatched),
+         incident(kClosed, QStringLiteral("2024-011"), IncidentStatus::Closed),
+         incident(kActive, QStringLiteral("2024-001"), IncidentStatus::Active)},
+        {unit(QStringLiteral("u1"), QStringLiteral("HLF 1"), kPrepared),
+         unit(QStringLiteral("u2"), QStringLiteral("DLK 1"), kPrepared),
+         unit(QStringLiteral("u3"), QStringLiteral("RTW 1"), kActive),
+         unit(QStringLiteral("u4"), QStringLiteral("ELW 1")),
+         unit(QStringLiteral("u5"), QStringLiteral("MTW 1"), std::nullopt, FmsStatus::Status6OutOfService)});
+}
+
+} // namespace
+
+class TestIncidentOverviewView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void filterAndOrder_data() {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Operativ: active first, then number descending as text")
+            << int(OverviewStatusFilter::Operative) << QStringList{"a2", "a1", "d9", "d10"};
+        QTest::newRow("Vorbereitung") << int(OverviewStatusFilter::Dispatched) << QStringList{"d9", "d10"};
+        QTest::newRow("Aktiv") << int(OverviewStatusFilter::Active) << QStringList{"a2", "a1"};
+        QTest::newRow("Archiv") << int(OverviewStatusFilter::Closed) << QStringList{"c"};
+    }
+    void filterAndOrder() {
+        QFETCH(int, filter);
+        QFETCH(QStringList, expected);
+        const QList<Incident> all{
+            incident(QStringLiteral("d10"), QStringLiteral("2024-10"), IncidentStatus::Dispatched),
+            incident(QStringLiteral("a1"), QStringLiteral("2024-1"), IncidentStatus::Active),
+            incident(QStringLiteral("c"), QStringLiteral("2024-99"), IncidentStatus::Closed),
+            incident(QStringLiteral("d9"), QStringLiteral("2024-9"), IncidentStatus::Dispatched),
+            incident(QStringLiteral("a2"), QStringLiteral("2024-2"), IncidentStatus::Active)};
+        QCOMPARE(ids(IncidentOverviewView::filteredIncidents(all, static_cast<OverviewStatusFilter>(filter))),
+                 expected);
+    }
+
+    void rowsShowStateActionsAndBoundCounts() {
+        Overview o(standardState());
+        QCOMPARE(o.view->filterControl()->currentIndex(), 0);
+        QCOMPARE(o.rowIds(), (QStringList{kActive, kPrepared}));
+
+        IncidentOverviewRow* prepared = o.view->rowFor(kPrepared);
+        QCOMPARE(prepared->adjustButton()->text(), QStringLiteral("2 Fzg. anpassen"));
+        QVERIFY(prepared->startButton() && !prepared->openButton());
+        QCOMPARE(prepared->startButton()->text(), QStringLiteral("EINSATZ STARTEN"));
+        QVERIFY(!qobject_cast<QAbstractButton*>(prepared->titleArea()));
+        QCOMPARE(prepared->titleArea()->findChild<ElidedLabel*>(QStringLiteral("title"))->fullText(),
+                 QStringLiteral("2024-009 - B2 Kleinbrand"));
+
+        IncidentOverviewRow* active = o.view->rowFor(kActive);
+        QCOMPARE(active->adjustButton()->text(), QStringLiteral("1 Fzg. anpassen"));
+        QCOMPARE(active->openButton()->text(), QString::fromUtf8("EINSATZ LÄUFT (ÖFFNEN)"));
+        QVERIFY(qobject_cast<QAbstractButton*>(active->titleArea()));
+
+        o.view->filterControl()->segment(3)->click();
+        QCOMPARE(o.rowIds(), QStringList{kClosed});
+        IncidentOverviewRow* closed = o.view->rowFor(kClosed);
+        QCOMPARE(closed->archivedChip()->text(), QStringLiteral("Abgearbeitet / Archiviert"));
+        QVERIFY(closed->adjustButton()->isEnabled());
+        QCOMPARE(closed->adjustButton()->text(), QStringLiteral("0 Fzg. anpassen"));
+        QVERIFY(!closed->startButton() && !closed->openButton());
+
+        // A push rebuilds the list: the prepared incident is now active.
+        QJsonObject state = standardState();
+        QJsonArray incidents = state.value(QStringLiteral("incidents")).toArray();
+        QJsonObject first = incidents[0].toObject();
+        first.insert(QStringLiteral("status"), QStringLiteral("active"));
+        incidents[0] = first;
+        state.insert(QStringLiteral("incidents"), incidents);
+        o.view->filterControl()->segment(2)->click();
+        o.context->store().updateRemoteData(state);
+        QTRY_COMPARE(o.rowIds(), (QStringList{kPrepared, kActive}));
+    }
+
+    void emptyFilterShowsHint() {
+        Overview o(snapshot({incident(kPrepared, QStringLiteral("1"), IncidentStatus::Dispatched)}, {}));
+        o.view->setFilter(OverviewStatusFilter::Closed);
+        QCOMPARE(o.view->filterControl()->currentIndex(), 3);
+        QVERIFY(o.view->list()->isShowingEmptyText());
+        QCOMPARE(o.view->list()->emptyLabel()->text(),
+                 QString::fromUtf8("Keine Einsätze im gewählten Filter vorhanden."));
+    }
+
+    void launchSendsItsMessagesStrictlyInOrder() {
+        Overview o(standardState());
+        o.view->rowFor(kPrepared)->startButton()->click();
+        QCOMPARE(o.context->store().activeIncident()->id, kPrepared); // at once, before any answer
+        QTRY_COMPARE(o.methods().size(), 3);
+        QCOMPARE(o.events, (QStringList{"set_focused_incident", "ipc_activate_incident",
+                                        "answered ipc_activate_incident", "create_window"}));
+        QCOMPARE(o.sent[0].argument.toObject(), jsonObject("incidentId", kPrepared));
+        QCOMPARE(o.sent[1].argument.toObject(), jsonObject("incidentId", kPrepared));
+        QCOMPARE(o.sent[2].argument.toObject(), jsonObject("type", QStringLiteral("incident_workspace"),
+                                                           "data", jsonObject("incidentId", kPrepared)));
+    }
+
+    void failedActivationEndsTheLaunch() {
+        Overview o(standardState());
+        o.failOn = QStringLiteral("ipc_activate_incident");
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            QRegularExpression(QStringLiteral(
+                "^\\[Overview-Launch\\] Fehler beim Aktivieren des Einsatzes: .*master refused")));
+        o.view->startAlarm(o.context->store().incidents().first());
+        QTRY_COMPARE(o.methods().size(), 2);
+        QTest::qWait(100);
+        QCOMPARE(o.methods(), (QStringList{"set_focused_incident", "ipc_activate_incident"}));
+    }
+
+    void titleTapReopensOnlyActiveIncidents() {
+        Overview o(standardState());
+        QTest::mouseClick(o.view->rowFor(kPrepared)->titleArea(), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(o.sent.isEmpty());
+
+        QTest::mouseClick(o.view->rowFor(kActive)->titleArea(), Qt::LeftButton);
+        QTRY_COMPARE(o.methods(), (QStringList{"set_focused_incident", "create_window"}));
+        QCOMPARE(o.sent[1].argument.toObject().value(QStringLiteral("type")).toString(),
+                 QStringLiteral("incident_workspace"));
+        // The open button asks for a further window each time.
+        o.view->rowFor(kActive)->openButton()->click();
+        QTRY_COMPARE(o.methods().size(), 4);
+    }
+
+    void unitDialogOffersFreeUnitsAndSendsTicksInOrder() {
+        Overview o(standardState());
+        o.view->rowFor(kActive)->adjustButton()->click();
+        auto* dialog = test::waitForDialog<UnitAssignmentDialog>(o.view.get());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Kräfte zuweisen: 2024-001"));
+        QCOMPARE(dialog->rows().size(), 2); // bound units are not offered
+        QCOMPARE(dialog->rows()[0]->text(), QStringLiteral("ELW 1"));
+        QCOMPARE(dialog->rows()[0]->subtitle(), QStringLiteral("HLF | Status 2"));
+        QCOMPARE(dialog->rows()[1]->subtitle(),
+                 QStringLiteral("HLF | Status 6")); // out of service, still free
+        dialog->rows()[1]->click();
+        dialog->rows()[0]->click();
+        dialog->assignButton()->click();
+        QTRY_COMPARE(o.methods(), QStringList{"ipc_assign_units"});
+        QCOMPARE(o.sent[0].argument.toObject(),
+                 jsonObject("incidentId", kActive, "unitIds",
+                            QJsonArray{QStringLiteral("u5"), QStringLiteral("u4")}));
+    }
+
+    void unitDialogWithoutTicksOrCancelledSendsNothing() {
+        Overview o(standardState());
+        for (const bool cancel : {false, true}) {
+            o.view->rowFor(kPrepared)->adjustButton()->click();
+            auto* dialog = test::waitForDialog<UnitAssignmentDialog>(o.view.get());
+            QVERIFY(dialog);
+            if (cancel) {
+                dialog->rows()[0]->click();
+                dialog->cancelButton()->click();
+            } else {
+                dialog->assignButton()->click();
+            }
+            QVERIFY(test::waitForNoDialog(o.view.get()));
+        }
+        QTest::qWait(50);
+        QVERIFY(o.sent.isEmpty());
+    }
+
+    void unitDialogWithoutFreeUnits() {
+        Overview o(snapshot({incident(kPrepared, QStringLiteral("1"), IncidentStatus::Dispatched)},
+                            {unit(QStringLiteral("u1"), QStringLiteral("HLF 1"), kPrepared)}));
+        o.view->rowFor(kPrepared)->adjustButton()->click();
+        auto* dialog = test::waitForDialog<UnitAssignmentDialog>(o.view.get());
+        QVERIFY(dialog);
+        QVERIFY(dialog->rows().isEmpty());
+        auto* empty = dialog->findChild<QLabel*>(QStringLiteral("emptyText"));
+        QVERIFY(empty && empty->isVisible());
+        QCOMPARE(empty->text(), QStringLiteral("Keine freien Einsatzkräfte verfügbar."));
+        dialog->cancelButton()->click();
+    }
+
+    void tacticMonitorRequestCarriesIncidentsAndUnitsOnly() {
+        Overview o(standardState());
+        QCOMPARE(o.view->tacticMonitorButton()->toolTip(), QString::fromUtf8("Taktischen Monitor öffnen"));
+        o.view->tacticMonitorButton()->click();
+        QTRY_COMPARE(o.methods(), QStringList{"create_window"});
+        const QJsonObject arg = o.sent[0].argument.toObject();
+        QCOMPARE(arg.value(QStringLiteral("type")).toString(), QStringLiteral("tactic_monitor"));
+        const QJsonObject init = arg.value(QStringLiteral("init_state")).toObject();
+        QCOMPARE(init.keys(), (QStringList{"incidents", "units"}));
+        QCOMPARE(init.value(QStringLiteral("incidents")).toArray().size(), 3);
+        QCOMPARE(init.value(QStringLiteral("units")).toArray().size(), 5);
+    }
+};
+
+QTEST_MAIN(TestIncidentOverviewView)
+#include "tst_incident_overview_view.moc"
