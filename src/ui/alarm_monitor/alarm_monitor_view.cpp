@@ -48,6 +48,12 @@ qreal triangle(qint64 elapsedMs, int halfMs) {
 IconButton* windowButton(const QString& tip, const QString& icon, QWidget* parent) {
     auto* b = new IconButton(icon, tip, parent);
     b->setIconColor(Qt::white);
+    b->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 6px; }"
+                       "QToolButton:hover { background: #3a3a3a; }"
+                       "QToolButton:pressed { background: #4a4a4a; }"
+                       "QToolButton:focus { border: 2px solid %1; }")
+            .arg(kDateBlue.name()));
     return b;
 }
 } // namespace
@@ -93,6 +99,11 @@ AlarmMonitorView::AlarmMonitorView(WindowContext& context, QWidget* parent, Alar
     m_board = new UnitBoard(*m_clock);
     m_scroll->setWidget(m_board);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #121212; width: 10px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #4a4a4a; border-radius: 5px; min-height: 40px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     m_stack->addWidget(m_scroll);
 
     m_overlay = new AlarmOverlayView(*m_manager, m_body);
