@@ -10,6 +10,7 @@
 #include "ui/alarm_monitor/alarm_overlay_view.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -25,8 +26,8 @@ constexpr int kIncidents = 4;
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-// 60 units in every status; the first 24 bound to four active incidents.
-QJsonObject boardState(int statusShift) {
+// 60 units in every status; the first 24 bound to four incidents, active or not.
+QJsonObject boardState(int statusShift, bool alarms = true) {
     QJsonArray incidents, units;
     for (int i = 0; i < kIncidents; ++i) {
         Incident inc;
@@ -34,7 +35,7 @@ QJsonObject boardState(int statusShift) {
         inc.incidentNumber = QStringLiteral("2024-%1").arg(100 + i);
         inc.keyword = QStringLiteral("B3 Wohnungsbrand mit Menschenleben in Gefahr");
         inc.address = QStringLiteral("Hauptstraße %1, 12345 Musterstadt-Nord, Hinterhaus 3. OG").arg(i + 1);
-        inc.status = IncidentStatus::Active;
+        inc.status = alarms ? IncidentStatus::Active : IncidentStatus::Dispatched;
         incidents.append(inc.toMap());
     }
     const QDateTime now = QDateTime::currentDateTime();
@@ -58,12 +59,12 @@ struct Board {
     std::unique_ptr<WindowContext> context;
     std::unique_ptr<AlarmMonitorView> view;
 
-    Board() {
+    explicit Board(bool alarms = true) {
         WindowContext::Options options;
         options.documentsDir = documents.path();
         context = std::make_unique<WindowContext>(facility, 1, options);
         const QJsonObject args =
-            jsonObject("type", QStringLiteral("alarm_monitor"), "init_state", boardState(0));
+            jsonObject("type", QStringLiteral("alarm_monitor"), "init_state", boardState(0, alarms));
         context->startSubWindow(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
         view = std::make_unique<AlarmMonitorView>(*context);
         view->resize(1920, 1080);
@@ -73,28 +74,31 @@ struct Board {
         view->repaint(); // warm caches
         QCoreApplication::processEvents();
     }
-    bool ready() const { return view->overlay()->cardRects().size() == kIncidents; }
+    int cards() const { return static_cast<int>(view->overlay()->cardRects().size()); }
 };
 
+// Everything the window shows, drawn into an image of the screen's size.
 void BM_FullRedraw(benchmark::State& state) {
-    Board b;
-    if (!b.ready()) {
-        state.SkipWithError("four alarm cards expected");
+    const bool alarms = state.range(0) != 0;
+    Board b(alarms);
+    if (b.cards() != (alarms ? kIncidents : 0)) {
+        state.SkipWithError("unexpected number of alarm cards");
         return;
     }
+    QImage frame(b.view->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
-        b.view->repaint();
+        b.view->render(&frame);
 }
-BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)->ArgName("alarmCards")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_SecondTick(benchmark::State& state) {
-    Board b;
+    Board b(state.range(0) != 0);
     for (auto _ : state) {
         b.view->tick();
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_SecondTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecondTick)->ArgName("alarmCards")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_PulseFrame(benchmark::State& state) {
     Board b;

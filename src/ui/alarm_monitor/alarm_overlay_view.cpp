@@ -385,16 +385,20 @@ void AlarmOverlayView::paintGlow(QPainter& p, const QRectF& card, qreal blur) co
 void AlarmOverlayView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRegion& dirty = event->region();
-    for (const QRect& r : dirty)
+    // Card bodies are opaque inside their rounded corners: layer and glow only around them.
+    const int corner = static_cast<int>(kCardRadius);
+    QRegion interiors;
+    for (const Card& c : std::as_const(m_cards))
+        interiors += c.rect.toAlignedRect().adjusted(corner, corner, -corner, -corner);
+    const QRegion around = dirty - interiors;
+    for (const QRect& r : around)
         p.fillRect(r, kBackdrop);
-    p.setClipRegion(dirty);
+    p.setClipRegion(around);
     const qreal reach = glowReach(m_pulse);
-    for (const Card& c : std::as_const(m_cards)) {
-        const QRect glow = c.rect.adjusted(-reach, -reach, reach, reach).toAlignedRect();
-        // Inside the card only the rounded corners can show the glow.
-        if (!(dirty.intersected(glow) - QRegion(c.rect.toAlignedRect().adjusted(16, 16, -16, -16))).isEmpty())
+    for (const Card& c : std::as_const(m_cards))
+        if (around.intersects(c.rect.adjusted(-reach, -reach, reach, reach).toAlignedRect()))
             paintGlow(p, c.rect, m_pulse);
-    }
+    p.setClipRegion(dirty);
     for (const Card& c : std::as_const(m_cards))
         if (!c.pixmap.isNull() && dirty.intersects(c.rect.toAlignedRect()))
             p.drawPixmap(c.rect.topLeft(), c.pixmap);
