@@ -270,6 +270,11 @@ private Q_SLOTS:
         QCOMPARE(m.control.frames, (QList<QRect>{QRect(0, 0, 1920, 1080), QRect(100, 100, 1280, 720)}));
         QVERIFY(!m.view->isFullScreenFrame());
 
+        // Minimised, not hidden: the wall board stays reachable and keeps answering as alarm monitor.
+        m.view->minimizeButton()->click();
+        QVERIFY(m.view->window()->windowState() & Qt::WindowMinimized);
+        QVERIFY(m.facility.subWindowIds().contains(1));
+
         m.view->closeButton()->click();
         QVERIFY(m.control.closed);
         QVERIFY(m.facility.subWindowIds().isEmpty());
