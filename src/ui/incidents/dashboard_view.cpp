@@ -1,5 +1,6 @@
 #include "ui/incidents/dashboard_view.h"
 
+#include "core/model/incident_order.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/state/incident_provider.h"
@@ -194,14 +195,7 @@ QList<Incident> DashboardView::filteredIncidents(const QList<Incident>& incident
         }
         out.append(incident);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Incident& a, const Incident& b) {
-        const bool aActive = a.status == IncidentStatus::Active;
-        const bool bActive = b.status == IncidentStatus::Active;
-        if (aActive != bActive)
-            return aActive;
-        // Text order, descending: 2025-010 before 2025-009, 2025-999 before 2025-1000.
-        return a.incidentNumber > b.incidentNumber;
-    });
+    sortIncidentsForLists(out);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/incidents/incident_overview_view.h"
 
+#include "core/model/incident_order.h"
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
@@ -123,13 +124,7 @@ QList<Incident> IncidentOverviewView::filteredIncidents(const QList<Incident>& i
     for (const Incident& i : incidents)
         if (keeps(filter, i.status))
             out.append(i);
-    std::stable_sort(out.begin(), out.end(), [](const Incident& a, const Incident& b) {
-        const bool aActive = a.status == IncidentStatus::Active;
-        const bool bActive = b.status == IncidentStatus::Active;
-        if (aActive != bActive)
-            return aActive;
-        return a.incidentNumber > b.incidentNumber;
-    });
+    sortIncidentsForLists(out);
     return out;
 }
 
