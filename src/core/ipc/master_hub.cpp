@@ -12,6 +12,7 @@
 #include "core/services/radio/radio_stick.h"
 #include "core/services/tts/speech_output.h"
 #include "core/state/incident_provider.h"
+#include "core/state/record_state.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -104,22 +105,7 @@ QJsonObject MasterHub::radioSettings(QJsonObject settings) const {
 }
 
 QJsonObject MasterHub::collectFullState() const {
-    QJsonArray incidents, units, channels, loops;
-    for (const auto& i : m_store.incidents())
-        incidents.append(i.toMap());
-    for (const auto& u : m_store.units())
-        units.append(u.toMap());
-    for (const auto& c : m_store.radioChannels())
-        channels.append(c.toMap());
-    for (const auto& l : m_store.alarmLoops())
-        loops.append(l.toMap());
-    const auto& focused = m_store.focusedIncidentId();
-    QJsonObject state;
-    state.insert(QStringLiteral("focused_incident_id"), focused ? QJsonValue(*focused) : QJsonValue());
-    state.insert(QStringLiteral("incidents"), incidents);
-    state.insert(QStringLiteral("units"), units);
-    state.insert(QStringLiteral("radio_channels"), channels);
-    state.insert(QStringLiteral("alarm_loops"), loops);
+    QJsonObject state = recordState(m_store);
     state.insert(QStringLiteral("settings"), radioSettings(m_store.getSettings()));
     return state;
 }

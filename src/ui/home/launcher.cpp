@@ -4,13 +4,12 @@
 #include "core/async/detached.h"
 #include "core/json/json_object.h"
 #include "core/platform/app_paths.h"
-#include "core/state/incident_provider.h"
+#include "core/state/record_state.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -118,26 +117,7 @@ Launcher::Launcher(WindowContext& context, QWidget* parent)
     root->addWidget(scroll, 1);
 }
 
-QJsonObject Launcher::initialState() const {
-    const IncidentProvider& store = m_context.store();
-    QJsonArray incidents, units, channels, loops;
-    for (const auto& i : store.incidents())
-        incidents.append(i.toMap());
-    for (const auto& u : store.units())
-        units.append(u.toMap());
-    for (const auto& c : store.radioChannels())
-        channels.append(c.toMap());
-    for (const auto& l : store.alarmLoops())
-        loops.append(l.toMap());
-    const auto& focused = store.focusedIncidentId();
-    QJsonObject state;
-    state.insert(QStringLiteral("focused_incident_id"), focused ? QJsonValue(*focused) : QJsonValue());
-    state.insert(QStringLiteral("incidents"), incidents);
-    state.insert(QStringLiteral("units"), units);
-    state.insert(QStringLiteral("radio_channels"), channels);
-    state.insert(QStringLiteral("alarm_loops"), loops);
-    return state;
-}
+QJsonObject Launcher::initialState() const { return recordState(m_context.store()); }
 
 QCoro::Task<> Launcher::openIndependentWindow(QString type) {
     try {
