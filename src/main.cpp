@@ -5,6 +5,7 @@
 #include "core/async/detached.h"
 #include "core/ipc/local_window_facility.h"
 #include "core/platform/app_paths.h"
+#include "core/platform/local_time_zone.h"
 #include "ui/app/app_window.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 using namespace talvorn;
 
 int main(int argc, char** argv) {
+    pinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talvorn"));
     QApplication::setApplicationVersion(QStringLiteral(TALVORN_VERSION));
