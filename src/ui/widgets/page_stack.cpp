@@ -60,6 +60,17 @@ void PageStack::pop() {
     Q_EMIT pageChanged(currentWidget());
 }
 
+void PageStack::replace(QWidget* old, QWidget* page) {
+    if (count() <= 1 || widget(count() - 1) != old) {
+        page->deleteLater();
+        return;
+    }
+    removeWidget(old);
+    old->hide();
+    old->deleteLater();
+    push(page);
+}
+
 void PageStack::popPage(QWidget* page) {
     if (count() > 1 && widget(count() - 1) == page)
         pop();

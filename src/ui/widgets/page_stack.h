@@ -21,6 +21,9 @@ public:
     void pop();
     // Pops `page` if it is on top; a page that went meanwhile is ignored.
     void popPage(QWidget* page);
+    // Puts `page` in place of `old` when `old` is on top (going back then skips
+    // `old`); otherwise `page` is discarded.
+    void replace(QWidget* old, QWidget* page);
     int depth() const { return count(); }
     QWidget* topPage() const { return currentWidget(); }
 
