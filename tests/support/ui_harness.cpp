@@ -16,10 +16,12 @@
 
 namespace talvorn::test {
 
-UiHarness::UiHarness(const QList<QPair<QString, QString>>& settings) {
+UiHarness::UiHarness(const QList<QPair<QString, QString>>& settings, ServicesFactory masterServices) {
     WindowContext::Options options;
     options.documentsDir = m_documents.path();
-    options.masterServices = [](WindowContext&) { return MasterServices(); };
+    options.masterServices = masterServices
+                                 ? std::move(masterServices)
+                                 : ServicesFactory([](WindowContext&) { return MasterServices(); });
     if (!settings.isEmpty()) {
         DatabaseHelper db(m_documents.path());
         db.initializeDatabase();
@@ -55,7 +57,9 @@ UiHarness::~UiHarness() {
     drain();
 }
 
-IncidentProvider& UiHarness::masterStore() { return m_master->context().store(); }
+IncidentProvider& UiHarness::masterStore() {
+    return m_master->context().store();
+}
 
 AppWindow* UiHarness::openSubWindow(const QString& type) {
     auto* launcher = qobject_cast<Launcher*>(m_master->centralWidget());
@@ -66,13 +70,32 @@ AppWindow* UiHarness::openSubWindow(const QString& type) {
     const QList<int> after = m_facility.subWindowIds();
     if (after.size() <= before.size())
         return nullptr;
-    const int id = after.last();
+    AppWindow* window = subWindow(after.last());
+    if (window)
+        waitUntil([window] { return window->centralWidget() != nullptr; });
+    return window;
+}
+
+AppWindow* UiHarness::openSubWindow(const QJsonObject& arguments) {
+    const QList<int> before = m_facility.subWindowIds();
+    const QJsonValue created = runTask(m_facility.invoke(WindowFacility::kMasterId, WindowFacility::kMasterId,
+                                                         QStringLiteral("create_window"), arguments));
+    const QList<int> after = m_facility.subWindowIds();
+    if (created != QJsonValue(true) || after.size() <= before.size())
+        return nullptr;
+    AppWindow* window = subWindow(after.last());
+    if (window)
+        waitUntil([window] { return window->centralWidget() != nullptr; });
+    return window;
+}
+
+AppWindow* UiHarness::subWindow(int id) const {
+    if (!m_facility.subWindowIds().contains(id))
+        return nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<AppWindow*>(w);
-        if (window && window->windowId() == id) {
-            waitUntil([window] { return window->centralWidget() != nullptr; });
+        if (window && window->windowId() == id)
             return window;
-        }
     }
     return nullptr;
 }

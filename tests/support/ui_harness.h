@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -28,8 +29,11 @@ namespace talvorn::test {
 // through the master's "create_window" exactly as the launcher does.
 class UiHarness {
 public:
+    using ServicesFactory = std::function<MasterServices(WindowContext&)>;
     // settings: stored in the master's database before the master starts (e.g. theme_mode).
-    explicit UiHarness(const QList<QPair<QString, QString>>& settings = {});
+    // masterServices: the master's outputs (default: none).
+    explicit UiHarness(const QList<QPair<QString, QString>>& settings = {},
+                       ServicesFactory masterServices = {});
     ~UiHarness();
 
     AppWindow& master() { return *m_master; }
@@ -40,6 +44,11 @@ public:
     // Opens a sub-window of `type` through the launcher's request and waits until
     // its screen stands; null on failure.
     AppWindow* openSubWindow(const QString& type);
+    // Opens a sub-window through the master's "create_window" with these
+    // arguments (as the overview opens a workspace); null on failure.
+    AppWindow* openSubWindow(const QJsonObject& arguments);
+    // The open sub-window with this id, or null.
+    AppWindow* subWindow(int id) const;
 
 private:
     TempDocuments m_documents;

@@ -7,6 +7,7 @@
 #include "ui/home/launcher.h"
 #include "ui/incidents/dashboard_view.h"
 #include "ui/incidents/incident_overview_view.h"
+#include "ui/workspace/operation_workspace_view.h"
 
 #include <QWidget>
 
@@ -21,13 +22,16 @@ QWidget* build(WindowContext& context, QWidget* parent) {
 QWidget* buildSubWindowHome(WindowContext& context, QWidget* parent) {
     const QString type = context.windowType();
     // Screens land here as they are built; the rest show their titled frame.
-    static const QStringList kScreenTypes{QStringLiteral("dashboard"),        QStringLiteral("incident_workspace"),
-                                          QStringLiteral("alarm_monitor"),    QStringLiteral("incident_overview"),
-                                          QStringLiteral("settings"),         QStringLiteral("tactic_monitor")};
+    static const QStringList kScreenTypes{
+        QStringLiteral("dashboard"),     QStringLiteral("incident_workspace"),
+        QStringLiteral("alarm_monitor"), QStringLiteral("incident_overview"),
+        QStringLiteral("settings"),      QStringLiteral("tactic_monitor")};
     if (type == QLatin1String("alarm_monitor"))
         return new AlarmMonitorView(context, parent);
     if (type == QLatin1String("incident_overview"))
         return new IncidentOverviewView(context, parent);
+    if (type == QLatin1String("incident_workspace"))
+        return OperationWorkspaceView::createWindowHome(context, parent);
     if (type == QLatin1String("dashboard"))
         return DashboardView::createWindowHome(context, parent);
     if (kScreenTypes.contains(type))

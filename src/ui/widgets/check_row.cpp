@@ -1,6 +1,7 @@
 #include "ui/widgets/check_row.h"
 
 #include "ui/theme/app_themes.h"
+#include "ui/widgets/material_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,7 +11,15 @@ namespace talvorn {
 namespace {
 const int kBox = 20;
 const int kPadX = 8;
+const int kIcon = 24;
 } // namespace
+
+void CheckRow::setLeadingIcon(const QString& iconName, const QColor& color) {
+    m_iconName = iconName;
+    m_iconColor = color;
+    updateGeometry();
+    update();
+}
 
 CheckRow::CheckRow(const QString& title, const QString& subtitle, QWidget* parent)
     : QCheckBox(title, parent), m_subtitle(subtitle) {
@@ -23,13 +32,18 @@ CheckRow::CheckRow(const QString& title, const QString& subtitle, QWidget* paren
 
 QSize CheckRow::sizeHint() const {
     const QFontMetrics fm(font());
-    const int w = kPadX * 3 + kBox + qMax(fm.horizontalAdvance(text()), fm.horizontalAdvance(m_subtitle));
+    const int w = kPadX * 3 + kBox + (m_iconName.isEmpty() ? 0 : kIcon + kPadX) +
+                  qMax(fm.horizontalAdvance(text()), fm.horizontalAdvance(m_subtitle));
     return QSize(w, m_subtitle.isEmpty() ? 44 : 58);
 }
 
-QSize CheckRow::minimumSizeHint() const { return QSize(160, sizeHint().height()); }
+QSize CheckRow::minimumSizeHint() const {
+    return QSize(160, sizeHint().height());
+}
 
-bool CheckRow::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+bool CheckRow::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
 
 void CheckRow::paintEvent(QPaintEvent*) {
     const ThemeColors c = AppThemes::of(this);
@@ -58,7 +72,13 @@ void CheckRow::paintEvent(QPaintEvent*) {
         p.drawPath(boxPath);
     }
 
-    const int textLeft = kPadX + 8;
+    int textLeft = kPadX + 8;
+    if (!m_iconName.isEmpty()) {
+        p.setFont(MaterialIcon::font(kIcon));
+        p.setPen(m_iconColor.isValid() ? m_iconColor : c.mutedText);
+        p.drawText(QRect(textLeft, (height() - kIcon) / 2, kIcon, kIcon), Qt::AlignCenter, m_iconName);
+        textLeft += kIcon + kPadX + 4;
+    }
     const int textWidth = box.left() - textLeft - kPadX;
     QFont titleFont = font();
     titleFont.setPixelSize(15);

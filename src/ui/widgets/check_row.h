@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QColor>
 
 namespace talvorn {
 
@@ -12,6 +13,9 @@ public:
     CheckRow(const QString& title, const QString& subtitle = {}, QWidget* parent = nullptr);
 
     QString subtitle() const { return m_subtitle; }
+    // A Material icon before the text (e.g. in a unit's status colour).
+    void setLeadingIcon(const QString& iconName, const QColor& color);
+    QString leadingIcon() const { return m_iconName; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -21,6 +25,8 @@ protected:
 
 private:
     QString m_subtitle;
+    QString m_iconName;
+    QColor m_iconColor;
 };
 
 } // namespace talvorn

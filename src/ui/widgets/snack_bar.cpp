@@ -20,7 +20,7 @@ SnackBar::SnackBar(QWidget* window, const QString& text, const QColor& backgroun
     window->installEventFilter(this);
 }
 
-SnackBar* SnackBar::show(QWidget* anchor, const QString& text, const QColor& background) {
+SnackBar* SnackBar::show(QWidget* anchor, const QString& text, const QColor& background, int durationMs) {
     if (!anchor)
         return nullptr;
     QWidget* window = anchor->window();
@@ -35,7 +35,7 @@ SnackBar* SnackBar::show(QWidget* anchor, const QString& text, const QColor& bac
     bar->place();
     bar->QLabel::show();
     bar->raise();
-    bar->m_timer->start(kDurationMs);
+    bar->m_timer->start(durationMs);
     QAccessibleEvent ev(bar, QAccessible::Alert);
     QAccessible::updateAccessibility(&ev);
     return bar;
@@ -44,7 +44,8 @@ SnackBar* SnackBar::show(QWidget* anchor, const QString& text, const QColor& bac
 SnackBar* SnackBar::current(const QWidget* anyWidgetOfWindow) {
     if (!anyWidgetOfWindow)
         return nullptr;
-    return anyWidgetOfWindow->window()->findChild<SnackBar*>(QStringLiteral("snackBar"), Qt::FindDirectChildrenOnly);
+    return anyWidgetOfWindow->window()->findChild<SnackBar*>(QStringLiteral("snackBar"),
+                                                             Qt::FindDirectChildrenOnly);
 }
 
 void SnackBar::place() {
@@ -60,6 +61,8 @@ bool SnackBar::eventFilter(QObject* watched, QEvent* event) {
     return QLabel::eventFilter(watched, event);
 }
 
-void SnackBar::mousePressEvent(QMouseEvent*) { hide(); }
+void SnackBar::mousePressEvent(QMouseEvent*) {
+    hide();
+}
 
 } // namespace talvorn

@@ -15,7 +15,8 @@ public:
     static constexpr int kDurationMs = 4000;
 
     // Shows `text` in the window of `anchor`; default ground: dark grey.
-    static SnackBar* show(QWidget* anchor, const QString& text, const QColor& background = {});
+    static SnackBar* show(QWidget* anchor, const QString& text, const QColor& background = {},
+                          int durationMs = kDurationMs);
     // The message shown in the window of `anyWidgetOfWindow`, or null.
     static SnackBar* current(const QWidget* anyWidgetOfWindow);
 

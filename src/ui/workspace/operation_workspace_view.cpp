@@ -1,8 +1,65 @@
 #include "ui/workspace/operation_workspace_view.h"
 
 #include "core/app/window_context.h"
+#include "core/async/detached.h"
+#include "core/geo/map_camera.h"
+#include "core/geo/map_tile_source.h"
+#include "core/json/json_object.h"
+#include "core/services/web/geocoding_client.h"
+#include "core/state/incident_provider.h"
+#include "ui/theme/app_themes.h"
+#include "ui/widgets/busy_indicator.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/map/map_view.h"
+#include "ui/widgets/page_stack.h"
+#include "ui/widgets/screen_title_bar.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/theme_text.h"
+#include "ui/workspace/fms_status_dialog.h"
+#include "ui/workspace/panel_splitter.h"
+#include "ui/workspace/request_units_dialog.h"
+#include "ui/workspace/timeline_panel.h"
+#include "ui/workspace/unit_status_panel.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace talvorn {
+
+namespace {
+const QColor kTitleRed(0xFFD32F2F);
+const QColor kErrorRed(0xFFD32F2F);
+const QColor kCloseGreen(0xFF2E7D32);
+const GeoCoordinate kGermany{51.16, 10.45};
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+void debugLine(const QString& line) {
+    qDebug().noquote() << line;
+}
+
+const char* const kCloseTitle = "Einsatz beenden und archivieren?";
+const char* const kCloseText =
+    "Möchtest du diesen Einsatz wirklich abschließen? Alle zugewiesenen Einsatzkräfte werden automatisch "
+    "freigegeben und in den Status 2 (Einsatzbereit auf Wache) versetzt. Das Einsatzfenster wird "
+    "anschließend "
+    "geschlossen.";
+const char* const kCloseRefused =
+    "Fehler: Der Einsatz kann nicht beendet werden, solange noch Einheiten aktiv "
+    "gebunden sind (Status 3, 4 oder 5).";
+} // namespace
 
 OperationWorkspaceView* OperationWorkspaceView::createWindowHome(WindowContext& context, QWidget* parent) {
     return new OperationWorkspaceView(context, true, parent);
@@ -15,6 +72,384 @@ OperationWorkspaceView* OperationWorkspaceView::createPage(WindowContext& contex
 OperationWorkspaceView::OperationWorkspaceView(WindowContext& context, bool isSubWindow, QWidget* parent)
     : QWidget(parent), m_context(context), m_isSubWindow(isSubWindow) {
     setObjectName(QStringLiteral("operationWorkspace"));
+    if (m_isSubWindow)
+        m_incidentId = WorkspaceRules::incidentIdFromArguments(context.windowArguments());
+
+    m_geocodingNetwork = new QNetworkAccessManager(this);
+    m_geocodingRetry.setSingleShot(true);
+    m_geocodingRetry.setInterval(kGeocodingRetryMs);
+    connect(&m_geocodingRetry, &QTimer::timeout, this, [this] {
+        m_failedAddress.reset();
+        rebuild();
+    });
+
+    buildLayout();
+    connect(&context.store(), &IncidentProvider::changed, this, &OperationWorkspaceView::rebuild);
+    if (m_isSubWindow)
+        installMessageHandler();
+    // Presses anywhere in the screen count as attention to this incident.
+    qApp->installEventFilter(this);
+    rebuild();
+    ThemeText::apply(this);
+}
+
+OperationWorkspaceView::~OperationWorkspaceView() {
+    qApp->removeEventFilter(this);
+}
+
+void OperationWorkspaceView::buildLayout() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    m_pages = new QStackedWidget(this);
+    root->addWidget(m_pages);
+
+    auto* waiting = new QWidget(m_pages);
+    waiting->setObjectName(QStringLiteral("waitingPage"));
+    auto* waitingLayout = new QVBoxLayout(waiting);
+    waitingLayout->addStretch(1);
+    waitingLayout->addWidget(new BusyIndicator(waiting), 0, Qt::AlignCenter);
+    waitingLayout->addStretch(1);
+    m_pages->addWidget(waiting);
+
+    auto* content = new QWidget(m_pages);
+    content->setObjectName(QStringLiteral("workspaceContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_titleBar = new ScreenTitleBar(QString(), content);
+    m_titleBar->setColors(kTitleRed, Qt::white);
+    m_closeButton = new IconButton(QStringLiteral("done_all"), S("Einsatz beenden"), m_titleBar);
+    m_closeButton->setObjectName(QStringLiteral("closeIncident"));
+    m_closeButton->setIconColor(Qt::white);
+    connect(m_closeButton, &QAbstractButton::clicked, this, &OperationWorkspaceView::showCloseIncidentDialog);
+    m_titleBar->addTrailing(m_closeButton);
+    column->addWidget(m_titleBar);
+
+    auto* body = new QWidget(content);
+    m_body = new QHBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(0);
+
+    m_units = new UnitStatusPanel(body);
+    connect(m_units, &UnitStatusPanel::unitTapped, this, &OperationWorkspaceView::showFmsStatusDialog);
+    connect(m_units, &UnitStatusPanel::unitLongPressed, this,
+            &OperationWorkspaceView::showUnassignUnitDialog);
+    connect(m_units, &UnitStatusPanel::requestUnits, this, &OperationWorkspaceView::showRequestUnitDialog);
+    m_body->addWidget(m_units);
+
+    auto* rule = new QFrame(body);
+    rule->setFrameShape(QFrame::VLine);
+    rule->setFrameShadow(QFrame::Plain);
+    rule->setStyleSheet(QStringLiteral("color: rgba(128, 128, 128, 90);"));
+    m_body->addWidget(rule);
+
+    m_timeline = new TimelinePanel(body);
+    connect(m_timeline, &TimelinePanel::submitted, this, &OperationWorkspaceView::submitLog);
+    m_body->addWidget(m_timeline, m_weights.timelineStretch());
+
+    m_splitter = new PanelSplitter(body);
+    connect(m_splitter, &PanelSplitter::dragged, this, &OperationWorkspaceView::dragSplitter);
+    m_body->addWidget(m_splitter);
+
+    m_mapController = new MapCamera(kGermany, kInitialZoom, this);
+    m_map = new MapView(m_mapController, nullptr, body);
+    m_map->setObjectName(QStringLiteral("workspaceMap"));
+    m_map->setInteractions(MapView::AllInteractions);
+    refreshStreetLayer();
+    m_body->addWidget(m_map, m_weights.mapStretch());
+
+    column->addWidget(body, 1);
+    m_pages->addWidget(content);
+}
+
+void OperationWorkspaceView::installMessageHandler() {
+    QPointer<OperationWorkspaceView> self(this);
+    WindowContext* context = &m_context;
+    m_context.port().setMessageHandler(
+        [self, context](int, QString method, QJsonValue argument) -> QCoro::Task<QJsonValue> {
+            if (method == QLatin1String("sync_db_state")) {
+                if (!self)
+                    // The screen went but the window stays: keep the window's mirror current.
+                    co_return context->applyStatePush(argument);
+                if (self->m_context.applyStatePush(argument))
+                    self->scrollToBottom();
+            }
+            co_return QJsonValue();
+        });
+}
+
+bool OperationWorkspaceView::isWaitingForIncident() const {
+    return m_pages->currentIndex() == 0;
+}
+
+std::optional<Incident> OperationWorkspaceView::resolveIncident() const {
+    const IncidentProvider& store = m_context.store();
+    if (!m_isSubWindow)
+        return store.activeIncident();
+    if (!m_incidentId)
+        return std::nullopt;
+    for (const Incident& i : store.incidents())
+        if (i.id == *m_incidentId)
+            return i;
+    return std::nullopt;
+}
+
+void OperationWorkspaceView::rebuild() {
+    const std::optional<Incident> incident = resolveIncident();
+    if (!incident) {
+        m_pages->setCurrentIndex(0);
+        return;
+    }
+    m_pages->setCurrentIndex(1);
+    refreshStreetLayer();
+    m_titleBar->setTitle(WorkspaceRules::title(*incident));
+    m_units->setUnits(WorkspaceRules::boundUnits(m_context.store().units(), incident->id));
+    m_timeline->setEntries(incident->timeline);
+
+    // A corrected address moves the marker to the new place.
+    if (m_incidentLocation && m_locatedAddress != incident->address) {
+        m_incidentLocation.reset();
+        updateMarker();
+    }
+    const bool failedBefore = m_failedAddress && *m_failedAddress == incident->address;
+    if (!m_incidentLocation && !m_isGeocoding && !failedBefore) {
+        QPointer<OperationWorkspaceView> self(this);
+        const QString address = incident->address;
+        QTimer::singleShot(0, this, [self, address] {
+            if (self)
+                startDetached(self->geocodeIncidentAddress(address));
+        });
+    }
+}
+
+void OperationWorkspaceView::refreshStreetLayer() {
+    // A sub-window learns the settings with its first state push.
+    const QJsonObject settings = m_context.store().getSettings();
+    const QString urlTemplate = MapTileSource::urlTemplate(settings);
+    if (m_streetLayer && urlTemplate == m_tileTemplate)
+        return;
+    if (m_streetLayer)
+        m_map->removeTileLayer(m_streetLayer);
+    m_tileTemplate = urlTemplate;
+    m_streetLayer = m_map->addStreetLayer(settings);
+}
+
+void OperationWorkspaceView::updateMarker() {
+    if (m_incidentLocation)
+        m_map->setMarkers({MapMarker(*m_incidentLocation)});
+    else
+        m_map->clearMarkers();
+}
+
+QCoro::Task<> OperationWorkspaceView::geocodeIncidentAddress(QString address) {
+    if (m_isGeocoding)
+        co_return;
+    m_isGeocoding = true;
+    QPointer<OperationWorkspaceView> self(this);
+    GeocodingClient client(*m_geocodingNetwork,
+                           GeocodingClient::baseUrlFromSettings(m_context.store().getSettings()));
+    bool found = false;
+    try {
+        const GeocodingResponse response = co_await client.search(address);
+        if (response.isOk() && response.place && self) {
+            const GeoCoordinate at{response.place->latitude, response.place->longitude};
+            self->m_incidentLocation = at;
+            self->m_locatedAddress = address;
+            self->updateMarker();
+            self->m_mapController->move(at, kFoundZoom);
+            found = true;
+        }
+    } catch (...) {
+        debugLine(S("[Workspace-Geocoding] Fehler beim Auflösen der Adresse: ") + currentExceptionText());
+    }
+    if (!self)
+        co_return;
+    self->m_isGeocoding = false;
+    if (!found) {
+        self->m_failedAddress = address;
+        self->m_geocodingRetry.start();
+    }
+    self->rebuild();
+}
+
+void OperationWorkspaceView::sendDetached(const QString& method, QJsonValue argument) {
+    startDetached(m_context.port().invoke(WindowFacility::kMasterId, method, std::move(argument)),
+                  [method](const QString& error) {
+                      debugLine(S("[Workspace] Nachricht \"%1\" nicht zugestellt: %2").arg(method, error));
+                  });
+}
+
+void OperationWorkspaceView::submitLog() {
+    const QString text = m_timeline->input()->text().trimmed();
+    if (text.isEmpty())
+        return;
+    if (m_isSubWindow)
+        sendDetached(S("add_log_entry"), jsonObject("message", text, "remoteIncidentId",
+                                                    m_incidentId ? QJsonValue(*m_incidentId) : QJsonValue()));
+    else
+        startDetached(m_context.store().addManualLogEntry(text));
+    m_timeline->input()->clear();
+    scrollToBottom();
+}
+
+void OperationWorkspaceView::showFmsStatusDialog(const QString& unitId) {
+    startDetached(runFmsStatusDialog(unitId));
+}
+
+QCoro::Task<> OperationWorkspaceView::runFmsStatusDialog(QString unitId) {
+    const std::optional<Unit> unit = m_context.store().findUnit(unitId);
+    if (!unit)
+        co_return;
+    QPointer<OperationWorkspaceView> self(this);
+    auto* dialog = new FmsStatusDialog(this, unit->callsign);
+    std::optional<FmsStatus> chosen;
+    connect(dialog, &OverlayDialog::finished, dialog, [dialog, &chosen](int) { chosen = dialog->chosen(); });
+    co_await dialog->exec();
+    if (!self || !chosen)
+        co_return;
+    if (self->m_isSubWindow)
+        self->sendDetached(S("update_unit_status"),
+                           jsonObject("unitId", unitId, "statusIndex", index(*chosen)));
+    else
+        startDetached(self->m_context.store().updateUnitFmsStatus(unitId, *chosen));
+}
+
+void OperationWorkspaceView::showUnassignUnitDialog(const QString& unitId) {
+    // Released at once: a long press is deliberate enough.
+    if (m_isSubWindow)
+        sendDetached(S("unassign_unit"), jsonObject("unitId", unitId));
+    else
+        startDetached(m_context.store().unassignUnit(unitId));
+}
+
+void OperationWorkspaceView::showRequestUnitDialog() {
+    startDetached(runRequestUnitDialog());
+}
+
+QCoro::Task<> OperationWorkspaceView::runRequestUnitDialog() {
+    QPointer<OperationWorkspaceView> self(this);
+    auto* dialog = new RequestUnitsDialog(this, WorkspaceRules::availableUnits(m_context.store().units()));
+    QStringList selection;
+    QString logText;
+    connect(dialog, &OverlayDialog::finished, dialog, [dialog, &selection, &logText](int result) {
+        if (result != OverlayDialog::Accepted)
+            return;
+        selection = dialog->selection();
+        logText = WorkspaceRules::followUpLogText(dialog->available(), selection);
+    });
+    co_await dialog->exec();
+    if (!self || selection.isEmpty())
+        co_return;
+    if (self->m_isSubWindow) {
+        const WindowPort port = self->m_context.port();
+        const QJsonValue incidentId = self->m_incidentId ? QJsonValue(*self->m_incidentId) : QJsonValue();
+        const QJsonObject assign =
+            jsonObject("incidentId", incidentId, "unitIds", QJsonArray::fromStringList(selection));
+        const QJsonObject log = jsonObject("message", logText, "remoteIncidentId", incidentId);
+        // The log line follows the binding, so the master files it after the units are in.
+        co_await port.invoke(WindowFacility::kMasterId, S("ipc_assign_units"), assign);
+        co_await port.invoke(WindowFacility::kMasterId, S("add_log_entry"), log);
+    } else {
+        IncidentProvider& store = self->m_context.store();
+        co_await store.assignAdditionalUnits(selection);
+        co_await store.addManualLogEntry(logText);
+    }
+}
+
+void OperationWorkspaceView::showCloseIncidentDialog() {
+    startDetached(runCloseIncidentDialog());
+}
+
+QCoro::Task<> OperationWorkspaceView::runCloseIncidentDialog() {
+    QPointer<OperationWorkspaceView> self(this);
+    ConfirmDialog::Options options;
+    options.title = S(kCloseTitle);
+    options.message = S(kCloseText);
+    options.cancelText = S("ABBRECHEN");
+    options.confirmText = S("EINSATZ BEENDEN");
+    options.confirmColor = kCloseGreen;
+    const bool confirmed = co_await ConfirmDialog::ask(this, options);
+    if (!self || !confirmed)
+        co_return;
+
+    bool closed = false;
+    try {
+        if (self->m_isSubWindow) {
+            const WindowPort port = self->m_context.port();
+            const QJsonValue incidentId = self->m_incidentId ? QJsonValue(*self->m_incidentId) : QJsonValue();
+            const QJsonValue answer = co_await port.invoke(WindowFacility::kMasterId, S("close_incident"),
+                                                           jsonObject("incidentId", incidentId));
+            // The master closes this window itself after a successful close.
+            closed = answer.isBool() && answer.toBool();
+        } else {
+            closed = co_await self->m_context.store().closeActiveIncident();
+        }
+    } catch (...) {
+        debugLine(S("[Workspace] Einsatz konnte nicht beendet werden: ") + currentExceptionText());
+    }
+    if (!self)
+        co_return;
+    if (closed) {
+        if (!self->m_isSubWindow)
+            if (PageStack* stack = PageStack::of(self))
+                stack->popPage(self);
+        co_return;
+    }
+    SnackBar::show(self, S(kCloseRefused), kErrorRed, kRefusedMessageMs);
+}
+
+void OperationWorkspaceView::triggerWindowFocus() {
+    if (!m_incidentId)
+        return;
+    sendDetached(S("set_focused_incident"), jsonObject("incidentId", *m_incidentId));
+    debugLine(S("[Workspace] Fokus-Signal gesendet für Einsatz-ID: ") + *m_incidentId);
+}
+
+void OperationWorkspaceView::scrollToBottom() {
+    m_timeline->scrollToBottom();
+}
+
+void OperationWorkspaceView::dragSplitter(double dx) {
+    m_weights = m_weights.dragged(dx);
+    m_body->setStretchFactor(m_timeline, m_weights.timelineStretch());
+    m_body->setStretchFactor(m_map, m_weights.mapStretch());
+}
+
+void OperationWorkspaceView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_firstFrameDone)
+        return;
+    m_firstFrameDone = true;
+    window()->installEventFilter(this);
+    if (!m_isSubWindow)
+        return;
+    QPointer<OperationWorkspaceView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        startDetached(self->m_context.store().rehydrateState(), [](const QString& error) {
+            debugLine(S("[Workspace] Zustand konnte nicht geladen werden: ") + error);
+        });
+        self->triggerWindowFocus();
+    });
+}
+
+bool OperationWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // A press climbs from the widget under the pointer to its parents;
+        // only the first, innermost receiver counts.
+        if (widget && (widget == this || isAncestorOf(widget))) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            if (!widget->childAt(press->position().toPoint()))
+                triggerWindowFocus();
+        }
+    } else if (event->type() == QEvent::WindowActivate && watched == window()) {
+        triggerWindowFocus();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace talvorn

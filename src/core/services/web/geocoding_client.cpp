@@ -117,6 +117,15 @@ QUrl GeocodingClient::defaultBaseUrl() {
     return QUrl(QStringLiteral("https://nominatim.openstreetmap.org"));
 }
 
+QUrl GeocodingClient::baseUrlFromSettings(const QJsonObject& settings) {
+    const QUrl stored(settings.value(kSettingKey).toString().trimmed(), QUrl::StrictMode);
+    const QString scheme = stored.scheme();
+    if (stored.isValid() && !stored.host().isEmpty() &&
+        (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
+        return stored;
+    return defaultBaseUrl();
+}
+
 GeocodingClient::GeocodingClient(QNetworkAccessManager& network, QUrl baseUrl, GeocodingUsagePolicy& policy)
     : m_network(&network), m_baseUrl(std::move(baseUrl)), m_policy(&policy) {}
 

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QLatin1StringView>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -32,6 +34,11 @@ struct GeocodingOptions {
 class GeocodingClient {
 public:
     static QUrl defaultBaseUrl(); // https://nominatim.openstreetmap.org
+    // The setting "geocoding_url" names another server of the same kind (a
+    // brigade's own, or a local one for exercises without internet).
+    static constexpr QLatin1StringView kSettingKey{"geocoding_url"};
+    // The server in force for a settings map: a valid http(s) address, else the default.
+    static QUrl baseUrlFromSettings(const QJsonObject& settings);
 
     explicit GeocodingClient(QNetworkAccessManager& network, QUrl baseUrl = defaultBaseUrl(),
                              GeocodingUsagePolicy& policy = GeocodingUsagePolicy::shared());

@@ -1,0 +1,67 @@
+#include "ui/workspace/request_units_dialog.h"
+
+#include "ui/widgets/check_row.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace talvorn {
+
+namespace {
+const QColor kRed(0xFFE53935);
+const QColor kGrey(0xFF9E9E9E);
+constexpr int kWidth = 420;
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+} // namespace
+
+RequestUnitsDialog::RequestUnitsDialog(QWidget* anchor, const QList<Unit>& available)
+    : OverlayDialog(anchor), m_available(available) {
+    setTitle(S("Kräfte nachfordern (%1 verfügbar)").arg(available.size()));
+    setContentWidth(kWidth);
+
+    if (available.isEmpty()) {
+        auto* hint =
+            new QLabel(S("Aktuell keine freien Kräfte im Status 1 oder 2 verfügbar."), contentWidget());
+        hint->setObjectName(QStringLiteral("emptyText"));
+        hint->setWordWrap(true);
+        hint->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
+        contentLayout()->addWidget(hint);
+    }
+    for (const Unit& u : available) {
+        auto* row =
+            new CheckRow(u.callsign, S("Aktueller Status: ") + label(u.currentStatus), contentWidget());
+        row->setObjectName(u.id);
+        row->setLeadingIcon(QStringLiteral("emergency"), color(u.currentStatus));
+        QFont f = row->font();
+        f.setBold(true);
+        row->setFont(f);
+        const QString id = u.id;
+        connect(row, &QCheckBox::toggled, this, [this, id](bool checked) {
+            m_selection.removeAll(id);
+            if (checked)
+                m_selection.append(id);
+            refreshRequestButton();
+        });
+        contentLayout()->addWidget(row);
+        m_rows.append(row);
+    }
+
+    m_cancel = addAction(S("ABBRECHEN"), ActionStyle::Text, kGrey, Rejected);
+    if (!available.isEmpty()) {
+        m_request = addAction(QString(), ActionStyle::Filled, kRed, Accepted);
+        refreshRequestButton();
+    }
+}
+
+void RequestUnitsDialog::refreshRequestButton() {
+    if (!m_request)
+        return;
+    m_request->setText(S("NACHFORDERN (%1)").arg(m_selection.size()));
+    m_request->setEnabled(!m_selection.isEmpty());
+}
+
+} // namespace talvorn

@@ -1,0 +1,203 @@
+#include "ui/workspace/unit_status_panel.h"
+
+#include "ui/theme/app_themes.h"
+#include "ui/widgets/chip.h"
+#include "ui/widgets/material_icon.h"
+#include "ui/widgets/theme_text.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace talvorn {
+
+namespace {
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: rgba(128, 128, 128, 90);"));
+    return line;
+}
+
+bool sameRows(const QList<Unit>& a, const QList<Unit>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || a[i].callsign != b[i].callsign || a[i].currentStatus != b[i].currentStatus)
+            return false;
+    return true;
+}
+} // namespace
+
+UnitStatusRow::UnitStatusRow(const Unit& unit, QWidget* parent) : QWidget(parent), m_unitId(unit.id) {
+    setObjectName(unit.id);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(unit.callsign);
+    setAccessibleDescription(label(unit.currentStatus));
+    setMinimumHeight(48);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 4, 12, 4);
+    m_callsign = new QLabel(unit.callsign, this);
+    QFont f = m_callsign->font();
+    f.setPixelSize(15);
+    m_callsign->setFont(f);
+    m_chip = new Chip(label(unit.currentStatus), this);
+    m_chip->setObjectName(QStringLiteral("statusChip"));
+    m_chip->setColors(color(unit.currentStatus), Qt::white);
+    row->addWidget(m_callsign, 1);
+    row->addWidget(m_chip);
+
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setInterval(kLongPressMs);
+    connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+        if (!m_pressed)
+            return;
+        m_held = true;
+        Q_EMIT longPressed(m_unitId);
+    });
+}
+
+QString UnitStatusRow::callsign() const {
+    return m_callsign->text();
+}
+
+void UnitStatusRow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressed = true;
+    m_held = false;
+    m_holdTimer.start();
+    update();
+}
+
+void UnitStatusRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return QWidget::mouseReleaseEvent(event);
+    m_pressed = false;
+    m_holdTimer.stop();
+    update();
+    if (!m_held && rect().contains(event->position().toPoint()))
+        Q_EMIT tapped(m_unitId);
+}
+
+void UnitStatusRow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Q_EMIT tapped(m_unitId);
+        return;
+    case Qt::Key_Delete:
+        // The keyboard's way to what a long press does.
+        Q_EMIT longPressed(m_unitId);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void UnitStatusRow::enterEvent(QEnterEvent* event) {
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void UnitStatusRow::leaveEvent(QEvent* event) {
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void UnitStatusRow::paintEvent(QPaintEvent*) {
+    if (!m_hovered && !m_pressed && !hasFocus())
+        return;
+    const ThemeColors c = AppThemes::of(this);
+    QPainter p(this);
+    const int alpha = m_pressed ? 40 : 18;
+    p.fillRect(rect(), c.dark ? QColor(255, 255, 255, alpha) : QColor(0, 0, 0, alpha));
+    if (hasFocus()) {
+        p.setPen(QPen(c.primary, 1.5, Qt::DotLine));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+UnitStatusPanel::UnitStatusPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("unitPanel"));
+    setFixedWidth(kWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("unitHeading"));
+    QFont hf = m_heading->font();
+    hf.setPixelSize(18);
+    hf.setBold(true);
+    m_heading->setFont(hf);
+    m_heading->setContentsMargins(16, 14, 16, 10);
+    column->addWidget(m_heading);
+    column->addWidget(divider(this));
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("unitList"));
+    m_list = new QVBoxLayout(body);
+    m_list->setContentsMargins(0, 4, 0, 4);
+    m_list->setSpacing(0);
+    m_list->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+    column->addWidget(divider(this));
+
+    m_request = new QPushButton(QStringLiteral("Nachfordern"), this);
+    m_request->setObjectName(QStringLiteral("requestUnits"));
+    m_request->setFlat(true);
+    m_request->setCursor(Qt::PointingHandCursor);
+    m_request->setMinimumHeight(48);
+    m_request->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding-left: 16px; border: none;"
+                       " font-size: 15px; }"
+                       "QPushButton:hover { background: rgba(128, 128, 128, 40); }"));
+    connect(m_request, &QPushButton::clicked, this, &UnitStatusPanel::requestUnits);
+    column->addWidget(m_request);
+    setUnits({});
+}
+
+void UnitStatusPanel::setUnits(const QList<Unit>& units) {
+    const ThemeColors c = AppThemes::of(this);
+    m_request->setIcon(MaterialIcon::icon(QStringLiteral("add"), c.text, 22));
+    m_heading->setText(QStringLiteral("Einsatzkräfte (%1)").arg(units.size()));
+    // Pushes arrive often and mostly change other incidents: keep the rows
+    // (and a press under way) when nothing shown here changed.
+    if (!m_rows.isEmpty() && sameRows(units, m_shown))
+        return;
+    if (m_rows.isEmpty() && units.isEmpty())
+        return;
+    m_shown = units;
+    for (UnitStatusRow* row : std::as_const(m_rows)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    for (const Unit& u : units) {
+        auto* row = new UnitStatusRow(u, m_list->parentWidget());
+        connect(row, &UnitStatusRow::tapped, this, &UnitStatusPanel::unitTapped);
+        connect(row, &UnitStatusRow::longPressed, this, &UnitStatusPanel::unitLongPressed);
+        m_list->insertWidget(m_list->count() - 1, row);
+        ThemeText::apply(row);
+        m_rows.append(row);
+    }
+}
+
+} // namespace talvorn

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/model/unit.h"
+
+#include <QList>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace talvorn {
+
+class Chip;
+
+// One bound unit: call sign and a chip with its status label. A click asks
+// for a new status; holding the press releases the unit from the incident.
+class UnitStatusRow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kLongPressMs = 500;
+
+    explicit UnitStatusRow(const Unit& unit, QWidget* parent = nullptr);
+    const QString& unitId() const { return m_unitId; }
+    QString callsign() const;
+    Chip* chip() const { return m_chip; }
+
+Q_SIGNALS:
+    void tapped(const QString& unitId);
+    void longPressed(const QString& unitId);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_unitId;
+    QLabel* m_callsign;
+    Chip* m_chip;
+    QTimer m_holdTimer;
+    bool m_pressed = false;
+    bool m_held = false;
+    bool m_hovered = false;
+};
+
+// The left panel of the workspace: "Einsatzkräfte ({n})", the bound units in
+// status order and the entry for a follow-up alarm.
+class UnitStatusPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 300;
+
+    explicit UnitStatusPanel(QWidget* parent = nullptr);
+    // `units`: already in the order to show.
+    void setUnits(const QList<Unit>& units);
+    QList<UnitStatusRow*> rows() const { return m_rows; }
+    QLabel* heading() const { return m_heading; }
+    QPushButton* requestButton() const { return m_request; }
+
+Q_SIGNALS:
+    void unitTapped(const QString& unitId);
+    void unitLongPressed(const QString& unitId);
+    void requestUnits();
+
+private:
+    QLabel* m_heading;
+    QVBoxLayout* m_list;
+    QPushButton* m_request;
+    QList<UnitStatusRow*> m_rows;
+    QList<Unit> m_shown;
+};
+
+} // namespace talvorn

@@ -1,0 +1,68 @@
+#include "ui/workspace/workspace_rules.h"
+
+#include "core/app/window_config.h"
+
+#include <QJsonValue>
+#include <QSet>
+#include <algorithm>
+
+namespace talvorn::WorkspaceRules {
+
+std::optional<QString> incidentIdFromArguments(const QJsonObject& arguments) {
+    const QJsonValue data = arguments.value(QLatin1StringView("data"));
+    const QJsonValue id = data.isObject() ? data.toObject().value(QLatin1StringView("incidentId"))
+                                          : arguments.value(QLatin1StringView("incidentId"));
+    if (!id.isString())
+        return std::nullopt;
+    return id.toString();
+}
+
+QList<Unit> boundUnits(const QList<Unit>& units, const QString& incidentId) {
+    QList<Unit> bound;
+    for (const Unit& u : units)
+        if (u.assignedIncidentId && *u.assignedIncidentId == incidentId)
+            bound.append(u);
+    std::stable_sort(bound.begin(), bound.end(), [](const Unit& a, const Unit& b) {
+        return index(a.currentStatus) < index(b.currentStatus);
+    });
+    return bound;
+}
+
+QList<Unit> availableUnits(const QList<Unit>& units) {
+    QList<Unit> free;
+    for (const Unit& u : units) {
+        const bool unbound = !u.assignedIncidentId || u.assignedIncidentId->isEmpty();
+        const bool ready = u.currentStatus == FmsStatus::Status1ReadyRadio ||
+                           u.currentStatus == FmsStatus::Status2ReadyStation;
+        if (unbound && ready)
+            free.append(u);
+    }
+    return free;
+}
+
+QString followUpLogText(const QList<Unit>& available, const QStringList& selectedIds) {
+    const QSet<QString> selected(selectedIds.begin(), selectedIds.end());
+    QStringList callsigns;
+    for (const Unit& u : available)
+        if (selected.contains(u.id))
+            callsigns.append(u.callsign);
+    return QString::fromUtf8("Kräfte nachgefordert: ") + callsigns.join(QStringLiteral(", "));
+}
+
+QString title(const Incident& incident) {
+    return WindowConfig::getTitleForType(QStringLiteral("incident_workspace")) + QStringLiteral(": ") +
+           incident.incidentNumber + QStringLiteral(" - ") + incident.keyword;
+}
+
+QString timelineStamp(const QDateTime& timestamp) {
+    return timestamp.toLocalTime().toString(QStringLiteral("dd.MM.yyyy - HH:mm:ss"));
+}
+
+PanelWeights PanelWeights::dragged(double dx) const {
+    PanelWeights next;
+    next.timeline = std::clamp(timeline + dx / 200.0, kMin, kMax);
+    next.map = std::clamp(map - dx / 200.0, kMin, kMax);
+    return next;
+}
+
+} // namespace talvorn::WorkspaceRules

@@ -1,0 +1,505 @@
+// The operation workspace against a master with a real database: in its own
+// window (messages to the master) and as a page (the store's operations), with
+// tiles and address search from a local web server.
+#include "core/geo/map_camera.h"
+#include "core/services/report/incident_report_service.h"
+#include "core/services/web/geocoding_usage_policy.h"
+#include "core/state/incident_provider.h"
+#include "support/local_http_server.h"
+#include "support/pdf_tools.h"
+#include "support/run_task.h"
+#include "support/ui_harness.h"
+#include "ui/app/app_window.h"
+#include "ui/widgets/check_row.h"
+#include "ui/widgets/chip.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/map/map_view.h"
+#include "ui/widgets/page_stack.h"
+#include "ui/widgets/screen_title_bar.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/workspace/fms_status_dialog.h"
+#include "ui/workspace/operation_workspace_view.h"
+#include "ui/workspace/panel_splitter.h"
+#include "ui/workspace/request_units_dialog.h"
+#include "ui/workspace/timeline_panel.h"
+#include "ui/workspace/unit_status_panel.h"
+#include "ui/workspace/workspace_rules.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+using namespace talvorn;
+using namespace talvorn::test;
+
+namespace {
+
+const QString kWorkspace = QStringLiteral("incident_workspace");
+
+Unit unit(const QString& id, const QString& callsign, FmsStatus status = FmsStatus::Status2ReadyStation,
+          std::optional<QString> incidentId = std::nullopt) {
+    Unit u;
+    u.id = id;
+    u.callsign = callsign;
+    u.vehicleType = QStringLiteral("HLF 20");
+    u.currentStatus = status;
+    u.statusTimestamp = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
+    u.assignedIncidentId = std::move(incidentId);
+    return u;
+}
+
+Incident incident(const QString& id, const QString& address) {
+    Incident i;
+    i.id = id;
+    i.incidentNumber = QStringLiteral("2026-00") + id;
+    i.keyword = QStringLiteral("B3 Wohnungsbrand");
+    i.address = address;
+    i.reporter = QStringLiteral("Anrufer");
+    i.priority = IncidentPriority::High;
+    return i;
+}
+
+QJsonObject workspaceArguments(const QString& incidentId) {
+    return QJsonObject{{QStringLiteral("type"), kWorkspace},
+                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("incidentId"), incidentId}}}};
+}
+
+QString fontDir() {
+    return qEnvironmentVariable("TALVORN_SOURCE_DIR") + QStringLiteral("/assets/fonts");
+}
+
+// The master with its report writer; tiles and address search served locally.
+struct Fixture {
+    LocalHttpServer web;
+    UiHarness h;
+    AppWindow* window = nullptr;
+    OperationWorkspaceView* view = nullptr;
+
+    Fixture()
+        : h({{QStringLiteral("map_tile_url"), QStringLiteral("%1/tiles/{z}/{x}/{y}.png").arg(web.baseUrl())},
+             {QStringLiteral("geocoding_url"), web.baseUrl()}},
+            [](WindowContext& master) {
+                MasterServices services;
+                services.report = std::make_unique<IncidentReportService>(
+                    master.documentsDir(), [&master] { return master.store().radioChannels(); }, fontDir());
+                return services;
+            }) {
+        GeocodingUsagePolicy::shared().clear();
+        web.setHandler([](const HttpRequestRecord& r) {
+            if (r.path().startsWith(QLatin1String("/tiles/"))) {
+                QImage tile(256, 256, QImage::Format_RGB32);
+                tile.fill(QColor(0xDD, 0xE8, 0xD0));
+                return HttpResponse::png(tile);
+            }
+            if (r.path() == QLatin1String("/search")) {
+                const QString q = r.query().queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+                if (q.startsWith(QLatin1String("Am Markt")))
+                    return HttpResponse::json(
+                        R"([{"lat":"52.5200066","lon":"13.404954","display_name":"x"}])");
+                return HttpResponse::json("[]");
+            }
+            return HttpResponse::text(404);
+        });
+    }
+
+    IncidentProvider& master() { return h.masterStore(); }
+
+    // An active incident with bound units (the units are stored first).
+    Incident seedActive(Incident i, const QList<Unit>& bound, const QList<Unit>& others = {}) {
+        for (const Unit& u : others)
+            runTask(master().saveUnit(u));
+        for (const Unit& u : bound)
+            runTask(master().saveUnit(u));
+        i.assignedUnits = bound;
+        runTask(master().saveIncident(i));
+        runTask(master().activateIncident(i.id));
+        // Statuses as given (saving through the incident only binds).
+        for (const Unit& u : bound)
+            runTask(master().saveUnit(master().findUnit(u.id)->copyWith({.currentStatus = u.currentStatus})));
+        return *master().findIncident(i.id);
+    }
+
+    bool open(const QString& incidentId) {
+        window = h.openSubWindow(workspaceArguments(incidentId));
+        view = window ? window->findChild<OperationWorkspaceView*>() : nullptr;
+        return view && waitUntil([this] { return !view->isWaitingForIncident(); });
+    }
+    IncidentProvider& mirror() { return window->context().store(); }
+    Incident masterIncident(const QString& id) { return *master().findIncident(id); }
+    QString lastLogLine(const QString& id) { return masterIncident(id).timeline.last().message; }
+    QStringList unitRows() const {
+        QStringList out;
+        for (UnitStatusRow* row : view->unitPanel()->rows())
+            out << row->callsign() + QLatin1Char('|') + row->chip()->text();
+        return out;
+    }
+};
+
+void longPress(QWidget* w) {
+    QPointer<QWidget> row(w);
+    QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center());
+    QTest::qWait(UnitStatusRow::kLongPressMs + 150);
+    // The release may already have taken the row away.
+    if (row)
+        QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+} // namespace
+
+class TestOperationWorkspaceView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void incidentIdFromArguments_data() {
+        QTest::addColumn<QByteArray>("arguments");
+        QTest::addColumn<QString>("expected"); // "-": none
+        QTest::newRow("data map") << QByteArray(R"({"type":"incident_workspace","data":{"incidentId":"17"}})")
+                                  << "17";
+        QTest::newRow("top level") << QByteArray(R"({"type":"incident_workspace","incidentId":"18"})")
+                                   << "18";
+        QTest::newRow("data not a map") << QByteArray(R"({"data":"x","incidentId":"19"})") << "19";
+        QTest::newRow("data map wins") << QByteArray(R"({"data":{},"incidentId":"20"})") << "-";
+        QTest::newRow("number is no id") << QByteArray(R"({"data":{"incidentId":21}})") << "-";
+        QTest::newRow("missing") << QByteArray(R"({"type":"incident_workspace"})") << "-";
+    }
+    void incidentIdFromArguments() {
+        QFETCH(QByteArray, arguments);
+        QFETCH(QString, expected);
+        const auto id = WorkspaceRules::incidentIdFromArguments(QJsonDocument::fromJson(arguments).object());
+        QCOMPARE(id.value_or(QStringLiteral("-")), expected);
+    }
+
+    void unitRules() {
+        const QList<Unit> units{unit("a", "A", FmsStatus::Status4OnScene, QStringLiteral("1")),
+                                unit("b", "B", FmsStatus::Status2ReadyStation),
+                                unit("c", "C", FmsStatus::Status3Assigned, QStringLiteral("1")),
+                                unit("d", "D", FmsStatus::Status1ReadyRadio, QStringLiteral("2")),
+                                unit("e", "E", FmsStatus::Status1ReadyRadio, QStringLiteral("1")),
+                                unit("f", "F", FmsStatus::Status3Assigned, QStringLiteral("1")),
+                                unit("g", "G", FmsStatus::Status6OutOfService),
+                                unit("h", "H", FmsStatus::Status1ReadyRadio, QString())};
+        QStringList bound;
+        for (const Unit& u : WorkspaceRules::boundUnits(units, QStringLiteral("1")))
+            bound << u.callsign;
+        QCOMPARE(bound, (QStringList{"E", "C", "F", "A"})); // status order, stable within a status
+
+        const QList<Unit> available = WorkspaceRules::availableUnits(units);
+        QStringList free;
+        for (const Unit& u : available)
+            free << u.callsign;
+        QCOMPARE(free, (QStringList{"B", "H"})); // bound elsewhere and status 3-6 never offered
+
+        // Ticked H then B: the log names them in list order.
+        QCOMPARE(WorkspaceRules::followUpLogText(available, {"h", "b"}),
+                 QStringLiteral("Kräfte nachgefordert: B, H"));
+    }
+
+    void splitterWeightsClamp() {
+        WorkspaceRules::PanelWeights w;
+        QCOMPARE(w.timelineStretch(), 20);
+        QCOMPARE(w.mapStretch(), 10);
+        w = w.dragged(100); // half a unit
+        QCOMPARE(w.timeline, 2.5);
+        QCOMPARE(w.map, 0.5);
+        w = w.dragged(5000);
+        QCOMPARE(w.timeline, 5.0);
+        QCOMPARE(w.map, 0.5);
+        QCOMPARE(w.timelineStretch(), 50);
+        QCOMPARE(w.mapStretch(), 5);
+        w = w.dragged(-5000);
+        QCOMPARE(w.timeline, 0.5);
+        QCOMPARE(w.map, 5.0);
+    }
+
+    void windowShowsIncidentUnitsLogAndMap() {
+        Fixture f;
+        const Incident i =
+            f.seedActive(incident("1", "Am Markt 1, Berlin"), {unit("a", "A", FmsStatus::Status4OnScene),
+                                                               unit("c", "C", FmsStatus::Status3Assigned),
+                                                               unit("e", "E", FmsStatus::Status1ReadyRadio)});
+        QVERIFY(f.open(i.id));
+        f.window->resize(1280, 720);
+        f.window->show();
+
+        QCOMPARE(f.view->titleBar()->title(), QStringLiteral("Leitstelle: 2026-001 - B3 Wohnungsbrand"));
+        QVERIFY(waitUntil([&] { return f.unitRows().size() == 3; }));
+        QCOMPARE(f.unitRows(), (QStringList{"E|Frei unter Funk", "C|Einsatz übernommen", "A|Einsatzort an"}));
+        QCOMPARE(f.view->unitPanel()->heading()->text(), QStringLiteral("Einsatzkräfte (3)"));
+        QCOMPARE(f.view->unitPanel()->rows().first()->chip()->background(), QColor(0xFF2ECC71));
+        QCOMPARE(f.view->timelinePanel()->model()->rowCount(), i.timeline.size());
+        const QModelIndex first = f.view->timelinePanel()->model()->index(0);
+        QCOMPARE(first.data().toString(), i.timeline.first().message);
+        QCOMPARE(first.data(TimelineModel::StampRole).toString(),
+                 i.timeline.first().timestamp.toString(QStringLiteral("dd.MM.yyyy - HH:mm:ss")));
+
+        // The address is looked up once; the marker and the camera go there.
+        QVERIFY(waitUntil([&] { return f.view->incidentLocation().has_value(); }));
+        QCOMPARE(f.view->incidentLocation()->latitude, 52.5200066);
+        QCOMPARE(f.view->mapView()->markers().size(), 1);
+        QCOMPARE(f.view->mapView()->camera()->zoom(), 15.0);
+        QCOMPARE(f.view->mapView()->camera()->center().longitude, 13.404954);
+        const auto searches = f.web.requestsTo(QStringLiteral("/search"));
+        QCOMPARE(searches.size(), 1);
+        QCOMPARE(searches.first().target,
+                 QByteArray("/search?q=Am%20Markt%201%2C%20Berlin&format=json&limit=1&countrycodes=de"));
+        QCOMPARE(searches.first().header("User-Agent"), QByteArray("Talvorn/1.0"));
+        QVERIFY(waitUntil([&] {
+            for (const HttpRequestRecord& r : f.web.requests())
+                if (r.path().startsWith(QLatin1String("/tiles/15/")))
+                    return true;
+            return false;
+        }));
+
+        // The window told the master it is being looked at.
+        QVERIFY(waitUntil([&] { return f.master().focusedIncidentId() == i.id; }));
+        runTask(f.master().saveIncident(f.masterIncident(i.id))); // a push
+        f.master().setFocusedIncident(QStringLiteral("other"));
+        QTest::mouseClick(f.view->timelinePanel()->list()->viewport(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return f.master().focusedIncidentId() == i.id; }));
+    }
+
+    void addressNotFoundKeepsTheMapWhereItWas() {
+        Fixture f;
+        const Incident i = f.seedActive(incident("2", "Nirgendwo 99"), {unit("a", "A")});
+        QVERIFY(f.open(i.id));
+        QVERIFY(waitUntil([&] { return f.web.requestsTo(QStringLiteral("/search")).size() == 1; }));
+        QVERIFY(waitUntil([&] { return !f.view->isGeocoding(); }));
+        // Further pushes do not ask again at once.
+        for (int n = 0; n < 3; ++n)
+            runTask(f.master().addManualLogEntry(QStringLiteral("Lage %1").arg(n), i.id));
+        QTest::qWait(1500);
+        QCOMPARE(f.web.requestsTo(QStringLiteral("/search")).size(), 1);
+        QVERIFY(!f.view->incidentLocation());
+        QVERIFY(f.view->mapView()->markers().isEmpty());
+        QCOMPARE(f.view->mapView()->camera()->center().latitude, 51.16);
+        QCOMPARE(f.view->mapView()->camera()->center().longitude, 10.45);
+        QCOMPARE(f.view->mapView()->camera()->zoom(), 14.0);
+    }
+
+    void unknownIncidentWaits() {
+        Fixture f;
+        QVERIFY(f.h.openSubWindow(workspaceArguments(QStringLiteral("nope"))));
+        auto* view =
+            f.h.subWindow(f.h.facility().subWindowIds().last())->findChild<OperationWorkspaceView*>();
+        QVERIFY(view);
+        QTest::qWait(200);
+        QVERIFY(view->isWaitingForIncident());
+    }
+
+    void logSubmission() {
+        Fixture f;
+        const Incident i = f.seedActive(incident("3", "Am Markt 3"), {unit("a", "A")});
+        QVERIFY(f.open(i.id));
+        const int before = f.masterIncident(i.id).timeline.size();
+        QLineEdit* input = f.view->timelinePanel()->input();
+
+        QTest::keyClicks(input, QStringLiteral("   "));
+        QTest::keyClick(input, Qt::Key_Return);
+        QTest::qWait(200);
+        QCOMPARE(input->text(), QStringLiteral("   "));
+        QCOMPARE(f.masterIncident(i.id).timeline.size(), before);
+
+        input->setText(QStringLiteral("  Erstes Rohr vor  "));
+        f.view->timelinePanel()->sendButton()->click();
+        QCOMPARE(input->text(), QString());
+        QVERIFY(waitUntil([&] { return f.masterIncident(i.id).timeline.size() == before + 1; }));
+        QCOMPARE(f.lastLogLine(i.id), QStringLiteral("Erstes Rohr vor"));
+        // The push brings the line into this window's log, as its last row.
+        TimelineModel* model = f.view->timelinePanel()->model();
+        QVERIFY(waitUntil([&] { return model->rowCount() == before + 1; }));
+        QCOMPARE(model->index(before).data().toString(), QStringLiteral("Erstes Rohr vor"));
+    }
+
+    void statusChangeAndRelease() {
+        Fixture f;
+        const Incident i =
+            f.seedActive(incident("4", "Am Markt 4"), {unit("a", "A", FmsStatus::Status3Assigned),
+                                                       unit("b", "B", FmsStatus::Status3Assigned)});
+        QVERIFY(f.open(i.id));
+        QVERIFY(waitUntil([&] { return f.view->unitPanel()->rows().size() == 2; }));
+
+        QTest::mouseClick(f.view->unitPanel()->rows().first(), Qt::LeftButton);
+        auto* dialog = waitForDialog<FmsStatusDialog>(f.view);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Funkmeldesystem: A"));
+        QCOMPARE(dialog->options().size(), 6);
+        QCOMPARE(dialog->options().at(3)->text(), QStringLiteral("Einsatzort an"));
+        dialog->options().at(3)->click();
+        QVERIFY(
+            waitUntil([&] { return f.master().findUnit("a")->currentStatus == FmsStatus::Status4OnScene; }));
+        QCOMPARE(f.lastLogLine(i.id), QStringLiteral("Statusänderung: A ist jetzt Status Einsatzort an"));
+        QVERIFY(waitUntil([&] {
+            return f.unitRows() == QStringList{"B|Einsatz übernommen", "A|Einsatzort an"};
+        }));
+
+        // Dismissing the dialog changes nothing.
+        QTest::mouseClick(f.view->unitPanel()->rows().first(), Qt::LeftButton);
+        dialog = waitForDialog<FmsStatusDialog>(f.view);
+        QVERIFY(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(waitForNoDialog(f.view));
+
+        // A long press releases at once, without a question.
+        longPress(f.view->unitPanel()->rows().first());
+        QVERIFY(OverlayDialog::openDialogs(f.view).isEmpty());
+        QVERIFY(waitUntil([&] { return !f.master().findUnit("b")->assignedIncidentId; }));
+        QCOMPARE(f.master().findUnit("b")->currentStatus, FmsStatus::Status2ReadyStation);
+        QCOMPARE(f.lastLogLine(i.id), QStringLiteral("Fahrzeug aus Einsatz entlassen: B"));
+        QVERIFY(waitUntil([&] { return f.unitRows() == QStringList{"A|Einsatzort an"}; }));
+    }
+
+    void requestUnits() {
+        Fixture f;
+        const Incident i = f.seedActive(
+            incident("5", "Am Markt 5"), {unit("x", "X", FmsStatus::Status3Assigned)},
+            {unit("a", "A", FmsStatus::Status2ReadyStation), unit("b", "B", FmsStatus::Status6OutOfService),
+             unit("c", "C", FmsStatus::Status1ReadyRadio)});
+        QVERIFY(f.open(i.id));
+
+        f.view->unitPanel()->requestButton()->click();
+        auto* dialog = waitForDialog<RequestUnitsDialog>(f.view);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Kräfte nachfordern (2 verfügbar)"));
+        QCOMPARE(dialog->rows().size(), 2);
+        QCOMPARE(dialog->rows().at(0)->text(), QStringLiteral("A"));
+        QCOMPARE(dialog->rows().at(0)->subtitle(), QStringLiteral("Aktueller Status: Frei auf Wache"));
+        QCOMPARE(dialog->requestButton()->text(), QStringLiteral("NACHFORDERN (0)"));
+        QVERIFY(!dialog->requestButton()->isEnabled());
+        dialog->rows().at(1)->click(); // C
+        dialog->rows().at(0)->click(); // A
+        QCOMPARE(dialog->requestButton()->text(), QStringLiteral("NACHFORDERN (2)"));
+        QVERIFY(dialog->requestButton()->isEnabled());
+        QCOMPARE(dialog->selection(), (QStringList{"c", "a"}));
+        dialog->requestButton()->click();
+
+        QVERIFY(
+            waitUntil([&] { return f.lastLogLine(i.id) == QStringLiteral("Kräfte nachgefordert: A, C"); }));
+        QCOMPARE(f.master().findUnit("a")->assignedIncidentId, i.id);
+        QCOMPARE(f.master().findUnit("c")->assignedIncidentId, i.id);
+        QVERIFY(waitUntil([&] { return f.view->unitPanel()->rows().size() == 3; }));
+
+        // Nobody left: the hint and only the cancel action.
+        f.view->unitPanel()->requestButton()->click();
+        dialog = waitForDialog<RequestUnitsDialog>(f.view);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Kräfte nachfordern (0 verfügbar)"));
+        QVERIFY(!dialog->requestButton());
+        QVERIFY(visibleTexts(dialog).contains(
+            QStringLiteral("Aktuell keine freien Kräfte im Status 1 oder 2 verfügbar.")));
+        dialog->cancelButton()->click();
+        QVERIFY(waitForNoDialog(f.view));
+    }
+
+    void closeRefusedThenClosedByTheMaster() {
+        Fixture f;
+        const Incident i =
+            f.seedActive(incident("6", "Am Markt 6"), {unit("a", "A", FmsStatus::Status4OnScene),
+                                                       unit("b", "B", FmsStatus::Status2ReadyStation)});
+        QVERIFY(f.open(i.id));
+        runTask(f.master().addManualLogEntry(QStringLiteral("Feuer aus"), i.id));
+        const int windowId = f.window->windowId();
+
+        f.view->closeButton()->click();
+        auto* confirm = waitForDialog<ConfirmDialog>(f.view);
+        QVERIFY(confirm);
+        QCOMPARE(confirm->title(), QStringLiteral("Einsatz beenden und archivieren?"));
+        QCOMPARE(confirm->cancelButton()->text(), QStringLiteral("ABBRECHEN"));
+        QCOMPARE(confirm->confirmButton()->text(), QStringLiteral("EINSATZ BEENDEN"));
+        confirm->confirmButton()->click();
+        QVERIFY(waitUntil([&] { return SnackBar::current(f.view) != nullptr; }));
+        QCOMPARE(SnackBar::current(f.view)->text(),
+                 QStringLiteral(
+                     "Fehler: Der Einsatz kann nicht beendet werden, solange noch Einheiten aktiv gebunden "
+                     "sind (Status 3, 4 oder 5)."));
+        QVERIFY(f.h.facility().subWindowIds().contains(windowId));
+        QCOMPARE(f.masterIncident(i.id).status, IncidentStatus::Active);
+
+        runTask(f.master().updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status1ReadyRadio));
+        f.view->closeButton()->click();
+        confirm = waitForDialog<ConfirmDialog>(f.view);
+        QVERIFY(confirm);
+        confirm->confirmButton()->click();
+        QVERIFY(waitUntil([&] { return !f.h.facility().subWindowIds().contains(windowId); }));
+        QCOMPARE(f.masterIncident(i.id).status, IncidentStatus::Closed);
+
+        const QString report = f.h.documentsDir() + QStringLiteral("/Talvorn/einsaetze/") +
+                               IncidentReportService::reportFileName(i.incidentNumber, i.keyword);
+        QVERIFY2(QFile::exists(report), qPrintable(report));
+        const QString text = PdfTools::text(report).simplified();
+        QVERIFY(text.contains(QStringLiteral("Feuer aus")));
+    }
+
+    void splitterDragClamps() {
+        Fixture f;
+        const Incident i = f.seedActive(incident("7", "Am Markt 7"), {unit("a", "A")});
+        QVERIFY(f.open(i.id));
+        f.window->resize(1280, 720);
+        f.window->show();
+        PanelSplitter* strip = f.view->splitter();
+        QCOMPARE(strip->cursor().shape(), Qt::SplitHCursor);
+        const QPoint mid = strip->rect().center();
+        QTest::mousePress(strip, Qt::LeftButton, {}, mid);
+        for (int step = 1; step <= 20; ++step)
+            QTest::mouseMove(strip, mid + QPoint(step * 100, 0));
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, mid + QPoint(2000, 0));
+        QCOMPARE(f.view->panelWeights().timeline, 5.0);
+        QCOMPARE(f.view->panelWeights().map, 0.5);
+        auto* body = qobject_cast<QHBoxLayout*>(strip->parentWidget()->layout());
+        QVERIFY(body);
+        QCOMPARE(body->stretch(body->indexOf(f.view->timelinePanel())), 50);
+        QCOMPARE(body->stretch(body->indexOf(f.view->mapView())), 5);
+        f.view->dragSplitter(-10000);
+        QCOMPARE(f.view->panelWeights().timeline, 0.5);
+        QCOMPARE(f.view->panelWeights().map, 5.0);
+    }
+
+    void pageModeWorksOnTheActiveIncident() {
+        Fixture f;
+        const Incident i =
+            f.seedActive(incident("8", "Am Markt 8"), {unit("a", "A", FmsStatus::Status3Assigned)});
+        AppWindow* dashboard = f.h.openSubWindow(QStringLiteral("dashboard"));
+        QVERIFY(dashboard);
+        auto* stack = dashboard->findChild<PageStack*>();
+        QVERIFY(stack);
+        IncidentProvider& store = dashboard->context().store();
+        QVERIFY(waitUntil([&] { return store.findIncident(i.id).has_value(); }));
+        store.selectIncidentForPreparation(store.findIncident(i.id));
+        auto* page = OperationWorkspaceView::createPage(dashboard->context(), stack);
+        stack->push(page);
+        QVERIFY(!page->isSubWindow());
+        QVERIFY(!page->isWaitingForIncident());
+        QCOMPARE(page->titleBar()->title(), QStringLiteral("Leitstelle: 2026-008 - B3 Wohnungsbrand"));
+
+        page->timelinePanel()->input()->setText(QStringLiteral("Lage im Griff"));
+        page->submitLog();
+        QVERIFY(waitUntil([&] { return f.lastLogLine(i.id) == QStringLiteral("Lage im Griff"); }));
+
+        // Refused while A is on its way, then closed: the page goes.
+        page->showCloseIncidentDialog();
+        auto* confirm = waitForDialog<ConfirmDialog>(page);
+        QVERIFY(confirm);
+        confirm->confirmButton()->click();
+        QVERIFY(waitUntil([&] { return SnackBar::current(page) != nullptr; }));
+        QCOMPARE(stack->topPage(), page);
+
+        runTask(f.master().updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status2ReadyStation));
+        QPointer<OperationWorkspaceView> guard(page);
+        page->showCloseIncidentDialog();
+        confirm = waitForDialog<ConfirmDialog>(page);
+        QVERIFY(confirm);
+        confirm->confirmButton()->click();
+        QVERIFY(waitUntil([&] { return !guard; }));
+        QCOMPARE(f.masterIncident(i.id).status, IncidentStatus::Closed);
+        QVERIFY(QFile::exists(f.h.documentsDir() + QStringLiteral("/Talvorn/einsaetze/") +
+                              IncidentReportService::reportFileName(i.incidentNumber, i.keyword)));
+    }
+};
+
+QTEST_MAIN(TestOperationWorkspaceView)
+#include "tst_operation_workspace_view.moc"
