@@ -12,6 +12,7 @@
 #include "support/private_cups.h"
 #include "support/run_task.h"
 #include "support/speech_assets.h"
+#include "support/station.h"
 #include "support/temp_documents.h"
 #include "support/ui_harness.h"
 #include "ui/alarm_monitor/alarm_monitor_view.h"
@@ -56,62 +57,7 @@ Unit makeUnit(const QString& callsign, const QString& type) {
     return u;
 }
 
-AppWindow* windowById(int id) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<AppWindow*>(w); window && window->windowId() == id)
-            return window;
-    return nullptr;
-}
-
-// The master with the platform's real services, and sub-windows opened the way
-// the launcher opens them.
-struct Station {
-    test::TempDocuments documents;
-    LocalWindowFacility facility;
-    AppWindow* master = nullptr;
-
-    Station() {
-        DatabaseHelper db(documents.path());
-        db.initializeDatabase();
-        db.saveSetting(QStringLiteral("fax_mode"), QStringLiteral("true"));
-        db.saveSetting(QStringLiteral("printer_names"), kQueue);
-
-        WindowContext::Options options;
-        options.documentsDir = documents.path();
-        installWindowFactory(facility, options);
-        master = new AppWindow(facility, WindowFacility::kMasterId, options);
-        facility.registerWindow(WindowFacility::kMasterId, master);
-        master->resize(1280, 720);
-        test::runTask(master->context().startMaster());
-    }
-    ~Station() {
-        for (int id : facility.subWindowIds())
-            facility.close(id);
-        QTest::qWait(100);
-        delete master;
-        QTest::qWait(100);
-    }
-    IncidentProvider& store() { return master->context().store(); }
-    CyberneticTtsOrchestrator* speech() {
-        return dynamic_cast<CyberneticTtsOrchestrator*>(master->context().masterServices().speech.get());
-    }
-    AppWindow* open(const QString& type) {
-        auto* launcher = qobject_cast<Launcher*>(master->centralWidget());
-        if (!launcher)
-            return nullptr;
-        test::runTask(launcher->openIndependentWindow(type));
-        AppWindow* window = windowById(facility.subWindowIds().last());
-        if (window)
-            test::waitUntil([window] { return window->centralWidget() != nullptr; });
-        return window;
-    }
-    QList<AppWindow*> allWindows() {
-        QList<AppWindow*> out{master};
-        for (int id : facility.subWindowIds())
-            out.append(windowById(id));
-        return out;
-    }
-};
+using test::Station;
 
 QStringList callsignsIn(const QString& text, const QStringList& candidates) {
     QStringList found;
@@ -140,7 +86,8 @@ private Q_SLOTS:
 
     void launchThenFollowUp() {
         test::DiskAudio disk(10); // faster than real time
-        Station station;
+        Station station({{QStringLiteral("fax_mode"), QStringLiteral("true")},
+                         {QStringLiteral("printer_names"), kQueue}});
         CyberneticTtsOrchestrator* speech = station.speech();
         QVERIFY(speech && speech->isInitialized());
 
@@ -183,7 +130,7 @@ private Q_SLOTS:
         };
         QVERIFY(test::waitUntil(workspaceOpen, 30000));
         // Every window that was open at the launch (the new workspace pulls its state itself).
-        for (AppWindow* w : {station.master, monitorWindow, overviewWindow}) {
+        for (AppWindow* w : {station.master(), monitorWindow, overviewWindow}) {
             QVERIFY(test::waitUntil([&] {
                 const auto i = w->context().store().findIncident(incident.id);
                 return i && i->status == IncidentStatus::Active;
@@ -194,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(monitor->overlay()->tileCallsigns(0), (QStringList{dlk.callsign, hlf.callsign}));
 
         // The sheet: archived and printed, naming both units.
-        const QString archivePath = station.documents.dataRoot() + QStringLiteral("/depeschen/") +
+        const QString archivePath = station.documents().dataRoot() + QStringLiteral("/depeschen/") +
                                     AlarmPrintService::archiveFileName(kNumber, kKeyword);
         QVERIFY(test::waitUntil([&] { return QFile::exists(archivePath); }, 20000));
         // The job reaches the queue only after the print pause: first its output, then its end.
@@ -237,7 +184,7 @@ private Q_SLOTS:
         QVERIFY2(m_cups.waitForJobs(), qPrintable(m_cups.error()));
         QCOMPARE(callsignsIn(test::PdfTools::text(m_cups.outputFile(kQueue)), all), all);
 
-        const QString log = readText(station.master->context().logger().filePath());
+        const QString log = readText(station.master()->context().logger().filePath());
         QVERIFY2(log.contains(
                      QString::fromUtf8("[Master IPC] Starte Sprachausgabe für Nachalarmierung: \"Achtung. "
                                        "Nachalarmierung. Es rücken zusätzlich aus: ") +

@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/chip.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/theme_text.h"
 
@@ -45,7 +46,7 @@ UnitStatusRow::UnitStatusRow(const Unit& unit, QWidget* parent) : QWidget(parent
     setMinimumHeight(48);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 4, 12, 4);
-    m_callsign = new QLabel(unit.callsign, this);
+    m_callsign = new ElidedLabel(unit.callsign, this);
     QFont f = m_callsign->font();
     f.setPixelSize(15);
     m_callsign->setFont(f);
@@ -66,7 +67,7 @@ UnitStatusRow::UnitStatusRow(const Unit& unit, QWidget* parent) : QWidget(parent
 }
 
 QString UnitStatusRow::callsign() const {
-    return m_callsign->text();
+    return m_callsign->fullText();
 }
 
 void UnitStatusRow::mousePressEvent(QMouseEvent* event) {
@@ -157,6 +158,9 @@ UnitStatusPanel::UnitStatusPanel(QWidget* parent) : QWidget(parent) {
     m_list->setSpacing(0);
     m_list->addStretch(1);
     scroll->setWidget(body);
+    // Lets the panel's ground show through (setWidget switches filling on).
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     column->addWidget(divider(this));
 
@@ -171,12 +175,27 @@ UnitStatusPanel::UnitStatusPanel(QWidget* parent) : QWidget(parent) {
                        "QPushButton:hover { background: rgba(128, 128, 128, 40); }"));
     connect(m_request, &QPushButton::clicked, this, &UnitStatusPanel::requestUnits);
     column->addWidget(m_request);
+    applyThemeColors();
     setUnits({});
 }
 
-void UnitStatusPanel::setUnits(const QList<Unit>& units) {
+void UnitStatusPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyThemeColors();
+}
+
+void UnitStatusPanel::applyThemeColors() {
+    // The window's theme is known only once the panel is in it.
     const ThemeColors c = AppThemes::of(this);
     m_request->setIcon(MaterialIcon::icon(QStringLiteral("add"), c.text, 22));
+    m_request->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding-left: 16px; border: none;"
+                       " font-size: 15px; color: %1; background: transparent; }"
+                       "QPushButton:hover { background: rgba(128, 128, 128, 40); }")
+            .arg(c.text.name()));
+}
+
+void UnitStatusPanel::setUnits(const QList<Unit>& units) {
     m_heading->setText(QStringLiteral("Einsatzkräfte (%1)").arg(units.size()));
     // Pushes arrive often and mostly change other incidents: keep the rows
     // (and a press under way) when nothing shown here changed.

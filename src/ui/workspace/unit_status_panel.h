@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace talvorn {
 
 class Chip;
+class ElidedLabel;
 
 // One bound unit: call sign and a chip with its status label. A click asks
 // for a new status; holding the press releases the unit from the incident.
@@ -40,7 +41,7 @@ protected:
 
 private:
     QString m_unitId;
-    QLabel* m_callsign;
+    ElidedLabel* m_callsign;
     Chip* m_chip;
     QTimer m_holdTimer;
     bool m_pressed = false;
@@ -62,12 +63,17 @@ public:
     QLabel* heading() const { return m_heading; }
     QPushButton* requestButton() const { return m_request; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 Q_SIGNALS:
     void unitTapped(const QString& unitId);
     void unitLongPressed(const QString& unitId);
     void requestUnits();
 
 private:
+    void applyThemeColors();
+
     QLabel* m_heading;
     QVBoxLayout* m_list;
     QPushButton* m_request;
