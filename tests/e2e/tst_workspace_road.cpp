@@ -28,6 +28,8 @@
 #include "ui/workspace/unit_status_panel.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
@@ -73,7 +75,11 @@ void photograph(QWidget* window, const QString& name) {
         return;
     QDir().mkpath(dir);
     QTest::qWait(250); // fades and animations settle
-    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    // On a real display (Xvfb) the picture comes from the screen, as a user sees it.
+    const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
+                             ? window->screen()->grabWindow(window->winId())
+                             : window->grab();
+    shot.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 FmsStatusDialog* openStatusDialog(OperationWorkspaceView* view, const QString& callsign) {
@@ -224,6 +230,8 @@ private Q_SLOTS:
             station.documents().dataRoot() + QStringLiteral("/einsaetze/") +
             IncidentReportService::reportFileName(incident.incidentNumber, incident.keyword);
         QVERIFY(waitUntil([&] { return QFile::exists(report); }, 10000));
+        if (const QString dir = qEnvironmentVariable("TALVORN_SCREENSHOT_DIR"); !dir.isEmpty())
+            QFile::copy(report, dir + QStringLiteral("/06_report.pdf"));
         const QString text = PdfTools::text(report).simplified();
         const QList<TimelineEntry> timeline = master.findIncident(incident.id)->timeline;
         QVERIFY(timeline.size() >= 10);
