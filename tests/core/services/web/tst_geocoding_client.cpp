@@ -80,6 +80,27 @@ private Q_SLOTS:
             QByteArray("http://127.0.0.1:1/nominatim/search?q=a%20b&format=json&limit=1&countrycodes=de"));
     }
 
+    void serverFromSettings_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        const QString standard = GeocodingClient::defaultBaseUrl().toString();
+        QTest::newRow("unset") << QString() << standard;
+        QTest::newRow("blank") << QStringLiteral("   ") << standard;
+        QTest::newRow("own server") << QStringLiteral(" https://geo.example.org/nominatim ")
+                                    << QStringLiteral("https://geo.example.org/nominatim");
+        QTest::newRow("local http") << QStringLiteral("http://127.0.0.1:8080") << QStringLiteral("http://127.0.0.1:8080");
+        QTest::newRow("no scheme") << QStringLiteral("geo.example.org") << standard;
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << standard;
+    }
+    void serverFromSettings() {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        QJsonObject settings;
+        if (!stored.isNull())
+            settings.insert(QString(GeocodingClient::kSettingKey), stored);
+        QCOMPARE(GeocodingClient::baseUrlFromSettings(settings).toString(), expected);
+    }
+
     void answers_data() {
         QTest::addColumn<HttpResponse>("answer");
         QTest::addColumn<int>("status");  // -1: the search throws
