@@ -69,6 +69,40 @@ QDateTime reqDate(const SqliteStatement& st, int col, const char* name) {
     return *parsed;
 }
 
+// The same readers given the value that the previous rebuild read at this
+// place: an unchanged row shares its texts and times instead of converting them
+// again (a large archive holds tens of thousands of log lines).
+QString reqText(const SqliteStatement& st, int col, const char* name, const QString* held) {
+    if (held)
+        if (const auto v = st.textView(col); v && QAnyStringView::equal(*v, *held))
+            return *held;
+    return reqText(st, col, name);
+}
+
+std::optional<QString> optText(const SqliteStatement& st, int col, const char* name,
+                               const std::optional<QString>* held) {
+    if (held && *held)
+        if (const auto v = st.textView(col); v && QAnyStringView::equal(*v, **held))
+            return *held;
+    return optText(st, col, name);
+}
+
+QDateTime reqDate(const SqliteStatement& st, int col, const char* name, const QDateTime* held) {
+    if (held)
+        if (const auto v = st.textView(col); v && v->size() == 23) {
+            char16_t text[23];
+            for (int i = 0; i < 23; ++i)
+                text[i] = static_cast<unsigned char>(v->data()[i]);
+            if (isIsoTextOf(*held, QStringView(text, 23)))
+                return *held;
+        }
+    return reqDate(st, col, name);
+}
+
+template <typename T> const T* heldAt(const QList<T>& list, qsizetype i) {
+    return i < list.size() ? &list[i] : nullptr;
+}
+
 // The stored id list: empty text → none; a JSON list of texts; anything else is
 // read as the old comma-separated form.
 QStringList storedTargetUnitIds(const QString& text) {
@@ -121,6 +155,14 @@ std::optional<QString> DatabaseHelper::getSetting() const {
     if (it == m_settings.constEnd())
         return std::nullopt;
     return *it;
+}
+
+bool DatabaseHelper::hasTimelineEntry(const QString& id) {
+    if (!m_conn.isOpen())
+        return false;
+    auto st = m_conn.prepare("SELECT 1 FROM timeline_entries WHERE id = ?1");
+    st.bind(1, id);
+    return st.step();
 }
 
 void DatabaseHelper::initializeDatabase() {
@@ -234,16 +276,21 @@ void DatabaseHelper::updateAllCaches() {
             "longitude, pagerLoop, strength_total, strength_agt, strength_youth FROM units");
         while (st.step()) {
             try {
+                const Unit* held = heldAt(m_units, units.size());
                 Unit u;
-                u.id = reqText(st, 0, "id");
-                u.callsign = reqText(st, 1, "callsign");
-                u.vehicleType = reqText(st, 2, "vehicleType");
+                u.id = reqText(st, 0, "id", held ? &held->id : nullptr);
+                if (held && held->id != u.id)
+                    held = nullptr;
+                u.callsign = reqText(st, 1, "callsign", held ? &held->callsign : nullptr);
+                u.vehicleType = reqText(st, 2, "vehicleType", held ? &held->vehicleType : nullptr);
                 const auto status = optText(st, 3, "currentStatus");
                 u.currentStatus = status ? fmsStatusFromName(status->trimmed().toLower())
                                                .value_or(FmsStatus::Status2ReadyStation)
                                          : FmsStatus::Status2ReadyStation;
-                u.statusTimestamp = reqDate(st, 4, "statusTimestamp");
-                u.assignedIncidentId = optText(st, 5, "assignedIncidentId");
+                u.statusTimestamp =
+                    reqDate(st, 4, "statusTimestamp", held ? &held->statusTimestamp : nullptr);
+                u.assignedIncidentId =
+                    optText(st, 5, "assignedIncidentId", held ? &held->assignedIncidentId : nullptr);
                 u.latitude = optReal(st, 6, "latitude");
                 u.longitude = optReal(st, 7, "longitude");
                 u.pagerLoop = optText(st, 8, "pagerLoop");
@@ -264,14 +311,18 @@ void DatabaseHelper::updateAllCaches() {
 
     {
         QList<TimelineEntry> entries;
+        entries.reserve(m_timeline.size());
         auto st = m_conn.prepare("SELECT id, incidentId, timestamp, message FROM timeline_entries");
         while (st.step()) {
             try {
+                const TimelineEntry* held = heldAt(m_timeline, entries.size());
                 TimelineEntry e;
-                e.id = reqText(st, 0, "id");
-                e.incidentId = reqText(st, 1, "incidentId");
-                e.timestamp = reqDate(st, 2, "timestamp");
-                e.message = reqText(st, 3, "message");
+                e.id = reqText(st, 0, "id", held ? &held->id : nullptr);
+                if (held && held->id != e.id)
+                    held = nullptr;
+                e.incidentId = reqText(st, 1, "incidentId", held ? &held->incidentId : nullptr);
+                e.timestamp = reqDate(st, 2, "timestamp", held ? &held->timestamp : nullptr);
+                e.message = reqText(st, 3, "message", held ? &held->message : nullptr);
                 entries.append(std::move(e));
             } catch (const std::exception& e) {
                 debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen eines Timeline-Eintrags: %1")
@@ -300,20 +351,24 @@ void DatabaseHelper::updateAllCaches() {
                                  "FROM incidents");
         while (st.step()) {
             try {
+                const Incident* held = heldAt(m_incidents, incidents.size());
                 Incident i;
-                i.id = reqText(st, 0, "id");
-                i.incidentNumber = reqText(st, 1, "incidentNumber");
-                i.keyword = reqText(st, 2, "keyword");
-                i.address = reqText(st, 3, "address");
+                i.id = reqText(st, 0, "id", held ? &held->id : nullptr);
+                if (held && held->id != i.id)
+                    held = nullptr;
+                i.incidentNumber = reqText(st, 1, "incidentNumber", held ? &held->incidentNumber : nullptr);
+                i.keyword = reqText(st, 2, "keyword", held ? &held->keyword : nullptr);
+                i.address = reqText(st, 3, "address", held ? &held->address : nullptr);
                 i.priority = priorityFromName(reqText(st, 4, "priority")).value_or(IncidentPriority::Medium);
-                i.reporter = reqText(st, 5, "reporter");
-                i.remarks = reqText(st, 6, "remarks");
+                i.reporter = reqText(st, 5, "reporter", held ? &held->reporter : nullptr);
+                i.remarks = reqText(st, 6, "remarks", held ? &held->remarks : nullptr);
                 i.status = incidentStatusFromName(reqText(st, 7, "status")).value_or(IncidentStatus::Dispatched);
-                i.radioChannelId = optText(st, 8, "radioChannelId");
+                i.radioChannelId = optText(st, 8, "radioChannelId", held ? &held->radioChannelId : nullptr);
                 i.weatherTemp = optReal(st, 9, "weatherTemp");
                 i.weatherWindSpeed = optReal(st, 10, "weatherWindSpeed");
-                i.weatherWindDir = optText(st, 11, "weatherWindDir");
-                i.weatherCondition = optText(st, 12, "weatherCondition");
+                i.weatherWindDir = optText(st, 11, "weatherWindDir", held ? &held->weatherWindDir : nullptr);
+                i.weatherCondition =
+                    optText(st, 12, "weatherCondition", held ? &held->weatherCondition : nullptr);
                 i.timeline = timelineByIncident.value(i.id);
                 i.assignedUnits = unitsByIncident.value(i.id);
                 incidents.append(std::move(i));

@@ -48,6 +48,8 @@ public:
     QList<RadioChannel> getAllRadioChannels() const { return m_channels; }
     QList<AlarmLoop> getAllAlarmLoops() const { return m_loops; }
     QMap<QString, QString> getSettings() const { return m_settings; }
+    // Whether the file holds a log line with this id; false while closed.
+    bool hasTimelineEntry(const QString& id);
     // The cached "theme_mode" and no other key.
     std::optional<QString> getSetting() const;
 

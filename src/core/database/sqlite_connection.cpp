@@ -145,6 +145,13 @@ QString SqliteStatement::text(int col) const {
     return QString::fromUtf8(p, n);
 }
 
+std::optional<QUtf8StringView> SqliteStatement::textView(int col) const {
+    if (sqlite3_column_type(m_stmt, col) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    return QUtf8StringView(p, sqlite3_column_bytes(m_stmt, col));
+}
+
 QString SqliteStatement::columnName(int col) const {
     return QString::fromUtf8(sqlite3_column_name(m_stmt, col));
 }

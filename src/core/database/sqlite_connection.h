@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUtf8StringView>
 #include <optional>
 #include <stdexcept>
 #include <variant>
@@ -71,6 +72,9 @@ public:
     bool isNull(int col) const;
     SqlValue value(int col) const;
     QString text(int col) const;
+    // The column's text as stored, without a copy: valid until the next step.
+    // Empty for a column that is not text.
+    std::optional<QUtf8StringView> textView(int col) const;
     QString columnName(int col) const;
 
 private:

@@ -67,6 +67,17 @@ std::optional<QDateTime> parseCanonical(QStringView s) {
 
 } // namespace
 
+bool isIsoTextOf(const QDateTime& local, QStringView s) {
+    if (s.size() != 23 || !local.isValid() || local.timeSpec() != Qt::LocalTime || s[4] != u'-' ||
+        s[7] != u'-' || s[10] != u'T' || s[13] != u':' || s[16] != u':' || s[19] != u'.')
+        return false;
+    const QDate d = local.date();
+    const QTime t = local.time();
+    return digitsAt(s, 0, 4) == d.year() && digitsAt(s, 5, 2) == d.month() && digitsAt(s, 8, 2) == d.day() &&
+           digitsAt(s, 11, 2) == t.hour() && digitsAt(s, 14, 2) == t.minute() &&
+           digitsAt(s, 17, 2) == t.second() && digitsAt(s, 20, 3) == t.msec();
+}
+
 std::optional<QDateTime> parseIsoDateTime(const QString& input) {
     if (auto fast = parseCanonical(input))
         return fast;

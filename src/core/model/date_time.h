@@ -14,4 +14,9 @@ QString toIsoText(const QDateTime& local);
 // digits), with "Z" or an offset (converted to local time), with a space instead of "T".
 std::optional<QDateTime> parseIsoDateTime(const QString& text);
 
+// Whether `text` is the canonical form of the local date-time `local`. Readers
+// keep a value they already hold when it is: the local-time conversion of a new
+// one costs far more than the rest of a log line.
+bool isIsoTextOf(const QDateTime& local, QStringView text);
+
 } // namespace talvorn

@@ -275,6 +275,40 @@ private Q_SLOTS:
         QCOMPARE(db.getAllUnits().size(), 1);
     }
 
+    // A rebuild shares the values of unchanged rows with the previous one: rows
+    // changed, moved or removed behind its back must still be read afresh.
+    void rebuildRereadsChangedRows() {
+        DatabaseHelper& db = openFresh();
+        for (const char* id : {"u1", "u2", "u3"})
+            db.saveUnit(unit(QString::fromUtf8(id)));
+        db.saveIncident(incident(QStringLiteral("i1")));
+        db.saveIncident(incident(QStringLiteral("i2")));
+        for (int n = 1; n <= 4; ++n)
+            db.saveTimelineEntry(entry(QString::number(n),
+                                       n % 2 ? QStringLiteral("i1") : QStringLiteral("i2"), at(9, n, 0, n),
+                                       QStringLiteral("Zeile %1").arg(n)));
+
+        rawExec(db.filePath(),
+                "UPDATE timeline_entries SET message = 'geändert', timestamp = "
+                "'2025-03-08T09:01:00.002' WHERE id = '1';"
+                "DELETE FROM timeline_entries WHERE id = '2';"
+                "UPDATE timeline_entries SET timestamp = '2025-03-08 09:03' WHERE id = '3';"
+                "UPDATE units SET callsign = 'Florian neu', statusTimestamp = "
+                "'2025-03-08T08:00:00.001', assignedIncidentId = 'i2' WHERE id = 'u2';"
+                "DELETE FROM units WHERE id = 'u1';"
+                "UPDATE incidents SET keyword = 'TH1', weatherWindDir = 'SW' WHERE id = 'i1';");
+        db.updateAllCaches();
+
+        DatabaseHelper fresh(m_docs->path());
+        fresh.initializeDatabase();
+        QCOMPARE(db.getAllTimelineEntries(), fresh.getAllTimelineEntries());
+        QCOMPARE(db.getAllUnits(), fresh.getAllUnits());
+        QCOMPARE(db.getAllIncidents(), fresh.getAllIncidents());
+        QCOMPARE(messages(findIncident(db, QStringLiteral("i1"))->timeline),
+                 QStringList({"geändert", "Zeile 3"}));
+        QCOMPARE(findUnit(db, QStringLiteral("u2"))->statusTimestamp, at(8, 0, 0, 1));
+    }
+
     void upgradesVersion1_data() {
         QTest::addColumn<bool>("withWeather");
         QTest::addColumn<QString>("debugLine");
