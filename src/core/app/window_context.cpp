@@ -157,8 +157,11 @@ bool WindowContext::applyStatePush(const QJsonValue& argument) {
     try {
         if (!argument.isString())
             throw std::runtime_error("Argument ist kein Text");
+        const QString text = argument.toString();
+        if (m_store->updateRemoteDataFromText(text))
+            return true;
         QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(argument.toString().toUtf8(), &err);
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
         if (err.error != QJsonParseError::NoError)
             throw std::runtime_error(err.errorString().toStdString());
         if (!doc.isObject())

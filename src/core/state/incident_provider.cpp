@@ -6,12 +6,12 @@
 #include "core/json/json_object.h"
 #include "core/model/record_error.h"
 #include "core/services/report/incident_report_writer.h"
+#include "core/state/snapshot_reader.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSet>
 #include <algorithm>
 #include <stdexcept>
 
@@ -166,10 +166,8 @@ QCoro::Task<QJsonValue> IncidentProvider::sendToMaster(const QString& method, QJ
 // next free one so neither overwrites the other.
 QString IncidentProvider::nextTimelineId() {
     qint64 id = std::max(QDateTime::currentMSecsSinceEpoch(), m_lastTimelineId + 1);
-    QSet<QString> used;
-    for (const auto& e : m_db->getAllTimelineEntries())
-        used.insert(e.id);
-    while (used.contains(QString::number(id)))
+    // One indexed look-up per candidate, not a pass over the whole log.
+    while (m_db->hasTimelineEntry(QString::number(id)))
         ++id;
     m_lastTimelineId = id;
     return QString::number(id);
@@ -459,42 +457,54 @@ void IncidentProvider::updateRemoteData(const QJsonObject& snapshot) {
     if (m_formIsolation)
         return;
 
+    StateSnapshot read;
     const QJsonValue focused = snapshot.value(QLatin1StringView("focused_incident_id"));
-    std::optional<QString> focusedId;
     if (focused.isString())
-        focusedId = focused.toString();
+        read.focusedIncidentId = focused.toString();
 
-    QList<Unit> units;
     for (const QJsonValue& v : listOrEmpty(snapshot, "units"))
-        units.append(Unit::fromMap(mapElement(v, "units")));
+        read.units.append(Unit::fromMap(mapElement(v, "units")));
 
     QHash<QString, QList<Unit>> unitsByIncident;
-    for (const Unit& u : units)
+    for (const Unit& u : std::as_const(read.units))
         if (u.assignedIncidentId)
             unitsByIncident[*u.assignedIncidentId].append(u);
-    QList<Incident> incidents;
     for (const QJsonValue& v : listOrEmpty(snapshot, "incidents")) {
         const QJsonObject map = mapElement(v, "incidents");
         const QList<Unit> bound = unitsByIncident.value(map.value(QLatin1StringView("id")).toString());
-        incidents.append(Incident::fromMap(map, nullptr, &bound));
+        read.incidents.append(Incident::fromMap(map, nullptr, &bound));
     }
 
-    QList<RadioChannel> channels;
     for (const QJsonValue& v : listOrEmpty(snapshot, "radio_channels"))
-        channels.append(RadioChannel::fromMap(mapElement(v, "radio_channels")));
-    std::stable_sort(channels.begin(), channels.end(), byName);
+        read.radioChannels.append(RadioChannel::fromMap(mapElement(v, "radio_channels")));
 
-    QList<AlarmLoop> loops;
     for (const QJsonValue& v : listOrEmpty(snapshot, "alarm_loops"))
-        loops.append(AlarmLoop::fromMap(mapElement(v, "alarm_loops")));
+        read.alarmLoops.append(AlarmLoop::fromMap(mapElement(v, "alarm_loops")));
 
-    m_focusedIncidentId = focusedId;
     if (snapshot.contains(QLatin1StringView("settings")))
-        m_settings = snapshot.value(QLatin1StringView("settings")).toObject();
-    m_units = std::move(units);
-    m_incidents = std::move(incidents);
-    m_radioChannels = std::move(channels);
-    m_alarmLoops = std::move(loops);
+        read.settings = snapshot.value(QLatin1StringView("settings")).toObject();
+    applyRemoteSnapshot(std::move(read));
+}
+
+bool IncidentProvider::updateRemoteDataFromText(QStringView text) {
+    if (m_formIsolation)
+        return false;
+    std::optional<StateSnapshot> read = readCanonicalSnapshot(text, m_incidents, m_units);
+    if (!read)
+        return false;
+    applyRemoteSnapshot(std::move(*read));
+    return true;
+}
+
+void IncidentProvider::applyRemoteSnapshot(StateSnapshot read) {
+    std::stable_sort(read.radioChannels.begin(), read.radioChannels.end(), byName);
+    m_focusedIncidentId = std::move(read.focusedIncidentId);
+    if (read.settings)
+        m_settings = std::move(*read.settings);
+    m_units = std::move(read.units);
+    m_incidents = std::move(read.incidents);
+    m_radioChannels = std::move(read.radioChannels);
+    m_alarmLoops = std::move(read.alarmLoops);
     if (m_activeIncident)
         if (auto fresh = findIncident(m_activeIncident->id))
             m_activeIncident = std::move(fresh);

@@ -17,6 +17,7 @@ namespace talvorn {
 
 class DatabaseHelper;
 class IncidentReportWriter;
+struct StateSnapshot;
 class WindowPort;
 
 // The change-notifying state store of one window. Master mode works on the
@@ -77,6 +78,10 @@ public:
     // Reads the whole snapshot before it assigns anything: an unreadable record
     // raises and leaves the mirror as it was.
     void updateRemoteData(const QJsonObject& snapshot);
+    // The same from the snapshot text, when it has exactly the form the master
+    // writes; false (and nothing changed) otherwise, or while the form is
+    // isolated: the caller then parses the text and calls updateRemoteData.
+    bool updateRemoteDataFromText(QStringView text);
     QCoro::Task<> rehydrateState();
 
     // The text form in which a setting value is stored.
@@ -87,6 +92,7 @@ Q_SIGNALS:
 
 private:
     void scheduleNotify();
+    void applyRemoteSnapshot(StateSnapshot read);
     QCoro::Task<QJsonValue> sendToMaster(const QString& method, QJsonValue argument);
     QString nextTimelineId();
     void addTimelineLine(const QString& incidentId, const QString& message);

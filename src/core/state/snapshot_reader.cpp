@@ -1,0 +1,577 @@
+#include "core/state/snapshot_reader.h"
+
+#include "core/model/date_time.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+namespace talvorn {
+
+namespace {
+
+// The text departs from the master's form: the general reader takes over.
+struct NotCanonical {};
+
+[[noreturn]] void notCanonical() {
+    throw NotCanonical{};
+}
+
+bool isNonCharacter(char32_t c) {
+    return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
+
+class Reader {
+public:
+    explicit Reader(QStringView text) : m_p(text.utf16()), m_end(m_p + text.size()) {}
+
+    bool atEnd() const { return m_p == m_end; }
+
+    void expect(char16_t c) {
+        if (m_p == m_end || *m_p != c)
+            notCanonical();
+        ++m_p;
+    }
+
+    bool accept(char16_t c) {
+        if (m_p == m_end || *m_p != c)
+            return false;
+        ++m_p;
+        return true;
+    }
+
+    // "name":
+    void key(std::u16string_view name) {
+        const auto n = static_cast<qsizetype>(name.size());
+        if (m_end - m_p < n + 3 || m_p[0] != u'"' || std::u16string_view(m_p + 1, name.size()) != name ||
+            m_p[n + 1] != u'"' || m_p[n + 2] != u':')
+            notCanonical();
+        m_p += n + 3;
+    }
+
+    bool acceptNull() { return acceptWord(u"null"); }
+
+    // A view into the text, or into a scratch buffer when the string had escapes;
+    // valid until the next string is read.
+    QStringView string() {
+        expect(u'"');
+        const char16_t* start = m_p;
+        for (;;) {
+            if (m_p == m_end)
+                notCanonical();
+            const char16_t c = *m_p;
+            if (c == u'"') {
+                const QStringView v(start, m_p - start);
+                ++m_p;
+                return v;
+            }
+            if (c == u'\\')
+                return escapedString(start);
+            plainChar();
+        }
+    }
+
+    // The held value when it has this text; otherwise a new one.
+    QString text(const QString* held = nullptr, const QString* alsoHeld = nullptr) {
+        const QStringView v = string();
+        if (held && *held == v)
+            return *held;
+        if (alsoHeld && *alsoHeld == v)
+            return *alsoHeld;
+        return v.toString();
+    }
+
+    std::optional<QString> optionalText(const std::optional<QString>* held = nullptr) {
+        if (acceptNull())
+            return std::nullopt;
+        return text(held && *held ? &**held : nullptr);
+    }
+
+    QDateTime dateTime(const QDateTime* held) {
+        const QStringView v = string();
+        if (held && isIsoTextOf(*held, v))
+            return *held;
+        const std::optional<QDateTime> parsed = parseIsoDateTime(v.toString());
+        if (!parsed)
+            notCanonical();
+        return *parsed;
+    }
+
+    double number() {
+        char buf[40];
+        int n = 0;
+        const auto take = [&] {
+            if (n == int(sizeof buf))
+                notCanonical();
+            buf[n++] = static_cast<char>(*m_p++);
+        };
+        const auto digit = [&] { return m_p != m_end && *m_p >= u'0' && *m_p <= u'9'; };
+        if (m_p != m_end && *m_p == u'-')
+            take();
+        if (!digit())
+            notCanonical();
+        if (*m_p == u'0')
+            take();
+        else
+            while (digit())
+                take();
+        if (m_p != m_end && *m_p == u'.') {
+            take();
+            if (!digit())
+                notCanonical();
+            while (digit())
+                take();
+        }
+        if (m_p != m_end && (*m_p == u'e' || *m_p == u'E')) {
+            take();
+            if (m_p != m_end && (*m_p == u'+' || *m_p == u'-'))
+                take();
+            if (!digit())
+                notCanonical();
+            while (digit())
+                take();
+        }
+        double d = 0;
+        const auto result = std::from_chars(buf, buf + n, d);
+        // Negative zero is left to the general reader, which reads "-0" as zero.
+        if (result.ec != std::errc() || result.ptr != buf + n || !std::isfinite(d) ||
+            (d == 0 && std::signbit(d)))
+            notCanonical();
+        return d;
+    }
+
+    std::optional<double> optionalNumber() {
+        if (acceptNull())
+            return std::nullopt;
+        return number();
+    }
+
+    int wholeNumber() {
+        const double d = number();
+        if (std::floor(d) != d || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+            notCanonical();
+        return static_cast<int>(d);
+    }
+
+    // Skips one value of any kind; for the settings, which Qt's reader then reads.
+    void skipValue(int depth = 0) {
+        if (m_p == m_end || depth > 64)
+            notCanonical();
+        switch (*m_p) {
+        case u'"':
+            string();
+            return;
+        case u'{':
+            ++m_p;
+            if (accept(u'}'))
+                return;
+            do {
+                string();
+                expect(u':');
+                skipValue(depth + 1);
+            } while (accept(u','));
+            expect(u'}');
+            return;
+        case u'[':
+            ++m_p;
+            if (accept(u']'))
+                return;
+            do
+                skipValue(depth + 1);
+            while (accept(u','));
+            expect(u']');
+            return;
+        case u'n':
+            if (!acceptNull())
+                notCanonical();
+            return;
+        case u't':
+            if (!acceptWord(u"true"))
+                notCanonical();
+            return;
+        case u'f':
+            if (!acceptWord(u"false"))
+                notCanonical();
+            return;
+        default:
+            number();
+        }
+    }
+
+    const char16_t* position() const { return m_p; }
+
+private:
+    bool acceptWord(std::u16string_view word) {
+        const auto n = static_cast<qsizetype>(word.size());
+        if (m_end - m_p < n || std::u16string_view(m_p, word.size()) != word)
+            return false;
+        m_p += n;
+        return true;
+    }
+
+    // One unescaped character (or surrogate pair); anything Qt's reader might
+    // treat differently is left to it.
+    void plainChar() {
+        const char16_t c = *m_p++;
+        if (c < 0x20)
+            notCanonical();
+        if (c < 0xD800)
+            return;
+        if (QChar::isHighSurrogate(c)) {
+            if (m_p == m_end || !QChar::isLowSurrogate(*m_p))
+                notCanonical();
+            if (isNonCharacter(QChar::surrogateToUcs4(c, *m_p++)))
+                notCanonical();
+            return;
+        }
+        if (QChar::isLowSurrogate(c) || isNonCharacter(c))
+            notCanonical();
+    }
+
+    QStringView escapedString(const char16_t* start) {
+        m_scratch.resize(0);
+        m_scratch.append(QStringView(start, m_p - start));
+        for (;;) {
+            if (m_p == m_end)
+                notCanonical();
+            const char16_t c = *m_p;
+            if (c == u'"') {
+                ++m_p;
+                return m_scratch;
+            }
+            if (c != u'\\') {
+                const char16_t* from = m_p;
+                plainChar();
+                m_scratch.append(QStringView(from, m_p - from));
+                continue;
+            }
+            ++m_p;
+            if (m_p == m_end)
+                notCanonical();
+            switch (*m_p++) {
+            case u'"':
+                m_scratch.append(u'"');
+                break;
+            case u'\\':
+                m_scratch.append(u'\\');
+                break;
+            case u'/':
+                m_scratch.append(u'/');
+                break;
+            case u'b':
+                m_scratch.append(u'\b');
+                break;
+            case u'f':
+                m_scratch.append(u'\f');
+                break;
+            case u'n':
+                m_scratch.append(u'\n');
+                break;
+            case u'r':
+                m_scratch.append(u'\r');
+                break;
+            case u't':
+                m_scratch.append(u'\t');
+                break;
+            case u'u': {
+                if (m_end - m_p < 4)
+                    notCanonical();
+                char32_t v = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const char16_t h = *m_p++;
+                    const int digit = h >= u'0' && h <= u'9'   ? h - u'0'
+                                      : h >= u'a' && h <= u'f' ? h - u'a' + 10
+                                      : h >= u'A' && h <= u'F' ? h - u'A' + 10
+                                                               : -1;
+                    if (digit < 0)
+                        notCanonical();
+                    v = v * 16 + static_cast<char32_t>(digit);
+                }
+                if (v == 0 || QChar::isSurrogate(v) || isNonCharacter(v))
+                    notCanonical();
+                m_scratch.append(QChar(static_cast<char16_t>(v)));
+                break;
+            }
+            default:
+                notCanonical();
+            }
+        }
+    }
+
+    const char16_t* m_p;
+    const char16_t* m_end;
+    QString m_scratch;
+};
+
+// Finds the held record for the one at `index` with `id`: usually at the same
+// place; after an insertion or deletion through an index built on first need.
+template <typename Record> class Held {
+public:
+    explicit Held(const QList<Record>& records) : m_records(records) {}
+
+    const Record* find(qsizetype index, QStringView id) {
+        if (index < m_records.size() && m_records[index].id == id)
+            return &m_records[index];
+        if (!m_indexed) {
+            m_indexed = true;
+            for (qsizetype i = 0; i < m_records.size(); ++i)
+                m_index.insert(QStringView(m_records[i].id), i);
+        }
+        const auto it = m_index.constFind(id);
+        return it == m_index.constEnd() ? nullptr : &m_records[*it];
+    }
+
+private:
+    const QList<Record>& m_records;
+    QHash<QStringView, qsizetype> m_index;
+    bool m_indexed = false;
+};
+
+template <typename T> const T* at(const QList<T>* list, qsizetype i) {
+    return list && i < list->size() ? &(*list)[i] : nullptr;
+}
+
+template <typename Enum, size_t N>
+std::optional<Enum> byName(const std::array<Enum, N>& all, QStringView text) {
+    for (Enum e : all)
+        if (name(e) == text)
+            return e;
+    return std::nullopt;
+}
+
+TimelineEntry readEntry(Reader& r, const TimelineEntry* held, const QString& incidentId) {
+    TimelineEntry e;
+    r.expect(u'{');
+    r.key(u"id");
+    e.id = r.text(held ? &held->id : nullptr);
+    r.expect(u',');
+    r.key(u"incidentId");
+    e.incidentId = r.text(held ? &held->incidentId : nullptr, &incidentId);
+    r.expect(u',');
+    r.key(u"timestamp");
+    e.timestamp = r.dateTime(held ? &held->timestamp : nullptr);
+    r.expect(u',');
+    r.key(u"message");
+    e.message = r.text(held ? &held->message : nullptr);
+    r.expect(u'}');
+    return e;
+}
+
+// findHeld(id): the held unit with this id, or null.
+template <typename FindHeld> Unit readUnit(Reader& r, FindHeld&& findHeld) {
+    Unit u;
+    r.expect(u'{');
+    r.key(u"id");
+    const QStringView id = r.string();
+    const Unit* held = findHeld(id);
+    u.id = held ? held->id : id.toString();
+    r.expect(u',');
+    r.key(u"callsign");
+    u.callsign = r.text(held ? &held->callsign : nullptr);
+    r.expect(u',');
+    r.key(u"vehicleType");
+    u.vehicleType = r.text(held ? &held->vehicleType : nullptr);
+    r.expect(u',');
+    r.key(u"currentStatus");
+    {
+        const QStringView status = r.string();
+        if (held && name(held->currentStatus) == status)
+            u.currentStatus = held->currentStatus;
+        else
+            u.currentStatus = fmsStatusFromName(status.toString()).value_or(FmsStatus::Status2ReadyStation);
+    }
+    r.expect(u',');
+    r.key(u"statusTimestamp");
+    u.statusTimestamp = r.dateTime(held ? &held->statusTimestamp : nullptr);
+    r.expect(u',');
+    r.key(u"strength");
+    r.expect(u'{');
+    r.key(u"total");
+    u.strength.total = r.wholeNumber();
+    r.expect(u',');
+    r.key(u"youth");
+    u.strength.youth = r.wholeNumber();
+    r.expect(u',');
+    r.key(u"agt");
+    u.strength.agt = r.wholeNumber();
+    r.expect(u'}');
+    r.expect(u',');
+    r.key(u"assignedIncidentId");
+    u.assignedIncidentId = r.optionalText(held ? &held->assignedIncidentId : nullptr);
+    r.expect(u',');
+    r.key(u"latitude");
+    u.latitude = r.optionalNumber();
+    r.expect(u',');
+    r.key(u"longitude");
+    u.longitude = r.optionalNumber();
+    r.expect(u',');
+    r.key(u"pagerLoop");
+    u.pagerLoop = r.optionalText(held ? &held->pagerLoop : nullptr);
+    r.expect(u'}');
+    return u;
+}
+
+template <typename Fn> void readList(Reader& r, Fn&& element) {
+    r.expect(u'[');
+    if (r.accept(u']'))
+        return;
+    do
+        element();
+    while (r.accept(u','));
+    r.expect(u']');
+}
+
+Incident readIncident(Reader& r, qsizetype index, Held<Incident>& heldIncidents) {
+    Incident i;
+    r.expect(u'{');
+    r.key(u"id");
+    const QStringView id = r.string();
+    const Incident* held = heldIncidents.find(index, id);
+    i.id = held ? held->id : id.toString();
+    r.expect(u',');
+    r.key(u"incidentNumber");
+    i.incidentNumber = r.text(held ? &held->incidentNumber : nullptr);
+    r.expect(u',');
+    r.key(u"keyword");
+    i.keyword = r.text(held ? &held->keyword : nullptr);
+    r.expect(u',');
+    r.key(u"address");
+    i.address = r.text(held ? &held->address : nullptr);
+    r.expect(u',');
+    r.key(u"priority");
+    i.priority = byName(kAllPriorities, r.string()).value_or(IncidentPriority::Medium);
+    r.expect(u',');
+    r.key(u"reporter");
+    i.reporter = r.text(held ? &held->reporter : nullptr);
+    r.expect(u',');
+    r.key(u"remarks");
+    i.remarks = r.text(held ? &held->remarks : nullptr);
+    r.expect(u',');
+    r.key(u"status");
+    i.status = byName(kAllIncidentStatuses, r.string()).value_or(IncidentStatus::Dispatched);
+    r.expect(u',');
+    r.key(u"radioChannelId");
+    i.radioChannelId = r.optionalText(held ? &held->radioChannelId : nullptr);
+    r.expect(u',');
+    r.key(u"timeline");
+    const QList<TimelineEntry>* heldTimeline = held ? &held->timeline : nullptr;
+    if (heldTimeline)
+        i.timeline.reserve(heldTimeline->size());
+    readList(r, [&] { i.timeline.append(readEntry(r, at(heldTimeline, i.timeline.size()), i.id)); });
+    r.expect(u',');
+    r.key(u"assignedUnits");
+    const QList<Unit>* heldUnits = held ? &held->assignedUnits : nullptr;
+    readList(r, [&] {
+        const Unit* candidate = at(heldUnits, i.assignedUnits.size());
+        i.assignedUnits.append(readUnit(r, [candidate](QStringView id) {
+            return candidate && candidate->id == id ? candidate : nullptr;
+        }));
+    });
+    r.expect(u',');
+    r.key(u"weatherTemp");
+    i.weatherTemp = r.optionalNumber();
+    r.expect(u',');
+    r.key(u"weatherWindSpeed");
+    i.weatherWindSpeed = r.optionalNumber();
+    r.expect(u',');
+    r.key(u"weatherWindDir");
+    i.weatherWindDir = r.optionalText(held ? &held->weatherWindDir : nullptr);
+    r.expect(u',');
+    r.key(u"weatherCondition");
+    i.weatherCondition = r.optionalText(held ? &held->weatherCondition : nullptr);
+    r.expect(u'}');
+    return i;
+}
+
+RadioChannel readChannel(Reader& r) {
+    RadioChannel c;
+    r.expect(u'{');
+    r.key(u"id");
+    c.id = r.text();
+    r.expect(u',');
+    r.key(u"name");
+    c.name = r.text();
+    r.expect(u',');
+    r.key(u"assignedIncidentId");
+    c.assignedIncidentId = r.optionalText();
+    r.expect(u'}');
+    return c;
+}
+
+AlarmLoop readLoop(Reader& r) {
+    AlarmLoop l;
+    r.expect(u'{');
+    r.key(u"id");
+    l.id = r.text();
+    r.expect(u',');
+    r.key(u"name");
+    l.name = r.text();
+    r.expect(u',');
+    r.key(u"remarks");
+    l.remarks = r.text();
+    r.expect(u',');
+    r.key(u"targetUnitIds");
+    readList(r, [&] { l.targetUnitIds.append(r.text()); });
+    r.expect(u'}');
+    return l;
+}
+
+} // namespace
+
+std::optional<StateSnapshot> readCanonicalSnapshot(QStringView text, const QList<Incident>& previousIncidents,
+                                                   const QList<Unit>& previousUnits) {
+    try {
+        Reader r(text);
+        StateSnapshot s;
+        r.expect(u'{');
+        r.key(u"focused_incident_id");
+        if (!r.acceptNull())
+            s.focusedIncidentId = r.text();
+
+        r.expect(u',');
+        r.key(u"incidents");
+        Held<Incident> heldIncidents(previousIncidents);
+        s.incidents.reserve(previousIncidents.size());
+        readList(r, [&] { s.incidents.append(readIncident(r, s.incidents.size(), heldIncidents)); });
+
+        r.expect(u',');
+        r.key(u"units");
+        Held<Unit> heldUnits(previousUnits);
+        s.units.reserve(previousUnits.size());
+        readList(r, [&] {
+            const qsizetype index = s.units.size();
+            s.units.append(readUnit(r, [&](QStringView id) { return heldUnits.find(index, id); }));
+        });
+
+        r.expect(u',');
+        r.key(u"radio_channels");
+        readList(r, [&] { s.radioChannels.append(readChannel(r)); });
+
+        r.expect(u',');
+        r.key(u"alarm_loops");
+        readList(r, [&] { s.alarmLoops.append(readLoop(r)); });
+
+        r.expect(u',');
+        r.key(u"settings");
+        const char16_t* from = r.position();
+        r.skipValue();
+        QJsonParseError error{};
+        const QJsonDocument settings =
+            QJsonDocument::fromJson(QStringView(from, r.position() - from).toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !settings.isObject())
+            notCanonical();
+        s.settings = settings.object();
+
+        r.expect(u'}');
+        if (!r.atEnd())
+            notCanonical();
+        return s;
+    } catch (const NotCanonical&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace talvorn

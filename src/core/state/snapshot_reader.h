@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/model/alarm_loop.h"
+#include "core/model/incident.h"
+#include "core/model/radio_channel.h"
+#include "core/model/unit.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace talvorn {
+
+// The parts of a state snapshot that a sub-window mirrors, read and not yet applied.
+struct StateSnapshot {
+    std::optional<QString> focusedIncidentId;
+    QList<Incident> incidents;
+    QList<Unit> units;
+    QList<RadioChannel> radioChannels; // in the snapshot's order
+    QList<AlarmLoop> alarmLoops;
+    std::optional<QJsonObject> settings;
+};
+
+// Reads snapshot text in exactly the form the master writes (key order, no
+// white space) straight into records, without a JSON document in between: a
+// push of a large archive is megabytes of text for every window.
+//
+// Texts and times equal to those of the `previous` records at the same place
+// are shared with them rather than built again, so an unchanged record costs
+// neither allocations nor a local-time conversion.
+//
+// Any other form, or a value the record readers would refuse, gives nullopt:
+// the caller then reads the text the general way, which applies every rule and
+// reports the error.
+std::optional<StateSnapshot> readCanonicalSnapshot(QStringView text, const QList<Incident>& previousIncidents,
+                                                   const QList<Unit>& previousUnits);
+
+} // namespace talvorn
