@@ -34,8 +34,9 @@ public:
     static constexpr double kInitialZoom = 14.0;
     static constexpr double kFoundZoom = 15.0;
     static constexpr int kRefusedMessageMs = 5000;
-    // A failed address lookup is tried again after this pause, not at every push.
-    static constexpr int kGeocodingRetryMs = 60000;
+    // A failed address lookup is tried again after this pause, not at every
+    // push; just past the minute for which the program remembers a failure.
+    static constexpr int kGeocodingRetryMs = 61000;
 
     // Home of an "incident_workspace" window: the incident named by the window
     // arguments; every change goes to the master as a window message.
