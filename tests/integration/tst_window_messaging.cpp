@@ -236,6 +236,29 @@ private Q_SLOTS:
         QCOMPARE(runTask(master().hub()->findAlarmMonitor()), false);
     }
 
+    // Every write asks for a full push; a burst shares the push under way and at
+    // most one more, and whoever waits for a push sees the latest state.
+    void burstOfWritesSharesPushes() {
+        seed();
+        const int id = open(S("dashboard"));
+        WindowContext& w = m_windows->window(id);
+        int pushes = 0;
+        w.port().setMessageHandler(
+            [&w, &pushes](int, QString method, QJsonValue argument) -> QCoro::Task<QJsonValue> {
+                if (method != QLatin1String("sync_db_state"))
+                    co_return QJsonValue();
+                ++pushes;
+                co_return w.applyStatePush(argument);
+            });
+        for (const char* u : {"d", "e", "f", "g", "h"})
+            runTask(masterStore().saveUnit(unit(S(u))));
+        runTask(master().hub()->broadcastState());
+        QCOMPARE(w.store().units().size(), 8);
+        QCOMPARE(pushes, 2);
+        runTask(master().hub()->broadcastState()); // nothing under way: a push of its own
+        QCOMPARE(pushes, 3);
+    }
+
     void unusablePushesAreAnsweredFalse_data() {
         QTest::addColumn<QJsonValue>("argument");
         QTest::newRow("not a text") << QJsonValue(obj(R"({"units":[]})"));

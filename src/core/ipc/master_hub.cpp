@@ -14,6 +14,7 @@
 #include "core/state/incident_provider.h"
 #include "core/state/record_state.h"
 
+#include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QJsonArray>
@@ -142,6 +143,32 @@ QByteArray MasterHub::collectFullStateJson() const {
 }
 
 QCoro::Task<> MasterHub::broadcastState() {
+    // Every write asks for a push, and a full push of a large archive takes a
+    // while: a burst of writes must not queue one full push each.
+    const quint64 ticket = ++m_pushesRequested;
+    if (!m_pushRunning)
+        startDetached(runPushes());
+    while (m_pushesServed < ticket)
+        co_await qCoro(this, &MasterHub::pushServed);
+}
+
+QCoro::Task<> MasterHub::runPushes() {
+    m_pushRunning = true;
+    while (m_pushesServed < m_pushesRequested) {
+        const quint64 serving = m_pushesRequested;
+        try {
+            co_await pushOnce();
+        } catch (...) {
+            // Only a failed encode gets here; the windows get the next push, and
+            // the queue must not stall.
+        }
+        m_pushesServed = serving;
+        Q_EMIT pushServed();
+    }
+    m_pushRunning = false;
+}
+
+QCoro::Task<> MasterHub::pushOnce() {
     const QList<int> ids = m_port.facility().subWindowIds();
     if (ids.isEmpty())
         co_return;

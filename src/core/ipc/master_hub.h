@@ -47,6 +47,8 @@ public:
     // The state snapshot as a map, and as JSON text with the records' key order.
     QJsonObject collectFullState() const;
     QByteArray collectFullStateJson() const;
+    // Ends once every sub-window has been sent a snapshot taken after the call.
+    // Requests made while a push is under way share the one push that follows it.
     QCoro::Task<> broadcastState();
     QCoro::Task<bool> findAlarmMonitor();
 
@@ -65,12 +67,21 @@ private:
     QCoro::Task<> speechOnly(QString text);
     QJsonObject radioSettings(QJsonObject settings) const;
     void startPush();
+    QCoro::Task<> runPushes();
+    QCoro::Task<> pushOnce();
 
     const WindowPort& m_port;
     IncidentProvider& m_store;
     DatabaseHelper& m_db;
     AppLogger& m_logger;
     Outputs m_outputs;
+    // Push requests made, and how many of them a finished push has served.
+    quint64 m_pushesRequested = 0;
+    quint64 m_pushesServed = 0;
+    bool m_pushRunning = false;
+
+Q_SIGNALS:
+    void pushServed();
 };
 
 } // namespace talvorn
