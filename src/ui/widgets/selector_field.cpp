@@ -21,8 +21,9 @@ void SelectorField::setValueText(const QString& text) {
     update();
 }
 
-QSize SelectorField::sizeHint() const { return QSize(260, 60); }
-QSize SelectorField::minimumSizeHint() const { return QSize(160, 60); }
+// Without a label of its own (the form puts it beside) the field is as low as a line edit.
+QSize SelectorField::sizeHint() const { return QSize(260, m_label.isEmpty() ? 38 : 60); }
+QSize SelectorField::minimumSizeHint() const { return QSize(160, sizeHint().height()); }
 
 void SelectorField::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Down) {
@@ -43,19 +44,22 @@ void SelectorField::paintEvent(QPaintEvent*) {
     p.setPen(QPen(hasFocus() ? c.primary : c.outline, hasFocus() ? 2 : 1));
     p.drawPath(path);
 
-    QFont labelFont = font();
-    labelFont.setPixelSize(12);
-    p.setFont(labelFont);
-    p.setPen(hasFocus() ? c.primary : c.mutedText);
-    p.drawText(QRect(12, 6, width() - 56, 16), Qt::AlignLeft | Qt::AlignVCenter, m_label);
-
+    QRect valueRect(12, 0, width() - 56, height());
     QFont valueFont = font();
-    valueFont.setPixelSize(15);
+    if (!m_label.isEmpty()) {
+        QFont labelFont = font();
+        labelFont.setPixelSize(12);
+        p.setFont(labelFont);
+        p.setPen(hasFocus() ? c.primary : c.mutedText);
+        p.drawText(QRect(12, 6, width() - 56, 16), Qt::AlignLeft | Qt::AlignVCenter, m_label);
+        valueRect = QRect(12, 26, width() - 56, 24);
+        valueFont.setPixelSize(15);
+    }
     p.setFont(valueFont);
     p.setPen(c.text);
     const QFontMetrics fm(valueFont);
-    p.drawText(QRect(12, 26, width() - 56, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(text(), Qt::ElideRight, width() - 56));
+    p.drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter,
+               fm.elidedText(text(), Qt::ElideRight, valueRect.width()));
 
     p.setFont(MaterialIcon::font(26));
     p.setPen(c.mutedText);

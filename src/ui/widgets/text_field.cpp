@@ -21,6 +21,8 @@ TextField::TextField(const QString& label, const QString& hint, int lines, QWidg
     lf.setPixelSize(13);
     m_label->setFont(lf);
     m_label->setForegroundRole(QPalette::PlaceholderText);
+    // Forms that set their labels beside the input pass none.
+    m_label->setVisible(!label.isEmpty());
     layout->addWidget(m_label);
 
     QWidget* input = nullptr;
