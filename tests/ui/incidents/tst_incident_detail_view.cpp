@@ -1,0 +1,470 @@
+// The incident detail page of a dashboard sub-window against a master with a
+// real database: record card, edit mode with form isolation, delete, take-over.
+#include "core/state/incident_provider.h"
+#include "support/run_task.h"
+#include "support/ui_harness.h"
+#include "support/ui_records.h"
+#include "ui/app/app_window.h"
+#include "ui/incidents/dashboard_view.h"
+#include "ui/incidents/incident_detail_view.h"
+#include "ui/widgets/check_list_dialog.h"
+#include "ui/widgets/check_row.h"
+#include "ui/widgets/chip.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/floating_action_button.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/page_stack.h"
+#include "ui/widgets/screen_title_bar.h"
+#include "ui/widgets/selector_field.h"
+#include "ui/widgets/text_field.h"
+#include "ui/workspace/operation_workspace_view.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace talvorn;
+using namespace talvorn::test;
+
+namespace {
+
+struct Fixture {
+    UiHarness h;
+    AppWindow* window = nullptr;
+    DashboardView* dashboard = nullptr;
+    PageStack* stack = nullptr;
+
+    IncidentProvider& master() { return h.masterStore(); }
+    IncidentProvider& mirror() { return window->context().store(); }
+
+    // Binding through an incident only marks units that already exist.
+    Incident seed(Incident incident, const QList<Unit>& units = {}) {
+        for (const Unit& u : units)
+            runTask(master().saveUnit(u));
+        incident.assignedUnits = units;
+        runTask(master().saveIncident(incident));
+        return incident;
+    }
+
+    IncidentDetailView* open(const Incident& incident) {
+        if (!window) {
+            window = h.openSubWindow(QStringLiteral("dashboard"));
+            dashboard = window ? window->findChild<DashboardView*>() : nullptr;
+            stack = dashboard ? PageStack::of(dashboard) : nullptr;
+            if (!stack)
+                return nullptr;
+        }
+        if (!waitUntil([&] { return mirror().findIncident(incident.id).has_value(); }))
+            return nullptr;
+        dashboard->openIncidentDetail(incident);
+        return qobject_cast<IncidentDetailView*>(stack->topPage());
+    }
+};
+
+QStringList texts(const QWidget* card) {
+    QStringList out;
+    for (const QLabel* l : card->findChildren<QLabel*>())
+        if (l->isVisibleTo(card) && !l->text().isEmpty() && l->objectName() != QStringLiteral("icon"))
+            out.append(l->text());
+    return out;
+}
+
+QStringList boundIds(IncidentProvider& store, const QString& incidentId) {
+    QStringList ids;
+    for (const Unit& u : store.unitsOfIncident(incidentId))
+        ids.append(u.id);
+    ids.sort();
+    return ids;
+}
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class IncidentDetailViewTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recordCard_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("priority");
+        QTest::addColumn<QString>("remarks");
+        QTest::addColumn<QString>("channel"); // "", "known", or an id no channel has
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("deleteTip");
+        QTest::addColumn<bool>("takeOver");
+        QTest::addColumn<QColor>("titleColor");
+        QTest::newRow("in preparation, all rows")
+            << int(IncidentStatus::Dispatched) << int(IncidentPriority::High) << "Gasgeruch im Keller"
+            << "known"
+            << QStringList{"Status: IN VORBEREITUNG", "Adresse: Hauptstraße 1, Musterstadt",
+                           "Melder: Anrufer", "Bemerkungen: Gasgeruch im Keller", "Funkkanal: Kanal 50"}
+            << "Einsatz pflegen / löschen" << true << QColor(Qt::white);
+        QTest::newRow("active: empty remarks left out, no channel")
+            << int(IncidentStatus::Active) << int(IncidentPriority::Medium) << ""
+            << ""
+            << QStringList{"Status: AKTIV", "Adresse: Hauptstraße 1, Musterstadt", "Melder: Anrufer",
+                           "Funkkanal: Keiner"}
+            << "Aktive Einsätze können nicht gelöscht werden" << false << QColor(0xFF212121);
+        QTest::newRow("closed, channel that no longer exists")
+            << int(IncidentStatus::Closed) << int(IncidentPriority::Low) << ""
+            << "kanal-weg"
+            << QStringList{"Status: BEENDET", "Adresse: Hauptstraße 1, Musterstadt", "Melder: Anrufer",
+                           "Funkkanal: Unbekannt"}
+            << "Einsatz pflegen / löschen" << false << QColor(Qt::white);
+    }
+
+    void recordCard() {
+        QFETCH(int, status);
+        QFETCH(int, priority);
+        QFETCH(QString, remarks);
+        QFETCH(QString, channel);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, deleteTip);
+        QFETCH(bool, takeOver);
+        QFETCH(QColor, titleColor);
+        Fixture f;
+        Incident incident =
+            makeIncident(QStringLiteral("2025-004"), QStringLiteral("B3"),
+                         static_cast<IncidentStatus>(status), static_cast<IncidentPriority>(priority));
+        incident.remarks = remarks;
+        if (channel == QStringLiteral("known")) {
+            const RadioChannel c = makeChannel(QStringLiteral("Kanal 50"));
+            runTask(f.master().saveRadioChannel(c));
+            incident.radioChannelId = c.id;
+        } else if (!channel.isEmpty()) {
+            incident.radioChannelId = channel;
+        }
+        f.seed(incident);
+        IncidentDetailView* view = f.open(incident);
+        QVERIFY(view);
+        QCOMPARE(view->titleBar()->title(), QStringLiteral("B3"));
+        QCOMPARE(view->titleBar()->titleLabel()->palette().color(QPalette::WindowText), titleColor);
+        QCOMPARE(view->readOnlyRows(), rows);
+        QCOMPARE(view->deleteButton()->isEnabled(), status != int(IncidentStatus::Active));
+        QCOMPARE(view->deleteButton()->toolTip(), deleteTip);
+        QCOMPARE(view->editButton()->toolTip(), QStringLiteral("Bearbeiten"));
+        QCOMPARE(view->takeOverButton()->isVisibleTo(view), takeOver);
+        QCOMPARE(texts(view).contains(QStringLiteral("Einsatzstammkarte - 2025-004")), true);
+    }
+
+    void unitsAndTimelineCards() {
+        Fixture f;
+        Incident incident = makeIncident(QStringLiteral("2025-001"), QStringLiteral("B2"));
+        const Unit hlf = makeUnit(QStringLiteral("HLF 1"), QStringLiteral("HLF 20"), incident.id,
+                                  FmsStatus::Status3Assigned);
+        const Unit elsewhere = makeUnit(QStringLiteral("DLK 1"), QStringLiteral("DLK"));
+        f.seed(incident, {hlf});
+        runTask(f.master().saveUnit(elsewhere));
+        IncidentDetailView* view = f.open(incident);
+        QVERIFY(view);
+        QCOMPARE(texts(view->unitsCard()),
+                 (QStringList{"Zugeordnete Einheiten (1)", "HLF 1", "HLF 20", "Einsatz übernommen"}));
+        QCOMPARE(view->unitsCard()->findChild<Chip*>()->background(), QColor(0xFFF1C40F));
+        QCOMPARE(texts(view->timelineCard()),
+                 (QStringList{"Chronik (Einsatztagebuch)", "Keine Logeinträge vorhanden."}));
+
+        // The page follows pushes: a log line, a released unit.
+        runTask(f.master().addManualLogEntry(QStringLiteral("Lage erkundet"), incident.id));
+        runTask(f.master().unassignUnit(hlf.id));
+        QVERIFY(waitUntil([&] {
+            return texts(view->unitsCard()).contains(QStringLiteral("Keine Einheiten zugeordnet."));
+        }));
+        const QStringList timeline = texts(view->timelineCard());
+        QCOMPARE(timeline.size(), 5);
+        QCOMPARE(timeline[1], QStringLiteral("Lage erkundet"));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(timeline[2])
+                    .hasMatch());
+        QCOMPARE(timeline[3], QStringLiteral("Fahrzeug aus Einsatz entlassen: HLF 1"));
+    }
+
+    void deletedElsewhereWhileOpen() {
+        Fixture f;
+        const Incident incident = f.seed(makeIncident(QStringLiteral("2025-002"), QStringLiteral("TH1")));
+        IncidentDetailView* view = f.open(incident);
+        QVERIFY(view);
+        runTask(f.master().deleteIncident(incident.id));
+        QVERIFY(waitUntil([&] { return view->isShowingMissing(); }));
+        QCOMPARE(view->titleBar()->title(), QStringLiteral("Fehler"));
+        QVERIFY(visibleTexts(view).contains(QStringLiteral("Einsatz nicht mehr verfügbar.")));
+        QVERIFY(!view->takeOverButton()->isVisibleTo(view));
+        QVERIFY(!view->editButton()->isVisibleTo(view));
+        findButton(view, QStringLiteral("Zurück zum Dashboard"))->click();
+        QCOMPARE(f.stack->topPage(), f.dashboard);
+    }
+
+    void editIsIsolatedFromPushesUntilSaved() {
+        Fixture f;
+        const Unit hlf = makeUnit(QStringLiteral("HLF 1"));
+        Incident incident = makeIncident(QStringLiteral("2025-003"), QStringLiteral("B2"));
+        incident.remarks = QStringLiteral("alt");
+        f.seed(incident, {hlf});
+        IncidentDetailView* view = f.open(incident);
+        QVERIFY(view);
+
+        view->editButton()->click();
+        QVERIFY(view->isEditing());
+        QVERIFY(f.mirror().formIsolation());
+        QCOMPARE(view->titleBar()->title(), QStringLiteral("Bearbeiten: B2"));
+        QCOMPARE(view->keywordField()->text(), QStringLiteral("B2"));
+        QCOMPARE(view->remarksField()->text(), QStringLiteral("alt"));
+        QCOMPARE(view->priorityBox()->currentText(), QStringLiteral("Mittel"));
+        QCOMPARE(view->unitSelector()->valueText(), QStringLiteral("1 Fahrzeug(e) ausgewählt"));
+        QVERIFY(!view->deleteButton()->isVisibleTo(view));
+        QVERIFY(findButton(view, QStringLiteral("Abbrechen")) &&
+                findButton(view, QStringLiteral("Speichern")));
+
+        // The title follows every keystroke.
+        QLineEdit* keyword = view->keywordField()->lineEdit();
+        keyword->selectAll();
+        QTest::keyClick(keyword, Qt::Key_Backspace);
+        QCOMPARE(view->titleBar()->title(), QStringLiteral("Bearbeiten: "));
+        QTest::keyClicks(keyword, QStringLiteral("B"));
+        QCOMPARE(view->titleBar()->title(), QStringLiteral("Bearbeiten: B"));
+        QTest::keyClicks(keyword, QStringLiteral("3 BMA"));
+        QCOMPARE(view->titleBar()->title(), QStringLiteral("Bearbeiten: B3 BMA"));
+        view->reporterField()->setText(QStringLiteral("  Leitstelle  "));
+        view->priorityBox()->setCurrentIndex(view->priorityBox()->findText(QStringLiteral("Hoch")));
+
+        // Meanwhile the master takes the incident over and a unit changes its status.
+        runTask(f.master().activateIncident(incident.id));
+        runTask(f.master().updateUnitFmsStatus(hlf.id, FmsStatus::Status3Assigned));
+        QTest::qWait(300);
+        QCOMPARE(f.mirror().findIncident(incident.id)->status, IncidentStatus::Dispatched);
+        QCOMPARE(view->keywordField()->text(), QStringLiteral("B3 BMA"));
+        QVERIFY(texts(view->unitsCard()).contains(QStringLiteral("Frei auf Wache")));
+
+        runTask(view->saveChanges());
+        QVERIFY(!view->isEditing());
+        QVERIFY(!f.mirror().formIsolation());
+        const Incident saved = *f.master().findIncident(incident.id);
+        QCOMPARE(saved.keyword, QStringLiteral("B3 BMA"));
+        QCOMPARE(saved.reporter, QStringLiteral("Leitstelle"));
+        QCOMPARE(saved.priority, IncidentPriority::High);
+        QCOMPARE(saved.remarks, QStringLiteral("alt"));
+        // The take-over made elsewhere is not undone by the save.
+        QCOMPARE(saved.status, IncidentStatus::Active);
+        QCOMPARE(boundIds(f.master(), incident.id), QStringList{hlf.id});
+        QVERIFY(waitUntil([&] { return view->titleBar()->title() == QStringLiteral("B3 BMA"); }));
+        QVERIFY(view->readOnlyRows().contains(QStringLiteral("Status: AKTIV")));
+        QVERIFY(waitUntil(
+            [&] { return texts(view->unitsCard()).contains(QStringLiteral("Einsatz übernommen")); }));
+        QVERIFY(!view->deleteButton()->isEnabled());
+    }
+
+    void unitDialogAndChannelChoice() {
+        Fixture f;
+        Incident other = makeIncident(QStringLiteral("2025-009"), QStringLiteral("B1"));
+        const Unit foreign = makeUnit(QStringLiteral("ELW 1"), QStringLiteral("ELW"), other.id);
+        f.seed(other, {foreign});
+        Incident incident = makeIncident(QStringLiteral("2025-010"), QStringLiteral("B2"));
+        const Unit own = makeUnit(QStringLiteral("HLF 1"), QStringLiteral("HLF"), incident.id);
+        const Unit spareUnit = makeUnit(QStringLiteral("RW 2"), QStringLiteral("RW"), std::nullopt,
+                                        FmsStatus::Status6OutOfService);
+        runTask(f.master().saveUnit(spareUnit));
+        const RadioChannel mine = makeChannel(QStringLiteral("Kanal 1"));
+        const RadioChannel taken = makeChannel(QStringLiteral("Kanal 2"));
+        const RadioChannel spare = makeChannel(QStringLiteral("Kanal 3"));
+        for (const RadioChannel& c : {mine, taken, spare})
+            runTask(f.master().saveRadioChannel(c));
+        other.radioChannelId = taken.id;
+        other.assignedUnits = {foreign};
+        runTask(f.master().saveIncident(other));
+        incident.radioChannelId = mine.id;
+        f.seed(incident, {own});
+
+        IncidentDetailView* view = f.open(incident);
+        QVERIFY(view);
+        view->editButton()->click();
+        QStringList channels;
+        for (int i = 0; i < view->channelBox()->count(); ++i)
+            channels.append(view->channelBox()->itemText(i));
+        QCOMPARE(channels, (QStringList{"Kein Kanal", "Kanal 1", "Kanal 3"}));
+        QCOMPARE(view->channelBox()->currentText(), QStringLiteral("Kanal 1"));
+        QCOMPARE(view->channelBox()->placeholderText(), QStringLiteral("Kanal auswählen..."));
+
+        view->unitSelector()->click();
+        auto* dialog = waitForDialog<CheckListDialog>(view);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Zugeordnete Einsatzkräfte bearbeiten"));
+        QStringList offered;
+        for (CheckRow* row : dialog->rows())
+            offered.append(row->text() + QStringLiteral(" / ") + row->subtitle() +
+                           (row->isChecked() ? QStringLiteral(" [x]") : QString()));
+        QCOMPARE(sorted(offered), sorted({"HLF 1 / HLF | Status status2ReadyStation [x]",
+                                          "RW 2 / RW | Status status6OutOfService"}));
+        for (CheckRow* row : dialog->rows())
+            if (row->text() == QStringLiteral("RW 2"))
+                row->click();
+        QCOMPARE(view->unitSelector()->valueText(), QStringLiteral("2 Fahrzeug(e) ausgewählt"));
+        dialog->action(QStringLiteral("Fertig"))->click();
+        QVERIFY(waitForNoDialog(view));
+
+        view->channelBox()->setCurrentIndex(0);
+        Q_EMIT view->channelBox()->activated(0);
+        runTask(view->saveChanges());
+        QVERIFY(waitUntil([&] { return !f.master().findIncident(incident.id)->radioChannelId.has_value(); }));
+        QCOMPARE(boundIds(f.master(), incident.id), sorted({own.id, spareUnit.id}));
+        QCOMPARE(boundIds(f.master(), other.id), QStringList{foreign.id});
+        for (const RadioChannel& c : f.master().radioChannels())
+            if (c.id == mine.id)
+                QVERIFY(!c.assignedIncidentId.has_value());
+        QVERIFY(
+            waitUntil([&] { return view->readOnlyRows().contains(QStringLiteral("Funkkanal: Keiner")); }));
+    }
+
+    void untickingAllUnitsReleasesThem() {
+        Fixture f;
+        Incident incident = makeIncident(QStringLiteral("2025-011"), QStringLiteral("B2"));
+        f.seed(incident, {makeUnit(QStringLiteral("HLF 1"), QStringLiteral("HLF"), incident.id),
+                          makeUnit(QStringLiteral("LF 2"), QStringLiteral("LF"), incident.id)});
+        IncidentDetailView* view = f.open(incident);
+        QVERIFY(view);
+        QVERIFY(texts(view->unitsCard()).contains(QStringLiteral("Zugeordnete Einheiten (2)")));
+        view->editButton()->click();
+        view->unitSelector()->click();
+        auto* dialog = waitForDialog<CheckListDialog>(view);
+        QVERIFY(dialog);
+        for (CheckRow* row : dialog->rows())
+            row->click();
+        QCOMPARE(view->unitSelector()->valueText(), QStringLiteral("Keine Fahrzeuge zugewiesen"));
+        dialog->action(QStringLiteral("Fertig"))->click();
+        QVERIFY(waitForNoDialog(view));
+        // The card shows the stored binding, not the open selection.
+        QVERIFY(texts(view->unitsCard()).contains(QStringLiteral("Zugeordnete Einheiten (2)")));
+
+        findButton(view, QStringLiteral("Speichern"))->click();
+        QVERIFY(waitUntil([&] {
+            return texts(view->unitsCard()).contains(QStringLiteral("Keine Einheiten zugeordnet."));
+        }));
+        QVERIFY(texts(view->unitsCard()).contains(QStringLiteral("Zugeordnete Einheiten (0)")));
+        QVERIFY(boundIds(f.master(), incident.id).isEmpty());
+    }
+
+    void requiredFields_data() {
+        QTest::addColumn<QStringList>("typed"); // keyword, address, reporter
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("all blank") << QStringList{"", " ", "\t"}
+                                   << QStringList{"Pflichtfeld", "Pflichtfeld", "Pflichtfeld"};
+        QTest::newRow("only the caller blank")
+            << QStringList{"B4", "Weg 1", "  "} << QStringList{"", "", "Pflichtfeld"};
+    }
+
+    void requiredFields() {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, messages);
+        Fixture f;
+        const Incident incident = f.seed(makeIncident(QStringLiteral("2025-012"), QStringLiteral("B2")));
+        IncidentDetailView* view = f.open(incident);
+        QVERIFY(view);
+        view->editButton()->click();
+        const QList<TextField*> fields{view->keywordField(), view->addressField(), view->reporterField()};
+        for (int i = 0; i < 3; ++i)
+            fields[i]->setText(typed[i]);
+        QVERIFY(!fields[0]->hasError()); // nothing is checked while typing
+        findButton(view, QStringLiteral("Speichern"))->click();
+        QTest::qWait(100);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(fields[i]->errorText(), messages[i]);
+        QVERIFY(view->isEditing());
+        QVERIFY(f.mirror().formIsolation());
+        QCOMPARE(f.master().findIncident(incident.id)->keyword, QStringLiteral("B2"));
+
+        // Cancelling discards the typing and the messages.
+        findButton(view, QStringLiteral("Abbrechen"))->click();
+        QVERIFY(!view->isEditing());
+        QVERIFY(!f.mirror().formIsolation());
+        QCOMPARE(view->titleBar()->title(), QStringLiteral("B2"));
+        view->editButton()->click();
+        QCOMPARE(view->keywordField()->text(), QStringLiteral("B2"));
+        QVERIFY(!view->reporterField()->hasError());
+    }
+
+    void backInEditModeLetsTheDashboardFollowPushes() {
+        Fixture f;
+        const Incident incident = f.seed(makeIncident(QStringLiteral("2025-013"), QStringLiteral("B2")));
+        IncidentDetailView* view = f.open(incident);
+        QVERIFY(view);
+        view->editButton()->click();
+        view->keywordField()->setText(QStringLiteral("verworfen"));
+        QVERIFY(f.mirror().formIsolation());
+        findButton(view, QStringLiteral("Zurück"))->click();
+        QCOMPARE(f.stack->topPage(), f.dashboard);
+        QVERIFY(waitUntil([&] { return !f.mirror().formIsolation(); }));
+        const Incident later = f.seed(makeIncident(QStringLiteral("2025-014"), QStringLiteral("B5")));
+        QVERIFY(waitUntil([&] { return f.dashboard->rowFor(later.id) != nullptr; }));
+        QCOMPARE(f.master().findIncident(incident.id)->keyword, QStringLiteral("B2"));
+    }
+
+    void deleteThroughTheDialog() {
+        Fixture f;
+        const Unit hlf = makeUnit(QStringLiteral("HLF 1"));
+        Incident incident = makeIncident(QStringLiteral("2025-015"), QStringLiteral("B2"));
+        f.seed(incident, {hlf});
+        IncidentDetailView* view = f.open(incident);
+        QVERIFY(view);
+        QPointer<IncidentDetailView> guard(view);
+
+        view->deleteButton()->click();
+        auto* dialog = waitForDialog<ConfirmDialog>(view);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Einsatz endgültig löschen?"));
+        QCOMPARE(dialog->messageLabel()->text(),
+                 QStringLiteral(
+                     "Diese Aktion kann nicht rückgängig gemacht werden. Alle zugehörigen Daten, inklusive "
+                     "der Chronik, werden unwiderruflich gelöscht und zugewiesene Einheiten freigegeben."));
+        dialog->cancelButton()->click();
+        QVERIFY(waitForNoDialog(view));
+        QVERIFY(f.master().findIncident(incident.id));
+
+        view->deleteButton()->click();
+        dialog = waitForDialog<ConfirmDialog>(view);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Löschen"));
+        dialog->confirmButton()->click();
+        QVERIFY(waitUntil([&] { return f.stack->topPage() == f.dashboard; }));
+        QVERIFY(!f.master().findIncident(incident.id));
+        QVERIFY(!f.master().findUnit(hlf.id)->assignedIncidentId);
+        QVERIFY(waitUntil([&] { return guard.isNull(); }));
+    }
+
+    void takeOverReplacesThePageByTheWorkspace() {
+        Fixture f;
+        const Incident incident = f.seed(makeIncident(QStringLiteral("2025-016"), QStringLiteral("B2")));
+        IncidentDetailView* view = f.open(incident);
+        QVERIFY(view);
+        QPointer<IncidentDetailView> guard(view);
+        QVERIFY(view->takeOverButton()->isVisibleTo(view));
+        // Also offered in edit mode; taking over ends the form's isolation.
+        view->editButton()->click();
+        QVERIFY(view->takeOverButton()->isVisibleTo(view));
+        const int depth = f.stack->depth();
+
+        findButton(view, QStringLiteral("Einsatz übernehmen"))->click();
+        QVERIFY(
+            waitUntil([&] { return qobject_cast<OperationWorkspaceView*>(f.stack->topPage()) != nullptr; }));
+        auto* workspace = qobject_cast<OperationWorkspaceView*>(f.stack->topPage());
+        QVERIFY(!workspace->isSubWindow());
+        QCOMPARE(f.stack->depth(), depth);
+        QVERIFY(waitUntil([&] { return guard.isNull(); }));
+        QCOMPARE(f.master().findIncident(incident.id)->status, IncidentStatus::Active);
+        QVERIFY(f.mirror().activeIncident());
+        QCOMPARE(f.mirror().activeIncident()->id, incident.id);
+        QVERIFY(!f.mirror().formIsolation());
+        QVERIFY(waitUntil(
+            [&] { return f.mirror().findIncident(incident.id)->status == IncidentStatus::Active; }));
+        // Going back skips the replaced page.
+        f.stack->popPage(workspace);
+        QCOMPARE(f.stack->topPage(), f.dashboard);
+    }
+};
+
+QTEST_MAIN(IncidentDetailViewTest)
+#include "tst_incident_detail_view.moc"
