@@ -4,8 +4,8 @@
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/state/incident_provider.h"
-#include "ui/app/placeholder_page.h"
 #include "ui/incidents/create_incident_view.h"
+#include "ui/incidents/incident_detail_view.h"
 #include "ui/radio/radio_channel_view.h"
 #include "ui/theme/app_themes.h"
 #include "ui/units/alarm_loop_view.h"
@@ -291,9 +291,8 @@ void DashboardView::openRadioChannels() { push<RadioChannelView>(); }
 void DashboardView::openAlarmLoops() { push<AlarmLoopView>(); }
 
 void DashboardView::openIncidentDetail(const Incident& incident) {
-    // Stands in for the detail screen until the workspace brings it.
     if (PageStack* stack = PageStack::of(this))
-        stack->push(new PlaceholderPage(incident.keyword, stack));
+        stack->push(new IncidentDetailView(m_context, incident.id, stack));
 }
 
 void DashboardView::showReactivateConfirmation(const Incident& incident) {

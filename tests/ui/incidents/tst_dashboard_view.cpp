@@ -5,9 +5,9 @@
 #include "support/ui_harness.h"
 #include "support/ui_records.h"
 #include "ui/app/app_window.h"
-#include "ui/app/placeholder_page.h"
 #include "ui/incidents/create_incident_view.h"
 #include "ui/incidents/dashboard_view.h"
+#include "ui/incidents/incident_detail_view.h"
 #include "ui/radio/radio_channel_view.h"
 #include "ui/units/alarm_loop_view.h"
 #include "ui/units/unit_management_view.h"
@@ -323,8 +323,10 @@ private Q_SLOTS:
         QCOMPARE(stack->depth(), 1);
         // A tap on the card opens the incident's page, titled with its keyword.
         QTest::mouseClick(cardRow(f.view->list(), incident.id), Qt::LeftButton, {}, QPoint(200, 30));
-        QVERIFY(qobject_cast<PlaceholderPage*>(stack->topPage()));
-        QCOMPARE(stack->topPage()->findChild<ScreenTitleBar*>()->title(), QStringLiteral("B2"));
+        auto* detail = qobject_cast<IncidentDetailView*>(stack->topPage());
+        QVERIFY(detail);
+        QCOMPARE(detail->incidentId(), incident.id);
+        QCOMPARE(detail->titleBar()->title(), QStringLiteral("B2"));
     }
 };
 
