@@ -8,7 +8,9 @@ QString toIsoText(const QDateTime& dateTime) {
     const QDateTime local = dateTime.timeSpec() == Qt::LocalTime ? dateTime : dateTime.toLocalTime();
     const QDate d = local.date();
     const QTime t = local.time();
-    if (!d.isValid() || !t.isValid() || d.year() < 0 || d.year() > 9999)
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day); // one calendar split instead of three
+    if (!d.isValid() || !t.isValid() || year < 0 || year > 9999)
         return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     // Written by hand: the snapshot writes tens of thousands of these, and the
     // pattern formatter costs more than all the rest of a log line.
@@ -17,11 +19,11 @@ QString toIsoText(const QDateTime& dateTime) {
         for (int i = width - 1; i >= 0; --i, value /= 10)
             buf[at + i] = char16_t(u'0' + value % 10);
     };
-    put(0, d.year(), 4);
+    put(0, year, 4);
     buf[4] = u'-';
-    put(5, d.month(), 2);
+    put(5, month, 2);
     buf[7] = u'-';
-    put(8, d.day(), 2);
+    put(8, day, 2);
     buf[10] = u'T';
     put(11, t.hour(), 2);
     buf[13] = u':';
@@ -71,11 +73,16 @@ bool isIsoTextOf(const QDateTime& local, QStringView s) {
     if (s.size() != 23 || !local.isValid() || local.timeSpec() != Qt::LocalTime || s[4] != u'-' ||
         s[7] != u'-' || s[10] != u'T' || s[13] != u':' || s[16] != u':' || s[19] != u'.')
         return false;
-    const QDate d = local.date();
-    const QTime t = local.time();
-    return digitsAt(s, 0, 4) == d.year() && digitsAt(s, 5, 2) == d.month() && digitsAt(s, 8, 2) == d.day() &&
-           digitsAt(s, 11, 2) == t.hour() && digitsAt(s, 14, 2) == t.minute() &&
-           digitsAt(s, 17, 2) == t.second() && digitsAt(s, 20, 3) == t.msec();
+    // Compared as whole dates and times: splitting a date into its parts costs
+    // more than building one from them.
+    const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2),
+              ms = digitsAt(s, 20, 3);
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || sec < 0 || ms < 0)
+        return false;
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    return date.isValid() && time.isValid() && local.date() == date && local.time() == time;
 }
 
 std::optional<QDateTime> parseIsoDateTime(const QString& input) {

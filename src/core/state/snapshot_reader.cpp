@@ -79,6 +79,7 @@ public:
         const QStringView v = string();
         if (held && *held == v)
             return *held;
+        ++m_changed;
         if (alsoHeld && *alsoHeld == v)
             return *alsoHeld;
         return v.toString();
@@ -97,6 +98,7 @@ public:
         const std::optional<QDateTime> parsed = parseIsoDateTime(v.toString());
         if (!parsed)
             notCanonical();
+        ++m_changed;
         return *parsed;
     }
 
@@ -202,6 +204,8 @@ public:
     }
 
     const char16_t* position() const { return m_p; }
+    // How many texts and times read so far differ from the held ones.
+    int changedValues() const { return m_changed; }
 
 private:
     bool acceptWord(std::u16string_view word) {
@@ -304,6 +308,7 @@ private:
     const char16_t* m_p;
     const char16_t* m_end;
     QString m_scratch;
+    int m_changed = 0;
 };
 
 // Finds the held record for the one at `index` with `id`: usually at the same
@@ -457,10 +462,29 @@ Incident readIncident(Reader& r, qsizetype index, Held<Incident>& heldIncidents)
     i.radioChannelId = r.optionalText(held ? &held->radioChannelId : nullptr);
     r.expect(u',');
     r.key(u"timeline");
+    // While every line is the held one, the held list itself is kept: a long log
+    // costs no copies then. The first changed line copies the unchanged ones.
     const QList<TimelineEntry>* heldTimeline = held ? &held->timeline : nullptr;
-    if (heldTimeline)
-        i.timeline.reserve(heldTimeline->size());
-    readList(r, [&] { i.timeline.append(readEntry(r, at(heldTimeline, i.timeline.size()), i.id)); });
+    qsizetype unchanged = 0;
+    bool copying = heldTimeline == nullptr;
+    readList(r, [&] {
+        const qsizetype index = copying ? i.timeline.size() : unchanged;
+        const TimelineEntry* heldEntry = at(heldTimeline, index);
+        const int changedBefore = r.changedValues();
+        TimelineEntry e = readEntry(r, heldEntry, i.id);
+        if (!copying) {
+            if (heldEntry && r.changedValues() == changedBefore) {
+                ++unchanged;
+                return;
+            }
+            copying = true;
+            i.timeline.reserve(heldTimeline->size() + 1);
+            i.timeline.append(heldTimeline->mid(0, unchanged));
+        }
+        i.timeline.append(std::move(e));
+    });
+    if (!copying)
+        i.timeline = unchanged == heldTimeline->size() ? *heldTimeline : heldTimeline->mid(0, unchanged);
     r.expect(u',');
     r.key(u"assignedUnits");
     const QList<Unit>* heldUnits = held ? &held->assignedUnits : nullptr;

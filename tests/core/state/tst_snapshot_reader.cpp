@@ -211,7 +211,7 @@ private Q_SLOTS:
 
         // A line's text and time change under the same id; a unit changes status
         // time; an incident is deleted ahead of the others, one is added.
-        m_db->saveTimelineEntry(line(S("1001"), S("i1"), at(9, 0, 2), S("Einsatz übernommen.")));
+        m_db->saveTimelineEntry(line(S("1003"), S("i2"), at(9, 7, 301), S("Anfahrt verzögert")));
         Unit u2 = unit(S("u2"), S("Florian 2"));
         u2.statusTimestamp = at(8, 0, 251);
         u2.currentStatus = FmsStatus::Status6OutOfService;
@@ -223,12 +223,27 @@ private Q_SLOTS:
         compareWithGeneralReader(mirror, changed);
         QCOMPARE(mirror.findUnit(S("u2"))->statusTimestamp, at(8, 0, 251));
         QCOMPARE(mirror.findUnit(S("u2"))->currentStatus, FmsStatus::Status6OutOfService);
+        QCOMPARE(mirror.findIncident(S("i2"))->timeline.first().message, S("Anfahrt verzögert"));
 
         m_db->saveIncident(incident(S("i1"), S("B2 Brand")));
         m_db->saveTimelineEntry(line(S("1001"), S("i1"), at(9, 0, 1), S("Einsatz übernommen / gestartet.")));
         const QString back = snapshotText();
         QVERIFY(mirror.updateRemoteDataFromText(back));
         compareWithGeneralReader(mirror, back);
+
+        // A log that only grows or shrinks at its end.
+        const QList<TimelineEntry> before = mirror.findIncident(S("i2"))->timeline;
+        m_db->saveTimelineEntry(line(S("1004"), S("i1"), at(9, 30), S("Feuer aus")));
+        const QString grown = snapshotText();
+        QVERIFY(mirror.updateRemoteDataFromText(grown));
+        compareWithGeneralReader(mirror, grown);
+        QVERIFY(mirror.findIncident(S("i2"))->timeline.constData() == before.constData());
+        m_db->clearTimelineForIncident(S("i1"));
+        m_db->saveTimelineEntry(line(S("1001"), S("i1"), at(9, 0, 1), S("Einsatz übernommen / gestartet.")));
+        const QString shrunk = snapshotText();
+        QVERIFY(mirror.updateRemoteDataFromText(shrunk));
+        compareWithGeneralReader(mirror, shrunk);
+        QCOMPARE(mirror.findIncident(S("i1"))->timeline.size(), 1);
     }
 };
 
