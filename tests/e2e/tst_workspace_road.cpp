@@ -14,6 +14,7 @@
 #include "support/speech_assets.h"
 #include "support/station.h"
 #include "support/ui_harness.h"
+#include "support/ui_records.h"
 #include "ui/app/app_window.h"
 #include "ui/incidents/incident_overview_row.h"
 #include "ui/incidents/incident_overview_view.h"
@@ -28,12 +29,12 @@
 #include "ui/workspace/unit_status_panel.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QUuid>
 
@@ -41,19 +42,6 @@ using namespace talvorn;
 using namespace talvorn::test;
 
 namespace {
-
-QString newId() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-Unit makeUnit(const QString& callsign, const QString& type) {
-    Unit u;
-    u.id = newId();
-    u.callsign = callsign;
-    u.vehicleType = type;
-    u.statusTimestamp = QDateTime::currentDateTime();
-    return u;
-}
 
 // A light street-map look: land, a road through each tile and its grid line.
 QImage tileImage(int z, int x, int y) {

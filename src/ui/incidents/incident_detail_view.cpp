@@ -408,16 +408,25 @@ QWidget* IncidentDetailView::buildDetailCard(const QString& title, QWidget* rows
     return card;
 }
 
-QWidget* IncidentDetailView::buildDetailRow(const QString& label, QWidget* value) {
-    auto* row = new QWidget;
+namespace {
+// A form row: the bold label in its fixed column, the layout for what follows.
+QHBoxLayout* labelledRow(QWidget* row, const QString& label, QLabel** name) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* name = new QLabel(label, row);
-    QFont f = name->font();
+    *name = new QLabel(label, row);
+    QFont f = (*name)->font();
     f.setBold(true);
-    name->setFont(f);
-    name->setFixedWidth(kLabelColumn);
+    (*name)->setFont(f);
+    (*name)->setFixedWidth(kLabelColumn);
+    return layout;
+}
+} // namespace
+
+QWidget* IncidentDetailView::buildDetailRow(const QString& label, QWidget* value) {
+    auto* row = new QWidget;
+    QLabel* name = nullptr;
+    QHBoxLayout* layout = labelledRow(row, label, &name);
     auto* text = qobject_cast<QLabel*>(value);
     const bool isText = text && !qobject_cast<Chip*>(value);
     // Beside wrapping text the label stays on the first line; beside a chip it is centred.
@@ -437,14 +446,8 @@ QWidget* IncidentDetailView::buildDetailRow(const QString& label, QWidget* value
 
 QWidget* IncidentDetailView::buildEditableRow(const QString& label, QWidget* input) {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    auto* name = new QLabel(label, row);
-    QFont f = name->font();
-    f.setBold(true);
-    name->setFont(f);
-    name->setFixedWidth(kLabelColumn);
+    QLabel* name = nullptr;
+    QHBoxLayout* layout = labelledRow(row, label, &name);
     // Level with the first line of the input, not with its error line.
     name->setMinimumHeight(38);
     name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
