@@ -206,7 +206,11 @@ void OperationWorkspaceView::rebuild() {
     refreshStreetLayer();
     m_titleBar->setTitle(WorkspaceRules::title(*incident));
     m_units->setUnits(WorkspaceRules::boundUnits(m_context.store().units(), incident->id));
+    const int shownEntries = m_timeline->model()->rowCount();
     m_timeline->setEntries(incident->timeline);
+    // A page has no push handler of its own; new log lines scroll it here.
+    if (!m_isSubWindow && m_timeline->model()->rowCount() > shownEntries)
+        scrollToBottom();
 
     // A corrected address moves the marker to the new place.
     if (m_incidentLocation && m_locatedAddress != incident->address) {
