@@ -43,6 +43,9 @@ UnitStatusRow::UnitStatusRow(const Unit& unit, QWidget* parent) : QWidget(parent
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(unit.callsign);
     setAccessibleDescription(label(unit.currentStatus));
+    // Long call signs are cut beside the chip; the whole one is a hover away.
+    setToolTip(unit.callsign + QStringLiteral(" – Status %1 ").arg(statusNumber(unit.currentStatus)) +
+               label(unit.currentStatus));
     setMinimumHeight(48);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 4, 12, 4);
