@@ -5,6 +5,7 @@
 #include "core/state/incident_provider.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/check_list_dialog.h"
+#include "ui/widgets/check_row.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/drop_down.h"
@@ -644,6 +645,11 @@ void IncidentDetailView::showUnitSelectionDialog() {
             items.append({u.id, u.callsign, S(kUnitRowSubtitle).arg(u.vehicleType, name(u.currentStatus))});
     auto* dialog = new CheckListDialog(this, S(kUnitDialogTitle), items, m_selectedUnits, S(kNoUnitsOffered),
                                        S(kDone), 400);
+    for (CheckRow* row : dialog->rows()) {
+        QFont f = row->font();
+        f.setBold(true);
+        row->setFont(f);
+    }
     connect(dialog, &CheckListDialog::toggled, this, [this, dialog] {
         m_selectedUnits = dialog->selectedIds();
         refreshUnitSelectorText();

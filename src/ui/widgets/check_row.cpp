@@ -94,6 +94,8 @@ void CheckRow::paintEvent(QPaintEvent*) {
                fm.elidedText(text(), Qt::ElideRight, textWidth));
     QFont subFont = font();
     subFont.setPixelSize(13);
+    // A bold row (call signs) keeps its second line plain.
+    subFont.setBold(false);
     p.setFont(subFont);
     p.setPen(c.mutedText);
     const QFontMetrics sfm(subFont);
