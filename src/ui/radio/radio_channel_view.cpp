@@ -120,26 +120,14 @@ void RadioChannelView::showDeleteConfirmationDialog(const RadioChannel& channel)
     o.cancelText = S(kCancel);
     o.confirmText = S(kConfirm);
     o.confirmColor = kRed;
-    o.closeOnConfirm = false;
-    auto* dialog = new ConfirmDialog(this, o);
+    IncidentProvider* store = &m_context.store();
     const QString id = channel.id;
-    connect(dialog, &ConfirmDialog::confirmed, this, [this, dialog, id] {
-        dialog->confirmButton()->setEnabled(false);
-        startDetached(deleteChannel(QPointer<OverlayDialog>(dialog), id));
-    });
-    dialog->open();
-}
-
-QCoro::Task<> RadioChannelView::deleteChannel(QPointer<OverlayDialog> dialog, QString id) {
-    QPointer<RadioChannelView> self(this);
-    try {
-        co_await m_context.store().deleteRadioChannel(id);
-    } catch (...) {
-        qDebug().noquote() << QString::fromUtf8("[RadioChannels] Funkkanal konnte nicht gelöscht werden: ") +
-                                  currentExceptionText();
-    }
-    if (self && dialog)
-        dialog->done(OverlayDialog::Accepted);
+    ConfirmDialog::runOnConfirm(
+        this, o, [store, id] { return store->deleteRadioChannel(id); },
+        [](const QString& error) {
+            qDebug().noquote() << QString::fromUtf8("[RadioChannels] Funkkanal konnte nicht gelöscht werden: ") +
+                                      error;
+        });
 }
 
 } // namespace talvorn

@@ -30,7 +30,6 @@ public:
 private:
     void rebuild();
     QWidget* buildRow(const RadioChannel& channel);
-    QCoro::Task<> deleteChannel(QPointer<OverlayDialog> dialog, QString id);
 
     WindowContext& m_context;
     CardList* m_list;

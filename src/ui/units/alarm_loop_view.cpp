@@ -110,26 +110,14 @@ void AlarmLoopView::showDeleteConfirmationDialog(const AlarmLoop& loop) {
     o.cancelText = S(kCancel);
     o.confirmText = S(kConfirm);
     o.confirmColor = kRed;
-    o.closeOnConfirm = false;
-    auto* dialog = new ConfirmDialog(this, o);
+    IncidentProvider* store = &m_context.store();
     const QString id = loop.id;
-    connect(dialog, &ConfirmDialog::confirmed, this, [this, dialog, id] {
-        dialog->confirmButton()->setEnabled(false);
-        startDetached(deleteLoop(QPointer<OverlayDialog>(dialog), id));
-    });
-    dialog->open();
-}
-
-QCoro::Task<> AlarmLoopView::deleteLoop(QPointer<OverlayDialog> dialog, QString id) {
-    QPointer<AlarmLoopView> self(this);
-    try {
-        co_await m_context.store().deleteAlarmLoop(id);
-    } catch (...) {
-        qDebug().noquote() << QString::fromUtf8("[AlarmLoops] Alarmschleife konnte nicht gelöscht werden: ") +
-                                  currentExceptionText();
-    }
-    if (self && dialog)
-        dialog->done(OverlayDialog::Accepted);
+    ConfirmDialog::runOnConfirm(
+        this, o, [store, id] { return store->deleteAlarmLoop(id); },
+        [](const QString& error) {
+            qDebug().noquote() << QString::fromUtf8("[AlarmLoops] Alarmschleife konnte nicht gelöscht werden: ") +
+                                      error;
+        });
 }
 
 } // namespace talvorn

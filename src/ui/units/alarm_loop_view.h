@@ -30,7 +30,6 @@ public:
 private:
     void rebuild();
     QWidget* buildRow(const AlarmLoop& loop);
-    QCoro::Task<> deleteLoop(QPointer<OverlayDialog> dialog, QString id);
 
     WindowContext& m_context;
     CardList* m_list;

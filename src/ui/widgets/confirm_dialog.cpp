@@ -1,5 +1,9 @@
 #include "ui/widgets/confirm_dialog.h"
 
+#include "core/async/detached.h"
+
+#include <QPointer>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,6 +39,33 @@ QCoro::Task<bool> ConfirmDialog::ask(QWidget* anchor, Options options) {
     auto* dialog = new ConfirmDialog(anchor, options);
     const int result = co_await dialog->exec();
     co_return result == Accepted;
+}
+
+namespace {
+QCoro::Task<> runThenClose(QPointer<ConfirmDialog> dialog, std::function<QCoro::Task<>()> action,
+                           std::function<void(const QString&)> onError) {
+    try {
+        co_await action();
+    } catch (...) {
+        if (onError)
+            onError(currentExceptionText());
+    }
+    if (dialog)
+        dialog->done(OverlayDialog::Accepted);
+}
+} // namespace
+
+ConfirmDialog* ConfirmDialog::runOnConfirm(QWidget* anchor, Options options,
+                                           std::function<QCoro::Task<>()> action,
+                                           std::function<void(const QString& error)> onError) {
+    options.closeOnConfirm = false;
+    auto* dialog = new ConfirmDialog(anchor, options);
+    connect(dialog, &ConfirmDialog::confirmed, dialog, [dialog, action, onError] {
+        dialog->confirmButton()->setEnabled(false);
+        startDetached(runThenClose(QPointer<ConfirmDialog>(dialog), action, onError));
+    });
+    dialog->open();
+    return dialog;
 }
 
 } // namespace talvorn

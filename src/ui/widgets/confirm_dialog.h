@@ -2,6 +2,8 @@
 
 #include "ui/widgets/overlay_dialog.h"
 
+#include <functional>
+
 class QLabel;
 
 namespace talvorn {
@@ -34,6 +36,11 @@ public:
 
     // Shows the question and answers true only for the confirm action.
     static QCoro::Task<bool> ask(QWidget* anchor, Options options);
+    // Shows the question; confirming disables the confirm action, runs `action`
+    // and closes the dialog when it has ended. A failure goes to `onError`.
+    static ConfirmDialog* runOnConfirm(QWidget* anchor, Options options,
+                                       std::function<QCoro::Task<>()> action,
+                                       std::function<void(const QString& error)> onError);
 
 Q_SIGNALS:
     void confirmed();
