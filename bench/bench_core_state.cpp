@@ -56,13 +56,5 @@ BENCHMARK(BM_StateBuildAndEncode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 } // namespace
 
 int main(int argc, char** argv) {
-    pinLocalTimeZone();
-    QCoreApplication app(argc, argv);
-    qInstallMessageHandler(quietMessages);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

@@ -5,12 +5,15 @@
 
 #include "core/database/database_helper.h"
 #include "core/database/sqlite_connection.h"
+#include "core/platform/local_time_zone.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <benchmark/benchmark.h>
 
 namespace talvorn::bench {
 
@@ -110,5 +113,18 @@ struct FilledDocuments {
 
 // Keeps thousands of debug lines out of the measurement.
 inline void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// main() of a core benchmark: the program's time-zone setting, an event loop, no debug output.
+inline int runCoreBenchmarks(int argc, char** argv) {
+    pinLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(quietMessages);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace talvorn::bench
