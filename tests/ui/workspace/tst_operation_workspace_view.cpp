@@ -8,6 +8,7 @@
 #include "support/local_http_server.h"
 #include "support/pdf_tools.h"
 #include "support/run_task.h"
+#include "support/source_assets.h"
 #include "support/ui_harness.h"
 #include "ui/app/app_window.h"
 #include "ui/widgets/check_row.h"
@@ -70,10 +71,6 @@ QJsonObject workspaceArguments(const QString& incidentId) {
                        {QStringLiteral("data"), QJsonObject{{QStringLiteral("incidentId"), incidentId}}}};
 }
 
-QString fontDir() {
-    return qEnvironmentVariable("TALVORN_SOURCE_DIR") + QStringLiteral("/assets/fonts");
-}
-
 // The master with its report writer; tiles and address search served locally.
 struct Fixture {
     LocalHttpServer web;
@@ -87,7 +84,7 @@ struct Fixture {
             [](WindowContext& master) {
                 MasterServices services;
                 services.report = std::make_unique<IncidentReportService>(
-                    master.documentsDir(), [&master] { return master.store().radioChannels(); }, fontDir());
+                    master.documentsDir(), [&master] { return master.store().radioChannels(); }, test::sourceFontDir());
                 return services;
             }) {
         GeocodingUsagePolicy::shared().clear();

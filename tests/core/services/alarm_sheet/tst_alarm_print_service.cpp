@@ -3,6 +3,7 @@
 #include "support/log_capture.h"
 #include "support/pdf_tools.h"
 #include "support/private_cups.h"
+#include "support/source_assets.h"
 #include "support/temp_documents.h"
 
 #include <QCoro/QCoroTask>
@@ -15,10 +16,6 @@ using namespace talvorn;
 namespace PdfTools = talvorn::test::PdfTools;
 
 namespace {
-
-QString fontDir() {
-    return qEnvironmentVariable("TALVORN_SOURCE_DIR") + QStringLiteral("/assets/fonts");
-}
 
 Incident incident() {
     Incident i;
@@ -111,7 +108,7 @@ private Q_SLOTS:
         QTemporaryDir temp;
         test::LogCapture log(docs.path());
         auto backend = std::make_shared<RecordingBackend>();
-        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), fontDir());
+        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), test::sourceFontDir());
         QCoro::waitFor(service.printAlarmFax(incident(), units(), settings));
         QCOMPARE(log.lines(), expectedLog);
         QCOMPARE(backend->calls, 0);
@@ -130,7 +127,7 @@ private Q_SLOTS:
                         "for a in \"$@\"; do [ \"$a\" = Wache1 ] && { echo 'lp: Wache1 offline' >&2; "
                         "exit 3; }; done\nexec lp \"$@\"\n");
         auto backend = std::make_shared<CupsPrintBackend>(lp);
-        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), fontDir());
+        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), test::sourceFontDir());
 
         QElapsedTimer clock;
         clock.start();
@@ -170,7 +167,7 @@ private Q_SLOTS:
         QTemporaryDir temp;
         test::LogCapture log(docs.path());
         AlarmPrintService service(log.logger(), docs.path(), std::make_shared<CupsPrintBackend>(), {},
-                                  temp.path(), fontDir());
+                                  temp.path(), test::sourceFontDir());
         QCoro::waitFor(service.printAlarmFax(incident(), units(),
                                              {{"fax_mode", "true"}, {"printer_names", "Gesperrt,Wache2"}}));
 
@@ -194,7 +191,7 @@ private Q_SLOTS:
         test::LogCapture log(docs.path());
         auto backend = std::make_shared<CupsPrintBackend>(QStringLiteral("talvorn-no-such-lp"),
                                                           QStringLiteral("talvorn-no-such-lpr"));
-        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), fontDir());
+        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), test::sourceFontDir());
         QCoro::waitFor(
             service.printAlarmFax(incident(), units(), {{"fax_mode", "true"}, {"printer_names", "Wache1"}}));
         QVERIFY(!log.matching("ERROR [ALARM PRINT] Druckprogramm \"talvorn-no-such-lp\" nicht gefunden")
@@ -214,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         auto backend = std::make_shared<RecordingBackend>();
-        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), fontDir());
+        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), test::sourceFontDir());
         QCoro::waitFor(
             service.printAlarmFax(incident(), units(), {{"fax_mode", "true"}, {"printer_names", "A"}}));
         QVERIFY(

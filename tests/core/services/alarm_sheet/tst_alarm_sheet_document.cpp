@@ -2,6 +2,7 @@
 #include "core/services/alarm_sheet/alarm_sheet_document.h"
 #include "core/services/documents/document_text.h"
 #include "support/pdf_tools.h"
+#include "support/source_assets.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -12,10 +13,6 @@ using talvorn::test::PdfTools::infoOf;
 using talvorn::test::PdfTools::textOf;
 
 namespace {
-
-QString fontDir() {
-    return qEnvironmentVariable("TALVORN_SOURCE_DIR") + QStringLiteral("/assets/fonts");
-}
 
 Incident incident(IncidentPriority priority = IncidentPriority::High) {
     Incident i;
@@ -61,7 +58,7 @@ class TstAlarmSheetDocument : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_fonts = DocumentFonts::load(fontDir()); }
+    void initTestCase() { m_fonts = DocumentFonts::load(test::sourceFontDir()); }
 
     void cleanTextReplacesOnlyTheListedMarks_data() {
         QTest::addColumn<QString>("input");

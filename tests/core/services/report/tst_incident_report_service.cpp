@@ -1,5 +1,6 @@
 #include "core/services/report/incident_report_service.h"
 #include "support/pdf_tools.h"
+#include "support/source_assets.h"
 #include "support/temp_documents.h"
 
 #include <QCoro/QCoroTask>
@@ -11,10 +12,6 @@ using namespace talvorn;
 namespace PdfTools = talvorn::test::PdfTools;
 
 namespace {
-
-QString fontDir() {
-    return qEnvironmentVariable("TALVORN_SOURCE_DIR") + QStringLiteral("/assets/fonts");
-}
 
 Incident incident() {
     Incident i;
@@ -74,7 +71,7 @@ private Q_SLOTS:
             [] {
                 return QList<RadioChannel>{{"ch-1", "Kanal 1", {}}};
             },
-            fontDir());
+            test::sourceFontDir());
         const auto path = write(service, incident(), 200, {{"depesche_org_name", "JF Velmsdorf"}});
         QVERIFY(path);
         QCOMPARE(*path, QDir::toNativeSeparators(docs.dataRoot() +
@@ -120,7 +117,7 @@ private Q_SLOTS:
 
     void shortReportWithDefaults() {
         test::TempDocuments docs;
-        IncidentReportService service(docs.path(), {}, fontDir());
+        IncidentReportService service(docs.path(), {}, test::sourceFontDir());
         Incident i = incident();
         i.reporter.clear();
         i.remarks.clear();
@@ -143,7 +140,7 @@ private Q_SLOTS:
 
     void remarksAppearWhenGiven() {
         test::TempDocuments docs;
-        IncidentReportService service(docs.path(), {}, fontDir());
+        IncidentReportService service(docs.path(), {}, test::sourceFontDir());
         const auto path = write(service, incident(), 3);
         QVERIFY(path);
         const QString text = flat(PdfTools::text(*path));
@@ -154,7 +151,7 @@ private Q_SLOTS:
 
     void rewritingReplacesTheFile() {
         test::TempDocuments docs;
-        IncidentReportService service(docs.path(), {}, fontDir());
+        IncidentReportService service(docs.path(), {}, test::sourceFontDir());
         const auto first = write(service, incident(), 150);
         QVERIFY(first);
         const qint64 longSize = QFileInfo(*first).size();
@@ -177,7 +174,7 @@ private Q_SLOTS:
             QFile blocker(docs.dataRoot() + "/einsaetze");
             QVERIFY(blocker.open(QIODevice::WriteOnly));
             blocker.close();
-            IncidentReportService service(docs.path(), {}, fontDir());
+            IncidentReportService service(docs.path(), {}, test::sourceFontDir());
             QVERIFY(!write(service, incident(), 1));
         }
     }
