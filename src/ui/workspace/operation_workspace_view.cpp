@@ -87,7 +87,8 @@ OperationWorkspaceView::OperationWorkspaceView(WindowContext& context, bool isSu
     connect(&context.store(), &IncidentProvider::changed, this, &OperationWorkspaceView::rebuild);
     if (m_isSubWindow)
         installMessageHandler();
-    // Presses anywhere in the screen count as attention to this incident.
+    // Presses anywhere in the screen, and the window coming back to the front,
+    // count as attention to this incident.
     qApp->installEventFilter(this);
     rebuild();
     ThemeText::apply(this);
@@ -426,7 +427,6 @@ void OperationWorkspaceView::showEvent(QShowEvent* event) {
     if (m_firstFrameDone)
         return;
     m_firstFrameDone = true;
-    window()->installEventFilter(this);
     if (!m_isSubWindow)
         return;
     QPointer<OperationWorkspaceView> self(this);
