@@ -11,7 +11,9 @@
 namespace talvorn::test {
 
 // Small records for screen tests; ids are fresh UUIDs unless given.
-inline QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+inline QString newId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 inline Unit makeUnit(const QString& callsign, const QString& vehicleType = QStringLiteral("HLF"),
                      std::optional<QString> incidentId = std::nullopt,

@@ -4,9 +4,15 @@
 
 namespace talvorn::AppVersion {
 
-inline QString version() { return QStringLiteral(TALVORN_VERSION); }
-inline int buildNumber() { return TALVORN_BUILD_NUMBER; }
+inline QString version() {
+    return QStringLiteral(TALVORN_VERSION);
+}
+inline int buildNumber() {
+    return TALVORN_BUILD_NUMBER;
+}
 // "1.3.11+26"
-inline QString display() { return version() + QLatin1Char('+') + QString::number(buildNumber()); }
+inline QString display() {
+    return version() + QLatin1Char('+') + QString::number(buildNumber());
+}
 
 } // namespace talvorn::AppVersion

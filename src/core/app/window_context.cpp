@@ -15,8 +15,12 @@
 namespace talvorn {
 
 namespace {
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
-void debugLine(const QString& line) { qDebug().noquote() << line; }
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+void debugLine(const QString& line) {
+    qDebug().noquote() << line;
+}
 } // namespace
 
 MasterServices::MasterServices() = default;
@@ -25,8 +29,8 @@ MasterServices& MasterServices::operator=(MasterServices&&) noexcept = default;
 MasterServices::~MasterServices() = default;
 
 WindowContext::WindowContext(WindowFacility& facility, int windowId, Options options, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_port(facility, windowId), m_logger(m_options.documentsDir),
-      m_database(m_options.documentsDir) {}
+    : QObject(parent), m_options(std::move(options)), m_port(facility, windowId),
+      m_logger(m_options.documentsDir), m_database(m_options.documentsDir) {}
 
 WindowContext::~WindowContext() {
     // The hub and store hold references into the members below.
@@ -59,7 +63,8 @@ QCoro::Task<> WindowContext::startMaster(std::function<void()> setupWindowIcon) 
     m_logger.init();
     m_logger.info(S("Talvorn Hauptanwendung wird gestartet..."));
     // Calls that arrive before the hub is ready are answered with none.
-    m_port.setMessageHandler([](int, QString, QJsonValue) -> QCoro::Task<QJsonValue> { co_return QJsonValue(); });
+    m_port.setMessageHandler(
+        [](int, QString, QJsonValue) -> QCoro::Task<QJsonValue> { co_return QJsonValue(); });
     if (setupWindowIcon) {
         try {
             setupWindowIcon();
@@ -75,7 +80,8 @@ QCoro::Task<> WindowContext::startMaster(std::function<void()> setupWindowIcon) 
 QCoro::Task<> WindowContext::runMainWindow() {
     m_isSubWindow = false;
     m_database.initializeDatabase();
-    m_services = m_options.masterServices ? m_options.masterServices(*this) : createDefaultMasterServices(*this);
+    m_services =
+        m_options.masterServices ? m_options.masterServices(*this) : createDefaultMasterServices(*this);
     m_store = std::make_unique<IncidentProvider>(m_database, m_services.report.get());
     createRadioStick();
     m_theme.loadTheme(m_database.getSetting());
@@ -107,13 +113,15 @@ void WindowContext::startSubWindow(const QString& argumentText) {
     m_isSubWindow = true;
     const WindowPort port = m_port;
     m_logger.setForwardSink([port](const QString& line) {
-        startDetached(port.invoke(WindowFacility::kMasterId, S("ipc_log_message"), line), [](const QString&) {});
+        startDetached(port.invoke(WindowFacility::kMasterId, S("ipc_log_message"), line),
+                      [](const QString&) {});
     });
 
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(argumentText.toUtf8(), &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-        const QString error = err.error != QJsonParseError::NoError ? err.errorString() : S("kein JSON-Objekt");
+        const QString error =
+            err.error != QJsonParseError::NoError ? err.errorString() : S("kein JSON-Objekt");
         debugLine(S("[Main] Fehler beim Parsen der Sub-Fenster-Argumente: ") + error);
         m_logger.error(S("[Main] Fehler beim Parsen der Sub-Fenster-Argumente"), error);
         startDetached(runMainWindow());

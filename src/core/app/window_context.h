@@ -5,10 +5,10 @@
 #include "core/log/app_logger.h"
 #include "core/theme/theme_provider.h"
 
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
-#include <QCoro/QCoroTask>
 #include <functional>
 #include <memory>
 #include <optional>

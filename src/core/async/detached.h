@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <QCoro/QCoroTask>
+#include <QString>
 #include <exception>
 #include <functional>
 
@@ -15,7 +15,9 @@ QString currentExceptionText();
 void startDetached(QCoro::Task<> task, std::function<void(const QString& error)> onError = {});
 
 namespace detail {
-template <typename T> QCoro::Task<> discardResult(QCoro::Task<T> task) { (void)co_await std::move(task); }
+template <typename T> QCoro::Task<> discardResult(QCoro::Task<T> task) {
+    (void)co_await std::move(task);
+}
 } // namespace detail
 
 // The same for a task whose result nobody needs.

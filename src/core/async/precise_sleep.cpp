@@ -1,7 +1,7 @@
 #include "core/async/precise_sleep.h"
 
-#include <QTimer>
 #include <QCoro/QCoroTimer>
+#include <QTimer>
 
 namespace talvorn {
 

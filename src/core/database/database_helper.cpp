@@ -17,11 +17,16 @@ namespace talvorn {
 
 namespace {
 
-const char* const kNotInitialised = "Datenbank wurde nicht initialisiert. Zuerst initializeDatabase() aufrufen.";
+const char* const kNotInitialised =
+    "Datenbank wurde nicht initialisiert. Zuerst initializeDatabase() aufrufen.";
 
-void debugLine(const QString& line) { qDebug().noquote() << line; }
+void debugLine(const QString& line) {
+    qDebug().noquote() << line;
+}
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString errorText(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
 
 // Row readers follow the map readers' rules: a NULL column is absent, a column of
 // the wrong kind fails the row.
@@ -65,7 +70,8 @@ QDateTime reqDate(const SqliteStatement& st, int col, const char* name) {
     const QString text = reqText(st, col, name);
     const auto parsed = parseIsoDateTime(text);
     if (!parsed)
-        throw RecordFormatError(std::string("column \"") + name + "\" is not a date-time: " + text.toStdString());
+        throw RecordFormatError(std::string("column \"") + name +
+                                "\" is not a date-time: " + text.toStdString());
     return *parsed;
 }
 
@@ -233,15 +239,18 @@ void DatabaseHelper::onCreateTables() {
                 "currentStatus TEXT NOT NULL, statusTimestamp TEXT NOT NULL, assignedIncidentId TEXT, "
                 "latitude REAL, longitude REAL, pagerLoop TEXT, strength_total INTEGER NOT NULL, "
                 "strength_agt INTEGER NOT NULL, strength_youth INTEGER NOT NULL)");
-    m_conn.exec("CREATE TABLE incidents ("
-                "id TEXT PRIMARY KEY, incidentNumber TEXT NOT NULL, keyword TEXT NOT NULL, "
-                "address TEXT NOT NULL, priority TEXT NOT NULL, reporter TEXT NOT NULL, remarks TEXT NOT NULL, "
-                "status TEXT NOT NULL, radioChannelId TEXT, weatherTemp REAL, weatherWindSpeed REAL, "
-                "weatherWindDir TEXT, weatherCondition TEXT)");
-    m_conn.exec("CREATE TABLE timeline_entries ("
-                "id TEXT PRIMARY KEY, incidentId TEXT NOT NULL, timestamp TEXT NOT NULL, message TEXT NOT NULL, "
-                "FOREIGN KEY (incidentId) REFERENCES incidents (id) ON DELETE CASCADE)");
-    m_conn.exec("CREATE TABLE radio_channels (id TEXT PRIMARY KEY, name TEXT NOT NULL, assignedIncidentId TEXT)");
+    m_conn.exec(
+        "CREATE TABLE incidents ("
+        "id TEXT PRIMARY KEY, incidentNumber TEXT NOT NULL, keyword TEXT NOT NULL, "
+        "address TEXT NOT NULL, priority TEXT NOT NULL, reporter TEXT NOT NULL, remarks TEXT NOT NULL, "
+        "status TEXT NOT NULL, radioChannelId TEXT, weatherTemp REAL, weatherWindSpeed REAL, "
+        "weatherWindDir TEXT, weatherCondition TEXT)");
+    m_conn.exec(
+        "CREATE TABLE timeline_entries ("
+        "id TEXT PRIMARY KEY, incidentId TEXT NOT NULL, timestamp TEXT NOT NULL, message TEXT NOT NULL, "
+        "FOREIGN KEY (incidentId) REFERENCES incidents (id) ON DELETE CASCADE)");
+    m_conn.exec(
+        "CREATE TABLE radio_channels (id TEXT PRIMARY KEY, name TEXT NOT NULL, assignedIncidentId TEXT)");
     m_conn.exec("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
     m_conn.exec("CREATE TABLE alarm_loops (id TEXT PRIMARY KEY, name TEXT NOT NULL, remarks TEXT NOT NULL, "
                 "targetUnitIds TEXT NOT NULL)");
@@ -259,10 +268,11 @@ void DatabaseHelper::onUpgradeTables(int oldVersion, int newVersion) {
         m_conn.exec("ALTER TABLE incidents ADD COLUMN weatherWindSpeed REAL");
         m_conn.exec("ALTER TABLE incidents ADD COLUMN weatherWindDir TEXT");
         m_conn.exec("ALTER TABLE incidents ADD COLUMN weatherCondition TEXT");
-        debugLine(QStringLiteral(
-            "[Database] Schema-Upgrade auf Version 2 erfolgreich abgeschlossen: Wetterspalten nachgerüstet."));
+        debugLine(QStringLiteral("[Database] Schema-Upgrade auf Version 2 erfolgreich abgeschlossen: "
+                                 "Wetterspalten nachgerüstet."));
     } catch (const DatabaseError& e) {
-        debugLine(QStringLiteral("[Database] Fehler oder Wetterspalten existierten bereits: %1").arg(errorText(e)));
+        debugLine(
+            QStringLiteral("[Database] Fehler oder Wetterspalten existierten bereits: %1").arg(errorText(e)));
     }
 }
 
@@ -300,7 +310,8 @@ void DatabaseHelper::updateAllCaches() {
                 units.append(std::move(u));
             } catch (const std::exception& e) {
                 const SqlValue cs = st.value(1);
-                const QString callsign = std::holds_alternative<QString>(cs) ? std::get<QString>(cs) : QStringLiteral("null");
+                const QString callsign =
+                    std::holds_alternative<QString>(cs) ? std::get<QString>(cs) : QStringLiteral("null");
                 debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Fahrzeug %1: %2")
                               .arg(callsign, errorText(e)));
                 debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (units)"));
@@ -338,17 +349,19 @@ void DatabaseHelper::updateAllCaches() {
         for (const auto& e : std::as_const(m_timeline))
             timelineByIncident[e.incidentId].append(e);
         for (auto& list : timelineByIncident)
-            std::stable_sort(list.begin(), list.end(),
-                             [](const TimelineEntry& a, const TimelineEntry& b) { return a.timestamp < b.timestamp; });
+            std::stable_sort(list.begin(), list.end(), [](const TimelineEntry& a, const TimelineEntry& b) {
+                return a.timestamp < b.timestamp;
+            });
         QHash<QString, QList<Unit>> unitsByIncident;
         for (const auto& u : std::as_const(m_units))
             if (u.assignedIncidentId)
                 unitsByIncident[*u.assignedIncidentId].append(u);
 
         QList<Incident> incidents;
-        auto st = m_conn.prepare("SELECT id, incidentNumber, keyword, address, priority, reporter, remarks, status, "
-                                 "radioChannelId, weatherTemp, weatherWindSpeed, weatherWindDir, weatherCondition "
-                                 "FROM incidents");
+        auto st = m_conn.prepare(
+            "SELECT id, incidentNumber, keyword, address, priority, reporter, remarks, status, "
+            "radioChannelId, weatherTemp, weatherWindSpeed, weatherWindDir, weatherCondition "
+            "FROM incidents");
         while (st.step()) {
             try {
                 const Incident* held = heldAt(m_incidents, incidents.size());
@@ -362,7 +375,8 @@ void DatabaseHelper::updateAllCaches() {
                 i.priority = priorityFromName(reqText(st, 4, "priority")).value_or(IncidentPriority::Medium);
                 i.reporter = reqText(st, 5, "reporter", held ? &held->reporter : nullptr);
                 i.remarks = reqText(st, 6, "remarks", held ? &held->remarks : nullptr);
-                i.status = incidentStatusFromName(reqText(st, 7, "status")).value_or(IncidentStatus::Dispatched);
+                i.status =
+                    incidentStatusFromName(reqText(st, 7, "status")).value_or(IncidentStatus::Dispatched);
                 i.radioChannelId = optText(st, 8, "radioChannelId", held ? &held->radioChannelId : nullptr);
                 i.weatherTemp = optReal(st, 9, "weatherTemp");
                 i.weatherWindSpeed = optReal(st, 10, "weatherWindSpeed");
@@ -374,7 +388,8 @@ void DatabaseHelper::updateAllCaches() {
                 incidents.append(std::move(i));
             } catch (const std::exception& e) {
                 const SqlValue id = st.value(0);
-                const QString idText = std::holds_alternative<QString>(id) ? std::get<QString>(id) : QStringLiteral("null");
+                const QString idText =
+                    std::holds_alternative<QString>(id) ? std::get<QString>(id) : QStringLiteral("null");
                 debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Einsatz-ID %1: %2")
                               .arg(idText, errorText(e)));
                 debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (incidents)"));
@@ -394,7 +409,8 @@ void DatabaseHelper::updateAllCaches() {
                 c.assignedIncidentId = optText(st, 2, "assignedIncidentId");
                 channels.append(std::move(c));
             } catch (const std::exception& e) {
-                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Funkkanal: %1").arg(errorText(e)));
+                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Funkkanal: %1")
+                              .arg(errorText(e)));
                 debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (radio_channels)"));
             }
         }
@@ -413,7 +429,8 @@ void DatabaseHelper::updateAllCaches() {
                 l.targetUnitIds = storedTargetUnitIds(reqText(st, 3, "targetUnitIds"));
                 loops.append(std::move(l));
             } catch (const std::exception& e) {
-                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Alarmschleife: %1").arg(errorText(e)));
+                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Alarmschleife: %1")
+                              .arg(errorText(e)));
                 debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (alarm_loops)"));
             }
         }
@@ -458,9 +475,10 @@ template <typename Fn> void DatabaseHelper::write(Fn&& fn) {
 void DatabaseHelper::saveUnit(const Unit& u) {
     write([&] {
         m_conn
-            .prepare("INSERT OR REPLACE INTO units (id, callsign, vehicleType, currentStatus, statusTimestamp, "
-                     "assignedIncidentId, latitude, longitude, pagerLoop, strength_total, strength_agt, "
-                     "strength_youth) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
+            .prepare(
+                "INSERT OR REPLACE INTO units (id, callsign, vehicleType, currentStatus, statusTimestamp, "
+                "assignedIncidentId, latitude, longitude, pagerLoop, strength_total, strength_agt, "
+                "strength_youth) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
             .bind(1, u.id)
             .bind(2, u.callsign)
             .bind(3, u.vehicleType)
@@ -487,15 +505,18 @@ void DatabaseHelper::saveIncident(const Incident& i) {
             // An upsert, not REPLACE: REPLACE deletes the old row first, and the
             // cascading foreign key would take the incident's whole log with it.
             m_conn
-                .prepare("INSERT INTO incidents (id, incidentNumber, keyword, address, priority, reporter, remarks, "
-                         "status, radioChannelId, weatherTemp, weatherWindSpeed, weatherWindDir, weatherCondition) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
-                         "ON CONFLICT(id) DO UPDATE SET incidentNumber = excluded.incidentNumber, "
-                         "keyword = excluded.keyword, address = excluded.address, priority = excluded.priority, "
-                         "reporter = excluded.reporter, remarks = excluded.remarks, status = excluded.status, "
-                         "radioChannelId = excluded.radioChannelId, weatherTemp = excluded.weatherTemp, "
-                         "weatherWindSpeed = excluded.weatherWindSpeed, weatherWindDir = excluded.weatherWindDir, "
-                         "weatherCondition = excluded.weatherCondition")
+                .prepare(
+                    "INSERT INTO incidents (id, incidentNumber, keyword, address, priority, reporter, "
+                    "remarks, "
+                    "status, radioChannelId, weatherTemp, weatherWindSpeed, weatherWindDir, "
+                    "weatherCondition) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
+                    "ON CONFLICT(id) DO UPDATE SET incidentNumber = excluded.incidentNumber, "
+                    "keyword = excluded.keyword, address = excluded.address, priority = excluded.priority, "
+                    "reporter = excluded.reporter, remarks = excluded.remarks, status = excluded.status, "
+                    "radioChannelId = excluded.radioChannelId, weatherTemp = excluded.weatherTemp, "
+                    "weatherWindSpeed = excluded.weatherWindSpeed, weatherWindDir = excluded.weatherWindDir, "
+                    "weatherCondition = excluded.weatherCondition")
                 .bind(1, i.id)
                 .bind(2, i.incidentNumber)
                 .bind(3, i.keyword)
@@ -520,13 +541,16 @@ void DatabaseHelper::saveIncident(const Incident& i) {
                 .bind(5, i.weatherWindDir)
                 .bind(6, i.weatherCondition)
                 .run();
-            m_conn.prepare("UPDATE units SET assignedIncidentId = NULL WHERE assignedIncidentId = ?1").bind(1, i.id).run();
+            m_conn.prepare("UPDATE units SET assignedIncidentId = NULL WHERE assignedIncidentId = ?1")
+                .bind(1, i.id)
+                .run();
             auto bindUnit = m_conn.prepare("UPDATE units SET assignedIncidentId = ?1 WHERE id = ?2");
             for (const Unit& u : i.assignedUnits) {
                 bindUnit.reset();
                 bindUnit.bind(1, i.id).bind(2, u.id).run();
             }
-            m_conn.prepare("UPDATE radio_channels SET assignedIncidentId = NULL WHERE assignedIncidentId = ?1")
+            m_conn
+                .prepare("UPDATE radio_channels SET assignedIncidentId = NULL WHERE assignedIncidentId = ?1")
                 .bind(1, i.id)
                 .run();
             if (i.radioChannelId)
@@ -546,7 +570,8 @@ void DatabaseHelper::deleteIncident(const QString& id) {
                          "WHERE assignedIncidentId = ?1")
                 .bind(1, id)
                 .run();
-            m_conn.prepare("UPDATE radio_channels SET assignedIncidentId = NULL WHERE assignedIncidentId = ?1")
+            m_conn
+                .prepare("UPDATE radio_channels SET assignedIncidentId = NULL WHERE assignedIncidentId = ?1")
                 .bind(1, id)
                 .run();
             m_conn.prepare("DELETE FROM timeline_entries WHERE incidentId = ?1").bind(1, id).run();
@@ -556,7 +581,9 @@ void DatabaseHelper::deleteIncident(const QString& id) {
 }
 
 void DatabaseHelper::clearTimelineForIncident(const QString& incidentId) {
-    write([&] { m_conn.prepare("DELETE FROM timeline_entries WHERE incidentId = ?1").bind(1, incidentId).run(); });
+    write([&] {
+        m_conn.prepare("DELETE FROM timeline_entries WHERE incidentId = ?1").bind(1, incidentId).run();
+    });
 }
 
 void DatabaseHelper::saveTimelineEntry(const TimelineEntry& e) {
@@ -574,7 +601,9 @@ void DatabaseHelper::saveTimelineEntry(const TimelineEntry& e) {
 
 void DatabaseHelper::saveRadioChannel(const RadioChannel& c) {
     write([&] {
-        m_conn.prepare("INSERT OR REPLACE INTO radio_channels (id, name, assignedIncidentId) VALUES (?1, ?2, ?3)")
+        m_conn
+            .prepare(
+                "INSERT OR REPLACE INTO radio_channels (id, name, assignedIncidentId) VALUES (?1, ?2, ?3)")
             .bind(1, c.id)
             .bind(2, c.name)
             .bind(3, c.assignedIncidentId)
@@ -591,7 +620,8 @@ void DatabaseHelper::saveAlarmLoop(const AlarmLoop& l) {
         const QString ids = QString::fromUtf8(
             QJsonDocument(QJsonArray::fromStringList(l.targetUnitIds)).toJson(QJsonDocument::Compact));
         m_conn
-            .prepare("INSERT OR REPLACE INTO alarm_loops (id, name, remarks, targetUnitIds) VALUES (?1, ?2, ?3, ?4)")
+            .prepare("INSERT OR REPLACE INTO alarm_loops (id, name, remarks, targetUnitIds) VALUES (?1, ?2, "
+                     "?3, ?4)")
             .bind(1, l.id)
             .bind(2, l.name)
             .bind(3, l.remarks)
@@ -606,7 +636,10 @@ void DatabaseHelper::deleteAlarmLoop(const QString& id) {
 
 void DatabaseHelper::saveSetting(const QString& key, const QString& value) {
     write([&] {
-        m_conn.prepare("INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)").bind(1, key).bind(2, value).run();
+        m_conn.prepare("INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)")
+            .bind(1, key)
+            .bind(2, value)
+            .run();
     });
 }
 

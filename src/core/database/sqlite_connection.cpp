@@ -4,7 +4,9 @@
 
 namespace talvorn {
 
-SqliteConnection::~SqliteConnection() { close(); }
+SqliteConnection::~SqliteConnection() {
+    close();
+}
 
 void SqliteConnection::open(const QString& path, bool createIfMissing) {
     close();
@@ -71,8 +73,8 @@ SqliteStatement::~SqliteStatement() {
 
 SqliteStatement& SqliteStatement::bind(int index, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    const int rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()),
-                                     SQLITE_TRANSIENT);
+    const int rc =
+        sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         m_conn->raise("bind", rc);
     return *this;
@@ -119,9 +121,13 @@ void SqliteStatement::reset() {
     sqlite3_clear_bindings(m_stmt);
 }
 
-int SqliteStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
+int SqliteStatement::columnCount() const {
+    return sqlite3_column_count(m_stmt);
+}
 
-bool SqliteStatement::isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+bool SqliteStatement::isNull(int col) const {
+    return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
+}
 
 SqlValue SqliteStatement::value(int col) const {
     switch (sqlite3_column_type(m_stmt, col)) {

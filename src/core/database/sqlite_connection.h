@@ -65,7 +65,10 @@ public:
 
     // true while a row is available.
     bool step();
-    void run() { while (step()) {} }
+    void run() {
+        while (step()) {
+        }
+    }
     void reset();
 
     int columnCount() const;

@@ -1,8 +1,8 @@
 #include "core/ipc/local_window_facility.h"
 
+#include <QCoro/QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QCoro/QCoroTimer>
 #include <chrono>
 
 namespace talvorn {
@@ -18,7 +18,9 @@ QJsonValue copyThroughJson(const QJsonValue& value) {
 }
 
 namespace {
-QCoro::Task<> nextLoopTurn() { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); }
+QCoro::Task<> nextLoopTurn() {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}
 } // namespace
 
 LocalWindowFacility::LocalWindowFacility(QObject* parent) : QObject(parent) {}
@@ -51,7 +53,9 @@ QCoro::Task<int> LocalWindowFacility::createWindow(QString argumentText) {
     co_return id;
 }
 
-QList<int> LocalWindowFacility::subWindowIds() const { return m_order; }
+QList<int> LocalWindowFacility::subWindowIds() const {
+    return m_order;
+}
 
 WindowControl* LocalWindowFacility::control(int windowId) const {
     WindowControl* c = m_windows.value(windowId, nullptr);
@@ -60,10 +64,18 @@ WindowControl* LocalWindowFacility::control(int windowId) const {
     return c;
 }
 
-void LocalWindowFacility::setTitle(int windowId, const QString& title) { control(windowId)->setTitle(title); }
-void LocalWindowFacility::setFrame(int windowId, const QRect& frame) { control(windowId)->setFrame(frame); }
-void LocalWindowFacility::show(int windowId) { control(windowId)->show(); }
-void LocalWindowFacility::hide(int windowId) { control(windowId)->hide(); }
+void LocalWindowFacility::setTitle(int windowId, const QString& title) {
+    control(windowId)->setTitle(title);
+}
+void LocalWindowFacility::setFrame(int windowId, const QRect& frame) {
+    control(windowId)->setFrame(frame);
+}
+void LocalWindowFacility::show(int windowId) {
+    control(windowId)->show();
+}
+void LocalWindowFacility::hide(int windowId) {
+    control(windowId)->hide();
+}
 
 void LocalWindowFacility::close(int windowId) {
     WindowControl* c = m_windows.value(windowId, nullptr);
@@ -77,7 +89,8 @@ void LocalWindowFacility::setMessageHandler(int windowId, MessageHandler handler
     m_handlers.insert(windowId, std::move(handler));
 }
 
-QCoro::Task<QJsonValue> LocalWindowFacility::invoke(int senderId, int targetId, QString method, QJsonValue argument) {
+QCoro::Task<QJsonValue> LocalWindowFacility::invoke(int senderId, int targetId, QString method,
+                                                    QJsonValue argument) {
     QJsonValue copied = copyThroughJson(argument);
     co_await nextLoopTurn();
     if (!m_windows.contains(targetId))

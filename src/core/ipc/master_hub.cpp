@@ -27,11 +27,17 @@ namespace {
 
 // Literals in coroutine bodies go through this: g++ 12 miscompiles some static
 // string-array initialisers inside coroutine frames.
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
-void debugLine(const QString& line) { qDebug().noquote() << line; }
+void debugLine(const QString& line) {
+    qDebug().noquote() << line;
+}
 
-QJsonObject asMap(const QJsonValue& v) { return v.isObject() ? v.toObject() : QJsonObject(); }
+QJsonObject asMap(const QJsonValue& v) {
+    return v.isObject() ? v.toObject() : QJsonObject();
+}
 
 // "as text": any value in its text form; absent (or null) stays absent.
 std::optional<QString> textOf(const QJsonObject& map, const char* key) {
@@ -66,41 +72,51 @@ QStringList callsignsOf(const QList<Unit>& units) {
 
 } // namespace
 
-MasterHub::MasterHub(const WindowPort& port, IncidentProvider& store, DatabaseHelper& database, AppLogger& logger,
-                     Outputs outputs, QObject* parent)
-    : QObject(parent), m_port(port), m_store(store), m_db(database), m_logger(logger), m_outputs(std::move(outputs)) {
+MasterHub::MasterHub(const WindowPort& port, IncidentProvider& store, DatabaseHelper& database,
+                     AppLogger& logger, Outputs outputs, QObject* parent)
+    : QObject(parent), m_port(port), m_store(store), m_db(database), m_logger(logger),
+      m_outputs(std::move(outputs)) {
     if (!m_outputs.openUrl)
         m_outputs.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 void MasterHub::setupMasterIPCHandlers() {
     connect(&m_db, &DatabaseHelper::changes, this, &MasterHub::startPush);
-    m_port.setMessageHandler(
-        [this](int sender, QString method, QJsonValue arg) { return handle(sender, std::move(method), std::move(arg)); });
+    m_port.setMessageHandler([this](int sender, QString method, QJsonValue arg) {
+        return handle(sender, std::move(method), std::move(arg));
+    });
 }
 
-void MasterHub::startPush() { startDetached(broadcastState()); }
+void MasterHub::startPush() {
+    startDetached(broadcastState());
+}
 
 QString MasterHub::announcementForFirstAlarm(const QStringList& callsigns, const QString& keyword,
                                              const QString& address) {
-    const QString forces = callsigns.isEmpty() ? QStringLiteral("die alarmierten Kräfte") : callsigns.join(QStringLiteral(", "));
-    return QStringLiteral("Achtung . . . . Einsatz . . . . Es rücken aus . . ") + forces + QStringLiteral(". Stichwort ") +
-           keyword + QStringLiteral(". Einsatzort ") + address + QStringLiteral(".");
+    const QString forces =
+        callsigns.isEmpty() ? QStringLiteral("die alarmierten Kräfte") : callsigns.join(QStringLiteral(", "));
+    return QStringLiteral("Achtung . . . . Einsatz . . . . Es rücken aus . . ") + forces +
+           QStringLiteral(". Stichwort ") + keyword + QStringLiteral(". Einsatzort ") + address +
+           QStringLiteral(".");
 }
 
 QString MasterHub::announcementForFollowUp(const QStringList& callsigns, const QString& keyword,
                                            const QString& address) {
-    const QString forces = callsigns.isEmpty() ? QStringLiteral("weitere Kräfte") : callsigns.join(QStringLiteral(", "));
+    const QString forces =
+        callsigns.isEmpty() ? QStringLiteral("weitere Kräfte") : callsigns.join(QStringLiteral(", "));
     return QStringLiteral("Achtung. Nachalarmierung. Es rücken zusätzlich aus: ") + forces +
-           QStringLiteral(". Stichwort ") + keyword + QStringLiteral(". Einsatzort ") + address + QStringLiteral(".");
+           QStringLiteral(". Stichwort ") + keyword + QStringLiteral(". Einsatzort ") + address +
+           QStringLiteral(".");
 }
 
 // ---- snapshot ---------------------------------------------------------------
 
 QJsonObject MasterHub::radioSettings(QJsonObject settings) const {
     const bool connected = m_outputs.radioStick && m_outputs.radioStick->isConnected();
-    settings.insert(QStringLiteral("cul_connected_state"), connected ? QStringLiteral("true") : QStringLiteral("false"));
-    const std::optional<QString> firmware = m_outputs.radioStick ? m_outputs.radioStick->firmware() : std::nullopt;
+    settings.insert(QStringLiteral("cul_connected_state"),
+                    connected ? QStringLiteral("true") : QStringLiteral("false"));
+    const std::optional<QString> firmware =
+        m_outputs.radioStick ? m_outputs.radioStick->firmware() : std::nullopt;
     settings.insert(QStringLiteral("cul_firmware_string"), firmware ? QJsonValue(*firmware) : QJsonValue());
     return settings;
 }
@@ -240,7 +256,8 @@ QCoro::Task<QJsonValue> MasterHub::handle(int senderId, QString method, QJsonVal
         if (url.isValid() && (scheme == S("http") || scheme == S("https")))
             m_outputs.openUrl(url);
         else
-            m_logger.warning(S("[Master IPC] Adresse nicht geöffnet (nur http und https): ") + url.toString());
+            m_logger.warning(S("[Master IPC] Adresse nicht geöffnet (nur http und https): ") +
+                             url.toString());
         co_return true;
     }
 
@@ -308,7 +325,8 @@ QCoro::Task<QJsonValue> MasterHub::handle(int senderId, QString method, QJsonVal
             if (!m_outputs.radioStick)
                 throw std::runtime_error("kein Funkstick-Dienst");
             const auto baud = wholeNumberOf(map.value(S("targetBaud")));
-            const bool ok = co_await m_outputs.radioStick->connect(textOf(map, "port").value_or(QString()), baud.value_or(-1));
+            const bool ok = co_await m_outputs.radioStick->connect(textOf(map, "port").value_or(QString()),
+                                                                   baud.value_or(-1));
             if (ok)
                 co_await broadcastState();
             co_return ok;
@@ -399,11 +417,14 @@ QCoro::Task<> MasterHub::firstAlarm(QString incidentId) {
         if (m_outputs.alarmSheet) {
             AppLogger* logger = &m_logger;
             startDetached(m_outputs.alarmSheet->printAlarmFax(*incident, units, m_store.getSettings()),
-                          [logger](const QString& error) { logger->error(S("[Master IPC] Fehler beim Alarmdruck"), error); });
+                          [logger](const QString& error) {
+                              logger->error(S("[Master IPC] Fehler beim Alarmdruck"), error);
+                          });
         }
         co_await preciseSleep(m_outputs.alarmPause);
 
-        const QString announcement = announcementForFirstAlarm(callsignsOf(units), incident->keyword, incident->address);
+        const QString announcement =
+            announcementForFirstAlarm(callsignsOf(units), incident->keyword, incident->address);
         if (co_await findAlarmMonitor()) {
             m_logger.info(S("[Master IPC] 2/3 Generiere Sprachdatei via Piper (UI bleibt stumm)..."));
             if (m_outputs.speech)
@@ -436,15 +457,18 @@ QCoro::Task<> MasterHub::assignUnits(QString incidentId, QStringList unitIds) {
             m_logger.info(S("[Master IPC] Starte Druck für Nachalarmierung..."));
             if (m_outputs.alarmSheet) {
                 AppLogger* logger = &m_logger;
-                startDetached(m_outputs.alarmSheet->printAlarmFax(*incident, sheetUnits, m_store.getSettings()),
-                              [logger](const QString& error) {
-                                  logger->error(S("[Master IPC] Fehler beim Nachalarmierungs-Druck"), error);
-                              });
+                startDetached(
+                    m_outputs.alarmSheet->printAlarmFax(*incident, sheetUnits, m_store.getSettings()),
+                    [logger](const QString& error) {
+                        logger->error(S("[Master IPC] Fehler beim Nachalarmierungs-Druck"), error);
+                    });
             }
             co_await preciseSleep(m_outputs.alarmPause);
-            const QString announcement = announcementForFollowUp(newNames, incident->keyword, incident->address);
+            const QString announcement =
+                announcementForFollowUp(newNames, incident->keyword, incident->address);
             if (co_await findAlarmMonitor()) {
-                m_logger.info(S("[Master IPC] Starte Sprachausgabe für Nachalarmierung: \"") + announcement + S("\""));
+                m_logger.info(S("[Master IPC] Starte Sprachausgabe für Nachalarmierung: \"") + announcement +
+                              S("\""));
                 if (m_outputs.speech)
                     co_await m_outputs.speech->speak(announcement);
             }
@@ -452,7 +476,8 @@ QCoro::Task<> MasterHub::assignUnits(QString incidentId, QStringList unitIds) {
             co_await broadcastState();
         } else {
             co_await m_store.assignAdditionalUnits(unitIds, incidentId);
-            m_logger.info(S("[Master IPC] Fahrzeuge für vorbereiteten Einsatz zugeordnet (kein Alarm ausgelöst)."));
+            m_logger.info(
+                S("[Master IPC] Fahrzeuge für vorbereiteten Einsatz zugeordnet (kein Alarm ausgelöst)."));
             co_await broadcastState();
         }
     } catch (...) {

@@ -3,10 +3,10 @@
 #include "core/ipc/window_facility.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QObject>
 #include <QUrl>
-#include <QCoro/QCoroTask>
 #include <chrono>
 #include <functional>
 

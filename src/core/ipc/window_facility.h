@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QJsonValue>
 #include <QList>
 #include <QRect>
 #include <QString>
-#include <QCoro/QCoroTask>
 #include <functional>
 #include <stdexcept>
 
@@ -18,7 +18,8 @@ public:
 };
 
 // Handles the window messages sent to one window. Learns the sender's id.
-using MessageHandler = std::function<QCoro::Task<QJsonValue>(int senderId, QString method, QJsonValue argument)>;
+using MessageHandler =
+    std::function<QCoro::Task<QJsonValue>(int senderId, QString method, QJsonValue argument)>;
 
 // The multi-window facility: top-level windows with ids (master 0), and a method
 // channel between them. Arguments and answers cross as JSON text, so no window
@@ -43,7 +44,8 @@ public:
 
     // One handler per window; installing replaces.
     virtual void setMessageHandler(int windowId, MessageHandler handler) = 0;
-    virtual QCoro::Task<QJsonValue> invoke(int senderId, int targetId, QString method, QJsonValue argument) = 0;
+    virtual QCoro::Task<QJsonValue> invoke(int senderId, int targetId, QString method,
+                                           QJsonValue argument) = 0;
 };
 
 // One window's view of the facility: sends carry this window's id.
@@ -57,7 +59,9 @@ public:
     QCoro::Task<QJsonValue> invoke(int targetId, QString method, QJsonValue argument = {}) const {
         return m_facility->invoke(m_id, targetId, std::move(method), std::move(argument));
     }
-    void setMessageHandler(MessageHandler handler) const { m_facility->setMessageHandler(m_id, std::move(handler)); }
+    void setMessageHandler(MessageHandler handler) const {
+        m_facility->setMessageHandler(m_id, std::move(handler));
+    }
 
 private:
     WindowFacility* m_facility;

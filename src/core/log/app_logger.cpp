@@ -19,11 +19,13 @@ AppLogger::AppLogger(QString documentsDir)
 
 AppLogger::~AppLogger() = default;
 
-QString AppLogger::logDir() const { return AppPaths::dataRoot(m_documentsDir) + QStringLiteral("/logs"); }
+QString AppLogger::logDir() const {
+    return AppPaths::dataRoot(m_documentsDir) + QStringLiteral("/logs");
+}
 
 QString AppLogger::formatLine(const QDateTime& time, const QString& level, const QString& message) {
-    return QLatin1Char('[') + time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("] [") +
-           level + QStringLiteral("] ") + message;
+    return QLatin1Char('[') + time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
+           QStringLiteral("] [") + level + QStringLiteral("] ") + message;
 }
 
 void AppLogger::init() {
@@ -50,7 +52,8 @@ void AppLogger::init() {
         info(QStringLiteral(" Dateipfad: ") + path);
         info(kRule);
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[AppLogger] Fehler bei Initialisierung: %1").arg(QString::fromUtf8(e.what()));
+        qDebug().noquote()
+            << QStringLiteral("[AppLogger] Fehler bei Initialisierung: %1").arg(QString::fromUtf8(e.what()));
     }
 }
 
@@ -79,8 +82,12 @@ void AppLogger::cleanOldLogs() {
     }
 }
 
-void AppLogger::info(const QString& message) { writeLog(QStringLiteral("INFO"), message); }
-void AppLogger::warning(const QString& message) { writeLog(QStringLiteral("WARN"), message); }
+void AppLogger::info(const QString& message) {
+    writeLog(QStringLiteral("INFO"), message);
+}
+void AppLogger::warning(const QString& message) {
+    writeLog(QStringLiteral("WARN"), message);
+}
 
 void AppLogger::error(const QString& message, const QString& error, const QString& stackTrace) {
     QString text = message;

@@ -66,7 +66,8 @@ QStringList AlarmLoop::parseTargetUnitIds(const QString& text) {
 AlarmLoop AlarmLoop::fromMap(const QJsonObject& map) {
     AlarmLoop l;
     l.id = maps::optionalText(map, QLatin1StringView("id")).value_or(QString());
-    l.name = maps::optionalText(map, QLatin1StringView("name")).value_or(QStringLiteral("Unbenannte Schleife"));
+    l.name =
+        maps::optionalText(map, QLatin1StringView("name")).value_or(QStringLiteral("Unbenannte Schleife"));
     l.remarks = maps::optionalText(map, QLatin1StringView("remarks")).value_or(QString());
     const QJsonValue ids = map.value(QLatin1StringView("targetUnitIds"));
     if (ids.isArray()) {

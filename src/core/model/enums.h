@@ -24,8 +24,8 @@ inline constexpr std::array kAllPriorities{IncidentPriority::Low, IncidentPriori
                                            IncidentPriority::High};
 inline constexpr std::array kAllIncidentStatuses{IncidentStatus::Dispatched, IncidentStatus::Active,
                                                  IncidentStatus::Closed};
-inline constexpr std::array kAllFmsStatuses{FmsStatus::Status1ReadyRadio,  FmsStatus::Status2ReadyStation,
-                                            FmsStatus::Status3Assigned,    FmsStatus::Status4OnScene,
+inline constexpr std::array kAllFmsStatuses{FmsStatus::Status1ReadyRadio,   FmsStatus::Status2ReadyStation,
+                                            FmsStatus::Status3Assigned,     FmsStatus::Status4OnScene,
                                             FmsStatus::Status5RequestSpeak, FmsStatus::Status6OutOfService};
 
 // Value names (the map form), German labels, display colours.
@@ -37,8 +37,12 @@ QString label(IncidentStatus s);
 QString name(FmsStatus s);
 QString label(FmsStatus s);
 QColor color(FmsStatus s);
-inline int index(FmsStatus s) { return static_cast<int>(s); }
-inline int statusNumber(FmsStatus s) { return index(s) + 1; }
+inline int index(FmsStatus s) {
+    return static_cast<int>(s);
+}
+inline int statusNumber(FmsStatus s) {
+    return index(s) + 1;
+}
 
 // "IncidentPriority.high", "FmsStatus.status3Assigned", ...
 QString textForm(IncidentPriority p);

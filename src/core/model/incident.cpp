@@ -36,8 +36,12 @@ Incident Incident::copyWith(const Changes& c) const {
     return i;
 }
 
-static QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
-static QJsonValue orNull(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
+static QJsonValue orNull(const std::optional<QString>& v) {
+    return v ? QJsonValue(*v) : QJsonValue();
+}
+static QJsonValue orNull(const std::optional<double>& v) {
+    return v ? QJsonValue(*v) : QJsonValue();
+}
 
 QJsonObject Incident::toMap() const {
     QJsonArray tl;
@@ -115,8 +119,10 @@ Incident Incident::fromMap(const QJsonObject& map, const QList<TimelineEntry>* l
     i.address = requireText(map, QLatin1StringView("address"));
     i.reporter = requireText(map, QLatin1StringView("reporter"));
     i.remarks = requireText(map, QLatin1StringView("remarks"));
-    i.priority = priorityFromName(requireText(map, QLatin1StringView("priority"))).value_or(IncidentPriority::Medium);
-    i.status = incidentStatusFromName(requireText(map, QLatin1StringView("status"))).value_or(IncidentStatus::Dispatched);
+    i.priority =
+        priorityFromName(requireText(map, QLatin1StringView("priority"))).value_or(IncidentPriority::Medium);
+    i.status = incidentStatusFromName(requireText(map, QLatin1StringView("status")))
+                   .value_or(IncidentStatus::Dispatched);
     i.radioChannelId = optionalText(map, QLatin1StringView("radioChannelId"));
     i.weatherWindDir = optionalText(map, QLatin1StringView("weatherWindDir"));
     i.weatherCondition = optionalText(map, QLatin1StringView("weatherCondition"));

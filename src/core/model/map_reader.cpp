@@ -12,7 +12,9 @@ namespace {
     throw RecordFormatError(std::string("key \"") + std::string(key.data(), key.size()) + "\" is not " +
                             expected);
 }
-bool absent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
+bool absent(const QJsonValue& v) {
+    return v.isUndefined() || v.isNull();
+}
 } // namespace
 
 QString requireText(const QJsonObject& map, QLatin1StringView key) {

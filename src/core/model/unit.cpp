@@ -25,8 +25,12 @@ Unit Unit::copyWith(const Changes& c) const {
     return u;
 }
 
-static QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
-static QJsonValue orNull(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
+static QJsonValue orNull(const std::optional<QString>& v) {
+    return v ? QJsonValue(*v) : QJsonValue();
+}
+static QJsonValue orNull(const std::optional<double>& v) {
+    return v ? QJsonValue(*v) : QJsonValue();
+}
 
 QJsonObject Unit::toMap() const {
     return QJsonObject{
@@ -74,8 +78,9 @@ Unit Unit::fromMap(const QJsonObject& map) {
     u.callsign = optionalText(map, QLatin1StringView("callsign")).value_or(QStringLiteral("Unbekannt"));
     u.vehicleType = optionalText(map, QLatin1StringView("vehicleType")).value_or(QStringLiteral("KFZ"));
     const QJsonValue status = map.value(QLatin1StringView("currentStatus"));
-    u.currentStatus = status.isString() ? fmsStatusFromName(status.toString()).value_or(FmsStatus::Status2ReadyStation)
-                                        : FmsStatus::Status2ReadyStation;
+    u.currentStatus = status.isString()
+                          ? fmsStatusFromName(status.toString()).value_or(FmsStatus::Status2ReadyStation)
+                          : FmsStatus::Status2ReadyStation;
     const QJsonValue ts = map.value(QLatin1StringView("statusTimestamp"));
     std::optional<QDateTime> parsed = ts.isString() ? parseIsoDateTime(ts.toString()) : std::nullopt;
     u.statusTimestamp = parsed ? *parsed : QDateTime::currentDateTime();

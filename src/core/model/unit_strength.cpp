@@ -10,8 +10,8 @@ QString UnitStrength::formatted() const {
 }
 
 QJsonObject UnitStrength::toMap() const {
-    return QJsonObject{{QStringLiteral("total"), total}, {QStringLiteral("youth"), youth},
-                       {QStringLiteral("agt"), agt}};
+    return QJsonObject{
+        {QStringLiteral("total"), total}, {QStringLiteral("youth"), youth}, {QStringLiteral("agt"), agt}};
 }
 
 void UnitStrength::writeJson(JsonWriter& w) const {

@@ -11,7 +11,9 @@ QString documentsDir() {
     return docs.isEmpty() ? QDir::homePath() + QStringLiteral("/Documents") : docs;
 }
 
-QString dataRoot(const QString& documents) { return documents + QStringLiteral("/Talvorn"); }
+QString dataRoot(const QString& documents) {
+    return documents + QStringLiteral("/Talvorn");
+}
 
 QString hostDataDir() {
     // Tests and tools run from subfolders of the build tree; they may point elsewhere.

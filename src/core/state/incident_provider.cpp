@@ -18,7 +18,9 @@
 namespace talvorn {
 
 namespace {
-void debugLine(const QString& line) { qDebug().noquote() << line; }
+void debugLine(const QString& line) {
+    qDebug().noquote() << line;
+}
 
 QJsonObject toJsonObject(const QMap<QString, QString>& map) {
     QJsonObject o;
@@ -27,7 +29,9 @@ QJsonObject toJsonObject(const QMap<QString, QString>& map) {
     return o;
 }
 
-bool byName(const RadioChannel& a, const RadioChannel& b) { return a.name < b.name; }
+bool byName(const RadioChannel& a, const RadioChannel& b) {
+    return a.name < b.name;
+}
 
 QJsonArray listOrEmpty(const QJsonObject& snapshot, const char* key) {
     const QJsonValue v = snapshot.value(QLatin1StringView(key));
@@ -45,7 +49,8 @@ QJsonObject mapElement(const QJsonValue& v, const char* key) {
 }
 } // namespace
 
-IncidentProvider::IncidentProvider(DatabaseHelper& database, IncidentReportWriter* reportWriter, QObject* parent)
+IncidentProvider::IncidentProvider(DatabaseHelper& database, IncidentReportWriter* reportWriter,
+                                   QObject* parent)
     : QObject(parent), m_isRemote(false), m_db(&database), m_reportWriter(reportWriter) {
     loadInitialData();
     m_dbSubscription = connect(m_db, &DatabaseHelper::changes, this, &IncidentProvider::loadInitialData);
@@ -54,7 +59,9 @@ IncidentProvider::IncidentProvider(DatabaseHelper& database, IncidentReportWrite
 IncidentProvider::IncidentProvider(const WindowPort& port, QObject* parent)
     : QObject(parent), m_isRemote(true), m_port(&port) {}
 
-IncidentProvider::~IncidentProvider() { dispose(); }
+IncidentProvider::~IncidentProvider() {
+    dispose();
+}
 
 void IncidentProvider::dispose() {
     if (m_dbSubscription)
@@ -288,19 +295,22 @@ QCoro::Task<> IncidentProvider::activateIncident(QString id) {
         addTimelineLine(id, QString::fromUtf8("Einsatz übernommen / gestartet."));
         loadInitialData();
     } catch (const std::exception& e) {
-        debugLine(QString::fromUtf8("Could not activate incident with id %1: %2").arg(id, QString::fromUtf8(e.what())));
+        debugLine(QString::fromUtf8("Could not activate incident with id %1: %2")
+                      .arg(id, QString::fromUtf8(e.what())));
     }
 }
 
-QCoro::Task<> IncidentProvider::assignAdditionalUnits(QStringList unitIds, std::optional<QString> remoteIncidentId) {
+QCoro::Task<> IncidentProvider::assignAdditionalUnits(QStringList unitIds,
+                                                      std::optional<QString> remoteIncidentId) {
     std::optional<QString> target = remoteIncidentId;
     if (!target && m_activeIncident)
         target = m_activeIncident->id;
     if (!target)
         co_return;
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("ipc_assign_units"),
-                              jsonObject("incidentId", *target, "unitIds", QJsonArray::fromStringList(unitIds)));
+        co_await sendToMaster(
+            QString::fromUtf8("ipc_assign_units"),
+            jsonObject("incidentId", *target, "unitIds", QJsonArray::fromStringList(unitIds)));
         co_return;
     }
     for (const QString& unitId : unitIds) {
@@ -327,12 +337,15 @@ QCoro::Task<> IncidentProvider::unassignUnit(QString unitId) {
         if (!unit)
             throw std::runtime_error("no unit with this id");
         const std::optional<QString> incidentId = unit->assignedIncidentId;
-        m_db->saveUnit(unit->copyWith({.currentStatus = FmsStatus::Status2ReadyStation, .clearAssignment = true}));
+        m_db->saveUnit(
+            unit->copyWith({.currentStatus = FmsStatus::Status2ReadyStation, .clearAssignment = true}));
         if (incidentId)
-            addTimelineLine(*incidentId, QString::fromUtf8("Fahrzeug aus Einsatz entlassen: ") + unit->callsign);
+            addTimelineLine(*incidentId,
+                            QString::fromUtf8("Fahrzeug aus Einsatz entlassen: ") + unit->callsign);
         loadInitialData();
     } catch (const std::exception& e) {
-        debugLine(QString::fromUtf8("Could not unassign unit with id %1: %2").arg(unitId, QString::fromUtf8(e.what())));
+        debugLine(QString::fromUtf8("Could not unassign unit with id %1: %2")
+                      .arg(unitId, QString::fromUtf8(e.what())));
     }
 }
 
@@ -350,8 +363,8 @@ QCoro::Task<> IncidentProvider::updateUnitFmsStatus(QString unitId, FmsStatus st
     if (!target && m_activeIncident)
         target = m_activeIncident->id;
     if (target)
-        addTimelineLine(*target, QString::fromUtf8("Statusänderung: ") + unit->callsign + QString::fromUtf8(" ist jetzt Status ") +
-                                     label(status));
+        addTimelineLine(*target, QString::fromUtf8("Statusänderung: ") + unit->callsign +
+                                     QString::fromUtf8(" ist jetzt Status ") + label(status));
     loadInitialData();
 }
 
@@ -390,7 +403,8 @@ QCoro::Task<bool> IncidentProvider::closeActiveIncident() {
     const Incident incident = *m_activeIncident;
     const QList<Unit> bound = unitsOfIncident(incident.id);
     for (const Unit& u : bound)
-        if (u.currentStatus != FmsStatus::Status1ReadyRadio && u.currentStatus != FmsStatus::Status2ReadyStation)
+        if (u.currentStatus != FmsStatus::Status1ReadyRadio &&
+            u.currentStatus != FmsStatus::Status2ReadyStation)
             co_return false;
 
     if (m_reportWriter) {
@@ -429,7 +443,8 @@ QCoro::Task<> IncidentProvider::reopenIncident(QString id) {
         m_db->saveIncident(incident->copyWith({.status = IncidentStatus::Dispatched}));
         loadInitialData();
     } catch (const std::exception& e) {
-        debugLine(QString::fromUtf8("Could not reopen incident with id %1: %2").arg(id, QString::fromUtf8(e.what())));
+        debugLine(QString::fromUtf8("Could not reopen incident with id %1: %2")
+                      .arg(id, QString::fromUtf8(e.what())));
     }
 }
 
@@ -444,10 +459,12 @@ QCoro::Task<> IncidentProvider::reactivateIncident(QString id) {
             throw std::runtime_error("no incident with this id");
         m_db->clearTimelineForIncident(id);
         m_db->saveIncident(incident->copyWith({.status = IncidentStatus::Dispatched}));
-        addTimelineLine(id, QString::fromUtf8("Einsatz für Wiederverwendung reaktiviert (Zurück in Vorbereitung)."));
+        addTimelineLine(
+            id, QString::fromUtf8("Einsatz für Wiederverwendung reaktiviert (Zurück in Vorbereitung)."));
         loadInitialData();
     } catch (const std::exception& e) {
-        debugLine(QString::fromUtf8("[Provider] Fehler beim Reaktivieren des Einsatzes: %1").arg(QString::fromUtf8(e.what())));
+        debugLine(QString::fromUtf8("[Provider] Fehler beim Reaktivieren des Einsatzes: %1")
+                      .arg(QString::fromUtf8(e.what())));
     }
 }
 

@@ -5,12 +5,12 @@
 #include "core/model/radio_channel.h"
 #include "core/model/unit.h"
 
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QCoro/QCoroTask>
 #include <optional>
 
 namespace talvorn {

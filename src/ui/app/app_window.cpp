@@ -26,10 +26,18 @@ void AppWindow::showHome() {
     setCentralWidget(TalvornApp::build(*m_context, this));
 }
 
-void AppWindow::setTitle(const QString& title) { setWindowTitle(title); }
-void AppWindow::setFrame(const QRect& frame) { setGeometry(frame); }
-void AppWindow::show() { QMainWindow::show(); }
-void AppWindow::hide() { QMainWindow::hide(); }
+void AppWindow::setTitle(const QString& title) {
+    setWindowTitle(title);
+}
+void AppWindow::setFrame(const QRect& frame) {
+    setGeometry(frame);
+}
+void AppWindow::show() {
+    QMainWindow::show();
+}
+void AppWindow::hide() {
+    QMainWindow::hide();
+}
 
 void AppWindow::close() {
     m_closedByFacility = true;

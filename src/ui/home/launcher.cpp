@@ -98,7 +98,8 @@ Launcher::Launcher(WindowContext& context, QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* area = new QWidget;
     auto* areaLayout = new QVBoxLayout(area);
     auto* tiles = new QWidget(area);
@@ -117,16 +118,20 @@ Launcher::Launcher(WindowContext& context, QWidget* parent)
     root->addWidget(scroll, 1);
 }
 
-QJsonObject Launcher::initialState() const { return recordState(m_context.store()); }
+QJsonObject Launcher::initialState() const {
+    return recordState(m_context.store());
+}
 
 QCoro::Task<> Launcher::openIndependentWindow(QString type) {
     try {
         const QJsonObject args = jsonObject("type", type, "init_state", initialState());
         const WindowPort port = m_context.port();
         co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("create_window"), args);
-        qDebug().noquote() << QString::fromUtf8("[Launcher] Fenster-Erstellungsanforderung gesendet: ") + type;
+        qDebug().noquote() << QString::fromUtf8("[Launcher] Fenster-Erstellungsanforderung gesendet: ") +
+                                  type;
     } catch (...) {
-        qDebug().noquote() << QString::fromUtf8("[Launcher] Fehler beim Anfordern des Fensters: ") + currentExceptionText();
+        qDebug().noquote() << QString::fromUtf8("[Launcher] Fehler beim Anfordern des Fensters: ") +
+                                  currentExceptionText();
     }
 }
 

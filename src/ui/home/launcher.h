@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
-#include <QCoro/QCoroTask>
 
 namespace talvorn {
 

@@ -56,7 +56,9 @@ const char* const kDone = "Fertig";
 const char* const kLoopMissing = "Konnte Alarmschleife mit ID %1 nicht finden.";
 const char* const kUnitMissing = "Konnte Fahrzeug mit ID %1 für Zuweisung nicht finden.";
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -69,10 +71,13 @@ QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     return label;
 }
 
-bool isFree(const std::optional<QString>& assignment) { return !assignment || assignment->isEmpty(); }
+bool isFree(const std::optional<QString>& assignment) {
+    return !assignment || assignment->isEmpty();
+}
 } // namespace
 
-CreateIncidentView::CreateIncidentView(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+CreateIncidentView::CreateIncidentView(WindowContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -157,7 +162,8 @@ CreateIncidentView::CreateIncidentView(WindowContext& context, QWidget* parent) 
         const QString id = m_channel->itemData(index).toString();
         m_radioChannelId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
     });
-    connect(m_loopSelector, &QAbstractButton::clicked, this, &CreateIncidentView::showAlarmLoopSelectionDialog);
+    connect(m_loopSelector, &QAbstractButton::clicked, this,
+            &CreateIncidentView::showAlarmLoopSelectionDialog);
     connect(m_unitSelector, &QAbstractButton::clicked, this, &CreateIncidentView::showUnitSelectionDialog);
     connect(&m_context.store(), &IncidentProvider::changed, this, &CreateIncidentView::rebuild);
     rebuild();
@@ -179,7 +185,8 @@ QString CreateIncidentView::generateIncidentNumber(const QList<Incident>& incide
         if (ok && n > highest)
             highest = n;
     }
-    return QString::number(year) + QLatin1Char('-') + QString::number(highest + 1).rightJustified(3, QLatin1Char('0'));
+    return QString::number(year) + QLatin1Char('-') +
+           QString::number(highest + 1).rightJustified(3, QLatin1Char('0'));
 }
 
 QString CreateIncidentView::generateIncidentNumber(const QList<Incident>& incidents) {
@@ -254,19 +261,18 @@ void CreateIncidentView::rebuildChannels() {
 }
 
 void CreateIncidentView::refreshSelectorTexts() {
-    m_loopSelector->setValueText(m_selectedLoops.isEmpty()
-                                     ? S(kNoLoops)
-                                     : S(kLoopCount).arg(m_selectedLoops.size()));
-    m_unitSelector->setValueText(m_selectedUnits.isEmpty()
-                                     ? S(kNoUnits)
-                                     : S(kUnitCount).arg(m_selectedUnits.size()));
+    m_loopSelector->setValueText(m_selectedLoops.isEmpty() ? S(kNoLoops)
+                                                           : S(kLoopCount).arg(m_selectedLoops.size()));
+    m_unitSelector->setValueText(m_selectedUnits.isEmpty() ? S(kNoUnits)
+                                                           : S(kUnitCount).arg(m_selectedUnits.size()));
 }
 
 void CreateIncidentView::showAlarmLoopSelectionDialog() {
     QList<CheckListDialog::Item> items;
     for (const AlarmLoop& loop : m_context.store().alarmLoops())
         items.append({loop.id, loop.name, QString()});
-    auto* dialog = new CheckListDialog(this, S(kLoopDialogTitle), items, m_selectedLoops, QString(), S(kDone));
+    auto* dialog =
+        new CheckListDialog(this, S(kLoopDialogTitle), items, m_selectedLoops, QString(), S(kDone));
     connect(dialog, &CheckListDialog::toggled, this, [this, dialog] {
         m_selectedLoops = dialog->selectedIds();
         refreshSelectorTexts();
@@ -277,9 +283,10 @@ void CreateIncidentView::showAlarmLoopSelectionDialog() {
 void CreateIncidentView::showUnitSelectionDialog() {
     QList<CheckListDialog::Item> items;
     for (const Unit& unit : offeredUnits())
-        items.append({unit.id, unit.callsign, S(kUnitRowSubtitle).arg(unit.vehicleType, name(unit.currentStatus))});
-    auto* dialog =
-        new CheckListDialog(this, S(kUnitDialogTitle), items, m_selectedUnits, S(kNoFreeUnits), S(kDone), 400);
+        items.append(
+            {unit.id, unit.callsign, S(kUnitRowSubtitle).arg(unit.vehicleType, name(unit.currentStatus))});
+    auto* dialog = new CheckListDialog(this, S(kUnitDialogTitle), items, m_selectedUnits, S(kNoFreeUnits),
+                                       S(kDone), 400);
     connect(dialog, &CheckListDialog::toggled, this, [this, dialog] {
         m_selectedUnits = dialog->selectedIds();
         refreshSelectorTexts();
@@ -329,7 +336,8 @@ QCoro::Task<> CreateIncidentView::saveIncident() {
         co_await store.saveIncident(incident);
     } catch (...) {
         // The page stays open with everything typed.
-        qDebug().noquote() << QString::fromUtf8("[CreateIncident] Einsatz konnte nicht gespeichert werden: ") +
+        qDebug().noquote() << QString::fromUtf8(
+                                  "[CreateIncident] Einsatz konnte nicht gespeichert werden: ") +
                                   currentExceptionText();
         if (self)
             self->m_saving = false;

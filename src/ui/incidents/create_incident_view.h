@@ -4,10 +4,10 @@
 #include "core/model/incident.h"
 #include "core/model/unit.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
-#include <QCoro/QCoroTask>
 #include <optional>
 
 class QComboBox;

@@ -1,8 +1,8 @@
 #include "ui/incidents/dashboard_view.h"
 
-#include "core/model/incident_order.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/model/incident_order.h"
 #include "core/state/incident_provider.h"
 #include "ui/incidents/create_incident_view.h"
 #include "ui/incidents/incident_detail_view.h"
@@ -46,19 +46,22 @@ const char* const kRowTitle = "%1 - %2";
 const char* const kRowSubtitle = "%1 | Melder: %2";
 const char* const kRestore = "Einsatz wiederverwenden (Zurück in Vorbereitung)";
 const char* const kDelete = "Einsatz vollständig aus DB löschen";
-const char* const kClickDiagnostic = "[Dashboard-Click] Verwaltungsebene: Öffne Detailansicht für Incident-ID: ";
+const char* const kClickDiagnostic =
+    "[Dashboard-Click] Verwaltungsebene: Öffne Detailansicht für Incident-ID: ";
 const char* const kCancel = "Abbrechen";
 const char* const kReactivateTitle = "Einsatz reaktivieren?";
 const char* const kReactivateText =
     "Möchtest du den Einsatz \"%1\" (Nr. %2) wirklich zurück in die Vorbereitung holen?\n\n"
-    "Achtung: Das bisherige Einsatztagebuch (ETB) und alle Funksprüche dieses Einsatzes werden dabei für einen "
+    "Achtung: Das bisherige Einsatztagebuch (ETB) und alle Funksprüche dieses Einsatzes werden dabei für "
+    "einen "
     "sauberen Neustart vollständig zurückgesetzt!";
 const char* const kReactivateConfirm = "Reaktivieren & ETB leeren";
 const char* const kReactivated = "Einsatz %1 wurde reaktiviert und das ETB zurückgesetzt.";
 const char* const kDeleteTitle = "Einsatz unwiderruflich löschen?";
 const char* const kDeleteText =
     "Bist du sicher, dass du den Einsatz \"%1 (Nr. %2)\" vollständig und unwiderruflich aus der Datenbank "
-    "löschen möchtest?\n\nEventuell noch gebundene Kräfte werden automatisch auf Status 2 (Frei auf Wache) gesetzt.";
+    "löschen möchtest?\n\nEventuell noch gebundene Kräfte werden automatisch auf Status 2 (Frei auf Wache) "
+    "gesetzt.";
 const char* const kDeleteConfirm = "Ja, endgültig löschen";
 const char* const kDeleted = "Einsatz %1 erfolgreich gelöscht.";
 
@@ -82,7 +85,9 @@ const QColor kGreen(0xFF4CAF50);
 const QColor kDarkGreen(0xFF1B5E20);
 const QColor kGrey(0xFF9E9E9E);
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 QColor priorityColor(IncidentPriority p) {
     switch (p) {
@@ -182,9 +187,9 @@ QList<Incident> DashboardView::filteredIncidents(const QList<Incident>& incident
         if (wanted && incident.status != *wanted)
             continue;
         if (!key.isEmpty()) {
-            bool hit = incident.incidentNumber.toLower().contains(key) || incident.keyword.toLower().contains(key) ||
-                       incident.address.toLower().contains(key) || incident.reporter.toLower().contains(key) ||
-                       incident.remarks.toLower().contains(key);
+            bool hit = incident.incidentNumber.toLower().contains(key) ||
+                       incident.keyword.toLower().contains(key) || incident.address.toLower().contains(key) ||
+                       incident.reporter.toLower().contains(key) || incident.remarks.toLower().contains(key);
             for (const Unit& u : units) {
                 if (hit)
                     break;
@@ -202,7 +207,8 @@ QList<Incident> DashboardView::filteredIncidents(const QList<Incident>& incident
 void DashboardView::rebuild() {
     const IncidentProvider& store = m_context.store();
     QList<QWidget*> rows;
-    for (const Incident& incident : filteredIncidents(store.incidents(), store.units(), m_filter, m_search->text()))
+    for (const Incident& incident :
+         filteredIncidents(store.incidents(), store.units(), m_filter, m_search->text()))
         rows.append(buildRow(incident, store.units()));
     m_list->setRows(rows);
 }
@@ -285,10 +291,18 @@ template <typename Page> void DashboardView::push() {
         stack->push(new Page(m_context, stack));
 }
 
-void DashboardView::openCreateIncident() { push<CreateIncidentView>(); }
-void DashboardView::openUnitManagement() { push<UnitManagementView>(); }
-void DashboardView::openRadioChannels() { push<RadioChannelView>(); }
-void DashboardView::openAlarmLoops() { push<AlarmLoopView>(); }
+void DashboardView::openCreateIncident() {
+    push<CreateIncidentView>();
+}
+void DashboardView::openUnitManagement() {
+    push<UnitManagementView>();
+}
+void DashboardView::openRadioChannels() {
+    push<RadioChannelView>();
+}
+void DashboardView::openAlarmLoops() {
+    push<AlarmLoopView>();
+}
 
 void DashboardView::openIncidentDetail(const Incident& incident) {
     if (PageStack* stack = PageStack::of(this))
@@ -299,7 +313,9 @@ void DashboardView::showReactivateConfirmation(const Incident& incident) {
     startDetached(reactivate(incident));
 }
 
-void DashboardView::showDeleteConfirmation(const Incident& incident) { startDetached(remove(incident)); }
+void DashboardView::showDeleteConfirmation(const Incident& incident) {
+    startDetached(remove(incident));
+}
 
 QCoro::Task<> DashboardView::reactivate(Incident incident) {
     QPointer<DashboardView> self(this);

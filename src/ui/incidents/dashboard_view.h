@@ -3,9 +3,9 @@
 #include "core/model/incident.h"
 #include "core/model/unit.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QWidget>
-#include <QCoro/QCoroTask>
 
 namespace talvorn {
 

@@ -1,10 +1,10 @@
 #include "ui/incidents/incident_overview_view.h"
 
-#include "core/model/incident_order.h"
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/json/json_object.h"
+#include "core/model/incident_order.h"
 #include "core/state/incident_provider.h"
 #include "ui/incidents/incident_overview_row.h"
 #include "ui/incidents/unit_assignment_dialog.h"

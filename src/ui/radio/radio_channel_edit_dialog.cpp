@@ -22,7 +22,9 @@ const char* const kNameRequired = "Der Name darf nicht leer sein.";
 const char* const kCancel = "Abbrechen";
 const char* const kSave = "Speichern";
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 } // namespace
 
 RadioChannelEditDialog::RadioChannelEditDialog(QWidget* anchor, IncidentProvider& store,
@@ -55,7 +57,8 @@ QCoro::Task<> RadioChannelEditDialog::save() {
     try {
         co_await m_store.saveRadioChannel(channel);
     } catch (...) {
-        qDebug().noquote() << QString::fromUtf8("[RadioChannels] Funkkanal konnte nicht gespeichert werden: ") +
+        qDebug().noquote() << QString::fromUtf8(
+                                  "[RadioChannels] Funkkanal konnte nicht gespeichert werden: ") +
                                   currentExceptionText();
     }
     if (self)

@@ -38,14 +38,21 @@ const char* const kConfirm = "Löschen";
 
 const QColor kRed(0xFFE53935);
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // Pure yellow and green are unreadable on a white card: darker shades there.
-QColor green(bool dark) { return dark ? QColor(0xFF4CAF50) : QColor(0xFF2E7D32); }
-QColor yellow(bool dark) { return dark ? QColor(0xFFFFEB3B) : QColor(0xFFB59A00); }
+QColor green(bool dark) {
+    return dark ? QColor(0xFF4CAF50) : QColor(0xFF2E7D32);
+}
+QColor yellow(bool dark) {
+    return dark ? QColor(0xFFFFEB3B) : QColor(0xFFB59A00);
+}
 } // namespace
 
-RadioChannelView::RadioChannelView(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+RadioChannelView::RadioChannelView(WindowContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -125,7 +132,8 @@ void RadioChannelView::showDeleteConfirmationDialog(const RadioChannel& channel)
     ConfirmDialog::runOnConfirm(
         this, o, [store, id] { return store->deleteRadioChannel(id); },
         [](const QString& error) {
-            qDebug().noquote() << QString::fromUtf8("[RadioChannels] Funkkanal konnte nicht gelöscht werden: ") +
+            qDebug().noquote() << QString::fromUtf8(
+                                      "[RadioChannels] Funkkanal konnte nicht gelöscht werden: ") +
                                       error;
         });
 }

@@ -2,10 +2,10 @@
 
 #include "core/model/radio_channel.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-#include <QCoro/QCoroTask>
 #include <optional>
 
 namespace talvorn {

@@ -66,17 +66,18 @@ void apply(QWidget* window, const ThemeColors& c) {
     p.setColor(QPalette::Disabled, QPalette::WindowText, c.mutedText);
     window->setPalette(p);
     window->setProperty(kThemeProperty, c.dark);
-    window->setStyleSheet(QStringLiteral(
-        "QPushButton[raised=\"true\"] { background: %1; color: white; border: none; border-radius: 6px;"
-        " padding: 8px 16px; font-weight: bold; }"
-        "QPushButton[raised=\"true\"]:disabled { background: %2; color: %3; }"
-        "QPushButton[raised=\"true\"]:focus { outline: 2px solid %4; }"
-        "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox { background: %5; color: %6;"
-        " border: 1px solid %7; border-radius: 4px; padding: 6px; }"
-        "QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 2px solid %1; }")
-                              .arg(c.primary.name(), c.outline.name(), c.mutedText.name(QColor::HexArgb),
-                                   c.text.name(QColor::HexArgb), c.card.name(), c.text.name(QColor::HexArgb),
-                                   c.outline.name()));
+    window->setStyleSheet(
+        QStringLiteral(
+            "QPushButton[raised=\"true\"] { background: %1; color: white; border: none; border-radius: 6px;"
+            " padding: 8px 16px; font-weight: bold; }"
+            "QPushButton[raised=\"true\"]:disabled { background: %2; color: %3; }"
+            "QPushButton[raised=\"true\"]:focus { outline: 2px solid %4; }"
+            "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox { background: %5; color: %6;"
+            " border: 1px solid %7; border-radius: 4px; padding: 6px; }"
+            "QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 2px solid %1; }")
+            .arg(c.primary.name(), c.outline.name(), c.mutedText.name(QColor::HexArgb),
+                 c.text.name(QColor::HexArgb), c.card.name(), c.text.name(QColor::HexArgb),
+                 c.outline.name()));
 }
 
 ThemeColors of(const QWidget* widget) {

@@ -28,10 +28,13 @@ const char* const kNoUnits = "Keine Fahrzeuge vorhanden.";
 const char* const kCancel = "Abbrechen";
 const char* const kSave = "Speichern";
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 } // namespace
 
-AlarmLoopEditDialog::AlarmLoopEditDialog(QWidget* anchor, IncidentProvider& store, std::optional<AlarmLoop> edited)
+AlarmLoopEditDialog::AlarmLoopEditDialog(QWidget* anchor, IncidentProvider& store,
+                                         std::optional<AlarmLoop> edited)
     : OverlayDialog(anchor), m_store(store), m_edited(std::move(edited)) {
     setTitle(m_edited ? S(kTitleEdit) : S(kTitleNew));
     setContentWidth(420);
@@ -72,7 +75,8 @@ AlarmLoopEditDialog::AlarmLoopEditDialog(QWidget* anchor, IncidentProvider& stor
         none->setForegroundRole(QPalette::PlaceholderText);
         contentLayout()->addWidget(none);
     }
-    std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) { return a.callsign < b.callsign; });
+    std::stable_sort(units.begin(), units.end(),
+                     [](const Unit& a, const Unit& b) { return a.callsign < b.callsign; });
     for (const Unit& unit : units) {
         auto* row = new CheckRow(unit.callsign, unit.vehicleType, contentWidget());
         row->setChecked(m_selection.contains(unit.id));
@@ -106,7 +110,8 @@ QCoro::Task<> AlarmLoopEditDialog::save() {
     try {
         co_await m_store.saveAlarmLoop(loop);
     } catch (...) {
-        qDebug().noquote() << QString::fromUtf8("[AlarmLoops] Alarmschleife konnte nicht gespeichert werden: ") +
+        qDebug().noquote() << QString::fromUtf8(
+                                  "[AlarmLoops] Alarmschleife konnte nicht gespeichert werden: ") +
                                   currentExceptionText();
     }
     // Closes once the operation has returned, whatever its outcome.

@@ -38,7 +38,9 @@ const char* const kConfirm = "Löschen";
 const QColor kBlue(0xFF2196F3);
 const QColor kRed(0xFFE53935);
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 } // namespace
 
 AlarmLoopView::AlarmLoopView(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
@@ -115,7 +117,8 @@ void AlarmLoopView::showDeleteConfirmationDialog(const AlarmLoop& loop) {
     ConfirmDialog::runOnConfirm(
         this, o, [store, id] { return store->deleteAlarmLoop(id); },
         [](const QString& error) {
-            qDebug().noquote() << QString::fromUtf8("[AlarmLoops] Alarmschleife konnte nicht gelöscht werden: ") +
+            qDebug().noquote() << QString::fromUtf8(
+                                      "[AlarmLoops] Alarmschleife konnte nicht gelöscht werden: ") +
                                       error;
         });
 }

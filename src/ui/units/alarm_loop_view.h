@@ -2,10 +2,10 @@
 
 #include "core/model/alarm_loop.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-#include <QCoro/QCoroTask>
 #include <optional>
 
 namespace talvorn {

@@ -32,7 +32,9 @@ const char* const kSave = "Speichern";
 const char* const kDefaultCallsign = "Unbekannt";
 const char* const kDefaultVehicleType = "KFZ";
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 int wholeNumber(const QString& text) {
     bool ok = false;

@@ -37,7 +37,9 @@ const char* const kConfirm = "Löschen";
 
 const QColor kRed(0xFFE53935);
 
-QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 } // namespace
 
 UnitManagementView::UnitManagementView(WindowContext& context, QWidget* parent)
@@ -72,8 +74,9 @@ QList<Unit> UnitManagementView::filteredUnits(const QList<Unit>& units, const QS
             out.append(u);
     }
     // Plain code-unit order: no locale collation, umlauts after "z".
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Unit& a, const Unit& b) { return a.callsign.toLower() < b.callsign.toLower(); });
+    std::stable_sort(out.begin(), out.end(), [](const Unit& a, const Unit& b) {
+        return a.callsign.toLower() < b.callsign.toLower();
+    });
     return out;
 }
 

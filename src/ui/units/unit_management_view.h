@@ -2,9 +2,9 @@
 
 #include "core/model/unit.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QWidget>
-#include <QCoro/QCoroTask>
 #include <optional>
 
 namespace talvorn {

@@ -41,7 +41,9 @@ void CardList::showEvent(QShowEvent* event) {
     QScrollArea::showEvent(event);
 }
 
-void CardList::setEmptyText(const QString& text) { m_empty->setText(text); }
+void CardList::setEmptyText(const QString& text) {
+    m_empty->setText(text);
+}
 
 void CardList::setRows(const QList<QWidget*>& rows) {
     // Rows are rebuilt on every change: keep the keyboard focus on the same row
@@ -79,6 +81,8 @@ void CardList::setRows(const QList<QWidget*>& rows) {
     }
 }
 
-bool CardList::isShowingEmptyText() const { return m_rows.isEmpty(); }
+bool CardList::isShowingEmptyText() const {
+    return m_rows.isEmpty();
+}
 
 } // namespace talvorn

@@ -147,8 +147,12 @@ void CardRow::showEvent(QShowEvent* event) {
     QAbstractButton::showEvent(event);
 }
 
-QString CardRow::subtitle() const { return m_subtitle->fullText(); }
-QLabel* CardRow::subtitleLabel() const { return m_subtitle; }
+QString CardRow::subtitle() const {
+    return m_subtitle->fullText();
+}
+QLabel* CardRow::subtitleLabel() const {
+    return m_subtitle;
+}
 
 void CardRow::addTrailing(QWidget* widget) {
     widget->setParent(this);

@@ -8,8 +8,8 @@
 namespace talvorn {
 
 CheckListDialog::CheckListDialog(QWidget* anchor, const QString& title, const QList<Item>& items,
-                                 const QStringList& selectedIds, const QString& emptyText, const QString& doneText,
-                                 int width)
+                                 const QStringList& selectedIds, const QString& emptyText,
+                                 const QString& doneText, int width)
     : OverlayDialog(anchor), m_selected(selectedIds) {
     setTitle(title);
     setContentWidth(width > 0 ? width : 360);

@@ -22,8 +22,9 @@ public:
 
     // `emptyText`: shown instead of the list when there are no items (none: empty).
     // `doneText`: the single action that closes the dialog.
-    CheckListDialog(QWidget* anchor, const QString& title, const QList<Item>& items, const QStringList& selectedIds,
-                    const QString& emptyText, const QString& doneText, int width = 0);
+    CheckListDialog(QWidget* anchor, const QString& title, const QList<Item>& items,
+                    const QStringList& selectedIds, const QString& emptyText, const QString& doneText,
+                    int width = 0);
 
     // The selection in the order the entries were ticked.
     QStringList selectedIds() const { return m_selected; }

@@ -23,8 +23,8 @@ ConfirmDialog::ConfirmDialog(QWidget* anchor, const Options& o) : OverlayDialog(
     contentLayout()->addWidget(m_message);
     setContentWidth(440);
 
-    m_cancel = addAction(o.cancelText, ActionStyle::Text, o.cancelColor.isValid() ? o.cancelColor : QColor(0xFF9E9E9E),
-                         Rejected);
+    m_cancel = addAction(o.cancelText, ActionStyle::Text,
+                         o.cancelColor.isValid() ? o.cancelColor : QColor(0xFF9E9E9E), Rejected);
     m_confirm = addAction(o.confirmText, o.confirmStyle, o.confirmColor);
     connect(m_confirm, &QPushButton::clicked, this, [this, close = o.closeOnConfirm] {
         if (close)

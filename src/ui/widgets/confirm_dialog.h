@@ -14,11 +14,11 @@ class ConfirmDialog : public OverlayDialog {
 public:
     struct Options {
         QString title;
-        QString iconName;  // optional icon before the title
+        QString iconName; // optional icon before the title
         QColor iconColor;
         QString message;
         QString cancelText;
-        QColor cancelColor;  // default: grey
+        QColor cancelColor; // default: grey
         QString confirmText;
         QColor confirmColor; // default: the theme's primary red
         OverlayDialog::ActionStyle confirmStyle = OverlayDialog::ActionStyle::Filled;

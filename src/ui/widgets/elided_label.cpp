@@ -19,7 +19,9 @@ void ElidedLabel::setFullText(const QString& text) {
     updateGeometry();
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return QSize(20, fontMetrics().height()); }
+QSize ElidedLabel::minimumSizeHint() const {
+    return QSize(20, fontMetrics().height());
+}
 
 QSize ElidedLabel::sizeHint() const {
     return QSize(fontMetrics().horizontalAdvance(m_fullText) + 2, fontMetrics().height());

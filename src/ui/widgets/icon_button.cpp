@@ -34,7 +34,9 @@ void IconButton::setIconColor(const QColor& color) {
     refreshIcon();
 }
 
-void IconButton::setAccessibleLabel(const QString& name) { setAccessibleName(name); }
+void IconButton::setAccessibleLabel(const QString& name) {
+    setAccessibleName(name);
+}
 
 void IconButton::changeEvent(QEvent* event) {
     QToolButton::changeEvent(event);

@@ -12,10 +12,11 @@ namespace {
 QString family() {
     // The font is registered once for the process; it is a read-only resource.
     static const QString name = [] {
-        int id = QFontDatabase::addApplicationFont(AppPaths::assetPath(QStringLiteral("fonts/MaterialIcons-Regular.ttf")));
+        int id = QFontDatabase::addApplicationFont(
+            AppPaths::assetPath(QStringLiteral("fonts/MaterialIcons-Regular.ttf")));
         if (id < 0)
-            id = QFontDatabase::addApplicationFont(
-                QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
+            id = QFontDatabase::addApplicationFont(QStringLiteral(
+                "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
         const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
     }();

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +17,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QCoro/QCoroSignal>
 #include <mutex>
 
 namespace talvorn {
@@ -38,7 +38,8 @@ public:
         if (!widget())
             return QScrollArea::sizeHint();
         const int w = qMax(widget()->minimumWidth(), widget()->sizeHint().width());
-        const int h = widget()->hasHeightForWidth() ? widget()->heightForWidth(w) : widget()->sizeHint().height();
+        const int h =
+            widget()->hasHeightForWidth() ? widget()->heightForWidth(w) : widget()->sizeHint().height();
         return QSize(w + verticalScrollBar()->sizeHint().width(), h + 2);
     }
     QSize minimumSizeHint() const override { return QSize(120, 60); }
@@ -125,14 +126,17 @@ void OverlayDialog::setTitle(const QString& title, const QString& iconName, cons
         m_titleIcon->setStyleSheet(QStringLiteral("color: %1;").arg(iconColor.name()));
 }
 
-QString OverlayDialog::title() const { return m_title->text(); }
+QString OverlayDialog::title() const {
+    return m_title->text();
+}
 
 void OverlayDialog::setContentWidth(int width) {
     m_contentWidth = width;
     fitToWindow();
 }
 
-QPushButton* OverlayDialog::addAction(const QString& text, ActionStyle style, const QColor& color, int result) {
+QPushButton* OverlayDialog::addAction(const QString& text, ActionStyle style, const QColor& color,
+                                      int result) {
     const ThemeColors c = AppThemes::of(this);
     // A literal "&" ("Reaktivieren & ETB leeren") is no shortcut marker here.
     QString shown = text;
@@ -143,20 +147,22 @@ QPushButton* OverlayDialog::addAction(const QString& text, ActionStyle style, co
     b->setAutoDefault(false);
     const QColor tint = color.isValid() ? color : c.primary;
     if (style == ActionStyle::Filled) {
-        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border: 2px solid transparent;"
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; "
+                                        "border: 2px solid transparent;"
                                         " border-radius: 18px; padding: 7px 16px; }"
                                         "QPushButton:hover { background: %2; }"
                                         "QPushButton:focus { border: 2px solid %3; }"
                                         "QPushButton:disabled { background: #9e9e9e; }")
-                             .arg(tint.name(), tint.lighter(115).name(), c.dark ? QStringLiteral("white")
-                                                                                : QStringLiteral("black")));
+                             .arg(tint.name(), tint.lighter(115).name(),
+                                  c.dark ? QStringLiteral("white") : QStringLiteral("black")));
     } else {
-        b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
-                                        " border-radius: 18px; padding: 7px 12px; }"
-                                        "QPushButton:hover { background: %2; }"
-                                        "QPushButton:focus { border: 2px solid %1; }")
-                             .arg(tint.name(QColor::HexArgb), c.dark ? QStringLiteral("#4a4a4a")
-                                                                     : QStringLiteral("#eeeeee")));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
+                           " border-radius: 18px; padding: 7px 12px; }"
+                           "QPushButton:hover { background: %2; }"
+                           "QPushButton:focus { border: 2px solid %1; }")
+                .arg(tint.name(QColor::HexArgb),
+                     c.dark ? QStringLiteral("#4a4a4a") : QStringLiteral("#eeeeee")));
     }
     m_actions->addWidget(b);
     if (result >= 0)
@@ -228,7 +234,8 @@ void OverlayDialog::fitToWindow() {
     const int maxW = qMax(240, width() - 48);
     const int maxH = qMax(160, height() - 48);
     const int margins = 48 + m_scroll->verticalScrollBar()->sizeHint().width();
-    const int wanted = m_contentWidth > 0 ? m_contentWidth : qBound(280, m_contentWidget->sizeHint().width(), 560);
+    const int wanted =
+        m_contentWidth > 0 ? m_contentWidth : qBound(280, m_contentWidget->sizeHint().width(), 560);
     m_contentWidget->setMinimumWidth(qMax(120, qMin(wanted, maxW - margins)));
     m_scroll->updateGeometry();
     m_card->layout()->invalidate();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
-#include <QCoro/QCoroTask>
 
 class QHBoxLayout;
 class QLabel;

@@ -13,7 +13,9 @@ namespace {
 const char* const kBackText = "Zurück";
 }
 
-PageStack::PageStack(QWidget* parent) : QStackedWidget(parent) { setObjectName(QStringLiteral("pageStack")); }
+PageStack::PageStack(QWidget* parent) : QStackedWidget(parent) {
+    setObjectName(QStringLiteral("pageStack"));
+}
 
 PageStack* PageStack::withRoot(QWidget* root, QWidget* parent) {
     auto* stack = new PageStack(parent);

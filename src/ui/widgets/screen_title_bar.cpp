@@ -33,7 +33,9 @@ void ScreenTitleBar::setTitle(const QString& title) {
     setAccessibleName(title);
 }
 
-QString ScreenTitleBar::title() const { return m_title->text(); }
+QString ScreenTitleBar::title() const {
+    return m_title->text();
+}
 
 void ScreenTitleBar::setColors(const QColor& background, const QColor& foreground) {
     m_background = background;
@@ -42,8 +44,12 @@ void ScreenTitleBar::setColors(const QColor& background, const QColor& foregroun
     applyColors();
 }
 
-void ScreenTitleBar::addTrailing(QWidget* widget) { m_trailing->addWidget(widget); }
-void ScreenTitleBar::addLeading(QWidget* widget) { m_leading->addWidget(widget); }
+void ScreenTitleBar::addTrailing(QWidget* widget) {
+    m_trailing->addWidget(widget);
+}
+void ScreenTitleBar::addLeading(QWidget* widget) {
+    m_leading->addWidget(widget);
+}
 
 void ScreenTitleBar::setTitleWidget(QWidget* widget) {
     const int at = m_layout->indexOf(m_title);

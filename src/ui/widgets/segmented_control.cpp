@@ -69,20 +69,23 @@ void SegmentedControl::restyle() {
         QPushButton* b = m_segments[i];
         const bool selected = i == m_current;
         const QColor fg = selected ? selectedText : c.text;
-        b->setIcon(m_icons[i].isEmpty() ? QIcon()
-                                        : MaterialIcon::icon(selected ? QStringLiteral("check") : m_icons[i], fg, 18));
+        b->setIcon(m_icons[i].isEmpty()
+                       ? QIcon()
+                       : MaterialIcon::icon(selected ? QStringLiteral("check") : m_icons[i], fg, 18));
         b->setIconSize(QSize(18, 18));
         const QString left = i == 0 ? QStringLiteral("19px") : QStringLiteral("0px");
         const QString right = i == count() - 1 ? QStringLiteral("19px") : QStringLiteral("0px");
-        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                        " border-left-width: %4; border-top-left-radius: %5; border-bottom-left-radius: %5;"
-                                        " border-top-right-radius: %6; border-bottom-right-radius: %6;"
-                                        " padding: 6px 14px; font-weight: %7; }"
-                                        "QPushButton:focus { border: 2px solid %8; }")
-                             .arg(selected ? selectedBg.name() : QStringLiteral("transparent"),
-                                  fg.name(QColor::HexArgb), c.dark ? QStringLiteral("#8a8a8a") : QStringLiteral("#9e9e9e"),
-                                  i == 0 ? QStringLiteral("1px") : QStringLiteral("0px"), left, right,
-                                  selected ? QStringLiteral("bold") : QStringLiteral("normal"), c.primary.name()));
+        b->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                " border-left-width: %4; border-top-left-radius: %5; border-bottom-left-radius: %5;"
+                " border-top-right-radius: %6; border-bottom-right-radius: %6;"
+                " padding: 6px 14px; font-weight: %7; }"
+                "QPushButton:focus { border: 2px solid %8; }")
+                .arg(selected ? selectedBg.name() : QStringLiteral("transparent"), fg.name(QColor::HexArgb),
+                     c.dark ? QStringLiteral("#8a8a8a") : QStringLiteral("#9e9e9e"),
+                     i == 0 ? QStringLiteral("1px") : QStringLiteral("0px"), left, right,
+                     selected ? QStringLiteral("bold") : QStringLiteral("normal"), c.primary.name()));
     }
 }
 

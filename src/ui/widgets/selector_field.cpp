@@ -9,7 +9,8 @@
 
 namespace talvorn {
 
-SelectorField::SelectorField(const QString& label, QWidget* parent) : QAbstractButton(parent), m_label(label) {
+SelectorField::SelectorField(const QString& label, QWidget* parent)
+    : QAbstractButton(parent), m_label(label) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -22,8 +23,12 @@ void SelectorField::setValueText(const QString& text) {
 }
 
 // Without a label of its own (the form puts it beside) the field is as low as a line edit.
-QSize SelectorField::sizeHint() const { return QSize(260, m_label.isEmpty() ? 38 : 60); }
-QSize SelectorField::minimumSizeHint() const { return QSize(160, sizeHint().height()); }
+QSize SelectorField::sizeHint() const {
+    return QSize(260, m_label.isEmpty() ? 38 : 60);
+}
+QSize SelectorField::minimumSizeHint() const {
+    return QSize(160, sizeHint().height());
+}
 
 void SelectorField::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Down) {

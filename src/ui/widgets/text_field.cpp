@@ -12,7 +12,8 @@ namespace {
 const char* const kErrorColor = "#E57373";
 }
 
-TextField::TextField(const QString& label, const QString& hint, int lines, QWidget* parent) : QWidget(parent) {
+TextField::TextField(const QString& label, const QString& hint, int lines, QWidget* parent)
+    : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -47,12 +48,15 @@ TextField::TextField(const QString& label, const QString& hint, int lines, QWidg
 
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("fieldError"));
-    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(QString::fromLatin1(kErrorColor)));
+    m_error->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(QString::fromLatin1(kErrorColor)));
     m_error->hide();
     layout->addWidget(m_error);
 }
 
-QString TextField::text() const { return m_line ? m_line->text() : m_multi->toPlainText(); }
+QString TextField::text() const {
+    return m_line ? m_line->text() : m_multi->toPlainText();
+}
 
 void TextField::setText(const QString& text) {
     if (m_line)
@@ -61,10 +65,18 @@ void TextField::setText(const QString& text) {
         m_multi->setPlainText(text);
 }
 
-QString TextField::label() const { return m_label->text(); }
-QWidget* TextField::input() const { return m_line ? static_cast<QWidget*>(m_line) : m_multi; }
-QString TextField::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
-bool TextField::hasError() const { return !m_error->isHidden(); }
+QString TextField::label() const {
+    return m_label->text();
+}
+QWidget* TextField::input() const {
+    return m_line ? static_cast<QWidget*>(m_line) : m_multi;
+}
+QString TextField::errorText() const {
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+bool TextField::hasError() const {
+    return !m_error->isHidden();
+}
 
 bool TextField::validate() {
     const QString message = m_validator ? m_validator(text()) : QString();
@@ -76,8 +88,9 @@ void TextField::setError(const QString& message) {
     m_error->setText(message);
     m_error->setVisible(!message.isEmpty());
     input()->setAccessibleDescription(message);
-    const QString border = message.isEmpty() ? QString()
-                                             : QStringLiteral("border: 2px solid %1;").arg(QString::fromLatin1(kErrorColor));
+    const QString border =
+        message.isEmpty() ? QString()
+                          : QStringLiteral("border: 2px solid %1;").arg(QString::fromLatin1(kErrorColor));
     input()->setStyleSheet(border);
 }
 

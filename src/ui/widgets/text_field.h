@@ -21,7 +21,9 @@ public:
     void setText(const QString& text);
     QString label() const;
     // Returns the message for a text, empty when the text is fine.
-    void setValidator(std::function<QString(const QString&)> validator) { m_validator = std::move(validator); }
+    void setValidator(std::function<QString(const QString&)> validator) {
+        m_validator = std::move(validator);
+    }
     bool validate();
     QString errorText() const;
     bool hasError() const;

@@ -25,7 +25,8 @@ void applyOne(QWidget* w, const ThemeColors& c) {
     if (auto* label = qobject_cast<QLabel*>(w)) {
         // A muted label is marked by its foreground role; it keeps the mark
         // (the colour moves to its window text) so that a second pass finds it again.
-        const bool muted = label->foregroundRole() == QPalette::PlaceholderText || label->property("themeMuted").toBool();
+        const bool muted =
+            label->foregroundRole() == QPalette::PlaceholderText || label->property("themeMuted").toBool();
         label->setProperty("themeMuted", muted);
         label->setForegroundRole(QPalette::WindowText);
         setColor(label, muted ? c.mutedText : c.text);

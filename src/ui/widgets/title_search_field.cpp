@@ -50,9 +50,15 @@ TitleSearchField::TitleSearchField(const QString& hint, QWidget* parent) : QWidg
     });
 }
 
-QString TitleSearchField::text() const { return m_edit->text(); }
-void TitleSearchField::setText(const QString& text) { m_edit->setText(text); }
-void TitleSearchField::clear() { m_edit->clear(); }
+QString TitleSearchField::text() const {
+    return m_edit->text();
+}
+void TitleSearchField::setText(const QString& text) {
+    m_edit->setText(text);
+}
+void TitleSearchField::clear() {
+    m_edit->clear();
+}
 
 bool TitleSearchField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_edit && event->type() == QEvent::KeyPress) {

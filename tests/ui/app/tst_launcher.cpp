@@ -9,10 +9,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QCoro/QCoroTask>
 
 using namespace talvorn;
 
@@ -65,10 +65,14 @@ private Q_SLOTS:
     void eachTileOpensItsWindow_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("title");
-        QTest::newRow("dashboard") << "Einsatzerfassung" << "Einsatzerfassung";
-        QTest::newRow("alarm monitor") << "Alarm-Monitor" << "Alarm-Monitor";
-        QTest::newRow("overview") << "Einsatzübersicht" << "Einsatzübersicht";
-        QTest::newRow("settings") << "Einstellungen" << "Einstellungen";
+        QTest::newRow("dashboard") << "Einsatzerfassung"
+                                   << "Einsatzerfassung";
+        QTest::newRow("alarm monitor") << "Alarm-Monitor"
+                                       << "Alarm-Monitor";
+        QTest::newRow("overview") << "Einsatzübersicht"
+                                  << "Einsatzübersicht";
+        QTest::newRow("settings") << "Einstellungen"
+                                  << "Einstellungen";
     }
 
     void eachTileOpensItsWindow() {
@@ -102,7 +106,8 @@ private Q_SLOTS:
         QVERIFY(launcher);
         QStringList keys = launcher->initialState().keys();
         keys.sort();
-        QCOMPARE(keys, (QStringList{"alarm_loops", "focused_incident_id", "incidents", "radio_channels", "units"}));
+        QCOMPARE(keys,
+                 (QStringList{"alarm_loops", "focused_incident_id", "incidents", "radio_channels", "units"}));
         // Before the first push the new window has no settings at all.
         QTest::mouseClick(tile(QStringLiteral("Einstellungen")), Qt::LeftButton);
         QTRY_COMPARE(m_facility->subWindowIds().size(), 1);
@@ -123,17 +128,23 @@ private Q_SLOTS:
     void rootViewByWindowArguments_data() {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no type") << "{}" << "error";
-        QTest::newRow("create_incident has no screen") << R"({"type":"create_incident"})" << "error";
-        QTest::newRow("unknown type") << R"({"type":"kaffee"})" << "error";
-        QTest::newRow("not JSON: master sequence") << "{kein json}" << "launcher";
-        QTest::newRow("known type") << R"(  {"type":"alarm_monitor"}  )" << "screen";
+        QTest::newRow("no type") << "{}"
+                                 << "error";
+        QTest::newRow("create_incident has no screen") << R"({"type":"create_incident"})"
+                                                       << "error";
+        QTest::newRow("unknown type") << R"({"type":"kaffee"})"
+                                      << "error";
+        QTest::newRow("not JSON: master sequence") << "{kein json}"
+                                                   << "launcher";
+        QTest::newRow("known type") << R"(  {"type":"alarm_monitor"}  )"
+                                    << "screen";
     }
 
     void rootViewByWindowArguments() {
         QFETCH(QString, argument);
         QFETCH(QString, expected);
-        const int id = QCoro::waitFor(m_facility->createWindow(WindowContext::windowArgumentText({argument})));
+        const int id =
+            QCoro::waitFor(m_facility->createWindow(WindowContext::windowArgumentText({argument})));
         AppWindow* sub = window(id);
         QVERIFY(sub);
         QTRY_VERIFY(sub->centralWidget());

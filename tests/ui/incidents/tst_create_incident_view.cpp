@@ -68,9 +68,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("none") << QStringList{} << "2025-001";
         QTest::newRow("only earlier years") << QStringList{"2024-050", "2023-999"} << "2025-001";
-        QTest::newRow("other shapes ignored") << QStringList{"2025-007", "2025-012", "2025-1-3", "2024-050"}
-                                              << "2025-013";
-        QTest::newRow("non-numeric second part") << QStringList{"2025-abc", "2025-004", "2025-"} << "2025-005";
+        QTest::newRow("other shapes ignored")
+            << QStringList{"2025-007", "2025-012", "2025-1-3", "2024-050"} << "2025-013";
+        QTest::newRow("non-numeric second part")
+            << QStringList{"2025-abc", "2025-004", "2025-"} << "2025-005";
         QTest::newRow("below one never raises") << QStringList{"2025-0", "2025--5"} << "2025-001";
         QTest::newRow("four digits in full") << QStringList{"2025-999"} << "2025-1000";
     }
@@ -83,13 +84,16 @@ private Q_SLOTS:
     void pageShowsTheNumberOfTheCurrentYear() {
         UiHarness h;
         const int year = QDate::currentDate().year();
-        runTask(h.masterStore().saveIncident(makeIncident(QStringLiteral("%1-041").arg(year), QStringLiteral("B1"))));
-        runTask(h.masterStore().saveIncident(makeIncident(QStringLiteral("%1-090").arg(year - 1), QStringLiteral("B1"))));
+        runTask(h.masterStore().saveIncident(
+            makeIncident(QStringLiteral("%1-041").arg(year), QStringLiteral("B1"))));
+        runTask(h.masterStore().saveIncident(
+            makeIncident(QStringLiteral("%1-090").arg(year - 1), QStringLiteral("B1"))));
         CreateIncidentView* view = openCreate(h);
         QVERIFY(view);
         QCOMPARE(view->numberLabel()->text(), QStringLiteral("Einsatz-Nr: %1-042").arg(year));
         // A new incident of the year arriving with a push moves the proposal on.
-        runTask(h.masterStore().saveIncident(makeIncident(QStringLiteral("%1-042").arg(year), QStringLiteral("B1"))));
+        runTask(h.masterStore().saveIncident(
+            makeIncident(QStringLiteral("%1-042").arg(year), QStringLiteral("B1"))));
         QVERIFY(waitUntil([&] { return view->proposedNumber() == QStringLiteral("%1-043").arg(year); }));
     }
 
@@ -97,12 +101,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("typed"); // keyword, address, reporter
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("all empty") << QStringList{"", "", ""}
-                                   << QStringList{"Stichwort ist ein Pflichtfeld.", "Adresse ist ein Pflichtfeld.",
+                                   << QStringList{"Stichwort ist ein Pflichtfeld.",
+                                                  "Adresse ist ein Pflichtfeld.",
                                                   "Melder ist ein Pflichtfeld."};
-        QTest::newRow("blanks in Melder") << QStringList{"B2", "Weg 1", "   "}
-                                          << QStringList{"", "", "Melder ist ein Pflichtfeld."};
-        QTest::newRow("blank address") << QStringList{"B2", " \t", "ILS"}
-                                       << QStringList{"", "Adresse ist ein Pflichtfeld.", ""};
+        QTest::newRow("blanks in Melder")
+            << QStringList{"B2", "Weg 1", "   "} << QStringList{"", "", "Melder ist ein Pflichtfeld."};
+        QTest::newRow("blank address")
+            << QStringList{"B2", " \t", "ILS"} << QStringList{"", "Adresse ist ein Pflichtfeld.", ""};
     }
 
     void requiredFields() {
@@ -130,10 +135,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("direct first, loop targets after")
             << QStringList{"u2", "u1"} << QStringList{"L1"} << QStringList{"u2", "u1", "u3", "u4"};
-        QTest::newRow("loops in ticking order") << QStringList{} << QStringList{"L2", "L1"}
-                                                << QStringList{"u2", "u3", "u1", "u4"};
-        QTest::newRow("unknown loop skipped") << QStringList{"u4"} << QStringList{"gone", "L2"}
-                                              << QStringList{"u4", "u2"};
+        QTest::newRow("loops in ticking order")
+            << QStringList{} << QStringList{"L2", "L1"} << QStringList{"u2", "u3", "u1", "u4"};
+        QTest::newRow("unknown loop skipped")
+            << QStringList{"u4"} << QStringList{"gone", "L2"} << QStringList{"u4", "u2"};
     }
 
     void mergeOrder() {
@@ -151,7 +156,8 @@ private Q_SLOTS:
         IncidentProvider& master = h.masterStore();
         Incident other = makeIncident(QStringLiteral("2024-001"), QStringLiteral("Alt"));
         const Unit u1 = makeUnit(QStringLiteral("HLF 1"));
-        const Unit u2 = makeUnit(QStringLiteral("LF 2"), QStringLiteral("LF"), std::nullopt, FmsStatus::Status6OutOfService);
+        const Unit u2 = makeUnit(QStringLiteral("LF 2"), QStringLiteral("LF"), std::nullopt,
+                                 FmsStatus::Status6OutOfService);
         const Unit u3 = makeUnit(QStringLiteral("RW 3"));
         const Unit elsewhere = makeUnit(QStringLiteral("ELW 1"), QStringLiteral("ELW"), other.id);
         for (const Unit& u : {u1, u2, u3, elsewhere})
@@ -180,7 +186,8 @@ private Q_SLOTS:
         for (CheckRow* row : units->rows())
             offered.append(row->text() + QStringLiteral(" / ") + row->subtitle());
         QCOMPARE(offered, (QStringList{"HLF 1 / HLF | Status status2ReadyStation",
-                                      "LF 2 / LF | Status status6OutOfService", "RW 3 / HLF | Status status2ReadyStation"}));
+                                       "LF 2 / LF | Status status6OutOfService",
+                                       "RW 3 / HLF | Status status2ReadyStation"}));
         units->rows()[1]->click();
         units->rows()[0]->click();
         QCOMPARE(view->unitSelector()->valueText(), QStringLiteral("2 Fahrzeug(e) ausgewählt"));

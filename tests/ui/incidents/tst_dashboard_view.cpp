@@ -78,7 +78,8 @@ private Q_SLOTS:
         QTest::newRow("Vorbereitung") << 1 << "" << QStringList{"2025-1000", "2025-010", "2025-009"};
         QTest::newRow("Aktiv") << 2 << "" << QStringList{"2025-005"};
         QTest::newRow("Archiv") << 3 << "" << QStringList{"2025-999"};
-        QTest::newRow("bound call sign, blanks and case ignored") << 0 << "  hlf 7 " << QStringList{"2025-009"};
+        QTest::newRow("bound call sign, blanks and case ignored")
+            << 0 << "  hlf 7 " << QStringList{"2025-009"};
         QTest::newRow("keyword") << 0 << "TH1" << QStringList{"2025-005"};
         QTest::newRow("number") << 0 << "-01" << QStringList{"2025-010"};
         QTest::newRow("remarks") << 0 << "gasgeruch" << QStringList{"2025-1000"};
@@ -94,11 +95,13 @@ private Q_SLOTS:
         QFETCH(QStringList, numbers);
         Fixture f;
         IncidentProvider& m = f.h.masterStore();
-        seed(m, makeIncident(QStringLiteral("2025-009"), QStringLiteral("B2")), {makeUnit(QStringLiteral("HLF 7"))});
+        seed(m, makeIncident(QStringLiteral("2025-009"), QStringLiteral("B2")),
+             {makeUnit(QStringLiteral("HLF 7"))});
         Incident i010 = makeIncident(QStringLiteral("2025-010"), QStringLiteral("B3"));
         i010.reporter = QStringLiteral("Leitstelle Nord");
         seed(m, i010);
-        Incident i999 = makeIncident(QStringLiteral("2025-999"), QStringLiteral("B1"), IncidentStatus::Closed);
+        Incident i999 =
+            makeIncident(QStringLiteral("2025-999"), QStringLiteral("B1"), IncidentStatus::Closed);
         i999.address = QStringLiteral("Mühlweg 3");
         seed(m, i999);
         Incident i1000 = makeIncident(QStringLiteral("2025-1000"), QStringLiteral("B4"));
@@ -125,8 +128,8 @@ private Q_SLOTS:
     void callSignSearchFollowsTheBinding() {
         Fixture f;
         const Unit unit = makeUnit(QStringLiteral("LF 16"));
-        const Incident incident = seed(f.h.masterStore(), makeIncident(QStringLiteral("2025-001"), QStringLiteral("B2")),
-                                       {unit});
+        const Incident incident =
+            seed(f.h.masterStore(), makeIncident(QStringLiteral("2025-001"), QStringLiteral("B2")), {unit});
         QVERIFY(f.open());
         f.view->searchField()->setText(QStringLiteral("lf 16"));
         QCOMPARE(f.view->list()->rows().size(), 1);
@@ -143,9 +146,11 @@ private Q_SLOTS:
     void rowCard() {
         Fixture f;
         IncidentProvider& m = f.h.masterStore();
-        const Incident high = seed(m, makeIncident(QStringLiteral("2025-003"), QStringLiteral("B3 Menschenleben"),
-                                                   IncidentStatus::Dispatched, IncidentPriority::High),
-                                   {makeUnit(QStringLiteral("HLF 1")), makeUnit(QStringLiteral("DLK 1"))});
+        const Incident high =
+            seed(m,
+                 makeIncident(QStringLiteral("2025-003"), QStringLiteral("B3 Menschenleben"),
+                              IncidentStatus::Dispatched, IncidentPriority::High),
+                 {makeUnit(QStringLiteral("HLF 1")), makeUnit(QStringLiteral("DLK 1"))});
         Incident low = makeIncident(QStringLiteral("2025-002"), QStringLiteral("THL"), IncidentStatus::Closed,
                                     IncidentPriority::Low);
         low.address = QStringLiteral("Am Bach 2");
@@ -177,7 +182,8 @@ private Q_SLOTS:
             auto* restore = row->findChild<IconButton*>(QStringLiteral("restoreButton"));
             QCOMPARE(restore != nullptr, e.restore);
             if (restore)
-                QCOMPARE(restore->toolTip(), QStringLiteral("Einsatz wiederverwenden (Zurück in Vorbereitung)"));
+                QCOMPARE(restore->toolTip(),
+                         QStringLiteral("Einsatz wiederverwenden (Zurück in Vorbereitung)"));
             auto* del = row->findChild<IconButton*>(QStringLiteral("deleteButton"));
             QVERIFY(del);
             QCOMPARE(del->toolTip(), QStringLiteral("Einsatz vollständig aus DB löschen"));
@@ -196,7 +202,8 @@ private Q_SLOTS:
 
     void speechRequestFramesTheCard() {
         Fixture f;
-        const Unit unit = makeUnit(QStringLiteral("HLF 1"), QStringLiteral("HLF"), std::nullopt, FmsStatus::Status3Assigned);
+        const Unit unit = makeUnit(QStringLiteral("HLF 1"), QStringLiteral("HLF"), std::nullopt,
+                                   FmsStatus::Status3Assigned);
         const Incident incident =
             seed(f.h.masterStore(), makeIncident(QStringLiteral("2025-001"), QStringLiteral("B2")), {unit});
         QVERIFY(f.open());
@@ -221,18 +228,21 @@ private Q_SLOTS:
 
     void deleteDialogCannotBeDismissed() {
         Fixture f;
-        const Unit unit = makeUnit(QStringLiteral("HLF 1"), QStringLiteral("HLF"), std::nullopt, FmsStatus::Status4OnScene);
-        Incident incident = makeIncident(QStringLiteral("2025-001"), QStringLiteral("B2"), IncidentStatus::Active);
+        const Unit unit =
+            makeUnit(QStringLiteral("HLF 1"), QStringLiteral("HLF"), std::nullopt, FmsStatus::Status4OnScene);
+        Incident incident =
+            makeIncident(QStringLiteral("2025-001"), QStringLiteral("B2"), IncidentStatus::Active);
         incident = seed(f.h.masterStore(), incident, {unit});
         QVERIFY(f.open());
         cardRow(f.view->list(), incident.id)->findChild<IconButton*>(QStringLiteral("deleteButton"))->click();
         auto* dialog = waitForDialog<ConfirmDialog>(f.view);
         QVERIFY(dialog);
         QCOMPARE(dialog->title(), QStringLiteral("Einsatz unwiderruflich löschen?"));
-        QCOMPARE(dialog->messageLabel()->text(),
-                 QStringLiteral("Bist du sicher, dass du den Einsatz \"B2 (Nr. 2025-001)\" vollständig und "
-                                "unwiderruflich aus der Datenbank löschen möchtest?\n\nEventuell noch gebundene "
-                                "Kräfte werden automatisch auf Status 2 (Frei auf Wache) gesetzt."));
+        QCOMPARE(
+            dialog->messageLabel()->text(),
+            QStringLiteral("Bist du sicher, dass du den Einsatz \"B2 (Nr. 2025-001)\" vollständig und "
+                           "unwiderruflich aus der Datenbank löschen möchtest?\n\nEventuell noch gebundene "
+                           "Kräfte werden automatisch auf Status 2 (Frei auf Wache) gesetzt."));
         QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Abbrechen"));
         QCOMPARE(dialog->confirmButton()->accessibleName(), QStringLiteral("Ja, endgültig löschen"));
 
@@ -260,27 +270,34 @@ private Q_SLOTS:
 
     void reactivateClosedIncident() {
         Fixture f;
-        Incident incident = makeIncident(QStringLiteral("2025-004"), QStringLiteral("B1"), IncidentStatus::Closed);
+        Incident incident =
+            makeIncident(QStringLiteral("2025-004"), QStringLiteral("B1"), IncidentStatus::Closed);
         seed(f.h.masterStore(), incident);
         runTask(f.h.masterStore().addManualLogEntry(QStringLiteral("alte Zeile"), incident.id));
         QVERIFY(f.open());
-        cardRow(f.view->list(), incident.id)->findChild<IconButton*>(QStringLiteral("restoreButton"))->click();
+        cardRow(f.view->list(), incident.id)
+            ->findChild<IconButton*>(QStringLiteral("restoreButton"))
+            ->click();
         auto* dialog = waitForDialog<ConfirmDialog>(f.view);
         QVERIFY(dialog);
         QCOMPARE(dialog->title(), QStringLiteral("Einsatz reaktivieren?"));
         QCOMPARE(dialog->messageLabel()->text(),
-                 QStringLiteral("Möchtest du den Einsatz \"B1\" (Nr. 2025-004) wirklich zurück in die Vorbereitung "
-                                "holen?\n\nAchtung: Das bisherige Einsatztagebuch (ETB) und alle Funksprüche dieses "
-                                "Einsatzes werden dabei für einen sauberen Neustart vollständig zurückgesetzt!"));
+                 QStringLiteral(
+                     "Möchtest du den Einsatz \"B1\" (Nr. 2025-004) wirklich zurück in die Vorbereitung "
+                     "holen?\n\nAchtung: Das bisherige Einsatztagebuch (ETB) und alle Funksprüche dieses "
+                     "Einsatzes werden dabei für einen sauberen Neustart vollständig zurückgesetzt!"));
         // This one closes when clicked beside.
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
         QVERIFY(waitForNoDialog(f.view));
         QCOMPARE(f.h.masterStore().incidents().first().status, IncidentStatus::Closed);
 
-        cardRow(f.view->list(), incident.id)->findChild<IconButton*>(QStringLiteral("restoreButton"))->click();
+        cardRow(f.view->list(), incident.id)
+            ->findChild<IconButton*>(QStringLiteral("restoreButton"))
+            ->click();
         dialog = waitForDialog<ConfirmDialog>(f.view);
         QCOMPARE(dialog->confirmButton()->accessibleName(), QStringLiteral("Reaktivieren & ETB leeren"));
-        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Reaktivieren && ETB leeren")); // shown with its "&", no shortcut
+        QCOMPARE(dialog->confirmButton()->text(),
+                 QStringLiteral("Reaktivieren && ETB leeren")); // shown with its "&", no shortcut
         dialog->confirmButton()->click();
         QVERIFY(waitUntil([&] { return SnackBar::current(f.view) != nullptr; }));
         QCOMPARE(SnackBar::current(f.view)->text(),
@@ -290,13 +307,15 @@ private Q_SLOTS:
         QCOMPARE(after.timeline.size(), 1);
         QVERIFY(waitUntil([&] {
             return cardRow(f.view->list(), incident.id) &&
-                   !cardRow(f.view->list(), incident.id)->findChild<IconButton*>(QStringLiteral("restoreButton"));
+                   !cardRow(f.view->list(), incident.id)
+                        ->findChild<IconButton*>(QStringLiteral("restoreButton"));
         }));
     }
 
     void pagesOpenAndGoBack() {
         Fixture f;
-        const Incident incident = seed(f.h.masterStore(), makeIncident(QStringLiteral("2025-001"), QStringLiteral("B2")));
+        const Incident incident =
+            seed(f.h.masterStore(), makeIncident(QStringLiteral("2025-001"), QStringLiteral("B2")));
         QVERIFY(f.open());
         PageStack* stack = PageStack::of(f.view);
         QVERIFY(stack);

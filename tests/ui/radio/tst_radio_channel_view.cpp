@@ -57,7 +57,8 @@ private Q_SLOTS:
         runTask(h.masterStore().saveIncident(incident));
         QVERIFY(waitUntil([&] {
             CardRow* row = cardRow(view->list(), assigned.id);
-            return view->list()->rows().size() == 2 && row && row->subtitle() == QStringLiteral("Belegt durch Einsatz");
+            return view->list()->rows().size() == 2 && row &&
+                   row->subtitle() == QStringLiteral("Belegt durch Einsatz");
         }));
         QCOMPARE(cardTitles(view->list()), (QStringList{"kanal 1", "Kanal 2"}));
         QCOMPARE(cardRow(view->list(), free.id)->subtitle(), QStringLiteral("Frei"));
@@ -70,9 +71,11 @@ private Q_SLOTS:
         QCOMPARE(assignedDelete->toolTip(), QStringLiteral("Kanal ist aktuell einem Einsatz zugewiesen"));
         QCOMPARE(button(view, assigned.id, "editButton")->toolTip(), QStringLiteral("Kanal bearbeiten"));
         // Free green, assigned yellow.
-        const QString freeStyle = cardRow(view->list(), free.id)->findChild<QLabel*>(QStringLiteral("channelIcon"))->styleSheet();
-        const QString busyStyle =
-            cardRow(view->list(), assigned.id)->findChild<QLabel*>(QStringLiteral("channelIcon"))->styleSheet();
+        const QString freeStyle =
+            cardRow(view->list(), free.id)->findChild<QLabel*>(QStringLiteral("channelIcon"))->styleSheet();
+        const QString busyStyle = cardRow(view->list(), assigned.id)
+                                      ->findChild<QLabel*>(QStringLiteral("channelIcon"))
+                                      ->styleSheet();
         QVERIFY(freeStyle != busyStyle);
     }
 
@@ -85,7 +88,8 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QCOMPARE(dialog->title(), QStringLiteral("Neuer Funkkanal"));
         QCOMPARE(dialog->nameField()->label(), QStringLiteral("Kanalname / Rufgruppe"));
-        QCOMPARE(dialog->nameField()->lineEdit()->placeholderText(), QStringLiteral("z.B. Kanal 50 W oder Gruppe 301"));
+        QCOMPARE(dialog->nameField()->lineEdit()->placeholderText(),
+                 QStringLiteral("z.B. Kanal 50 W oder Gruppe 301"));
         dialog->nameField()->setText(QStringLiteral("  "));
         dialog->action(QStringLiteral("Speichern"))->click();
         QTest::qWait(50);
@@ -118,7 +122,8 @@ private Q_SLOTS:
         QCOMPARE(dialog->nameField()->text(), QStringLiteral("Kanal 2"));
         dialog->nameField()->setText(QStringLiteral("Kanal 2 W"));
         dialog->action(QStringLiteral("Speichern"))->click();
-        QVERIFY(waitUntil([&] { return h.masterStore().radioChannels().first().name == QStringLiteral("Kanal 2 W"); }));
+        QVERIFY(waitUntil(
+            [&] { return h.masterStore().radioChannels().first().name == QStringLiteral("Kanal 2 W"); }));
         const RadioChannel saved = h.masterStore().radioChannels().first();
         QCOMPARE(saved.id, channel.id);
         QCOMPARE(saved.assignedIncidentId, std::optional<QString>(incident.id));

@@ -78,7 +78,8 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QCOMPARE(dialog->title(), QStringLiteral("Neue Alarmschleife"));
         QCOMPARE(QApplication::focusWidget(), dialog->nameField()->input());
-        QCOMPARE(dialog->nameField()->lineEdit()->placeholderText(), QStringLiteral("z.B. Löschzug 1 oder Vollalarm"));
+        QCOMPARE(dialog->nameField()->lineEdit()->placeholderText(),
+                 QStringLiteral("z.B. Löschzug 1 oder Vollalarm"));
         // Call signs in character-code order: upper case first.
         QCOMPARE(dialog->unitRows().size(), 2);
         QCOMPARE(dialog->unitRows()[0]->text(), QStringLiteral("B-HLF"));
@@ -128,7 +129,8 @@ private Q_SLOTS:
         QVERIFY(dialog->unitRows()[0]->isChecked());
         dialog->nameField()->setText(QStringLiteral("Zug 1"));
         dialog->action(QStringLiteral("Speichern"))->click();
-        QVERIFY(waitUntil([&] { return h.masterStore().alarmLoops().first().name == QStringLiteral("Zug 1"); }));
+        QVERIFY(
+            waitUntil([&] { return h.masterStore().alarmLoops().first().name == QStringLiteral("Zug 1"); }));
         const AlarmLoop saved = h.masterStore().alarmLoops().first();
         QCOMPARE(saved.id, loop.id);
         QCOMPARE(saved.targetUnitIds, (QStringList{"weg", a.id}));

@@ -51,16 +51,16 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("longitude");
         QTest::addColumn<QString>("pagerLoop");
 
-        QTest::newRow("all empty") << QStringList{"", "", "", "", "", "", ""} << "Unbekannt" << "KFZ" << 0 << 0
-                                   << QVariant() << QVariant() << "";
-        QTest::newRow("trimmed, numbers read") << QStringList{" HLF 1 ", " HLF 20 ", "9", " 4 ", "49.5", "-8.25", " 1234 "}
-                                               << "HLF 1" << "HLF 20" << 9 << 4 << QVariant(49.5) << QVariant(-8.25)
-                                               << "1234";
+        QTest::newRow("all empty") << QStringList{"", "", "", "", "", "", ""} << "Unbekannt"
+                                   << "KFZ" << 0 << 0 << QVariant() << QVariant() << "";
+        QTest::newRow("trimmed, numbers read")
+            << QStringList{" HLF 1 ", " HLF 20 ", "9", " 4 ", "49.5", "-8.25", " 1234 "} << "HLF 1"
+            << "HLF 20" << 9 << 4 << QVariant(49.5) << QVariant(-8.25) << "1234";
         QTest::newRow("letters and decimal comma")
-            << QStringList{"LF", "LF 10", "9a", "x", "49,5", "10", ""} << "LF" << "LF 10" << 0 << 0 << QVariant()
-            << QVariant(10.0) << "";
-        QTest::newRow("blanks are not empty") << QStringList{"  ", "  ", "", "", "nan", "1,000", ""} << "" << "" << 0
-                                              << 0 << QVariant() << QVariant() << "";
+            << QStringList{"LF", "LF 10", "9a", "x", "49,5", "10", ""} << "LF"
+            << "LF 10" << 0 << 0 << QVariant() << QVariant(10.0) << "";
+        QTest::newRow("blanks are not empty") << QStringList{"  ", "  ", "", "", "nan", "1,000", ""} << ""
+                                              << "" << 0 << 0 << QVariant() << QVariant() << "";
     }
 
     void newUnitFromTypedFields() {
@@ -75,8 +75,8 @@ private Q_SLOTS:
         auto* dialog = waitForDialog<UnitDialog>(view);
         QVERIFY(dialog);
         QCOMPARE(dialog->title(), QStringLiteral("Neues Fahrzeug anlegen"));
-        const QStringList labels{"Funkrufname", "Fahrzeugtyp", "Gesamt", "davon AGT", "Latitude", "Longitude",
-                                 "Pager-Schleife (RIC)"};
+        const QStringList labels{"Funkrufname", "Fahrzeugtyp",         "Gesamt", "davon AGT", "Latitude",
+                                 "Longitude",   "Pager-Schleife (RIC)"};
         for (int i = 0; i < labels.size(); ++i) {
             QVERIFY2(dialog->field(labels[i]), qPrintable(labels[i]));
             QVERIFY(dialog->field(labels[i])->text().isEmpty());
@@ -142,7 +142,8 @@ private Q_SLOTS:
         QCOMPARE(dialog->field(QStringLiteral("Pager-Schleife (RIC)"))->text(), QStringLiteral("777"));
         dialog->field(QStringLiteral("Funkrufname"))->setText(QStringLiteral("HLF 2"));
         dialog->action(QStringLiteral("Speichern"))->click();
-        QVERIFY(waitUntil([&] { return h.masterStore().units().first().callsign == QStringLiteral("HLF 2"); }));
+        QVERIFY(
+            waitUntil([&] { return h.masterStore().units().first().callsign == QStringLiteral("HLF 2"); }));
 
         const Unit saved = h.masterStore().units().first();
         QCOMPARE(saved.id, unit.id);
@@ -155,10 +156,8 @@ private Q_SLOTS:
 
     void searchAndOrder() {
         UiHarness h;
-        for (const auto& [callsign, type] : QList<QPair<QString, QString>>{{"b-LF", "LF 10"},
-                                                                            {"Ä-RW", "Rüstwagen"},
-                                                                            {"A-HLF", "Hilfeleistung"},
-                                                                            {"c-ELW", "ELW 1"}})
+        for (const auto& [callsign, type] : QList<QPair<QString, QString>>{
+                 {"b-LF", "LF 10"}, {"Ä-RW", "Rüstwagen"}, {"A-HLF", "Hilfeleistung"}, {"c-ELW", "ELW 1"}})
             runTask(h.masterStore().saveUnit(makeUnit(callsign, type)));
         UnitManagementView* view = openUnits(h);
         QVERIFY(view);
@@ -189,10 +188,12 @@ private Q_SLOTS:
         UnitManagementView* view = openUnits(h);
         QVERIFY(view);
         QVERIFY(waitUntil([&] { return view->list()->rows().size() == 2; }));
-        auto* boundDelete = cardRow(view->list(), bound.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
+        auto* boundDelete =
+            cardRow(view->list(), bound.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
         QVERIFY(!boundDelete->isEnabled());
         QCOMPARE(boundDelete->toolTip(), QStringLiteral("Fahrzeug ist einem Einsatz zugewiesen"));
-        auto* freeDelete = cardRow(view->list(), free.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
+        auto* freeDelete =
+            cardRow(view->list(), free.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
         QVERIFY(freeDelete->isEnabled());
         QCOMPARE(freeDelete->toolTip(), QStringLiteral("Fahrzeug löschen"));
 
@@ -202,7 +203,8 @@ private Q_SLOTS:
             auto* dialog = waitForDialog<ConfirmDialog>(view);
             QVERIFY(dialog);
             QCOMPARE(dialog->title(), QStringLiteral("Fahrzeug löschen?"));
-            QCOMPARE(dialog->messageLabel()->text(), QStringLiteral("Soll das Fahrzeug 'LF 2' wirklich gelöscht werden?"));
+            QCOMPARE(dialog->messageLabel()->text(),
+                     QStringLiteral("Soll das Fahrzeug 'LF 2' wirklich gelöscht werden?"));
             if (attempt == 0)
                 dialog->cancelButton()->click();
             else
@@ -210,7 +212,8 @@ private Q_SLOTS:
             QVERIFY(waitForNoDialog(view));
             QTest::qWait(50);
             QCOMPARE(h.masterStore().units().size(), 2);
-            freeDelete = cardRow(view->list(), free.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
+            freeDelete =
+                cardRow(view->list(), free.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
         }
 
         freeDelete->click();

@@ -138,9 +138,10 @@ private Q_SLOTS:
 
     void checkListKeepsTickingOrder() {
         auto w = window();
-        const QList<CheckListDialog::Item> items{{QStringLiteral("a"), QStringLiteral("A"), {}},
-                                                 {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("sub")},
-                                                 {QStringLiteral("c"), QStringLiteral("C"), {}}};
+        const QList<CheckListDialog::Item> items{
+            {QStringLiteral("a"), QStringLiteral("A"), {}},
+            {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("sub")},
+            {QStringLiteral("c"), QStringLiteral("C"), {}}};
         auto* d = new CheckListDialog(w.get(), QStringLiteral("Auswahl"), items, {QStringLiteral("b")},
                                       QStringLiteral("leer"), QStringLiteral("Fertig"));
         d->open();

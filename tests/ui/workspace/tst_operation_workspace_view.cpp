@@ -84,7 +84,8 @@ struct Fixture {
             [](WindowContext& master) {
                 MasterServices services;
                 services.report = std::make_unique<IncidentReportService>(
-                    master.documentsDir(), [&master] { return master.store().radioChannels(); }, test::sourceFontDir());
+                    master.documentsDir(), [&master] { return master.store().radioChannels(); },
+                    test::sourceFontDir());
                 return services;
             }) {
         GeocodingUsagePolicy::shared().clear();

@@ -3,9 +3,9 @@
 #include "core/model/incident.h"
 #include "core/model/unit.h"
 
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
-#include <QCoro/QCoroTask>
 
 namespace talvorn {
 

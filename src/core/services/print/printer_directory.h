@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
-#include <QCoro/QCoroTask>
 
 namespace talvorn {
 

@@ -25,7 +25,9 @@ NanoCulService::NanoCulService(const WindowPort* port, LineFactory lineFactory, 
         m_lineFactory = [] { return std::make_unique<LibSerialPortLine>(); };
 }
 
-NanoCulService::~NanoCulService() { closePort(); }
+NanoCulService::~NanoCulService() {
+    closePort();
+}
 
 QStringList NanoCulService::availablePorts() {
     QStringList names;
@@ -144,7 +146,8 @@ void NanoCulService::broadcastHardwareStateToSubWindows() {
         return;
     const QJsonObject state = jsonObject("connected", m_connected, "firmware", m_firmware, "baud", m_baud);
     for (int id : m_windowPort->facility().subWindowIds())
-        startDetached(m_windowPort->invoke(id, QStringLiteral("sync_cul_state"), state), [](const QString&) {});
+        startDetached(m_windowPort->invoke(id, QStringLiteral("sync_cul_state"), state),
+                      [](const QString&) {});
 }
 
 } // namespace talvorn

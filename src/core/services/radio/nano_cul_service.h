@@ -26,7 +26,8 @@ public:
 
     // port: where "sync_cul_state" goes to the sub-windows (may be null).
     // lineFactory: opens serial lines; default: libserialport.
-    explicit NanoCulService(const WindowPort* port = nullptr, LineFactory lineFactory = {}, QObject* parent = nullptr);
+    explicit NanoCulService(const WindowPort* port = nullptr, LineFactory lineFactory = {},
+                            QObject* parent = nullptr);
     ~NanoCulService() override;
 
     static QStringList availablePorts();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <QCoro/QCoroTask>
+#include <QString>
 #include <optional>
 
 namespace talvorn {

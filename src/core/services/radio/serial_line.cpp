@@ -8,7 +8,9 @@
 
 namespace talvorn {
 
-LibSerialPortLine::~LibSerialPortLine() { close(); }
+LibSerialPortLine::~LibSerialPortLine() {
+    close();
+}
 
 bool LibSerialPortLine::open(const QString& portName, int baud) {
     close();

@@ -8,7 +8,9 @@ namespace talvorn {
 
 SerialReader::SerialReader(sp_port* port, QObject* parent) : QThread(parent), m_port(port) {}
 
-SerialReader::~SerialReader() { stop(); }
+SerialReader::~SerialReader() {
+    stop();
+}
 
 void SerialReader::stop() {
     m_stop = true;

@@ -3,11 +3,11 @@
 #include "core/model/incident.h"
 #include "core/model/unit.h"
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-#include <QCoro/QCoroTask>
 #include <optional>
 
 namespace talvorn {
@@ -26,7 +26,8 @@ public:
     // The written file, or none on failure. Never raises.
     virtual QCoro::Task<std::optional<QString>> generateAndSaveReport(Incident incident,
                                                                       QList<ProtocolEntry> protocol,
-                                                                      QJsonObject settings, QList<Unit> units) = 0;
+                                                                      QJsonObject settings,
+                                                                      QList<Unit> units) = 0;
 };
 
 } // namespace talvorn

@@ -4,9 +4,9 @@
 #include "core/services/radio/nano_cul_service.h"
 #include "core/services/radio/serial_line.h"
 
+#include <QCoro/QCoroTask>
 #include <QTest>
 #include <QTimer>
-#include <QCoro/QCoroTask>
 #include <memory>
 
 using namespace talvorn;
@@ -56,7 +56,8 @@ private:
 std::unique_ptr<NanoCulService> makeService(StickScript& script) {
     auto service = std::make_unique<NanoCulService>(
         nullptr, [&script] { return std::make_unique<ScriptedLine>(script); });
-    service->setTiming({std::chrono::milliseconds(40), std::chrono::milliseconds(30), std::chrono::milliseconds(10)});
+    service->setTiming(
+        {std::chrono::milliseconds(40), std::chrono::milliseconds(30), std::chrono::milliseconds(10)});
     return service;
 }
 
@@ -138,7 +139,8 @@ private Q_SLOTS:
         LibSerialPortLine line;
         QVERIFY(!line.open(QStringLiteral("/dev/talvorn-no-such-port"), 38400));
         NanoCulService service;
-        service.setTiming({std::chrono::milliseconds(1), std::chrono::milliseconds(1), std::chrono::milliseconds(1)});
+        service.setTiming(
+            {std::chrono::milliseconds(1), std::chrono::milliseconds(1), std::chrono::milliseconds(1)});
         QVERIFY(!QCoro::waitFor(service.connect(QStringLiteral("/dev/talvorn-no-such-port"), 38400)));
         QVERIFY(!service.isConnected());
     }

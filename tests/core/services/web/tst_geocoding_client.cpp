@@ -88,7 +88,8 @@ private Q_SLOTS:
         QTest::newRow("blank") << QStringLiteral("   ") << standard;
         QTest::newRow("own server") << QStringLiteral(" https://geo.example.org/nominatim ")
                                     << QStringLiteral("https://geo.example.org/nominatim");
-        QTest::newRow("local http") << QStringLiteral("http://127.0.0.1:8080") << QStringLiteral("http://127.0.0.1:8080");
+        QTest::newRow("local http") << QStringLiteral("http://127.0.0.1:8080")
+                                    << QStringLiteral("http://127.0.0.1:8080");
         QTest::newRow("no scheme") << QStringLiteral("geo.example.org") << standard;
         QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << standard;
     }
