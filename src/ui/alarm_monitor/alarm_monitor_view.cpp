@@ -2,8 +2,8 @@
 
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
+#include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
-#include "ui/alarm_monitor/alarm_clock.h"
 #include "ui/alarm_monitor/alarm_monitor_format.h"
 #include "ui/alarm_monitor/alarm_overlay_manager.h"
 #include "ui/alarm_monitor/alarm_overlay_view.h"
@@ -58,10 +58,10 @@ IconButton* windowButton(const QString& tip, const QString& icon, QWidget* paren
 }
 } // namespace
 
-AlarmMonitorView::AlarmMonitorView(WindowContext& context, QWidget* parent, AlarmClock* clock)
+AlarmMonitorView::AlarmMonitorView(WindowContext& context, QWidget* parent, Clock* clock)
     : QWidget(parent), m_context(context) {
     if (!clock) {
-        auto own = std::make_unique<SystemAlarmClock>();
+        auto own = std::make_unique<SystemClock>();
         clock = own.get();
         m_ownClock = std::move(own);
     }

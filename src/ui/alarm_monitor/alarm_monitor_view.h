@@ -16,7 +16,7 @@ class QScrollArea;
 
 namespace talvorn {
 
-class AlarmClock;
+class Clock;
 class AlarmOverlayManager;
 class AlarmOverlayView;
 class IconButton;
@@ -32,7 +32,7 @@ public:
     static constexpr int kFrameIntervalMs = 33;
 
     // `clock` (optional) replaces the wall clock and the card timers.
-    explicit AlarmMonitorView(WindowContext& context, QWidget* parent = nullptr, AlarmClock* clock = nullptr);
+    explicit AlarmMonitorView(WindowContext& context, QWidget* parent = nullptr, Clock* clock = nullptr);
     ~AlarmMonitorView() override;
 
     // The one-second redraw: clock, running durations, alarm check.
@@ -68,8 +68,8 @@ private:
     bool ownWindowListed() const;
 
     WindowContext& m_context;
-    std::unique_ptr<AlarmClock> m_ownClock;
-    AlarmClock* m_clock;
+    std::unique_ptr<Clock> m_ownClock;
+    Clock* m_clock;
     std::unique_ptr<AlarmOverlayManager> m_manager;
     QList<Unit> m_sortedUnits;
     QHash<QString, Incident> m_incidentsById;

@@ -1,13 +1,12 @@
 #include "ui/alarm_monitor/alarm_overlay_manager.h"
 
-#include "ui/alarm_monitor/alarm_clock.h"
+#include "core/platform/clock.h"
 
 #include <QPointer>
 
 namespace talvorn {
 
-AlarmOverlayManager::AlarmOverlayManager(AlarmClock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock) {}
+AlarmOverlayManager::AlarmOverlayManager(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
 AlarmOverlayManager::~AlarmOverlayManager() {
     for (const int handle : std::as_const(m_dismissTimers))

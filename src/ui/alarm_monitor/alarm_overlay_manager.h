@@ -12,7 +12,7 @@
 
 namespace talvorn {
 
-class AlarmClock;
+class Clock;
 
 // Decides which alarm cards the alarm monitor shows. It sees alarms only by
 // comparing successive inputs: an incident that became active, or one whose
@@ -23,7 +23,7 @@ public:
     static constexpr std::chrono::milliseconds kDismissAfter{90'000};
     static constexpr int kMaxCards = 4;
 
-    explicit AlarmOverlayManager(AlarmClock& clock, QObject* parent = nullptr);
+    explicit AlarmOverlayManager(Clock& clock, QObject* parent = nullptr);
     ~AlarmOverlayManager() override;
 
     // The host's rebuild: the store's incidents and all units sorted by callsign.
@@ -49,7 +49,7 @@ private:
     void restartDismissTimer(const QString& incidentId);
     void dismiss(const QString& incidentId);
 
-    AlarmClock& m_clock;
+    Clock& m_clock;
     QList<Incident> m_incidents;
     QList<Unit> m_units;
     QStringList m_shownAlarmIds;

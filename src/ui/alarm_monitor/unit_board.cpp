@@ -1,6 +1,6 @@
 #include "ui/alarm_monitor/unit_board.h"
 
-#include "ui/alarm_monitor/alarm_clock.h"
+#include "core/platform/clock.h"
 #include "ui/alarm_monitor/alarm_monitor_format.h"
 #include "ui/widgets/material_icon.h"
 
@@ -60,7 +60,7 @@ struct UnitBoard::Metrics {
     }
 };
 
-UnitBoard::UnitBoard(AlarmClock& clock, QWidget* parent) : QWidget(parent), m_clock(clock) {
+UnitBoard::UnitBoard(Clock& clock, QWidget* parent) : QWidget(parent), m_clock(clock) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Fahrzeugübersicht"));
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -9,7 +9,7 @@
 
 namespace talvorn {
 
-class AlarmClock;
+class Clock;
 
 // The alarm monitor's grid of unit cards, painted by this one widget. Each card
 // is rendered once into a pixmap and kept until its content or size changes;
@@ -23,7 +23,7 @@ public:
     static constexpr qreal kAspect = 2.3; // width : height
     static constexpr qreal kPadding = 16;
 
-    explicit UnitBoard(AlarmClock& clock, QWidget* parent = nullptr);
+    explicit UnitBoard(Clock& clock, QWidget* parent = nullptr);
 
     // Units already in board order; incidents to resolve each unit's incident box.
     void setUnits(const QList<Unit>& sortedUnits, const QHash<QString, Incident>& incidentsById);
@@ -64,7 +64,7 @@ private:
     void updateAccessibleText();
     void updateUncovered(const QRect& rect);
 
-    AlarmClock& m_clock;
+    Clock& m_clock;
     QList<UnitCardContent> m_cards;
     QList<QPixmap> m_pixmaps; // parallel to m_cards; null until painted
     QList<QRect> m_covered;

@@ -2,7 +2,7 @@
 #include "core/ipc/local_window_facility.h"
 #include "core/json/json_object.h"
 #include "core/state/incident_provider.h"
-#include "support/manual_alarm_clock.h"
+#include "support/manual_clock.h"
 #include "support/temp_documents.h"
 #include "ui/alarm_monitor/alarm_monitor_format.h"
 #include "ui/alarm_monitor/alarm_monitor_view.h"
@@ -72,7 +72,7 @@ struct Monitor {
     test::TempDocuments docs;
     LocalWindowFacility facility;
     RecordingControl control;
-    test::ManualAlarmClock clock{kNow};
+    test::ManualClock clock{kNow};
     std::unique_ptr<WindowContext> context;
     std::unique_ptr<AlarmMonitorView> view;
 

@@ -1,4 +1,4 @@
-#include "support/manual_alarm_clock.h"
+#include "support/manual_clock.h"
 #include "ui/alarm_monitor/alarm_overlay_manager.h"
 #include "ui/alarm_monitor/alarm_overlay_view.h"
 
@@ -62,7 +62,7 @@ class TestAlarmOverlayManager : public QObject {
 
 private Q_SLOTS:
     void newAlarmShowsForNinetySeconds() {
-        test::ManualAlarmClock clock;
+        test::ManualClock clock;
         AlarmOverlayManager m(clock);
         QSignalSpy spy(&m, &AlarmOverlayManager::cardsChanged);
         World w;
@@ -98,7 +98,7 @@ private Q_SLOTS:
     }
 
     void activeIncidentWithoutUnitsRaisesCard() {
-        test::ManualAlarmClock clock;
+        test::ManualClock clock;
         AlarmOverlayManager m(clock);
         m.update({incident(QStringLiteral("a"))}, {});
         QCOMPARE(m.shownAlarmIds(), QStringList{QStringLiteral("a")});
@@ -107,7 +107,7 @@ private Q_SLOTS:
     }
 
     void followUpWhileShownRestartsTimer() {
-        test::ManualAlarmClock clock;
+        test::ManualClock clock;
         AlarmOverlayManager m(clock);
         World w;
         w.incidents = {incident(QStringLiteral("a"))};
@@ -127,7 +127,7 @@ private Q_SLOTS:
     }
 
     void followUpWhileHiddenShowsAgain() {
-        test::ManualAlarmClock clock;
+        test::ManualClock clock;
         AlarmOverlayManager m(clock);
         World w;
         w.incidents = {incident(QStringLiteral("a"))};
@@ -145,7 +145,7 @@ private Q_SLOTS:
     }
 
     void releaseThenBindRaisesNoCard() {
-        test::ManualAlarmClock clock;
+        test::ManualClock clock;
         AlarmOverlayManager m(clock);
         World w;
         w.incidents = {incident(QStringLiteral("a"))};
@@ -167,7 +167,7 @@ private Q_SLOTS:
     }
 
     void atMostFourCardsAndClosingRemovesAtOnce() {
-        test::ManualAlarmClock clock;
+        test::ManualClock clock;
         AlarmOverlayManager m(clock);
         World w;
         for (const char* id : {"1", "2", "3", "4", "5"})
@@ -187,7 +187,7 @@ private Q_SLOTS:
     }
 
     void cardOrderFollowsIncidentList() {
-        test::ManualAlarmClock clock;
+        test::ManualClock clock;
         AlarmOverlayManager m(clock);
         m.update({incident(QStringLiteral("b"))}, {});
         clock.advance(5s);
@@ -198,7 +198,7 @@ private Q_SLOTS:
     }
 
     void destructionCancelsTimers() {
-        test::ManualAlarmClock clock;
+        test::ManualClock clock;
         {
             AlarmOverlayManager m(clock);
             m.update({incident(QStringLiteral("a")), incident(QStringLiteral("b"))}, {});

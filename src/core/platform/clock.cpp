@@ -1,23 +1,24 @@
-#include "ui/alarm_monitor/alarm_clock.h"
+#include "core/platform/clock.h"
 
 #include <QTimer>
 
 namespace talvorn {
 
-SystemAlarmClock::SystemAlarmClock(QObject* parent) : QObject(parent) {}
+SystemClock::SystemClock(QObject* parent) : QObject(parent) {}
 
-SystemAlarmClock::~SystemAlarmClock() {
+SystemClock::~SystemClock() {
     qDeleteAll(m_timers);
 }
 
-QDateTime SystemAlarmClock::now() const {
+QDateTime SystemClock::now() const {
     return QDateTime::currentDateTime();
 }
 
-int SystemAlarmClock::startTimer(std::chrono::milliseconds delay, std::function<void()> callback) {
+int SystemClock::startTimer(std::chrono::milliseconds delay, std::function<void()> callback) {
     const int handle = m_next++;
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, [this, handle, cb = std::move(callback)] {
         if (QTimer* t = m_timers.take(handle))
             t->deleteLater();
@@ -28,7 +29,7 @@ int SystemAlarmClock::startTimer(std::chrono::milliseconds delay, std::function<
     return handle;
 }
 
-void SystemAlarmClock::cancelTimer(int handle) {
+void SystemClock::cancelTimer(int handle) {
     if (QTimer* t = m_timers.take(handle)) {
         t->stop();
         t->deleteLater();

@@ -1,18 +1,18 @@
-#include "support/manual_alarm_clock.h"
+#include "support/manual_clock.h"
 
 namespace talvorn::test {
 
-int ManualAlarmClock::startTimer(std::chrono::milliseconds delay, std::function<void()> callback) {
+int ManualClock::startTimer(std::chrono::milliseconds delay, std::function<void()> callback) {
     const int handle = m_next++;
     m_timers.insert(handle, Timer{m_now.addMSecs(delay.count()), std::move(callback)});
     return handle;
 }
 
-void ManualAlarmClock::cancelTimer(int handle) {
+void ManualClock::cancelTimer(int handle) {
     m_timers.remove(handle);
 }
 
-void ManualAlarmClock::advance(std::chrono::milliseconds by) {
+void ManualClock::advance(std::chrono::milliseconds by) {
     const QDateTime end = m_now.addMSecs(by.count());
     for (;;) {
         // The earliest due timer (handles break ties: started first, fired first).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/alarm_monitor/alarm_clock.h"
+#include "core/platform/clock.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -8,11 +8,11 @@
 
 namespace talvorn::test {
 
-// An alarm-monitor clock that moves only when the test says so; due timers
+// A clock that moves only when the test says so; due timers
 // fire in order of their due time.
-class ManualAlarmClock : public AlarmClock {
+class ManualClock : public Clock {
 public:
-    explicit ManualAlarmClock(QDateTime start = QDateTime(QDate(2024, 5, 6), QTime(14, 0, 0)))
+    explicit ManualClock(QDateTime start = QDateTime(QDate(2024, 5, 6), QTime(14, 0, 0)))
         : m_now(std::move(start)) {}
 
     QDateTime now() const override { return m_now; }

@@ -10,11 +10,11 @@ class QTimer;
 
 namespace talvorn {
 
-// Wall time and one-shot timers for the alarm monitor, so that its 90-second
-// card timers and "seit" durations can run on a clock other than the real one.
-class AlarmClock {
+// Wall time and one-shot timers. One instance per window context; tests swap in
+// a clock they advance themselves.
+class Clock {
 public:
-    virtual ~AlarmClock() = default;
+    virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
     // Runs `callback` once after `delay` unless cancelled first; returns a handle.
     virtual int startTimer(std::chrono::milliseconds delay, std::function<void()> callback) = 0;
@@ -22,12 +22,12 @@ public:
     virtual void cancelTimer(int handle) = 0;
 };
 
-// The real clock: local time and QTimers on the current thread's event loop.
-class SystemAlarmClock : public QObject, public AlarmClock {
+// The real clock: local time and precise QTimers on the current thread's event loop.
+class SystemClock : public QObject, public Clock {
     Q_OBJECT
 public:
-    explicit SystemAlarmClock(QObject* parent = nullptr);
-    ~SystemAlarmClock() override;
+    explicit SystemClock(QObject* parent = nullptr);
+    ~SystemClock() override;
 
     QDateTime now() const override;
     int startTimer(std::chrono::milliseconds delay, std::function<void()> callback) override;
