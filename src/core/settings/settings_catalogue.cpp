@@ -31,7 +31,8 @@ QStringList allKeys() {
     return {kThemeMode,         kSettingsCardOrder, kHomeAddress,         kHomeLat,
             kHomeLon,           kComPort,           kComBaudRate,         kFaxMode,
             kPrinterNames,      kDepescheOrgName,   kDepescheHeaderTitle, kDepescheCallbackPhone,
-            kCulConnectedState, kCulFirmwareString};
+            kCulConnectedState, kCulFirmwareString, kMapTileUrl,          kGeocodingUrl,
+            kWeatherUrl,        kRadarIndexUrl,     kRadarTileUrl};
 }
 
 QString textForm(const QJsonValue& value) {

@@ -28,6 +28,12 @@ inline constexpr QLatin1StringView kDepescheHeaderTitle{"depesche_header_title"}
 inline constexpr QLatin1StringView kDepescheCallbackPhone{"depesche_callback_phone"};
 inline constexpr QLatin1StringView kCulConnectedState{"cul_connected_state"};
 inline constexpr QLatin1StringView kCulFirmwareString{"cul_firmware_string"};
+// Addresses of the web services; unset means the built-in default.
+inline constexpr QLatin1StringView kMapTileUrl{"map_tile_url"};
+inline constexpr QLatin1StringView kGeocodingUrl{"geocoding_url"};
+inline constexpr QLatin1StringView kWeatherUrl{"weather_url"};
+inline constexpr QLatin1StringView kRadarIndexUrl{"radar_index_url"};
+inline constexpr QLatin1StringView kRadarTileUrl{"radar_tile_url"};
 
 // All keys, in the catalogue's order.
 QStringList allKeys();
