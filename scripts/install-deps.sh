@@ -17,7 +17,9 @@ PACKAGES=(
   cups-client cups-bsd
   # tests
   xvfb xauth poppler-utils sox imagemagick cups cups-filters socat espeak-ng
-  python3
+  python3 openbox x11-utils
+  # Debian package and its checks; icon rendering (tools/icon)
+  dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "core/services/audio/native_dispatch_service.h"
 
 #include "core/log/app_logger.h"
+#include "core/platform/app_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,13 +38,16 @@ bool NativeDispatchService::load() {
     if (m_library.isLoaded())
         return true;
     // The bare name first, so the system's search order applies. Qt's dlopen does
-    // not see the executable's RUNPATH, so then the program's own folder, and its
-    // parent for programs that live one level down (tests, benchmarks).
+    // not see the executable's RUNPATH, so then the program's own folder, its
+    // parent for programs that live one level down (tests, benchmarks), and the
+    // installed program's private library folder.
     const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     QStringList candidates{m_libraryName};
     if (!appDir.isEmpty()) {
         candidates << QDir(appDir).filePath(m_libraryName)
-                   << QDir(appDir).filePath(QStringLiteral("../") + m_libraryName);
+                   << QDir(appDir).filePath(QStringLiteral("../") + m_libraryName)
+                   << QDir(AppPaths::privateLibraryDir()).filePath(m_libraryName);
+        candidates.removeDuplicates();
     }
     QStringList errors;
     for (const QString& candidate : candidates) {
