@@ -1,15 +1,19 @@
 // The desktop host: the first window, the argument hand-over and the hook that
 // makes every further window.
+#include "core/app/host_command_line.h"
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/ipc/local_window_facility.h"
 #include "core/platform/app_paths.h"
+#include "core/platform/console.h"
 #include "core/platform/local_time_zone.h"
+#include "core/platform/termination_signals.h"
 #include "ui/app/app_window.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdlib>
 #include <stdexcept>
 
 #ifdef Q_OS_WIN
@@ -18,11 +22,52 @@
 
 using namespace talvorn;
 
+namespace {
+
+const QString kNoFirstWindow = QStringLiteral("Talvorn: Das erste Fenster konnte nicht erstellt werden: ");
+
+QtMessageHandler previousMessageHandler = nullptr;
+
+// Until the first window stands, a fatal toolkit error (no display, no platform
+// plug-in) means it cannot be created: exit code 1 instead of an abort.
+void startMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        previousMessageHandler(type, context, message);
+        return;
+    }
+    Console::writeError(kNoFirstWindow + message + QLatin1Char('\n'));
+    std::_Exit(1);
+}
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    Console::attachToParent();
+    // Answered before the toolkit starts, so that they work without a display.
+    switch (HostCommandLine::parse(argumentsOf(argc, argv))) {
+    case HostCommandLine::Action::ShowHelp:
+        Console::writeOut(HostCommandLine::helpText());
+        return 0;
+    case HostCommandLine::Action::ShowVersion:
+        Console::writeOut(HostCommandLine::versionText());
+        return 0;
+    case HostCommandLine::Action::Run:
+        break;
+    }
+
     pinLocalTimeZone();
+    previousMessageHandler = qInstallMessageHandler(startMessageHandler);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talvorn"));
     QApplication::setApplicationVersion(QStringLiteral(TALVORN_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.varnholt.talvorn"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     QStringList arguments = QApplication::arguments();
@@ -32,10 +77,14 @@ int main(int argc, char** argv) {
     WindowContext::Options options;
     installWindowFactory(facility, options);
 
-    auto* first = new AppWindow(facility, WindowFacility::kMasterId, options);
-    facility.registerWindow(WindowFacility::kMasterId, first);
-    first->setWindowTitle(QStringLiteral("talvorn"));
-    first->setGeometry(10, 10, 1280, 720);
+    AppWindow* first = nullptr;
+    try {
+        first = createFirstWindow(facility, options);
+    } catch (const std::exception& e) {
+        Console::writeError(kNoFirstWindow + QString::fromUtf8(e.what()) + QLatin1Char('\n'));
+        return 1;
+    }
+    qInstallMessageHandler(previousMessageHandler);
 #ifdef Q_OS_WIN
     applyWindowsTitleBarTheme(first);
 #endif
@@ -55,6 +104,10 @@ int main(int argc, char** argv) {
         first->context().startSubWindow(argumentText);
     }
     first->show();
+
+    // Ended from outside: shut down as when the main window closes.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
 
     const int code = app.exec();
     delete first;

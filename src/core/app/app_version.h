@@ -14,5 +14,9 @@ inline int buildNumber() {
 inline QString display() {
     return version() + QLatin1Char('+') + QString::number(buildNumber());
 }
+// "1.3.11 (Build 26)"
+inline QString withBuild() {
+    return version() + QStringLiteral(" (Build ") + QString::number(buildNumber()) + QLatin1Char(')');
+}
 
 } // namespace talvorn::AppVersion

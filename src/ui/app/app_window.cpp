@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QWindow>
+#include <memory>
+#include <stdexcept>
 
 namespace talvorn {
 
@@ -30,7 +33,9 @@ void AppWindow::setTitle(const QString& title) {
     setWindowTitle(title);
 }
 void AppWindow::setFrame(const QRect& frame) {
-    setGeometry(frame);
+    // move() places a top-level window by its frame, setGeometry() by its content.
+    resize(frame.size());
+    move(frame.topLeft());
 }
 void AppWindow::show() {
     QMainWindow::show();
@@ -62,6 +67,17 @@ void installWindowFactory(LocalWindowFacility& facility, WindowContext::Options 
         window->context().startSubWindow(argumentText);
         return window;
     });
+}
+
+AppWindow* createFirstWindow(LocalWindowFacility& facility, WindowContext::Options options) {
+    auto window = std::make_unique<AppWindow>(facility, WindowFacility::kMasterId, std::move(options));
+    window->setWindowTitle(QStringLiteral("talvorn"));
+    window->setFrame(kFirstWindowFrame);
+    // winId() makes the native window now, so that a failure shows before the start.
+    if (!window->winId() || !window->windowHandle() || !window->windowHandle()->handle())
+        throw std::runtime_error("Das Fenstersystem hat kein Fenster angelegt.");
+    facility.registerWindow(WindowFacility::kMasterId, window.get());
+    return window.release();
 }
 
 } // namespace talvorn

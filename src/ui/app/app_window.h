@@ -21,6 +21,7 @@ public:
     void showHome();
 
     void setTitle(const QString& title) override;
+    // frame: the corner of the outer frame, decorations included, and the size of the content.
     void setFrame(const QRect& frame) override;
     void show() override;
     void hide() override;
@@ -38,5 +39,12 @@ private:
 
 // Installs the factory that makes every further window an AppWindow in the sub-window role.
 void installWindowFactory(LocalWindowFacility& facility, WindowContext::Options options);
+
+// The first window's outer frame: its corner on the screen, the size of its content.
+inline constexpr QRect kFirstWindowFrame{10, 10, 1280, 720};
+
+// The first window, titled "talvorn" and placed, with its native window created and
+// registered as the master. Throws when the window system gives no window.
+AppWindow* createFirstWindow(LocalWindowFacility& facility, WindowContext::Options options);
 
 } // namespace talvorn

@@ -1,0 +1,113 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <signal.h>
+
+// The program as a shell starts it: its own options, a display that is not there,
+// and being ended from outside.
+class TestDesktopHost : public QObject {
+    Q_OBJECT
+private:
+    static QString program() {
+        return qEnvironmentVariable("TALVORN_BUILD_DIR") + QStringLiteral("/talvorn");
+    }
+
+    // No display at all: whatever would need a window fails.
+    static QProcessEnvironment withoutDisplay() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4242"));
+        return env;
+    }
+
+    // From the build's own version and build number.
+    static QString version() {
+        return QStringLiteral("%1 (Build %2)").arg(QStringLiteral(TALVORN_VERSION)).arg(TALVORN_BUILD_NUMBER);
+    }
+    static QString versionLine() { return QStringLiteral("talvorn ") + version() + QLatin1Char('\n'); }
+
+private Q_SLOTS:
+    void optionsAnswerWithoutAWindow_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expectedStart");
+        QTest::newRow("version") << QStringList{"--version"} << versionLine();
+        QTest::newRow("help") << QStringList{"--help"}
+                              << QStringLiteral("Aufruf: talvorn [--help | --version]\n");
+        QTest::newRow("short help") << QStringList{"-h"} << QStringLiteral("Aufruf: talvorn");
+        QTest::newRow("after a window argument")
+            << QStringList{R"({"type":"dashboard"})", "--version"} << versionLine();
+    }
+    void optionsAnswerWithoutAWindow() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expectedStart);
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        process.start(program(), arguments);
+        QVERIFY(process.waitForFinished(10000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(out.startsWith(expectedStart), qPrintable(out));
+        if (arguments.contains(QStringLiteral("--help")))
+            QVERIFY(out.contains(QStringLiteral("Talvorn ") + version()));
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+    void noFirstWindowExitsWithOne() {
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        process.start(program(), {});
+        QVERIFY(process.waitForFinished(20000));
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("Talvorn: Das erste Fenster konnte nicht erstellt werden: ")),
+                 qPrintable(err));
+    }
+
+    // Ended by the session or Ctrl+C, the program shuts down like a closed main
+    // window. An argument that is no option changes nothing: the master starts.
+    void endedFromOutside_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << QStringList{};
+        QTest::newRow("SIGINT, unknown argument") << int(SIGINT) << QStringList{"--unbekannt"};
+    }
+    void endedFromOutside() {
+        QFETCH(int, signalNumber);
+        QFETCH(QStringList, arguments);
+        QTemporaryDir home;
+        QTemporaryDir runtime;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program(), arguments);
+        QVERIFY(process.waitForStarted());
+
+        const QString data = home.path() + QStringLiteral("/Documents/Talvorn");
+        const auto sessionLog = [&] {
+            const QStringList logs =
+                QDir(data + QStringLiteral("/logs")).entryList({"session_*.log"}, QDir::Files);
+            if (logs.isEmpty())
+                return QString();
+            QFile file(data + QStringLiteral("/logs/") + logs.first());
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sessionLog().contains(QStringLiteral("CyberneticTtsOrchestrator erfolgreich")), 30000);
+        QVERIFY(sessionLog().contains(QStringLiteral("[INFO] Talvorn Hauptanwendung wird gestartet...")));
+        QVERIFY(QFileInfo(data + QStringLiteral("/talvorn.db")).size() > 0);
+
+        ::kill(pid_t(process.processId()), signalNumber);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesktopHost)
+#include "tst_desktop_host.moc"
