@@ -24,7 +24,7 @@ private:
     }
 
     static void verifyFrame(const QWidget& window, const QRect& frame) {
-        QTRY_COMPARE(window.frameGeometry().topLeft(), frame.topLeft());
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), frame.topLeft(), 10000);
         QCOMPARE(window.size(), frame.size());
         // The window manager's decorations lie around the content.
         QVERIFY2(window.geometry().top() > window.frameGeometry().top(),

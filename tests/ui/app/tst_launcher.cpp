@@ -85,7 +85,9 @@ private Q_SLOTS:
         AppWindow* sub = window(m_facility->subWindowIds().first());
         QVERIFY(sub);
         QCOMPARE(sub->windowTitle(), title);
-        QCOMPARE(sub->geometry(), QRect(100, 100, 1280, 720));
+        // Placed by its outer frame; the content keeps the size.
+        QCOMPARE(sub->frameGeometry().topLeft(), QPoint(100, 100));
+        QCOMPARE(sub->size(), QSize(1280, 720));
         QVERIFY(sub->isVisible());
         QVERIFY(sub->context().isSubWindow());
     }
