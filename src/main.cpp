@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(TALVORN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("de.varnholt.talvorn"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Ended from outside: shut down as when the main window closes.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
@@ -104,10 +107,6 @@ int main(int argc, char** argv) {
         first->context().startSubWindow(argumentText);
     }
     first->show();
-
-    // Ended from outside: shut down as when the main window closes.
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
 
     const int code = app.exec();
     delete first;
