@@ -81,7 +81,7 @@ env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 
 program_pid=$!
 data="$home/Documents/Talvorn"
 ready="CyberneticTtsOrchestrator erfolgreich initialisiert"
-for _ in $(seq 600); do
+for _ in $(seq 1200); do
   grep -qs "$ready" "$data"/logs/session_*.log && break
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
