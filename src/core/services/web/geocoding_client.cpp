@@ -1,5 +1,8 @@
 #include "core/services/web/geocoding_client.h"
 
+#include "core/services/web/reply_wait.h"
+#include "core/services/web/service_address.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,10 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopeGuard>
-#include <QTimer>
 #include <cmath>
-#include <coroutine>
-#include <memory>
 
 namespace talvorn {
 
@@ -20,56 +20,6 @@ namespace {
 QByteArray encodeComponent(const QString& text) {
     return QUrl::toPercentEncoding(text, "!~*'()");
 }
-
-// Waits for the reply to finish, for the time limit, or for the reply to be
-// destroyed with its manager, whichever comes first. (A timed wait on the
-// reply's own signal would never end if the reply went away.) Copies share
-// one state, as the coroutine machinery may copy the awaiter.
-class ReplyWait {
-public:
-    ReplyWait(QNetworkReply* reply, std::chrono::milliseconds limit) : m_state(std::make_shared<State>()) {
-        m_state->reply = reply;
-        m_state->limit = limit;
-        m_state->timer.setSingleShot(true);
-    }
-
-    bool await_ready() const noexcept { return !m_state->reply || m_state->reply->isFinished(); }
-    void await_suspend(std::coroutine_handle<> waiting) {
-        const std::shared_ptr<State> state = m_state;
-        const auto wake = [state, waiting] {
-            if (state->woken)
-                return;
-            state->woken = true;
-            state->disconnectAll();
-            // Resumed from the event loop, never from inside a destructor.
-            QMetaObject::invokeMethod(
-                &state->timer, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
-        };
-        state->connections = {QObject::connect(state->reply, &QNetworkReply::finished, wake),
-                              QObject::connect(state->reply, &QObject::destroyed, wake),
-                              QObject::connect(&state->timer, &QTimer::timeout, wake)};
-        state->timer.start(state->limit);
-    }
-    // True when the reply finished in time.
-    bool await_resume() const noexcept { return m_state->reply && m_state->reply->isFinished(); }
-
-private:
-    struct State {
-        QPointer<QNetworkReply> reply;
-        std::chrono::milliseconds limit{0};
-        QTimer timer;
-        QList<QMetaObject::Connection> connections;
-        bool woken = false;
-        void disconnectAll() {
-            timer.stop();
-            for (const auto& connection : connections)
-                QObject::disconnect(connection);
-            connections.clear();
-        }
-        ~State() { disconnectAll(); }
-    };
-    std::shared_ptr<State> m_state;
-};
 
 double coordinate(const QJsonObject& hit, const QString& key, QString& text) {
     const QJsonValue value = hit.value(key);
@@ -118,21 +68,15 @@ QUrl GeocodingClient::defaultBaseUrl() {
 }
 
 QUrl GeocodingClient::baseUrlFromSettings(const QJsonObject& settings) {
-    const QUrl stored(settings.value(kSettingKey).toString().trimmed(), QUrl::StrictMode);
-    const QString scheme = stored.scheme();
-    if (stored.isValid() && !stored.host().isEmpty() &&
-        (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
-        return stored;
-    return defaultBaseUrl();
+    return ServiceAddress::fromSettings(settings, kSettingKey, defaultBaseUrl());
 }
 
 GeocodingClient::GeocodingClient(QNetworkAccessManager& network, QUrl baseUrl, GeocodingUsagePolicy& policy)
     : m_network(&network), m_baseUrl(std::move(baseUrl)), m_policy(&policy) {}
 
 QUrl GeocodingClient::searchUrl(const QUrl& baseUrl, const QString& address) {
-    QByteArray text = baseUrl.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
-    text += "/search?q=" + encodeComponent(address) + "&format=json&limit=1&countrycodes=de";
-    return QUrl::fromEncoded(text, QUrl::StrictMode);
+    const QByteArray tail = "/search?q=" + encodeComponent(address) + "&format=json&limit=1&countrycodes=de";
+    return QUrl::fromEncoded(ServiceAddress::join(baseUrl, tail), QUrl::StrictMode);
 }
 
 QCoro::Task<GeocodingResponse> GeocodingClient::search(QString address, GeocodingOptions options) {

@@ -1,0 +1,24 @@
+#include "core/services/web/service_address.h"
+
+#include <QJsonValue>
+
+namespace talvorn::ServiceAddress {
+
+QUrl fromSettings(const QJsonObject& settings, QLatin1StringView key, const QUrl& fallback) {
+    const QUrl stored(settings.value(key).toString().trimmed(), QUrl::StrictMode);
+    const QString scheme = stored.scheme();
+    if (stored.isValid() && !stored.host().isEmpty() &&
+        (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
+        return stored;
+    return fallback;
+}
+
+QByteArray join(const QUrl& base, const QByteArray& tail) {
+    QByteArray text = base.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    // Also the root's slash, which StripTrailingSlash keeps.
+    while (text.endsWith('/'))
+        text.chop(1);
+    return text + tail;
+}
+
+} // namespace talvorn::ServiceAddress
