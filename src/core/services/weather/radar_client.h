@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/services/weather/weather_service_addresses.h"
+#include "core/services/web/limited_get.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+#include <QNetworkAccessManager>
+
+namespace talvorn {
+
+// The newest past radar image of the RainViewer weather maps.
+struct RadarFrame {
+    QString path;        // e.g. "/v2/radar/1715000400"
+    QDateTime time;      // when the rain was measured; invalid when the index gives no time
+    QString urlTemplate; // tile address with {z}, {x} and {y}
+
+    bool operator==(const RadarFrame&) const = default;
+};
+
+// Reads the weather-maps index ({index}/public/weather-maps.json) and builds
+// the tile address of its newest past frame on the tile host:
+// {tiles}{path}/256/{z}/{x}/{y}/2/1_1.png (colour scheme 2, smoothed, snow shown).
+class RadarClient {
+public:
+    static constexpr WebLimits kLimits{256 * 1024, std::chrono::milliseconds(10000)};
+
+    RadarClient(QNetworkAccessManager& network,
+                QUrl indexBaseUrl = QUrl(WeatherServiceAddresses::kDefaultRadarIndex),
+                QUrl tileBaseUrl = QUrl(WeatherServiceAddresses::kDefaultRadarTiles));
+
+    static QUrl indexUrl(const QUrl& indexBaseUrl);
+    static QString tileTemplate(const QUrl& tileBaseUrl, const QString& framePath);
+    // A status-200 index: the newest past frame, none when the list is empty.
+    // Throws WebServiceError when the index is not usable, also for a frame
+    // path that could lead anywhere but to a file on the tile host.
+    static std::optional<RadarFrame> parseIndex(const QByteArray& body, const QUrl& tileBaseUrl);
+
+    // Status 200 only; throws WebServiceError otherwise. The client may be
+    // destroyed while the request runs.
+    QCoro::Task<std::optional<RadarFrame>> fetchLatestFrame();
+
+private:
+    QPointer<QNetworkAccessManager> m_network;
+    QUrl m_indexBaseUrl;
+    QUrl m_tileBaseUrl;
+};
+
+} // namespace talvorn
