@@ -18,6 +18,9 @@ struct TileLayerOptions {
     int minNativeZoom = 0;
     int maxNativeZoom = 19;
     QString attribution;
+    // A short note drawn in the map's upper left corner while the layer is
+    // drawn, e.g. the time of a radar image.
+    QString caption;
 
     bool isVisibleAt(double zoom) const;
     // The tile level fetched for a map zoom.

@@ -13,6 +13,15 @@ struct MapMarker {
     static QString pinIcon() { return QStringLiteral("location_on"); }
     static QColor pinColor() { return QColor(0xE5, 0x39, 0x35); }
 
+    // A blue house: the station.
+    static MapMarker house(const GeoCoordinate& at) {
+        return MapMarker(at, QStringLiteral("home"), QColor(0x1E, 0x88, 0xE5));
+    }
+    // A red flame: where an incident is.
+    static MapMarker fire(const GeoCoordinate& at) {
+        return MapMarker(at, QStringLiteral("local_fire_department"), pinColor());
+    }
+
     MapMarker() = default;
     // A red map pin unless told otherwise.
     explicit MapMarker(const GeoCoordinate& at, QString icon = pinIcon(), QColor tint = pinColor(),

@@ -95,9 +95,13 @@ void MapView::setCamera(MapCamera* camera) {
 }
 
 TileLayer* MapView::addTileLayer(const TileLayerOptions& options) {
+    return insertTileLayer(m_layers.size(), options);
+}
+
+TileLayer* MapView::insertTileLayer(qsizetype index, const TileLayerOptions& options) {
     auto* layer = new TileLayer(options, m_network, this);
     connect(layer, &TileLayer::changed, this, qOverload<>(&QWidget::update));
-    m_layers.append(layer);
+    m_layers.insert(std::clamp<qsizetype>(index, 0, m_layers.size()), layer);
     update();
     return layer;
 }
@@ -142,6 +146,14 @@ QString MapView::attribution() const {
             parts.append(text);
     }
     return parts.join(QLatin1Char(' '));
+}
+
+QStringList MapView::captions() const {
+    QStringList shown;
+    for (const TileLayer* layer : m_layers)
+        if (!layer->options().caption.isEmpty() && layer->isVisibleAt(m_camera->zoom()))
+            shown.append(layer->options().caption);
+    return shown;
 }
 
 void MapView::setPlaceholderColor(const QColor& color) {
@@ -537,6 +549,7 @@ void MapView::paintEvent(QPaintEvent*) {
         paintLayer(painter, layer, frame, fading);
     paintMarkers(painter, frame);
     paintCompass(painter);
+    paintCaptions(painter);
     paintAttribution(painter);
     if (fading)
         m_fadeTimer.start();
@@ -650,6 +663,30 @@ void MapView::paintAttribution(QPainter& painter) {
     painter.fillRect(box, QColor(255, 255, 255, 190));
     painter.setPen(QColor(0x33, 0x33, 0x33));
     painter.drawText(box, Qt::AlignCenter, text);
+}
+
+void MapView::paintCaptions(QPainter& painter) {
+    const QStringList lines = captions();
+    if (lines.isEmpty())
+        return;
+    painter.save();
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    font.setBold(true);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    double top = 8.0;
+    for (const QString& line : lines) {
+        const QRectF box(8.0, top, metrics.horizontalAdvance(line) + 14.0, metrics.height() + 8.0);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 170));
+        painter.drawRoundedRect(box, 4.0, 4.0);
+        painter.setPen(Qt::white);
+        painter.drawText(box, Qt::AlignCenter, line);
+        top += box.height() + 4.0;
+    }
+    painter.restore();
 }
 
 void MapView::paintCompass(QPainter& painter) {

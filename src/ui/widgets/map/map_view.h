@@ -57,6 +57,8 @@ public:
 
     // Layers are drawn in the order they were added; the view owns them.
     TileLayer* addTileLayer(const TileLayerOptions& options);
+    // A layer drawn below the layer now at `index` (0: the bottom one).
+    TileLayer* insertTileLayer(qsizetype index, const TileLayerOptions& options);
     // The program's street map as a new layer; a "map_tile_url" in the settings replaces the default tiles.
     TileLayer* addStreetLayer(const QJsonObject& settings = {});
     void removeTileLayer(TileLayer* layer);
@@ -69,6 +71,8 @@ public:
     // Credit line in the lower right corner; empty: the attributions of the visible layers.
     void setAttribution(const QString& text);
     QString attribution() const;
+    // The captions of the layers drawn at the current zoom, bottom layer first.
+    QStringList captions() const;
 
     // Shown where no tile is (yet) held.
     void setPlaceholderColor(const QColor& color);
@@ -119,6 +123,7 @@ private:
     void paintLayer(QPainter& painter, TileLayer* layer, const MapViewport& frame, bool& fading);
     void paintMarkers(QPainter& painter, const MapViewport& frame);
     void paintAttribution(QPainter& painter);
+    void paintCaptions(QPainter& painter);
     void paintCompass(QPainter& painter);
     QPixmap markerPixmap(const MapMarker& marker) const;
 

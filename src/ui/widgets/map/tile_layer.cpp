@@ -42,6 +42,13 @@ void TileLayer::setOpacity(double opacity) {
     Q_EMIT changed();
 }
 
+void TileLayer::setCaption(const QString& caption) {
+    if (caption == m_options.caption)
+        return;
+    m_options.caption = caption;
+    Q_EMIT changed();
+}
+
 void TileLayer::setZoomRange(int minZoom, int maxZoom) {
     if (minZoom == m_options.minZoom && maxZoom == m_options.maxZoom)
         return;

@@ -33,6 +33,7 @@ public:
     // A new address drops the tiles held so far.
     void setUrlTemplate(const TileUrlTemplate& urlTemplate);
     void setOpacity(double opacity);
+    void setCaption(const QString& caption);
     // Drawn only while the rounded map zoom lies in minZoom .. maxZoom.
     void setZoomRange(int minZoom, int maxZoom);
     void setVisible(bool visible);
