@@ -7,6 +7,7 @@
 #include "ui/home/launcher.h"
 #include "ui/incidents/dashboard_view.h"
 #include "ui/incidents/incident_overview_view.h"
+#include "ui/tactic_monitor/tactic_monitor_view.h"
 #include "ui/workspace/operation_workspace_view.h"
 
 #include <QWidget>
@@ -32,6 +33,8 @@ QWidget* buildSubWindowHome(WindowContext& context, QWidget* parent) {
         return new IncidentOverviewView(context, parent);
     if (type == QLatin1String("incident_workspace"))
         return OperationWorkspaceView::createWindowHome(context, parent);
+    if (type == QLatin1String("tactic_monitor"))
+        return new TacticMonitorView(context, parent);
     if (type == QLatin1String("dashboard"))
         return DashboardView::createWindowHome(context, parent);
     if (kScreenTypes.contains(type))

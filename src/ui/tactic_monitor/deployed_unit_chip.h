@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/model/enums.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace talvorn {
+
+// One deployed unit in its status colour: the call sign in white bold and a
+// round badge with the status number.
+class DeployedUnitChip : public QWidget {
+    Q_OBJECT
+public:
+    DeployedUnitChip(const QString& callsign, FmsStatus status, QWidget* parent = nullptr);
+
+    void setUnit(const QString& callsign, FmsStatus status);
+    const QString& callsign() const { return m_callsign; }
+    FmsStatus status() const { return m_status; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont callsignFont() const;
+    QFont badgeFont() const;
+
+    QString m_callsign;
+    FmsStatus m_status;
+};
+
+} // namespace talvorn

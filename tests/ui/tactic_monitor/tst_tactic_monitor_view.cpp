@@ -1,0 +1,465 @@
+// The tactic monitor in its own window against a master with a real database;
+// tiles, radar, weather and address search come from a local web server.
+#include "core/geo/map_camera.h"
+#include "core/json/json_object.h"
+#include "core/services/web/geocoding_usage_policy.h"
+#include "core/state/incident_provider.h"
+#include "support/local_http_server.h"
+#include "support/manual_clock.h"
+#include "support/run_task.h"
+#include "support/ui_harness.h"
+#include "ui/app/app_window.h"
+#include "ui/tactic_monitor/deployed_unit_chip.h"
+#include "ui/tactic_monitor/deployed_units_bar.h"
+#include "ui/tactic_monitor/tactic_map.h"
+#include "ui/tactic_monitor/tactic_monitor_view.h"
+#include "ui/tactic_monitor/tactic_timeline_panel.h"
+#include "ui/tactic_monitor/weather_panel.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/map/map_view.h"
+#include "ui/widgets/map/tile_layer.h"
+#include "ui/widgets/screen_title_bar.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+#include <algorithm>
+
+using namespace talvorn;
+using namespace talvorn::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList g_console;
+QtMessageHandler g_previousHandler = nullptr;
+void keepConsoleLine(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    g_console.append(text);
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+bool consoleHas(const QString& start) {
+    return std::any_of(g_console.cbegin(), g_console.cend(),
+                       [&](const QString& l) { return l.startsWith(start); });
+}
+
+const GeoCoordinate kMarkt{52.5200066, 13.404954};
+const GeoCoordinate kDom{50.9412, 6.9582};
+const GeoCoordinate kStation{51.5, 7.25};
+
+Unit unit(const QString& callsign, FmsStatus status) {
+    Unit u;
+    u.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    u.callsign = callsign;
+    u.vehicleType = QStringLiteral("HLF 20");
+    u.currentStatus = status;
+    u.statusTimestamp = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
+    return u;
+}
+
+Incident incident(const QString& number, const QString& address) {
+    Incident i;
+    i.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    i.incidentNumber = number;
+    i.keyword = QStringLiteral("B3 Wohnungsbrand");
+    i.address = address;
+    i.reporter = QStringLiteral("Anrufer");
+    return i;
+}
+
+bool near(const GeoCoordinate& a, const GeoCoordinate& b) {
+    return std::abs(a.latitude - b.latitude) < 1e-6 && std::abs(a.longitude - b.longitude) < 1e-6;
+}
+
+// The master with the web services of the settings on a local server.
+struct Fixture {
+    LocalHttpServer web;
+    HttpResponse weather =
+        HttpResponse::json(R"({"current":{"temperature_2m":7.0,"weather_code":3,"wind_speed_10m":12.30}})");
+    HttpResponse radarIndex = HttpResponse::json(
+        R"({"radar":{"past":[{"time":1715000000,"path":"/v2/radar/old"},{"time":1715003100,"path":"/v2/radar/new"}]}})");
+    std::unique_ptr<UiHarness> h;
+    AppWindow* window = nullptr;
+    TacticMonitorView* view = nullptr;
+
+    explicit Fixture(bool withHome = false) {
+        g_console.clear();
+        GeocodingUsagePolicy::shared().clear();
+        web.setHandler([this](const HttpRequestRecord& r) {
+            const QString path = r.path();
+            if (path.startsWith(QLatin1String("/tiles/")) || path.startsWith(QLatin1String("/radar/"))) {
+                QImage tile(256, 256, QImage::Format_ARGB32);
+                tile.fill(path.startsWith(QLatin1String("/radar/")) ? QColor(0, 0, 255)
+                                                                    : QColor(0xDD, 0xE8, 0xD0));
+                return HttpResponse::png(tile);
+            }
+            if (path == QLatin1String("/v1/forecast"))
+                return weather;
+            if (path == QLatin1String("/public/weather-maps.json"))
+                return radarIndex;
+            if (path == QLatin1String("/search")) {
+                const QString q = r.query().queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+                if (q.startsWith(QLatin1String("Am Markt")))
+                    return HttpResponse::json(R"([{"lat":"52.5200066","lon":"13.404954"}])");
+                if (q.startsWith(QLatin1String("Domplatz")))
+                    return HttpResponse::json(R"([{"lat":"50.9412","lon":"6.9582"}])");
+                return HttpResponse::json("[]");
+            }
+            return HttpResponse::text(404);
+        });
+        QList<QPair<QString, QString>> settings{
+            {QStringLiteral("map_tile_url"), web.baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png")},
+            {QStringLiteral("geocoding_url"), web.baseUrl()},
+            {QStringLiteral("weather_url"), web.baseUrl()},
+            {QStringLiteral("radar_index_url"), web.baseUrl()},
+            {QStringLiteral("radar_tile_url"), web.baseUrl() + QStringLiteral("/radar")}};
+        if (withHome) {
+            settings.append({QStringLiteral("home_lat"), QStringLiteral("51.5")});
+            settings.append({QStringLiteral("home_lon"), QStringLiteral("7.25")});
+        }
+        h = std::make_unique<UiHarness>(settings);
+    }
+
+    IncidentProvider& master() { return h->masterStore(); }
+
+    Incident seed(Incident i, const QList<Unit>& bound = {}, bool activate = true) {
+        for (const Unit& u : bound)
+            runTask(master().saveUnit(u));
+        i.assignedUnits = bound;
+        runTask(master().saveIncident(i));
+        if (activate)
+            runTask(master().activateIncident(i.id));
+        for (const Unit& u : bound)
+            runTask(master().saveUnit(master().findUnit(u.id)->copyWith({.currentStatus = u.currentStatus})));
+        return *master().findIncident(i.id);
+    }
+
+    // As the incident overview opens it: incidents and units, no settings, no focus.
+    bool open() {
+        QJsonArray incidents;
+        QJsonArray units;
+        for (const Incident& i : master().incidents())
+            incidents.append(i.toMap());
+        for (const Unit& u : master().units())
+            units.append(u.toMap());
+        window = h->openSubWindow(jsonObject("type", QStringLiteral("tactic_monitor"), "init_state",
+                                             jsonObject("incidents", incidents, "units", units)));
+        view = window ? window->findChild<TacticMonitorView*>() : nullptr;
+        if (!view)
+            return false;
+        window->resize(1400, 800);
+        window->show();
+        return waitUntil(
+            [this] { return requests("/v1/forecast") == 1 && requests("/public/weather-maps.json") == 1; });
+    }
+
+    void focus(const std::optional<QString>& id) {
+        runTask(h->facility().invoke(WindowFacility::kMasterId, WindowFacility::kMasterId,
+                                     QStringLiteral("set_focused_incident"),
+                                     jsonObject("incidentId", id ? QJsonValue(*id) : QJsonValue())));
+    }
+
+    int requests(const char* path) const {
+        return static_cast<int>(web.requestsTo(QString::fromLatin1(path)).size());
+    }
+    TacticMap* map() const { return view->map(); }
+    MapCamera* camera() const { return view->map()->camera(); }
+    QStringList chips() const {
+        QStringList out;
+        for (DeployedUnitChip* chip : view->unitsBar()->chips())
+            out << QStringLiteral("%1|%2").arg(chip->callsign()).arg(statusNumber(chip->status()));
+        return out;
+    }
+    QStringList logRows() const {
+        QStringList out;
+        const auto* model = view->timeline()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->index(r).data().toString();
+        return out;
+    }
+};
+
+} // namespace
+
+class TestTacticMonitorView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { g_previousHandler = qInstallMessageHandler(keepConsoleLine); }
+
+    void waitsForTheFocusThenShowsUnitsAndLogNewestFirst() {
+        Fixture f;
+        const Incident quiet =
+            f.seed(incident(QStringLiteral("2026-002"), QStringLiteral("Nirgendwo 1")), {}, false);
+        const Incident fire =
+            f.seed(incident(QStringLiteral("2026-001"), QStringLiteral("Am Markt 1, Berlin")),
+                   {unit(QStringLiteral("HLF 1"), FmsStatus::Status4OnScene),
+                    unit(QStringLiteral("ELW 1"), FmsStatus::Status1ReadyRadio)});
+        QVERIFY(f.open());
+        QVERIFY(f.view->isWaiting());
+        QCOMPARE(f.view->titleBar()->title(), QStringLiteral("Taktischer Monitor"));
+        QCOMPARE(f.view->waitingText()->text(), QStringLiteral("Warten auf Einsatzfokus..."));
+        QVERIFY(f.view->waitingText()->isVisible());
+
+        for (const char* line : {"Erste Lage", "Zweite Lage", "Dritte Lage"})
+            runTask(f.master().addManualLogEntry(QString::fromUtf8(line), fire.id));
+        f.focus(fire.id);
+        QVERIFY(waitUntil([&] { return !f.view->isWaiting() && f.logRows().size() == 4; }));
+        QCOMPARE(f.logRows(), (QStringList{"Dritte Lage", "Zweite Lage", "Erste Lage",
+                                           "Einsatz übernommen / gestartet."}));
+        const TimelineEntry newest = f.master().findIncident(fire.id)->timeline.last();
+        QCOMPARE(f.view->timeline()->model()->index(0).data(NewestFirstTimelineModel::TimeRole).toString(),
+                 newest.timestamp.toString(QStringLiteral("HH:mm:ss")));
+        QCOMPARE(f.view->timeline()->heading()->fullText(),
+                 QStringLiteral("EINSATZTAGEBUCH - 2026-001 (B3 Wohnungsbrand)"));
+        QCOMPARE(f.view->timeline()->address()->fullText(), QStringLiteral("Am Markt 1, Berlin"));
+        QCOMPARE(f.chips(), (QStringList{"ELW 1|1", "HLF 1|4"}));
+        QCOMPARE(f.view->unitsBar()->chips().first()->accessibleName(),
+                 QStringLiteral("ELW 1: Status 1, Frei unter Funk"));
+        QVERIFY(!f.view->unitsBar()->emptyText()->isVisible());
+
+        // A status change arrives with the next push; the log line with it goes on top.
+        for (const Unit& u : f.master().units())
+            if (u.callsign == QLatin1String("ELW 1"))
+                runTask(f.master().updateUnitFmsStatus(u.id, FmsStatus::Status6OutOfService));
+        runTask(f.master().addManualLogEntry(QStringLiteral("Feuer aus"), fire.id));
+        QVERIFY(waitUntil([&] { return f.logRows().value(0) == QLatin1String("Feuer aus"); }));
+        QVERIFY(waitUntil([&] { return f.chips() == QStringList{"HLF 1|4", "ELW 1|6"}; }));
+
+        f.focus(quiet.id);
+        QVERIFY(waitUntil(
+            [&] { return f.view->timeline()->heading()->fullText().contains(QLatin1String("2026-002")); }));
+        QVERIFY(f.view->timeline()->emptyText()->isVisible());
+        QCOMPARE(f.view->timeline()->emptyText()->text(), QStringLiteral("Keine Logeinträge vorhanden."));
+        QVERIFY(f.view->unitsBar()->emptyText()->isVisible());
+        QCOMPARE(f.view->unitsBar()->emptyText()->text(), QStringLiteral("Keine Fahrzeuge zugewiesen"));
+
+        f.focus(std::nullopt);
+        QVERIFY(waitUntil([&] { return f.view->isWaiting(); }));
+    }
+
+    void weatherRadarAndStationOnTheMap() {
+        Fixture f(true);
+        QVERIFY(f.open());
+        // The station from the settings the window pulled at its start.
+        const auto forecast = f.web.requestsTo(QStringLiteral("/v1/forecast"));
+        QCOMPARE(forecast.first().target, QByteArray("/v1/forecast?latitude=51.5&longitude=7.25"
+                                                     "&current=temperature_2m,weather_code,wind_speed_10m"));
+        QVERIFY(waitUntil([&] { return f.view->temperatureText() == QStringLiteral("7.0°C"); }));
+        QCOMPARE(f.view->conditionText(), QStringLiteral("Leicht bewölkt"));
+        QCOMPARE(f.view->windText(), QStringLiteral("12.30 km/h"));
+        QCOMPARE(f.view->weatherPanel()->temperature()->fullText(), QStringLiteral("7.0°C"));
+        QCOMPARE(f.view->weatherPanel()->condition()->fullText(), QStringLiteral("Leicht bewölkt"));
+        QCOMPARE(f.view->weatherPanel()->wind()->fullText(), QStringLiteral("12.30 km/h"));
+
+        const QString radarTemplate =
+            f.web.baseUrl() + QStringLiteral("/radar/v2/radar/new/256/{z}/{x}/{y}/2/1_1.png");
+        QVERIFY(waitUntil([&] { return f.view->radarUrlTemplate() == radarTemplate; }));
+        QVERIFY(consoleHas(QStringLiteral("[Radar-Monitor] Kachel-Template aktualisiert: ") + radarTemplate));
+        MapView* view = f.map()->mapView();
+        QCOMPARE(view->tileLayers().size(), 2);
+        TileLayer* radar = f.map()->radarLayer();
+        QCOMPARE(view->tileLayers().last(), radar);
+        QCOMPARE(radar->options().opacity, 0.6);
+
+        QCOMPARE(view->markers().size(), 1);
+        QCOMPARE(view->markers().first().iconName, QStringLiteral("home"));
+        QVERIFY(near(view->markers().first().position, kStation));
+        QVERIFY(near(f.camera()->center(), kStation));
+        QCOMPARE(f.camera()->zoom(), 12.0);
+        f.camera()->setZoom(20.0);
+        QCOMPARE(f.camera()->zoom(), 18.0);
+
+        // Drawn only at rounded zoom 1 to 10, with its time and its credit.
+        const QString stamp =
+            QStringLiteral("Radar ") + QDateTime::fromSecsSinceEpoch(1715003100).toString("HH:mm");
+        const QList<std::pair<double, bool>> zooms{{12.0, false}, {10.5, false}, {10.4, true}, {10.0, true},
+                                                   {1.0, true},   {0.5, true},   {0.4, false}};
+        for (const auto& [zoom, shown] : zooms) {
+            f.camera()->setZoom(zoom);
+            QVERIFY2(radar->isVisibleAt(zoom) == shown, qPrintable(QString::number(zoom)));
+            QCOMPARE(view->captions(), shown ? QStringList{stamp} : QStringList{});
+            QCOMPARE(view->attribution().contains(QLatin1String("RainViewer")), shown);
+        }
+        // Tiles of the radar frame come once the map is on screen.
+        const Incident lost =
+            f.seed(incident(QStringLiteral("2026-003"), QStringLiteral("Unbekannter Weg 9")));
+        QSignalSpy positioned(f.view, &TacticMonitorView::incidentPositioned);
+        f.focus(lost.id);
+        QVERIFY(positioned.wait(5000));
+        f.camera()->setZoom(10.0);
+        QVERIFY(waitUntil([&] {
+            for (const HttpRequestRecord& r : f.web.requests())
+                if (r.path().startsWith(QLatin1String("/radar/v2/radar/new/256/10/")))
+                    return true;
+            return false;
+        }));
+    }
+
+    void failuresKeepThePlaceholders_data() {
+        QTest::addColumn<HttpResponse>("weather");
+        QTest::addColumn<HttpResponse>("radar");
+        QTest::addColumn<QString>("weatherError");
+        QTest::addColumn<QString>("radarLine"); // empty: no line, no layer
+        QTest::newRow("status 500") << HttpResponse::json("{}", 500) << HttpResponse::json("{}", 500)
+                                    << "HTTP status 500"
+                                    << "[Radar-Monitor] Fehler beim Abruf der Radar-Daten: HTTP status 500";
+        QTest::newRow("malformed JSON")
+            << HttpResponse::json(R"({"current":)") << HttpResponse::json("{") << "answer is not JSON"
+            << "[Radar-Monitor] Fehler beim Abruf der Radar-Daten: answer is not JSON";
+        QTest::newRow("empty radar list")
+            << HttpResponse::json(R"({"current":{"temperature_2m":"7","wind_speed_10m":1,"weather_code":1}})")
+            << HttpResponse::json(R"({"radar":{"past":[]}})") << "temperature_2m"
+            << "";
+    }
+    void failuresKeepThePlaceholders() {
+        QFETCH(HttpResponse, weather);
+        QFETCH(HttpResponse, radar);
+        QFETCH(QString, weatherError);
+        QFETCH(QString, radarLine);
+        Fixture f;
+        f.weather = weather;
+        f.radarIndex = radar;
+        QVERIFY(f.open());
+        QVERIFY(waitUntil([&] {
+            return consoleHas(QStringLiteral("[Weather-API] Fehler beim Abrufen der Wetterdaten: "));
+        }));
+        QVERIFY(std::any_of(g_console.cbegin(), g_console.cend(), [&](const QString& l) {
+            return l.startsWith(QLatin1String("[Weather-API]")) && l.contains(weatherError);
+        }));
+        if (!radarLine.isEmpty())
+            QVERIFY(waitUntil([&] { return consoleHas(radarLine); }));
+        QTest::qWait(50);
+        QCOMPARE(f.view->temperatureText(), QStringLiteral("--°C"));
+        QCOMPARE(f.view->conditionText(), QStringLiteral("Lade Daten..."));
+        QCOMPARE(f.view->windText(), QStringLiteral("-- km/h"));
+        QCOMPARE(f.view->weatherPanel()->condition()->fullText(), QStringLiteral("Lade Daten..."));
+        QVERIFY(f.view->radarUrlTemplate().isEmpty());
+        QVERIFY(!f.map()->radarLayer());
+        QCOMPARE(f.map()->mapView()->tileLayers().size(), 1);
+        QVERIFY(!consoleHas(QStringLiteral("[Radar-Monitor] Kachel-Template")));
+    }
+
+    void cameraFollowsTheFocusToTheIncident() {
+        Fixture f(true);
+        const Incident markt =
+            f.seed(incident(QStringLiteral("2026-010"), QStringLiteral("Am Markt 1, Berlin")));
+        const Incident dom = f.seed(incident(QStringLiteral("2026-011"), QStringLiteral("Domplatz, Köln")));
+        const Incident lost =
+            f.seed(incident(QStringLiteral("2026-012"), QStringLiteral("Unbekannter Weg 9")));
+        QVERIFY(f.open());
+        QSignalSpy positioned(f.view, &TacticMonitorView::incidentPositioned);
+        const auto fireAt = [&]() -> std::optional<GeoCoordinate> {
+            for (const MapMarker& m : f.map()->mapView()->markers())
+                if (m.iconName == QLatin1String("local_fire_department"))
+                    return m.position;
+            return std::nullopt;
+        };
+
+        f.focus(markt.id);
+        QVERIFY(positioned.wait(5000));
+        QVERIFY(near(f.camera()->center(), kMarkt));
+        QCOMPARE(f.camera()->zoom(), 12.0);
+        QVERIFY(fireAt() && near(*fireAt(), kMarkt));
+        QCOMPARE(f.map()->mapView()->markers().first().iconName, QStringLiteral("home"));
+
+        // Away to the waiting screen and back to the same incident: the camera stays where the user put it.
+        f.camera()->move(kDom, 7.0);
+        f.focus(std::nullopt);
+        QVERIFY(waitUntil([&] { return f.view->isWaiting(); }));
+        f.focus(markt.id);
+        QVERIFY(waitUntil([&] { return !f.view->isWaiting(); }));
+        QVERIFY(!positioned.wait(300));
+        QCOMPARE(f.camera()->zoom(), 7.0);
+        QVERIFY(near(f.camera()->center(), kDom));
+
+        f.focus(dom.id);
+        QVERIFY(positioned.wait(5000));
+        QVERIFY(near(f.camera()->center(), kDom));
+        QCOMPARE(f.camera()->zoom(), 12.0);
+        QVERIFY(fireAt() && near(*fireAt(), kDom));
+
+        // Not found: back to the station, no fire.
+        f.focus(lost.id);
+        QVERIFY(positioned.wait(5000));
+        QVERIFY(near(f.camera()->center(), kStation));
+        QCOMPARE(f.camera()->zoom(), 12.0);
+        QVERIFY(!fireAt());
+        QCOMPARE(f.web.requestsTo(QStringLiteral("/search")).size(), 3);
+    }
+
+    void stationFromALaterPushMovesTheWeather() {
+        Fixture f;
+        QVERIFY(f.open());
+        QCOMPARE(f.web.requestsTo(QStringLiteral("/v1/forecast")).first().query().queryItemValue("latitude"),
+                 QStringLiteral("51.16"));
+        QVERIFY(near(f.view->homeLocation(), {51.16, 10.45}));
+
+        runTask(f.master().saveSetting(QStringLiteral("home_lat"), QStringLiteral("51.5")));
+        runTask(f.master().saveSetting(QStringLiteral("home_lon"), QStringLiteral("7.25")));
+        QVERIFY(waitUntil(
+            [&] { return f.requests("/v1/forecast") >= 2 && near(f.view->homeLocation(), kStation); }));
+        const auto last = f.web.requestsTo(QStringLiteral("/v1/forecast")).last();
+        QCOMPARE(last.query().queryItemValue("latitude"), QStringLiteral("51.5"));
+        QCOMPARE(last.query().queryItemValue("longitude"), QStringLiteral("7.25"));
+        QVERIFY(near(f.map()->mapView()->markers().first().position, kStation));
+        QVERIFY(near(f.camera()->center(), kStation));
+        // Texts that are not numbers leave the station where it is.
+        runTask(f.master().saveSetting(QStringLiteral("home_lat"), QStringLiteral("Nord")));
+        QVERIFY(waitUntil([&] {
+            return f.master().getSettings().value(QStringLiteral("home_lat")).toString() ==
+                   QLatin1String("Nord");
+        }));
+        QVERIFY(waitUntil([&] { return near(f.view->homeLocation(), {51.16, 10.45}); }));
+    }
+
+    void pushesNeitherRebuildTheMapNorRefetch() {
+        Fixture f(true);
+        const Incident fire =
+            f.seed(incident(QStringLiteral("2026-020"), QStringLiteral("Am Markt 1, Berlin")),
+                   {unit(QStringLiteral("HLF 1"), FmsStatus::Status3Assigned)});
+        QVERIFY(f.open());
+        f.focus(fire.id);
+        QVERIFY(waitUntil([&] { return f.map()->incidentLocation().has_value(); }));
+        QVERIFY(waitUntil([&] { return f.map()->radarLayer() != nullptr; }));
+        TileLayer* street = f.map()->streetLayer();
+        TileLayer* radar = f.map()->radarLayer();
+        const int searches = f.requests("/search");
+
+        for (int n = 0; n < 3; ++n)
+            runTask(f.master().addManualLogEntry(QStringLiteral("Lage %1").arg(n), fire.id));
+        QVERIFY(waitUntil([&] { return f.logRows().value(0) == QLatin1String("Lage 2"); }));
+        QTest::qWait(100);
+        QCOMPARE(f.requests("/v1/forecast"), 1);
+        QCOMPARE(f.requests("/public/weather-maps.json"), 1);
+        QCOMPARE(f.requests("/search"), searches);
+        QCOMPARE(f.map()->streetLayer(), street);
+        QCOMPARE(f.map()->radarLayer(), radar);
+        QVERIFY(f.map()->incidentLocation().has_value());
+    }
+
+    void refreshesRadarThenWeatherEveryFiveMinutes() {
+        Fixture f(true);
+        QVERIFY(f.open());
+        ManualClock clock;
+        TacticMonitorView own(f.window->context(), nullptr, &clock);
+        QVERIFY(waitUntil(
+            [&] { return f.requests("/v1/forecast") == 2 && f.requests("/public/weather-maps.json") == 2; }));
+        f.web.clearRequests();
+        clock.advance(299s);
+        QTest::qWait(100);
+        QCOMPARE(f.web.requests().size(), 0);
+        clock.advance(1s);
+        QVERIFY(waitUntil(
+            [&] { return f.requests("/v1/forecast") == 1 && f.requests("/public/weather-maps.json") == 1; }));
+        clock.advance(300s);
+        QVERIFY(waitUntil(
+            [&] { return f.requests("/v1/forecast") == 2 && f.requests("/public/weather-maps.json") == 2; }));
+        QCOMPARE(clock.pendingTimers(), 1);
+    }
+};
+
+QTEST_MAIN(TestTacticMonitorView)
+#include "tst_tactic_monitor_view.moc"
