@@ -18,6 +18,8 @@ PACKAGES=(
   # tests
   xvfb xauth poppler-utils sox imagemagick cups cups-filters socat espeak-ng
   python3 openbox x11-utils
+  # input on a virtual display, for trying the program by hand
+  xdotool
   # Debian package and its checks; icon rendering (tools/icon)
   dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin
 )

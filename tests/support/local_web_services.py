@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Stand-ins for the program's web services on 127.0.0.1, for trying the
+program by hand without internet: street tiles, address search, current
+weather, the radar index and radar tiles. Loopback only.
+
+    python3 tests/support/local_web_services.py [port]
+
+Point the settings at it: map_tile_url = http://127.0.0.1:PORT/tiles/{z}/{x}/{y}.png,
+geocoding_url, weather_url and radar_index_url = http://127.0.0.1:PORT,
+radar_tile_url = http://127.0.0.1:PORT/radar.
+"""
+import functools
+import json
+import math
+import re
+import struct
+import sys
+import time
+import zlib
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlparse
+
+# Addresses the search knows: the start of the text and where it lies.
+PLACES = {
+    "hauptstra": ("52.5200066", "13.404954"),
+    "am markt": ("52.5163", "13.4007"),
+    "domplatz": ("50.9412", "6.9582"),
+}
+
+
+def png(width, height, pixel):
+    """An RGBA PNG whose pixel (x, y) is pixel(x, y) -> (r, g, b, a)."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+    chunk = lambda kind, data: (struct.pack(">I", len(data)) + kind + data
+                                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+
+
+@functools.lru_cache(maxsize=512)
+def street_tile(z, x, y):
+    # Blocks of houses between streets; streets every 64 pixels, a main road on the tile edge.
+    def pixel(px, py):
+        if px < 3 or py < 3:
+            return (255, 255, 255, 255)
+        if px % 64 < 2 or py % 64 < 2:
+            return (250, 246, 240, 255)
+        shade = ((x * 7 + y * 13 + px // 64 * 3 + py // 64 * 5) % 4) * 6
+        return (232 - shade, 228 - shade, 220 - shade, 255)
+    return png(256, 256, pixel)
+
+
+@functools.lru_cache(maxsize=512)
+def radar_tile(z, x, y):
+    # A band of rain across the world, heavier in its middle.
+    size = 256 * (1 << z)
+    def pixel(px, py):
+        wy = (y * 256 + py) / size
+        wx = (x * 256 + px) / size
+        d = abs(wy - 0.33 - 0.02 * math.sin(wx * 40))
+        if d > 0.012:
+            return (0, 0, 0, 0)
+        return (0, 120, 255, 200) if d > 0.006 else (0, 200, 80, 230)
+    return png(256, 256, pixel)
+
+
+class Handler(BaseHTTPRequestHandler):
+    def answer(self, status, body, kind):
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        url = urlparse(self.path)
+        query = parse_qs(url.query)
+        m = re.match(r"^/tiles/(\d+)/(-?\d+)/(-?\d+)\.png$", url.path)
+        if m:
+            return self.answer(200, street_tile(*map(int, m.groups())), "image/png")
+        m = re.match(r"^/radar/v2/radar/\d+/256/(\d+)/(-?\d+)/(-?\d+)/2/1_1\.png$", url.path)
+        if m:
+            return self.answer(200, radar_tile(*map(int, m.groups())), "image/png")
+        if url.path == "/public/weather-maps.json":
+            now = int(time.time()) // 600 * 600
+            past = [{"time": now - 600 * i, "path": "/v2/radar/%d" % (now - 600 * i)} for i in (2, 1, 0)]
+            body = {"version": "2.0", "generated": now, "host": "http://127.0.0.1",
+                    "radar": {"past": past, "nowcast": []}}
+            return self.answer(200, json.dumps(body).encode(), "application/json")
+        if url.path == "/v1/forecast":
+            body = ('{"latitude":%s,"longitude":%s,"current":{"time":"now","interval":900,'
+                    '"temperature_2m":7.0,"weather_code":61,"wind_speed_10m":14.4}}'
+                    % (query.get("latitude", ["0"])[0], query.get("longitude", ["0"])[0]))
+            return self.answer(200, body.encode(), "application/json")
+        if url.path == "/search":
+            text = query.get("q", [""])[0].lower()
+            hits = [{"lat": lat, "lon": lon, "display_name": text}
+                    for start, (lat, lon) in PLACES.items() if text.startswith(start)]
+            return self.answer(200, json.dumps(hits[:1]).encode(), "application/json")
+        self.answer(404, b"not found", "text/plain")
+
+
+if __name__ == "__main__":
+    port = int(sys.argv[1]) if len(sys.argv) > 1 else 8765
+    ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
