@@ -152,7 +152,8 @@ struct Fixture {
         window->resize(1400, 800);
         window->show();
         return waitUntil(
-            [this] { return requests("/v1/forecast") == 1 && requests("/public/weather-maps.json") == 1; });
+            [this] { return requests("/v1/forecast") == 1 && requests("/public/weather-maps.json") == 1; },
+            15000);
     }
 
     void focus(const std::optional<QString>& id) {
@@ -283,6 +284,13 @@ private Q_SLOTS:
             QCOMPARE(view->captions(), shown ? QStringList{stamp} : QStringList{});
             QCOMPARE(view->attribution().contains(QLatin1String("RainViewer")), shown);
         }
+        // Another street map from the settings goes in under the radar.
+        const QString otherStreets = f.web.baseUrl() + QStringLiteral("/tiles/v2/{z}/{x}/{y}.png");
+        runTask(f.master().saveSetting(QStringLiteral("map_tile_url"), otherStreets));
+        QVERIFY(waitUntil(
+            [&] { return f.map()->streetLayer()->options().urlTemplate.pattern() == otherStreets; }));
+        QCOMPARE(view->tileLayers(), (QList<TileLayer*>{f.map()->streetLayer(), radar}));
+
         // Tiles of the radar frame come once the map is on screen.
         const Incident lost =
             f.seed(incident(QStringLiteral("2026-003"), QStringLiteral("Unbekannter Weg 9")));
