@@ -111,11 +111,15 @@ QCoro::Task<> WindowContext::runMainWindow() {
 
 void WindowContext::startSubWindow(const QString& argumentText) {
     m_isSubWindow = true;
-    const WindowPort port = m_port;
-    m_logger.setForwardSink([port](const QString& line) {
-        startDetached(port.invoke(WindowFacility::kMasterId, S("ipc_log_message"), line),
-                      [](const QString&) {});
-    });
+    // A line is never sent to the window it came from: the master would log it
+    // through this same sink again, for ever.
+    if (!m_port.isMaster()) {
+        const WindowPort port = m_port;
+        m_logger.setForwardSink([port](const QString& line) {
+            startDetached(port.invoke(WindowFacility::kMasterId, S("ipc_log_message"), line),
+                          [](const QString&) {});
+        });
+    }
 
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(argumentText.toUtf8(), &err);
@@ -124,6 +128,8 @@ void WindowContext::startSubWindow(const QString& argumentText) {
             err.error != QJsonParseError::NoError ? err.errorString() : S("kein JSON-Objekt");
         debugLine(S("[Main] Fehler beim Parsen der Sub-Fenster-Argumente: ") + error);
         m_logger.error(S("[Main] Fehler beim Parsen der Sub-Fenster-Argumente"), error);
+        // This window now runs a hub of its own: it forwards nothing.
+        m_logger.setForwardSink({});
         startDetached(runMainWindow());
         return;
     }
