@@ -1,6 +1,5 @@
 #include "core/services/web/geocoding_client.h"
 
-#include "core/services/web/reply_wait.h"
 #include "core/services/web/service_address.h"
 
 #include <QJsonArray>
@@ -9,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QScopeGuard>
 #include <cmath>
 
 namespace talvorn {
@@ -100,36 +98,25 @@ QCoro::Task<GeocodingResponse> GeocodingClient::search(QString address, Geocodin
         request.setRawHeader(name, value);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // The manager owns the reply and may take it along when it goes.
-    const QPointer<QNetworkReply> reply = network->get(request);
-    const auto release = qScopeGuard([reply] {
-        if (reply)
-            reply->deleteLater();
-    });
-
     const auto fail = [&](const QString& error) {
         policy->rememberFailure(address, {{}, error});
         return GeocodingError(error.toStdString());
     };
 
-    const bool finished = co_await ReplyWait(reply.data(), options.timeout);
-    if (!reply)
-        throw fail(QStringLiteral("network access is gone"));
-    if (!finished) {
-        reply->abort();
-        throw fail(QStringLiteral("no answer within %1 ms").arg(options.timeout.count()));
+    WebAnswer answer;
+    try {
+        answer = co_await limitedGet(network.data(), request, {options.maxBytes, options.timeout});
+    } catch (const WebServiceError& error) {
+        throw fail(QString::fromUtf8(error.what()));
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw fail(reply->errorString());
-    if (status.toInt() != 200) {
-        const GeocodingResponse response{status.toInt(), std::nullopt};
+    if (answer.statusCode != 200) {
+        const GeocodingResponse response{answer.statusCode, std::nullopt};
         policy->rememberFailure(address, {response, {}});
         co_return response;
     }
     GeocodingResponse response;
     try {
-        response = parseAnswer(reply->readAll());
+        response = parseAnswer(answer.body);
     } catch (const GeocodingError& error) {
         throw fail(QString::fromStdString(error.what()));
     }

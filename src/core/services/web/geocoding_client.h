@@ -2,6 +2,7 @@
 
 #include "core/services/web/geocoding_result.h"
 #include "core/services/web/geocoding_usage_policy.h"
+#include "core/services/web/limited_get.h"
 #include "core/services/web/web_identity.h"
 
 #include <QByteArray>
@@ -24,8 +25,9 @@ struct GeocodingOptions {
     QByteArray userAgent = WebIdentity::geocodingUserAgent();
     // Further request headers, e.g. {"Accept", "application/json"}.
     QList<std::pair<QByteArray, QByteArray>> headers;
-    // Limit for the transfer, from the moment the request leaves.
-    std::chrono::milliseconds timeout{10000};
+    // Limits for the transfer, from the moment the request leaves.
+    std::chrono::milliseconds timeout = WebLimits::geocoding().timeout;
+    qint64 maxBytes = WebLimits::geocoding().maxBytes;
 };
 
 // Address search against a Nominatim server: GET {base}/search?q=...&format=json

@@ -3,17 +3,27 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QNetworkRequest>
+#include <QString>
 #include <chrono>
 #include <stdexcept>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace talvorn {
 
-// How much of an outside answer the program takes, and how long it waits for it.
+// How much of an outside answer the program takes, and how long it waits for
+// it. Every request of the program to an outside server runs under such
+// limits, so a hostile or broken server can neither fill the memory nor hold
+// a connection (the network manager opens only six per host) for good.
 struct WebLimits {
     qint64 maxBytes = 256 * 1024;
     std::chrono::milliseconds timeout{10000};
+
+    // An address search answer holds one hit of about a kilobyte.
+    static constexpr WebLimits geocoding() { return {512 * 1024, std::chrono::seconds(10)}; }
+    // Raster map and radar tiles: some tens of kilobytes each.
+    static constexpr WebLimits tiles() { return {2 * 1024 * 1024, std::chrono::seconds(20)}; }
 };
 
 // An answer within the limits: its HTTP status and body.
@@ -31,9 +41,15 @@ public:
     explicit WebServiceError(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
-// One GET within `limits`: an answer announced or growing past maxBytes is
-// cut off at once, and so is one that has not finished within the timeout.
-// Throws WebServiceError. The manager may be destroyed while the request runs.
+// Holds a reply to the limits from now on: once its answer announces or
+// reaches more than maxBytes, or once the timeout has passed, the reply is
+// aborted and finishes with an error; webLimitBreach() then says why.
+void applyWebLimits(QNetworkReply* reply, const WebLimits& limits);
+// Why a reply was ended by its limits (a short English text), or empty.
+QString webLimitBreach(const QNetworkReply* reply);
+
+// One GET within `limits` (see applyWebLimits). Throws WebServiceError. The
+// manager may be destroyed while the request runs.
 QCoro::Task<WebAnswer> limitedGet(QNetworkAccessManager* network, QNetworkRequest request, WebLimits limits);
 
 } // namespace talvorn

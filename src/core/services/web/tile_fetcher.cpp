@@ -5,22 +5,41 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
 
 namespace talvorn {
 
-TileFetcher::TileFetcher(QNetworkAccessManager* network, QObject* parent)
-    : QObject(parent), m_network(network) {}
+TileFetcher::TileFetcher(QNetworkAccessManager* network, WebLimits limits, QObject* parent)
+    : QObject(parent), m_network(network), m_limits(limits) {}
 
 TileFetcher::~TileFetcher() {
     cancelAll();
 }
 
 void TileFetcher::fetch(const TileId& tile, const QUrl& url) {
-    if (m_pending.contains(tile) || !m_network)
+    if (isPending(tile) || !m_network)
         return;
+    // The manager would queue the rest itself, with their time running while
+    // they wait for a connection.
+    if (m_pending.size() >= kMaxRunning) {
+        m_waiting.append({tile, url});
+        return;
+    }
+    start(tile, url);
+}
+
+void TileFetcher::startWaiting() {
+    while (m_pending.size() < kMaxRunning && !m_waiting.isEmpty()) {
+        const auto [tile, url] = m_waiting.takeFirst();
+        start(tile, url);
+    }
+}
+
+void TileFetcher::start(const TileId& tile, const QUrl& url) {
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", WebIdentity::tileUserAgent());
     QNetworkReply* reply = m_network->get(request);
+    applyWebLimits(reply, m_limits);
     m_pending.insert(tile, reply);
     connect(reply, &QNetworkReply::finished, this, [this, tile, reply] { finish(tile, reply); });
 }
@@ -31,6 +50,11 @@ void TileFetcher::finish(const TileId& tile, QNetworkReply* reply) {
     if (m_pending.value(tile) != reply)
         return;
     m_pending.remove(tile);
+    QMetaObject::invokeMethod(this, &TileFetcher::startWaiting, Qt::QueuedConnection);
+    if (const QString breach = webLimitBreach(reply); !breach.isEmpty()) {
+        Q_EMIT tileFailed(tile, breach);
+        return;
+    }
     // Local tile folders (file:) have no HTTP status.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() != QNetworkReply::NoError || (status.isValid() && status.toInt() != 200)) {
@@ -46,6 +70,7 @@ void TileFetcher::finish(const TileId& tile, QNetworkReply* reply) {
 }
 
 void TileFetcher::cancelAllExcept(const QSet<TileId>& wanted) {
+    m_waiting.removeIf([&wanted](const Waiting& w) { return !wanted.contains(w.tile); });
     QList<QPointer<QNetworkReply>> dropped;
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (wanted.contains(it.key())) {
@@ -58,6 +83,12 @@ void TileFetcher::cancelAllExcept(const QSet<TileId>& wanted) {
     for (const auto& reply : dropped)
         if (reply)
             reply->abort();
+    startWaiting();
+}
+
+bool TileFetcher::isPending(const TileId& tile) const {
+    return m_pending.contains(tile) || std::any_of(m_waiting.cbegin(), m_waiting.cend(),
+                                                   [&tile](const Waiting& w) { return w.tile == tile; });
 }
 
 void TileFetcher::cancelAll() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/geo/tile_id.h"
+#include "core/services/web/limited_get.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -17,11 +19,13 @@ class QNetworkReply;
 namespace talvorn {
 
 // Downloads tile images of one layer, one request per tile at a time, with the
-// program's "User-Agent". Answers come through the manager's disk cache.
+// program's "User-Agent". Answers come through the manager's disk cache; each
+// request runs under the limits given (a tile past them fails).
 class TileFetcher : public QObject {
     Q_OBJECT
 public:
-    explicit TileFetcher(QNetworkAccessManager* network, QObject* parent = nullptr);
+    explicit TileFetcher(QNetworkAccessManager* network, WebLimits limits = WebLimits::tiles(),
+                         QObject* parent = nullptr);
     ~TileFetcher() override;
 
     // Starts the download unless this tile is already on its way.
@@ -30,18 +34,30 @@ public:
     void cancelAllExcept(const QSet<TileId>& wanted);
     void cancelAll();
 
-    bool isPending(const TileId& tile) const { return m_pending.contains(tile); }
-    int pendingCount() const { return static_cast<int>(m_pending.size()); }
+    // On its way or waiting for its turn.
+    bool isPending(const TileId& tile) const;
+    int pendingCount() const { return static_cast<int>(m_pending.size() + m_waiting.size()); }
+
+    // Downloads at a time; the network manager opens six connections per host.
+    static constexpr qsizetype kMaxRunning = 6;
 
 Q_SIGNALS:
     void tileLoaded(const talvorn::TileId& tile, const QImage& image);
     void tileFailed(const talvorn::TileId& tile, const QString& error);
 
 private:
+    struct Waiting {
+        TileId tile;
+        QUrl url;
+    };
+    void start(const TileId& tile, const QUrl& url);
+    void startWaiting();
     void finish(const TileId& tile, QNetworkReply* reply);
 
     QPointer<QNetworkAccessManager> m_network;
+    WebLimits m_limits;
     QHash<TileId, QPointer<QNetworkReply>> m_pending;
+    QList<Waiting> m_waiting;
 };
 
 } // namespace talvorn

@@ -14,8 +14,8 @@ constexpr qint64 kRetryAfterMs = 30000;
 } // namespace
 
 TileLayer::TileLayer(TileLayerOptions options, QNetworkAccessManager* network, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_fetcher(new TileFetcher(network, this)),
-      m_tiles(kHeldTiles) {
+    : QObject(parent), m_options(std::move(options)),
+      m_fetcher(new TileFetcher(network, WebLimits::tiles(), this)), m_tiles(kHeldTiles) {
     m_clock.start();
     connect(m_fetcher, &TileFetcher::tileLoaded, this, &TileLayer::onLoaded);
     connect(m_fetcher, &TileFetcher::tileFailed, this, &TileLayer::onFailed);

@@ -135,6 +135,13 @@ private Q_SLOTS:
             << HttpResponse::json(R"([{"lat":"50.9","lon":6.9}])") << -1 << ""
             << ""
             << "\"lon\" of the first result";
+        // A hit followed by megabytes of padding: never read in full.
+        QTest::newRow("answer past the size cap")
+            << HttpResponse::json(R"([{"lat":"50.9","lon":"6.9","display_name":")" +
+                                  QByteArray(3 << 20, 'x') + R"("}])")
+            << -1 << ""
+            << ""
+            << "answer larger than";
         HttpResponse slow = HttpResponse::json(kFound);
         slow.delayMs = 5000;
         QTest::newRow("slow past the limit") << slow << -1 << ""

@@ -67,6 +67,52 @@ private Q_SLOTS:
         QCOMPARE(fetcher.pendingCount(), 0);
     }
 
+    // A tile of megabytes is no map tile: dropped before it is read in full.
+    void oversizedTileFails() {
+        QImage noise(1200, 1200, QImage::Format_RGB32);
+        quint32 state = 12345;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, (state = state * 1664525u + 1013904223u));
+        const HttpResponse answer = HttpResponse::png(noise);
+        QVERIFY(answer.body.size() > 4 << 20);
+        LocalHttpServer server;
+        server.route(QStringLiteral("/t/1/0/0.png"), answer);
+        QTemporaryDir cacheDir;
+        TileFetcher fetcher(TileDiskCache::createNetworkAccessManager(this, cacheDir.path()));
+        QSignalSpy loaded(&fetcher, &TileFetcher::tileLoaded);
+        QSignalSpy failed(&fetcher, &TileFetcher::tileFailed);
+        fetcher.fetch({1, 0, 0}, server.url(QStringLiteral("/t/1/0/0.png")));
+        QVERIFY(failed.wait(10000));
+        QVERIFY2(failed.first().at(1).toString().contains(QStringLiteral("larger than")),
+                 qPrintable(failed.first().at(1).toString()));
+        QCOMPARE(loaded.size(), 0);
+    }
+
+    // Tiles whose server never answers end at the time limit, and do not hold
+    // the connections other tiles need.
+    void hangingTilesEndAtTheTimeLimit() {
+        LocalHttpServer server;
+        server.setHandler([](const HttpRequestRecord& r) {
+            HttpResponse answer = tileAnswer(r, "max-age=3600");
+            if (r.path().startsWith(QStringLiteral("/t/2/")))
+                answer.delayMs = 60000;
+            return answer;
+        });
+        QTemporaryDir cacheDir;
+        TileFetcher fetcher(TileDiskCache::createNetworkAccessManager(this, cacheDir.path()),
+                            {1 << 20, std::chrono::milliseconds(700)});
+        QSignalSpy loaded(&fetcher, &TileFetcher::tileLoaded);
+        QSignalSpy failed(&fetcher, &TileFetcher::tileFailed);
+        for (int x = 0; x < 8; ++x)
+            fetcher.fetch({2, x, 0}, server.url(QStringLiteral("/t/2/%1/0.png").arg(x)));
+        fetcher.fetch({3, 1, 1}, server.url(QStringLiteral("/t/3/1/1.png")));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 8, 10000);
+        QVERIFY(failed.first().at(1).toString().contains(QStringLiteral("no answer within 700 ms")));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 5000);
+        QCOMPARE(fetcher.pendingCount(), 0);
+    }
+
     void notAnImageFails() {
         LocalHttpServer server;
         server.route(QStringLiteral("/t/1/0/0.png"), HttpResponse::text(200, "<html>Wartung</html>"));
