@@ -3,8 +3,11 @@
 #include "core/async/detached.h"
 #include "core/log/app_logger.h"
 #include "core/platform/app_paths.h"
+#include "core/platform/private_temp_dir.h"
 #include "core/services/tts/piper_background_worker.h"
 #include "core/services/tts/speech_reply_port.h"
+#include "core/services/tts/speech_text.h"
+#include "core/services/tts/wav_pcm_reader.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>
@@ -12,8 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 namespace talvorn {
@@ -29,20 +30,8 @@ const QString CyberneticTtsOrchestrator::kGongAsset = QStringLiteral("assets/sou
 
 namespace {
 
-constexpr double kTargetRate = 22050.0;
 // The worker answers every request; its own time limit bounds the wait.
 constexpr std::chrono::milliseconds kNoTimeout{-1};
-
-quint16 readU16(const QByteArray& b, qint64 at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
-    return static_cast<quint16>(p[0] | (p[1] << 8));
-}
-
-quint32 readU32(const QByteArray& b, qint64 at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
-    return static_cast<quint32>(p[0]) | (static_cast<quint32>(p[1]) << 8) |
-           (static_cast<quint32>(p[2]) << 16) | (static_cast<quint32>(p[3]) << 24);
-}
 
 QByteArray readWholeFile(const QString& path) {
     QFile file(path);
@@ -62,7 +51,7 @@ CyberneticTtsOrchestrator::CyberneticTtsOrchestrator(AppLogger& logger, Options 
     if (m_options.dataDir.isEmpty())
         m_options.dataDir = AppPaths::hostDataDir();
     if (m_options.tempDir.isEmpty())
-        m_options.tempDir = QDir::tempPath();
+        m_options.tempDir = privateTempDir();
 }
 
 CyberneticTtsOrchestrator::~CyberneticTtsOrchestrator() {
@@ -130,6 +119,12 @@ QCoro::Task<> CyberneticTtsOrchestrator::speak(QString text) {
         m_fileSlot = (m_fileSlot + 1) % kFileSlots;
         const QString output = outputPath(m_fileSlot);
 
+        const SpeechText::Prepared prepared = SpeechText::prepare(text);
+        if (prepared.cut)
+            m_logger.warning(QStringLiteral("[TTS] Ansagetext gekürzt (%1 auf %2 Zeichen).")
+                                 .arg(text.size())
+                                 .arg(prepared.text.size()));
+        text = prepared.text;
         m_logger.info(QStringLiteral("[TTS] Starte Sprach-Synthese..."));
         qDebug().noquote() << QStringLiteral("[TTS] Starte Sprach-Synthese für Text: \"%1\"").arg(text);
 
@@ -200,6 +195,12 @@ void CyberneticTtsOrchestrator::queueSpeech(const QString& path) {
             QStringLiteral("[TTS] FEHLER: Generierte Sprachdatei existiert nicht auf Datenträger."));
         return;
     }
+    const qint64 size = QFileInfo(path).size();
+    if (size > kMaxSpeechFileBytes) {
+        m_logger.error(
+            QStringLiteral("[TTS] Sprachdatei zu groß (%1 Bytes), sie wird nicht abgespielt.").arg(size));
+        return;
+    }
     const QVector<qint16> samples = extractRawPcm16(readWholeFile(path), QStringLiteral("Piper Sprachdatei"));
     if (!samples.isEmpty()) {
         const auto taken = m_engine.pushAudioSamples(samples);
@@ -211,68 +212,16 @@ void CyberneticTtsOrchestrator::queueSpeech(const QString& path) {
 }
 
 QVector<qint16> CyberneticTtsOrchestrator::extractRawPcm16(const QByteArray& bytes, const QString& label) {
-    const qint64 length = bytes.size();
-    if (length < 12) {
-        m_logger.error(QStringLiteral("[TTS] _extractRawPcm16 (%1): Datei zu klein.").arg(label));
+    WavPcm read = WavPcm::read(bytes);
+    if (!read.error.isEmpty()) {
+        m_logger.error(QStringLiteral("[TTS] _extractRawPcm16 (%1): %2").arg(label, read.error));
         return {};
-    }
-    if (std::memcmp(bytes.constData(), "RIFF", 4) != 0 ||
-        std::memcmp(bytes.constData() + 8, "WAVE", 4) != 0) {
-        m_logger.error(
-            QStringLiteral("[TTS] _extractRawPcm16 (%1): Kein gültiges RIFF/WAVE Format.").arg(label));
-        return {};
-    }
-
-    quint32 channels = 1;
-    quint32 sampleRate = 22050;
-    qint64 dataStart = -1;
-    qint64 inputCount = 0;
-    qint64 offset = 12;
-    while (offset + 8 <= length) {
-        const QByteArray id = bytes.mid(offset, 4);
-        const quint32 size = readU32(bytes, offset + 4);
-        if (id == "fmt ") {
-            // A truncated header keeps what it cannot supply at the defaults.
-            if (offset + 12 <= length)
-                channels = readU16(bytes, offset + 10);
-            if (offset + 16 <= length)
-                sampleRate = readU32(bytes, offset + 12);
-        } else if (id == "data") {
-            if (offset + 8 + static_cast<qint64>(size) > length) {
-                m_logger.error(
-                    QStringLiteral("[TTS] _extractRawPcm16 (%1): \"data\"-Chunk beschädigt.").arg(label));
-                return {};
-            }
-            dataStart = offset + 8;
-            inputCount = size / 2;
-            break;
-        }
-        offset += 8 + static_cast<qint64>(size) + (size % 2);
-    }
-    if (dataStart < 0) {
-        m_logger.error(
-            QStringLiteral("[TTS] _extractRawPcm16 (%1): Kein \"data\"-Chunk gefunden.").arg(label));
-        return {};
-    }
-    // A header claiming no channels or no rate would make the step zero.
-    if (channels == 0 || sampleRate == 0) {
-        m_logger.error(
-            QStringLiteral("[TTS] _extractRawPcm16 (%1): Kein gültiges RIFF/WAVE Format.").arg(label));
-        return {};
-    }
-
-    const double step = (sampleRate / kTargetRate) * channels;
-    const qint64 outputCount = static_cast<qint64>(std::floor(inputCount / step));
-    QVector<qint16> output(outputCount);
-    for (qint64 i = 0; i < outputCount; ++i) {
-        const qint64 at = std::min(static_cast<qint64>(std::floor(i * step)), inputCount - 1);
-        output[i] = static_cast<qint16>(readU16(bytes, dataStart + at * 2));
     }
     m_logger.info(
         QStringLiteral("[TTS] _extractRawPcm16 (%1): %2 Samples (22.05kHz Mono) angepasst & extrahiert.")
             .arg(label)
-            .arg(outputCount));
-    return output;
+            .arg(read.samples.size()));
+    return std::move(read.samples);
 }
 
 } // namespace talvorn

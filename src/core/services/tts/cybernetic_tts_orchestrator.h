@@ -26,7 +26,7 @@ public:
     struct Options {
         // The folder that holds "assets/..."; empty: the data folder beside the program.
         QString dataDir;
-        // Where the five output files go; empty: the system's temporary folder.
+        // Where the five output files go; empty: this user's private temporary folder.
         QString tempDir;
         // Bare name of the engine library.
         QString engineLibrary = QStringLiteral("harnex");
@@ -38,6 +38,8 @@ public:
     static const QString kModelPath;
     static const QString kGongAsset;
     static constexpr int kFileSlots = 5;
+    // A speech file larger than this (several minutes of sound) is not read.
+    static constexpr qint64 kMaxSpeechFileBytes = 32ll * 1024 * 1024;
 
     explicit CyberneticTtsOrchestrator(AppLogger& logger, QObject* parent = nullptr);
     CyberneticTtsOrchestrator(AppLogger& logger, Options options, QObject* parent = nullptr);
@@ -54,8 +56,7 @@ public:
     // The output file of slot 0..4.
     QString outputPath(int slot) const;
 
-    // Samples of a RIFF/WAVE file (taken as 16-bit PCM), brought to 22,050 Hz mono
-    // by nearest-sample picking; empty, with an ERROR line, when unreadable.
+    // Samples of a RIFF/WAVE file (see WavPcm); empty, with an ERROR line, when unreadable.
     QVector<qint16> extractRawPcm16(const QByteArray& bytes, const QString& label);
 
 private:

@@ -1,7 +1,9 @@
 #include "core/services/tts/piper_background_worker.h"
 
 #include "core/async/detached.h"
+#include "core/platform/child_process_group.h"
 #include "core/services/tts/speech_reply_port.h"
+#include "core/services/tts/speech_text.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,7 +54,7 @@ void PiperBackgroundWorker::handleRequest(const QVariant& message) {
 
 QVariantMap PiperBackgroundWorker::synthesise(const QVariantMap& request) {
     try {
-        const QString text = request.value(QStringLiteral("text")).toString();
+        const QString text = SpeechText::prepare(request.value(QStringLiteral("text")).toString()).text;
         const QString outputPath = request.value(QStringLiteral("outputPath")).toString();
         const QString piperGiven = request.value(QStringLiteral("piperBinary")).toString();
         const QString modelGiven = request.value(QStringLiteral("modelPath")).toString();
@@ -83,6 +85,7 @@ QVariantMap PiperBackgroundWorker::synthesise(const QVariantMap& request) {
         process.setProgram(piperPath);
         process.setArguments({QStringLiteral("--model"), modelPath, QStringLiteral("--output_file"),
                               outputPath, QStringLiteral("--espeak_data"), espeakData});
+        ChildProcessGroup::startAsGroupLeader(process);
         process.start();
         if (!process.waitForStarted())
             throw std::runtime_error(process.errorString().toStdString());
@@ -96,7 +99,7 @@ QVariantMap PiperBackgroundWorker::synthesise(const QVariantMap& request) {
             if (process.state() == QProcess::NotRunning)
                 break;
             if (m_abort || clock.elapsed() >= limitMs) {
-                process.kill();
+                ChildProcessGroup::kill(process);
                 process.waitForFinished();
                 return errorReply(
                     QStringLiteral("Piper-Prozess Zeitüberschreitung (%1 s).").arg(m_timeout.count()));

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <memory>
+#include <unistd.h>
 
 using namespace talvorn;
 using talvorn::test::DiskAudio;
@@ -164,6 +165,23 @@ private Q_SLOTS:
         QTest::newRow("zero channels")
             << wave({{"fmt ", fmtPayload(0, 22050)}, {"data", samplesPayload(four)}}) << QVector<qint16>{}
             << "[ERROR] [TTS] _extractRawPcm16 (Test): Kein gültiges RIFF/WAVE Format.";
+
+        // Headers no announcement has: the output would grow without bound.
+        QTest::newRow("rate 1 Hz")
+            << wave({{"fmt ", fmtPayload(1, 1)}, {"data", samplesPayload(four)}}) << QVector<qint16>{}
+            << "[ERROR] [TTS] _extractRawPcm16 (Test): Kein gültiges RIFF/WAVE Format.";
+        QTest::newRow("rate 4000 Hz")
+            << wave({{"fmt ", fmtPayload(1, 4000)}, {"data", samplesPayload(four)}}) << QVector<qint16>{}
+            << "[ERROR] [TTS] _extractRawPcm16 (Test): Kein gültiges RIFF/WAVE Format.";
+        QTest::newRow("rate 4 GHz")
+            << wave({{"fmt ", fmtPayload(1, 4000000000u)}, {"data", samplesPayload(four)}})
+            << QVector<qint16>{} << "[ERROR] [TTS] _extractRawPcm16 (Test): Kein gültiges RIFF/WAVE Format.";
+        QTest::newRow("300 channels")
+            << wave({{"fmt ", fmtPayload(300, 22050)}, {"data", samplesPayload(four)}}) << QVector<qint16>{}
+            << "[ERROR] [TTS] _extractRawPcm16 (Test): Kein gültiges RIFF/WAVE Format.";
+        QTest::newRow("longer than any announcement")
+            << wave({{"fmt ", fmtPayload(1, 8000)}, {"data", QByteArray(8000 * 2 * 60 * 5, '\0')}})
+            << QVector<qint16>{} << "[ERROR] [TTS] _extractRawPcm16 (Test): Audio zu lang";
 
         const QVector<qint16> sixteen = ramp(16);
         QTest::newRow("44,100 Hz stereo: every second frame, first channel")
@@ -350,6 +368,71 @@ private Q_SLOTS:
         QCOMPARE(slots, QStringList({"1", "2", "3", "4", "0", "1"}));
         const QStringList files = QDir(m_temp->path()).entryList({"piper_alarm_*.wav"}, QDir::Files);
         QCOMPARE(files.size(), 5);
+    }
+
+    // A pasted wall of text is cut at a sentence end below the cap before synthesis.
+    void longTextIsCutAtASentenceEnd() {
+        SpeechAssets assets;
+        QVERIFY(assets.installVoice() && assets.installEspeakData() && assets.installGong());
+        const QString heard = m_temp->filePath(QStringLiteral("heard.txt"));
+        QVERIFY(assets.installScript(QStringLiteral("cat > '%1'").arg(heard)));
+        QString text = kFirstAlarm;
+        while (text.size() < 120 * 1024)
+            text += QStringLiteral(" Einsatzort Hauptstraße 12, Musterstadt.");
+        CyberneticTtsOrchestrator tts(*m_logger, options(assets.dataDir()));
+        QCoro::waitFor(tts.initialize());
+        QCoro::waitFor(tts.speak(text));
+        QFile file(heard);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString spoken = QString::fromUtf8(file.readAll()).trimmed();
+        QVERIFY2(spoken.size() <= 1000, qPrintable(QString::number(spoken.size())));
+        QVERIFY(spoken.size() > 500);
+        QVERIFY(spoken.startsWith(kFirstAlarm));
+        QVERIFY(spoken.endsWith(QStringLiteral("Musterstadt.")));
+        QVERIFY(readText(m_logger->filePath()).contains(QStringLiteral("[WARN] [TTS] Ansagetext gekürzt")));
+    }
+
+    // A synthesiser that writes far more than any announcement: not read, the gong plays alone.
+    void oversizedSpeechFileIsNotRead() {
+        SpeechAssets assets;
+        QVERIFY(assets.installVoice() && assets.installEspeakData() && assets.installGong());
+        const QString huge = m_temp->filePath(QStringLiteral("huge.wav"));
+        {
+            QFile file(huge);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const qint64 dataBytes = 48ll * 1024 * 1024;
+            file.write(wave({{"fmt ", fmtPayload(1, 22050)}, {"data", {}, dataBytes}}));
+            file.resize(file.size() + dataBytes);
+        }
+        QVERIFY(assets.installScript(QStringLiteral("cat > /dev/null\ncp '%1' \"$4\"").arg(huge)));
+        CyberneticTtsOrchestrator tts(*m_logger, options(assets.dataDir()));
+        QCoro::waitFor(tts.initialize());
+        QCoro::waitFor(tts.speak(QStringLiteral("Probe")));
+        const QString log = readText(m_logger->filePath());
+        QVERIFY(log.contains("[INFO] [TTS] Sprachdatei erfolgreich generiert: "));
+        QVERIFY2(log.contains("[ERROR] [TTS] Sprachdatei zu groß"), qPrintable(log));
+        QVERIFY(!log.contains("Sprach PCM geladen"));
+        QVERIFY(log.contains("[INFO] [TTS] Gong PCM geladen"));
+    }
+
+    // The five slot files live in a folder only this user can enter, never in
+    // the shared temporary folder where another user could put a file first.
+    void slotFilesLiveInAPrivateFolder() {
+        QTemporaryDir sharedTemp;
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", sharedTemp.path().toUtf8());
+        CyberneticTtsOrchestrator::Options o;
+        o.dataDir = QDir::tempPath();
+        CyberneticTtsOrchestrator tts(*m_logger, o);
+        const QFileInfo folder(QFileInfo(tts.outputPath(1)).absolutePath());
+        qputenv("TMPDIR", savedTmp);
+        QVERIFY(folder.absoluteFilePath() != QFileInfo(sharedTemp.path()).absoluteFilePath());
+        QVERIFY(folder.absoluteFilePath().startsWith(QFileInfo(sharedTemp.path()).absoluteFilePath()));
+        QVERIFY(folder.isDir() && !folder.isSymLink());
+        QCOMPARE(folder.ownerId(), uint(getuid()));
+        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
     }
 
     void withoutEngineSpeechIsStillSynthesised() {

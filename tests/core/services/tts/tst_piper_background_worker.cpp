@@ -134,6 +134,44 @@ private Q_SLOTS:
         QCOMPARE(reply.value("error").toString(), QStringLiteral("Piper-Prozess Zeitüberschreitung (1 s)."));
     }
 
+    // A synthesiser that started helpers of its own: the whole group goes at the limit.
+    void hangingSynthesiserTakesItsChildrenAlong() {
+        SpeechAssets assets;
+        QVERIFY(assets.installVoice() && assets.installEspeakData());
+        QTemporaryDir out;
+        const QString pidFile = out.filePath(QStringLiteral("child.pid"));
+        QVERIFY(assets.installScript(QStringLiteral("sleep 1000 &\necho $! > '%1'\nwait").arg(pidFile)));
+        PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(1));
+        const QVariantMap reply = worker.synthesise(request(QStringLiteral("Test"), out.filePath("a.wav")));
+        QCOMPARE(reply.value("status").toString(), QStringLiteral("error"));
+        const qint64 child = readAll(pidFile).trimmed().toLongLong();
+        QVERIFY(child > 0);
+        // Gone, or a zombie waiting for its reaper: in neither case still running.
+        const auto running = [child] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray text = stat.readAll();
+            const qsizetype close = text.lastIndexOf(')');
+            return close > 0 && text.mid(close + 2, 1) != "Z";
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!running(), 3000);
+    }
+
+    // Control characters never reach the synthesiser, and the text arrives on one line.
+    void textArrivesCleanOnOneLine() {
+        SpeechAssets assets;
+        QVERIFY(assets.installVoice() && assets.installEspeakData());
+        QTemporaryDir out;
+        const QString heard = out.filePath(QStringLiteral("heard.txt"));
+        QVERIFY(assets.installScript(QStringLiteral("cat > '%1'").arg(heard)));
+        PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(10));
+        const QString text =
+            QStringLiteral("Achtung") + QChar(0) + QStringLiteral("Einsatz\nZeile\x07zwei\r");
+        worker.synthesise(request(text, out.filePath("a.wav")));
+        QCOMPARE(readAll(heard), QByteArray("Achtung Einsatz Zeile zwei\n"));
+    }
+
     void realSynthesiserWritesGermanSpeech() {
         SpeechAssets assets;
         QVERIFY(assets.installAll());

@@ -1,0 +1,17 @@
+#pragma once
+
+class QProcess;
+
+namespace talvorn {
+
+// Outside programs (synthesiser, print commands) may start helpers of their
+// own. Started through here, a child leads a process group of its own, and a
+// kill at a time limit ends the whole group, not only the child.
+namespace ChildProcessGroup {
+// Call before start().
+void startAsGroupLeader(QProcess& process);
+// Kills the child and everything in its group that is still running.
+void kill(QProcess& process);
+} // namespace ChildProcessGroup
+
+} // namespace talvorn
