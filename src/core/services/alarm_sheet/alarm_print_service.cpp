@@ -3,6 +3,7 @@
 #include "core/async/detached.h"
 #include "core/log/app_logger.h"
 #include "core/platform/app_paths.h"
+#include "core/platform/private_temp_dir.h"
 #include "core/services/alarm_sheet/alarm_sheet_document.h"
 #include "core/services/documents/document_fonts.h"
 #include "core/services/documents/document_text.h"
@@ -66,7 +67,7 @@ AlarmPrintService::AlarmPrintService(AppLogger& logger, QString documentsDir,
       m_documentsDir(documentsDir.isEmpty() ? AppPaths::documentsDir() : std::move(documentsDir)),
       m_backend(backend ? std::move(backend) : makePlatformPrintBackend()),
       m_radioChannels(std::move(radioChannels)),
-      m_tempDir(tempDir.isEmpty() ? QDir::tempPath() : std::move(tempDir)), m_fontDir(std::move(fontDir)) {}
+      m_tempDir(tempDir.isEmpty() ? privateTempDir() : std::move(tempDir)), m_fontDir(std::move(fontDir)) {}
 
 QString AlarmPrintService::archiveDir() const {
     return AppPaths::dataRoot(m_documentsDir) + QStringLiteral("/depeschen");
@@ -158,7 +159,7 @@ QCoro::Task<> AlarmPrintService::printOn(QString printer, QString file) {
         m_log.info(QStringLiteral("[ALARM PRINT] Starte %1 Silent Print an \"%2\"...").arg(name, printer));
         // A program that cannot be started ends the whole run.
         const PrintCommand command = m_backend->silentPrintCommand(*program, printer, file);
-        const PrintProcessResult result = co_await runPrintCommand(command);
+        const PrintProcessResult result = co_await runPrintCommand(command, m_commandTimeLimit);
         if (result.succeeded()) {
             m_log.info(QStringLiteral("[ALARM PRINT] Druckauftrag via %1 erfolgreich an Spooler übergeben!")
                            .arg(name));
@@ -179,7 +180,7 @@ QCoro::Task<> AlarmPrintService::fallbackCliPrint(QString file, QString printer)
         co_return;
     }
     try {
-        const PrintProcessResult result = co_await runPrintCommand(command);
+        const PrintProcessResult result = co_await runPrintCommand(command, m_commandTimeLimit);
         if (result.succeeded())
             m_log.info(QStringLiteral("[ALARM PRINT] CLI-Fallback Druck erfolgreich ausgeführt auf \"%1\"!")
                            .arg(printer));

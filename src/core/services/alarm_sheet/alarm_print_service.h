@@ -5,6 +5,7 @@
 #include "core/services/print/print_backend.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -19,14 +20,19 @@ class AlarmPrintService : public AlarmSheetPrinter {
 public:
     using RadioChannelSource = std::function<QList<RadioChannel>()>;
 
-    // Empty folders: the user's Documents folder, the system's temporary folder
-    // and the fonts among the assets. No backend: the platform's.
+    // Empty folders: the user's Documents folder, this user's private temporary
+    // folder and the fonts among the assets. No backend: the platform's.
     explicit AlarmPrintService(AppLogger& logger, QString documentsDir = {},
                                std::shared_ptr<PrintBackend> backend = {},
                                RadioChannelSource radioChannels = {}, QString tempDir = {},
                                QString fontDir = {});
 
     QCoro::Task<> printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) override;
+
+    // A print command still running after this long is killed; the run goes on
+    // with the fallback or the next printer.
+    static constexpr std::chrono::seconds kDefaultCommandTimeLimit{60};
+    void setCommandTimeLimit(std::chrono::milliseconds limit) { m_commandTimeLimit = limit; }
 
     QString archiveDir() const;
     // "Depesche_{number}_{keyword}.pdf" from the cleaned texts.
@@ -44,6 +50,7 @@ private:
     RadioChannelSource m_radioChannels;
     QString m_tempDir;
     QString m_fontDir;
+    std::chrono::milliseconds m_commandTimeLimit = kDefaultCommandTimeLimit;
 };
 
 } // namespace talvorn

@@ -1,5 +1,7 @@
 #include "core/services/print/print_process.h"
 
+#include "core/platform/child_process_group.h"
+
 #include <QCoro/QCoroProcess>
 #include <QCoro/QCoroSignal>
 #include <QProcess>
@@ -34,7 +36,7 @@ QCoro::Task<bool> startChildProcess(QProcess& process) {
     co_return process.error() != QProcess::FailedToStart;
 }
 
-QCoro::Task<PrintProcessResult> runPrintCommand(PrintCommand command) {
+QCoro::Task<PrintProcessResult> runPrintCommand(PrintCommand command, std::chrono::milliseconds timeLimit) {
     if (!command.refusal.isEmpty())
         throw std::runtime_error(command.refusal.toStdString());
     QProcess process;
@@ -50,12 +52,20 @@ QCoro::Task<PrintProcessResult> runPrintCommand(PrintCommand command) {
     }
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    ChildProcessGroup::startAsGroupLeader(process);
     const bool started = co_await startChildProcess(process);
     if (!started)
         throw std::runtime_error(
             (command.program + QStringLiteral(": ") + process.errorString()).toStdString());
-    co_await qCoro(process).waitForFinished(std::chrono::milliseconds(-1));
     PrintProcessResult result;
+    if (!co_await qCoro(process).waitForFinished(timeLimit)) {
+        ChildProcessGroup::kill(process);
+        co_await qCoro(process).waitForFinished(std::chrono::seconds(5));
+        result.timedOut = true;
+        result.standardError = QStringLiteral("Zeitüberschreitung: nach %1 s abgebrochen")
+                                   .arg(std::chrono::duration_cast<std::chrono::seconds>(timeLimit).count());
+        co_return result;
+    }
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = process.exitCode();
     result.standardError = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();

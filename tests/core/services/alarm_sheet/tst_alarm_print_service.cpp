@@ -185,6 +185,40 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_cups.outputFile("Gesperrt")));
     }
 
+    // Print commands that never end: each is stopped at the time limit, the
+    // next printer still gets its sheet and the print file goes.
+    void hangingPrintCommandsEndAtTheTimeLimit() {
+        test::TempDocuments docs;
+        QTemporaryDir temp;
+        test::LogCapture log(docs.path());
+        const QString hang =
+            QStringLiteral("for a in \"$@\"; do [ \"$a\" = Wache1 ] && { sleep 1000 & wait; }; done\n");
+        const QString lp = writeScript(m_bin.path(), QStringLiteral("lp-haengt"), hang + "exec lp \"$@\"\n");
+        const QString lpr =
+            writeScript(m_bin.path(), QStringLiteral("lpr-haengt"), hang + "exec lpr \"$@\"\n");
+        auto backend = std::make_shared<CupsPrintBackend>(lp, lpr);
+        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), test::sourceFontDir());
+        service.setCommandTimeLimit(std::chrono::seconds(1));
+
+        QElapsedTimer clock;
+        clock.start();
+        QCoro::waitFor(service.printAlarmFax(incident(), units(),
+                                             {{"fax_mode", "true"}, {"printer_names", "Wache1,Wache2"}}));
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+
+        const QStringList silent = log.matching("WARN [ALARM PRINT] lp abgebrochen (Code -1): ");
+        QCOMPARE(silent.size(), 1);
+        QVERIFY(silent.first().contains("Zeitüberschreitung"));
+        const QStringList fallback = log.matching("ERROR [ALARM PRINT] CLI-Fallback fehlgeschlagen: ");
+        QCOMPARE(fallback.size(), 1);
+        QVERIFY(fallback.first().contains("Zeitüberschreitung"));
+        QCOMPARE(log.lines().last(),
+                 QStringLiteral("INFO [ALARM PRINT] Druckauftrag via lp erfolgreich an Spooler übergeben!"));
+        QVERIFY(printFilesIn(temp.path()).isEmpty());
+        QVERIFY2(m_cups.waitForJobs(), qPrintable(m_cups.error()));
+        QCOMPARE(PdfTools::pageCount(m_cups.outputFile("Wache2")), 1);
+    }
+
     void missingPrintProgramsAreLogged() {
         test::TempDocuments docs;
         QTemporaryDir temp;
