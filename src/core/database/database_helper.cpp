@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <limits>
 #include <sqlite3.h>
 
 namespace talvorn {
@@ -61,8 +62,11 @@ int wholeOrZero(const SqliteStatement& st, int col, const char* name) {
     const SqlValue v = st.value(col);
     if (std::holds_alternative<std::monostate>(v))
         return 0;
-    if (const auto* i = std::get_if<qint64>(&v))
+    if (const auto* i = std::get_if<qint64>(&v)) {
+        if (*i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max())
+            throw RecordFormatError(std::string("column \"") + name + "\" is out of range");
         return static_cast<int>(*i);
+    }
     throw RecordFormatError(std::string("column \"") + name + "\" is not a whole number");
 }
 

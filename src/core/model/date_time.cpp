@@ -1,8 +1,62 @@
 #include "core/model/date_time.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 namespace talvorn {
+
+namespace {
+
+// Whether the clocks change during this local day. Asked for every time read
+// or written; the answer for the last day asked is kept, as a training day
+// handles thousands of times of one day. (The zone is fixed for the life of
+// the program.)
+bool dayHasClockChange(const QDate& day) {
+    thread_local QDate cachedDay;
+    thread_local bool cachedAnswer = false;
+    if (day != cachedDay) {
+        const QDateTime start(day, QTime(0, 0), Qt::LocalTime);
+        const QDateTime noon(day, QTime(12, 0), Qt::LocalTime);
+        const QDateTime end(day.addDays(1), QTime(0, 0), Qt::LocalTime);
+        cachedAnswer = !start.isValid() || !end.isValid() || start.offsetFromUtc() != end.offsetFromUtc() ||
+                       noon.offsetFromUtc() != start.offsetFromUtc();
+        cachedDay = day;
+    }
+    return cachedAnswer;
+}
+
+// The instants at which the local clock shows this wall-clock time, earliest
+// first: none in the spring gap, two in the repeated autumn hour. Worked out
+// from instants, because the system's own reading of a repeated wall-clock
+// time picks either pass, depending on what it converted before.
+QList<QDateTime> instantsShowing(const QDate& date, const QTime& time) {
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    QList<int> offsets{QDateTime(date.addDays(-1), time, Qt::LocalTime).offsetFromUtc(),
+                       QDateTime(date.addDays(1), time, Qt::LocalTime).offsetFromUtc()};
+    std::sort(offsets.begin(), offsets.end(), std::greater<>());
+    QList<QDateTime> instants;
+    for (qsizetype i = 0; i < offsets.size(); ++i) {
+        if (i > 0 && offsets[i] == offsets[i - 1])
+            continue;
+        const QDateTime candidate = QDateTime::fromMSecsSinceEpoch(wall - offsets[i] * 1000ll, Qt::LocalTime);
+        if (candidate.date() == date && candidate.time() == time)
+            instants.append(candidate);
+    }
+    return instants;
+}
+
+// "+02:00"
+QString offsetText(int seconds) {
+    const QChar sign = seconds < 0 ? QLatin1Char('-') : QLatin1Char('+');
+    seconds = std::abs(seconds);
+    return sign + QStringLiteral("%1:%2")
+                      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
 
 QString toIsoText(const QDateTime& dateTime) {
     const QDateTime local = dateTime.timeSpec() == Qt::LocalTime ? dateTime : dateTime.toLocalTime();
@@ -32,7 +86,12 @@ QString toIsoText(const QDateTime& dateTime) {
     put(17, t.second(), 2);
     buf[19] = u'.';
     put(20, t.msec(), 3);
-    return QString(reinterpret_cast<const QChar*>(buf), 23);
+    QString text(reinterpret_cast<const QChar*>(buf), 23);
+    // A time of the repeated autumn hour carries its offset: without it, the
+    // text would name two instants, and log lines of that hour could change order.
+    if (dayHasClockChange(d) && instantsShowing(d, t).size() > 1)
+        text += offsetText(local.offsetFromUtc());
+    return text;
 }
 
 namespace {
@@ -47,6 +106,32 @@ int digitsAt(QStringView s, qsizetype from, qsizetype count) {
         value = value * 10 + (c - u'0');
     }
     return value;
+}
+
+// Only these years can be written back in the four digits of the stored form.
+bool hasWritableYear(const QDateTime& local) {
+    const int year = local.date().year();
+    return year >= 1 && year <= 9999;
+}
+
+// A local wall-clock time. One that the clocks skip in spring (02:30 on the
+// day they jump to 03:00) reads as the time the clock would have shown had it
+// not jumped (03:30); such a time is never recorded, only given from outside.
+// One of the repeated autumn hour given without offset (written so only by
+// earlier versions) reads as its first pass.
+std::optional<QDateTime> localTime(const QDate& date, const QTime& time) {
+    QDateTime local;
+    if (!dayHasClockChange(date)) {
+        local = QDateTime(date, time, Qt::LocalTime);
+    } else if (const QList<QDateTime> instants = instantsShowing(date, time); !instants.isEmpty()) {
+        local = instants.first();
+    } else {
+        const int offsetBefore = QDateTime(date.addDays(-1), time, Qt::LocalTime).offsetFromUtc();
+        local = QDateTime(date, time, Qt::UTC).addSecs(-offsetBefore).toLocalTime();
+    }
+    if (!local.isValid() || !hasWritableYear(local))
+        return std::nullopt;
+    return local;
 }
 
 // The form this program writes, yyyy-MM-ddTHH:mm:ss.zzz: read without the
@@ -64,7 +149,7 @@ std::optional<QDateTime> parseCanonical(QStringView s) {
     const QTime time(h, mi, sec, ms);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time, Qt::LocalTime);
+    return localTime(date, time);
 }
 
 } // namespace
@@ -82,7 +167,9 @@ bool isIsoTextOf(const QDateTime& local, QStringView s) {
         return false;
     const QDate date(y, mo, d);
     const QTime time(h, mi, sec, ms);
-    return date.isValid() && time.isValid() && local.date() == date && local.time() == time;
+    // On a day of a clock change the same text may name another instant: read it anew.
+    return date.isValid() && time.isValid() && local.date() == date && local.time() == time &&
+           !dayHasClockChange(date);
 }
 
 std::optional<QDateTime> parseIsoDateTime(const QString& input) {
@@ -108,7 +195,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString& input) {
         return std::nullopt;
     const QString zone = m.captured(8);
     if (zone.isEmpty())
-        return QDateTime(date, time, Qt::LocalTime);
+        return localTime(date, time);
     int offsetSeconds = 0;
     if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) != 0) {
         const QString digits = QString(zone).remove(QLatin1Char(':'));
@@ -117,7 +204,10 @@ std::optional<QDateTime> parseIsoDateTime(const QString& input) {
         const int mm = digits.size() > 3 ? digits.mid(3, 2).toInt() : 0;
         offsetSeconds = sign * (hh * 3600 + mm * 60);
     }
-    return QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toLocalTime();
+    const QDateTime local = QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toLocalTime();
+    if (!local.isValid() || !hasWritableYear(local))
+        return std::nullopt;
+    return local;
 }
 
 } // namespace talvorn

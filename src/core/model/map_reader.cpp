@@ -4,6 +4,7 @@
 
 #include <QJsonValue>
 #include <cmath>
+#include <limits>
 
 namespace talvorn::maps {
 
@@ -46,9 +47,12 @@ std::optional<int> optionalWholeNumber(const QJsonObject& map, QLatin1StringView
     const QJsonValue v = map.value(key);
     if (absent(v))
         return std::nullopt;
-    if (!v.isDouble() || std::floor(v.toDouble()) != v.toDouble())
-        wrongKind(key, "a whole number");
-    return static_cast<int>(v.toDouble());
+    const double d = v.toDouble();
+    // Refused beyond int, as the snapshot reader does: a cast would be undefined.
+    if (!v.isDouble() || std::floor(d) != d || d < std::numeric_limits<int>::min() ||
+        d > std::numeric_limits<int>::max())
+        wrongKind(key, "a whole number within the range of int");
+    return static_cast<int>(d);
 }
 
 } // namespace talvorn::maps

@@ -591,6 +591,34 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(db.filePath()));
     }
 
+    // The clocks go back 03:00 -> 02:00 on 26 October 2025 in Europe/Berlin:
+    // lines of the first and the second pass of that hour keep their order.
+    void repeatedAutumnHourKeepsLogOrder() {
+        const QByteArray savedZone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        {
+            DatabaseHelper& db = openFresh();
+            db.saveIncident(incident(QStringLiteral("nacht")));
+            const QDateTime firstPass = QDateTime(QDate(2025, 10, 26), QTime(0, 50), Qt::UTC).toLocalTime();
+            const QDateTime secondPass = QDateTime(QDate(2025, 10, 26), QTime(1, 10), Qt::UTC).toLocalTime();
+            db.saveTimelineEntry(
+                entry(QStringLiteral("2"), QStringLiteral("nacht"), secondPass, QStringLiteral("später")));
+            db.saveTimelineEntry(
+                entry(QStringLiteral("1"), QStringLiteral("nacht"), firstPass, QStringLiteral("früher")));
+            m_db.reset();
+            DatabaseHelper& again = openFresh();
+            QCOMPARE(messages(findIncident(again, QStringLiteral("nacht"))->timeline),
+                     QStringList({QStringLiteral("früher"), QStringLiteral("später")}));
+            QCOMPARE(findIncident(again, QStringLiteral("nacht"))->timeline.first().timestamp, firstPass);
+        }
+        if (savedZone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", savedZone);
+        tzset();
+    }
+
     // A file that is no database, or that the user made read-only, is never
     // touched: not even a journal appears beside it.
     void badFilesStayUntouched_data() {
@@ -598,21 +626,35 @@ private Q_SLOTS:
         QTest::newRow("random bytes") << "random";
         QTest::newRow("read-only database") << "readonly";
         QTest::newRow("text file") << "text";
+        QTest::newRow("truncated database") << "truncated";
     }
     void badFilesStayUntouched() {
         QFETCH(QString, kind);
         const QString folder = m_docs->dataRoot();
         const QString path = folder + QStringLiteral("/talvorn.db");
         QDir().mkpath(folder);
-        if (kind == QLatin1String("readonly")) {
+        if (kind == QLatin1String("readonly") || kind == QLatin1String("newer") ||
+            kind == QLatin1String("truncated")) {
             {
                 DatabaseHelper first(m_docs->path());
                 first.initializeDatabase();
                 first.saveUnit(unit("a"));
+                for (int i = 0; i < 200; ++i)
+                    first.saveUnit(unit(QStringLiteral("filler-%1").arg(i)));
             }
             // Fold the log back into the file so only the file itself remains.
             rawExec(path, "PRAGMA journal_mode=DELETE");
-            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            if (kind == QLatin1String("readonly"))
+                QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            if (kind == QLatin1String("newer"))
+                rawExec(path, "PRAGMA user_version = 3");
+            if (kind == QLatin1String("truncated")) {
+                QFile f(path);
+                QVERIFY(f.resize(f.size() / 2));
+            }
+        } else if (kind == QLatin1String("foreign")) {
+            rawExec(path, "CREATE TABLE kunden (id INTEGER PRIMARY KEY, name TEXT);"
+                          "INSERT INTO kunden (name) VALUES ('Meier'), ('Schulze');");
         } else {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));

@@ -407,6 +407,21 @@ private Q_SLOTS:
             << "entry" << QByteArray(R"({"id":"1","incidentId":"i","timestamp":"08.03.2025","message":"m"})")
             << "timestamp";
         QTest::newRow("loop name number") << "loop" << QByteArray(R"({"name":1})") << "name";
+        // Whole numbers beyond the range of the field are refused, not cut.
+        QTest::newRow("unit strength above int")
+            << "unit" << QByteArray(R"({"strength":{"agt":2147486492}})") << "agt";
+        QTest::newRow("unit strength far above int")
+            << "unit" << QByteArray(R"({"strength":{"total":9214743648}})") << "total";
+        QTest::newRow("unit strength below int")
+            << "unit" << QByteArray(R"({"strength":{"youth":-2147483649}})") << "youth";
+        QTest::newRow("unit strength column above int")
+            << "unit" << QByteArray(R"({"strength_total":1e300})") << "strength_total";
+        // A time whose local year leaves 1...9999 could not be written back.
+        QTest::newRow("entry timestamp in the year 0 here")
+            << "entry"
+            << QByteArray(
+                   R"({"id":"1","incidentId":"i","timestamp":"0001-01-01T00:00:00+01:00","message":"m"})")
+            << "timestamp";
     }
     void recordsRejectWrongKinds() {
         QFETCH(QString, record);
@@ -544,6 +559,9 @@ private Q_SLOTS:
         QTest::newRow("30 February") << "2025-02-30T00:00:00" << QDateTime();
         QTest::newRow("hour 25") << "2025-03-08T25:00:00" << QDateTime();
         QTest::newRow("German form") << "08.03.2025 09:05" << QDateTime();
+        QTest::newRow("local year 10000") << "9999-12-31T23:30:00Z" << QDateTime();
+        QTest::newRow("local year 0") << "0001-01-01T00:30:00+02:00" << QDateTime();
+        QTest::newRow("year 1 in range") << "0001-01-01T12:00:00" << local(1, 1, 1, 12, 0, 0);
     }
     void isoReading() {
         QFETCH(QString, text);
@@ -582,6 +600,37 @@ private Q_SLOTS:
         QCOMPARE(toIsoText(utc), QStringLiteral("2025-07-01T12:00:00.000"));
         QCOMPARE(toIsoText(local(987, 12, 31, 23, 59, 59, 999)), QStringLiteral("0987-12-31T23:59:59.999"));
         QCOMPARE(toIsoText(QDateTime()), QString());
+    }
+
+    // Europe/Berlin: clocks jump 02:00 -> 03:00 on 30 March 2025 and go back
+    // 03:00 -> 02:00 on 26 October 2025.
+    // A unit's unreadable status time becomes the current time, never one that
+    // cannot be written back.
+    void unitTimeBeyondTheYear9999() {
+        const Unit u = Unit::fromMap(
+            QJsonDocument::fromJson(R"({"statusTimestamp":"9999-12-31T23:59:59.999Z"})").object());
+        QVERIFY(u.statusTimestamp.date().year() <= 9999);
+        QVERIFY(parseIsoDateTime(toIsoText(u.statusTimestamp)));
+    }
+
+    void clockChanges() {
+        const auto gap = parseIsoDateTime(QStringLiteral("2025-03-30T02:30:00.000"));
+        QVERIFY(gap && gap->isValid());
+        QCOMPARE(gap->toUTC(), QDateTime(QDate(2025, 3, 30), QTime(1, 30), Qt::UTC));
+
+        const QDateTime firstPass = QDateTime(QDate(2025, 10, 26), QTime(0, 50), Qt::UTC).toLocalTime();
+        const QDateTime secondPass = QDateTime(QDate(2025, 10, 26), QTime(1, 10), Qt::UTC).toLocalTime();
+        QCOMPARE(toIsoText(firstPass), QStringLiteral("2025-10-26T02:50:00.000+02:00"));
+        QCOMPARE(toIsoText(secondPass), QStringLiteral("2025-10-26T02:10:00.000+01:00"));
+        const QDateTime before =
+            QDateTime(QDate(2025, 10, 26), QTime(0, 30), Qt::UTC).addSecs(-3600).toLocalTime();
+        QCOMPARE(toIsoText(before), QStringLiteral("2025-10-26T01:30:00.000"));
+        for (const QDateTime& t : {before, firstPass, secondPass}) {
+            const auto back = parseIsoDateTime(toIsoText(t));
+            QVERIFY(back);
+            QCOMPARE(back->toMSecsSinceEpoch(), t.toMSecsSinceEpoch());
+            QCOMPARE(back->timeSpec(), Qt::LocalTime);
+        }
     }
 
     // ---- alarm loops ---------------------------------------------------------
