@@ -67,7 +67,7 @@ QCoro::Task<std::optional<RadarFrame>> RadarClient::fetchLatestFrame() {
     QNetworkRequest request(indexUrl(m_indexBaseUrl));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    const WebAnswer answer = co_await limitedGet(m_network.data(), request, kLimits);
+    const WebAnswer answer = co_await limitedGet(m_network.data(), request, WebLimits::radarIndex());
     if (answer.statusCode != 200)
         throw WebServiceError(QStringLiteral("HTTP status %1").arg(answer.statusCode));
     co_return parseIndex(answer.body, tileBaseUrl);

@@ -29,8 +29,6 @@ struct RadarFrame {
 // {tiles}{path}/256/{z}/{x}/{y}/2/1_1.png (colour scheme 2, smoothed, snow shown).
 class RadarClient {
 public:
-    static constexpr WebLimits kLimits{256 * 1024, std::chrono::milliseconds(10000)};
-
     RadarClient(QNetworkAccessManager& network,
                 QUrl indexBaseUrl = QUrl(WeatherServiceAddresses::kDefaultRadarIndex),
                 QUrl tileBaseUrl = QUrl(WeatherServiceAddresses::kDefaultRadarTiles));

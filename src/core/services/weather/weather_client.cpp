@@ -91,7 +91,7 @@ QCoro::Task<CurrentWeather> WeatherClient::fetchCurrent(GeoCoordinate at) {
     QNetworkRequest request(currentWeatherUrl(m_baseUrl, at));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    const WebAnswer answer = co_await limitedGet(m_network.data(), request, kLimits);
+    const WebAnswer answer = co_await limitedGet(m_network.data(), request, WebLimits::weather());
     if (answer.statusCode != 200)
         throw WebServiceError(QStringLiteral("HTTP status %1").arg(answer.statusCode));
     co_return parseAnswer(answer.body);

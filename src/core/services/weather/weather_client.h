@@ -19,8 +19,6 @@ namespace talvorn {
 // GET {base}/v1/forecast?latitude=..&longitude=..&current=temperature_2m,weather_code,wind_speed_10m
 class WeatherClient {
 public:
-    static constexpr WebLimits kLimits{64 * 1024, std::chrono::milliseconds(10000)};
-
     explicit WeatherClient(QNetworkAccessManager& network,
                            QUrl baseUrl = QUrl(WeatherServiceAddresses::kDefaultWeather));
 

@@ -24,6 +24,10 @@ struct WebLimits {
     static constexpr WebLimits geocoding() { return {512 * 1024, std::chrono::seconds(10)}; }
     // Raster map and radar tiles: some tens of kilobytes each.
     static constexpr WebLimits tiles() { return {2 * 1024 * 1024, std::chrono::seconds(20)}; }
+    // The current weather at one place: a few hundred bytes.
+    static constexpr WebLimits weather() { return {64 * 1024, std::chrono::seconds(10)}; }
+    // The radar index lists some twenty frames: a few kilobytes.
+    static constexpr WebLimits radarIndex() { return {256 * 1024, std::chrono::seconds(10)}; }
 };
 
 // An answer within the limits: its HTTP status and body.

@@ -164,7 +164,7 @@ private Q_SLOTS:
             << "wind_speed_10m";
         QTest::newRow("larger than the cap")
             << HttpResponse::json("{\"current\":{},\"pad\":\"" +
-                                  QByteArray(WeatherClient::kLimits.maxBytes, 'x') + "\"}")
+                                  QByteArray(WebLimits::weather().maxBytes, 'x') + "\"}")
             << ""
             << "larger than";
     }
