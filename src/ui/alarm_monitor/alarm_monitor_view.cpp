@@ -8,7 +8,9 @@
 #include "ui/alarm_monitor/alarm_overlay_manager.h"
 #include "ui/alarm_monitor/alarm_overlay_view.h"
 #include "ui/alarm_monitor/unit_board.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/icon_button.h"
+#include "ui/widgets/icon_glyph.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QEasingCurve>
@@ -31,9 +33,6 @@ const QString kFullScreen = QStringLiteral("Vollbild");
 const QString kLeaveFullScreen = QStringLiteral("Vollbild beenden");
 const QString kClose = QStringLiteral("Schließen");
 
-const QColor kPage(0xFF121212);
-const QColor kTitleBar(0xFF1E1E1E);
-const QColor kDateBlue(0xFF448AFF);
 const QRect kFullScreenFrame(0, 0, 1920, 1080);
 
 constexpr int kBlinkHalfMs = 700;
@@ -53,7 +52,7 @@ IconButton* windowButton(const QString& tip, const QString& icon, QWidget* paren
                        "QToolButton:hover { background: #3a3a3a; }"
                        "QToolButton:pressed { background: #4a4a4a; }"
                        "QToolButton:focus { border: 2px solid %1; }")
-            .arg(kDateBlue.name()));
+            .arg(Palette::monitorDate.name()));
     return b;
 }
 } // namespace
@@ -70,7 +69,7 @@ AlarmMonitorView::AlarmMonitorView(WindowContext& context, QWidget* parent, Cloc
 
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kPage);
+    pal.setColor(QPalette::Window, Palette::monitorPage);
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
 
@@ -138,17 +137,14 @@ QWidget* AlarmMonitorView::buildTitleBar() {
     bar->setObjectName(QStringLiteral("alarmMonitorTitleBar"));
     bar->setAutoFillBackground(true);
     QPalette pal = bar->palette();
-    pal.setColor(QPalette::Window, kTitleBar);
+    pal.setColor(QPalette::Window, Palette::monitorTitleBar);
     bar->setPalette(pal);
     bar->setFixedHeight(64);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 0, 8, 0);
     row->setSpacing(10);
 
-    auto* icon = new QLabel(QStringLiteral("monitor"), bar);
-    icon->setFont(MaterialIcon::font(28));
-    icon->setStyleSheet(QStringLiteral("color: white;"));
-    icon->setAccessibleName(QString());
+    auto* icon = new IconGlyph(QStringLiteral("monitor"), 28, Qt::white, bar);
     auto* title = new QLabel(WindowConfig::getTitleForType(kWindowType), bar);
     QFont tf = title->font();
     tf.setPixelSize(22);
@@ -161,7 +157,7 @@ QWidget* AlarmMonitorView::buildTitleBar() {
     df.setPixelSize(30);
     df.setBold(true);
     m_date->setFont(df);
-    m_date->setStyleSheet(QStringLiteral("color: %1;").arg(kDateBlue.name()));
+    m_date->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::monitorDate.name()));
     m_date->setText(dateText());
 
     m_minimize = windowButton(kMinimize, QStringLiteral("remove"), bar);

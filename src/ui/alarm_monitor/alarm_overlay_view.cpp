@@ -2,6 +2,7 @@
 
 #include "ui/alarm_monitor/alarm_monitor_format.h"
 #include "ui/alarm_monitor/alarm_overlay_manager.h"
+#include "ui/theme/palette.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,12 +20,6 @@ const QString kKeywordLabel = QStringLiteral("STICHWORT: ");
 const QString kAddressLabel = QStringLiteral("ADRESSE: ");
 const QString kUnitsLabel = QStringLiteral("ALARMIERTE EINHEITEN:");
 
-const QColor kBackdrop(0, 0, 0, 180);
-const QColor kCardBackground(0xFF1A1A1A);
-const QColor kRed(0xFFE74C3C);
-const QColor kGlow(231, 76, 60, 200);
-const QColor kTile(0xFF2E2E2E);
-const QColor kMuted(0xFFBDBDBD);
 constexpr qreal kCardRadius = 16;
 constexpr qreal kBorder = 3;
 constexpr int kTilesPerRow = 3;
@@ -236,15 +231,15 @@ void AlarmOverlayView::renderCard(Card& card) {
     QPainterPath shape;
     shape.addRoundedRect(r.adjusted(kBorder / 2, kBorder / 2, -kBorder / 2, -kBorder / 2), kCardRadius,
                          kCardRadius);
-    p.fillPath(shape, kCardBackground);
-    p.setPen(QPen(kRed, kBorder));
+    p.fillPath(shape, Palette::alarmCard);
+    p.setPen(QPen(Palette::brandRed, kBorder));
     p.drawPath(shape);
 
     p.setFont(titleFont);
-    p.setPen(kRed);
+    p.setPen(Palette::brandRed);
     p.drawText(QRectF(pad, titleTop, innerWidth, QFontMetricsF(titleFont).height()), Qt::AlignCenter,
                kAlarmTitle);
-    p.fillRect(QRectF(pad, dividerY, innerWidth, 2), kRed);
+    p.fillRect(QRectF(pad, dividerY, innerWidth, 2), Palette::brandRed);
 
     p.setFont(keywordFont);
     const QFontMetricsF kfm(keywordFont);
@@ -252,7 +247,7 @@ void AlarmOverlayView::renderCard(Card& card) {
     const QRectF keywordRect(pad, keywordTop, innerWidth, kfm.height());
     p.drawText(keywordRect, Qt::AlignLeft | Qt::AlignVCenter, kKeywordLabel);
     const qreal labelWidth = kfm.horizontalAdvance(kKeywordLabel);
-    p.setPen(kRed);
+    p.setPen(Palette::brandRed);
     const QString bracketed = QLatin1Char('[') + card.incident.keyword + QLatin1Char(']');
     const QFont keywordFitted =
         AlarmMonitorFormat::fittedFont(keywordFont, bracketed, innerWidth - labelWidth);
@@ -268,7 +263,7 @@ void AlarmOverlayView::renderCard(Card& card) {
                    Qt::AlignLeft | Qt::AlignVCenter, addressLines[i]);
 
     p.setFont(unitsFont);
-    p.setPen(kMuted);
+    p.setPen(Palette::alarmMuted);
     p.drawText(QRectF(pad, unitsTop, innerWidth, QFontMetricsF(unitsFont).height()),
                Qt::AlignLeft | Qt::AlignVCenter, kUnitsLabel);
 
@@ -285,7 +280,7 @@ void AlarmOverlayView::renderCard(Card& card) {
             continue;
         QPainterPath tp;
         tp.addRoundedRect(tile, 8, 8);
-        p.fillPath(tp, kTile);
+        p.fillPath(tp, Palette::alarmTile);
         p.setPen(QPen(QColor::fromRgba(0x66E74C3C), 1));
         p.drawPath(tp);
         const qreal textWidth = tile.width() - 16;
@@ -297,7 +292,7 @@ void AlarmOverlayView::renderCard(Card& card) {
         p.drawText(QRectF(tile.left() + 8, top, textWidth, tfm.height()), Qt::AlignCenter,
                    QFontMetricsF(callsignFont).elidedText(card.units[i].callsign, Qt::ElideRight, textWidth));
         p.setFont(tileSub);
-        p.setPen(kMuted);
+        p.setPen(Palette::alarmMuted);
         p.drawText(QRectF(tile.left() + 8, top + tfm.height(), textWidth, sfm.height()), Qt::AlignCenter,
                    sfm.elidedText(card.units[i].vehicleType, Qt::ElideRight, textWidth));
     }
@@ -347,8 +342,8 @@ void AlarmOverlayView::paintGlow(QPainter& p, const QRectF& card, qreal blur) co
     constexpr int kStops = 10;
 
     auto colourAt = [&](qreal d) {
-        QColor col = kGlow;
-        col.setAlphaF(kGlow.alphaF() * falloff(d, sigma));
+        QColor col = Palette::alarmGlow;
+        col.setAlphaF(Palette::alarmGlow.alphaF() * falloff(d, sigma));
         return col;
     };
     auto fillStops = [&](QGradient& g) {
@@ -392,7 +387,7 @@ void AlarmOverlayView::paintEvent(QPaintEvent* event) {
         interiors += c.rect.toAlignedRect().adjusted(corner, corner, -corner, -corner);
     const QRegion around = dirty - interiors;
     for (const QRect& r : around)
-        p.fillRect(r, kBackdrop);
+        p.fillRect(r, Palette::alarmBackdrop);
     p.setClipRegion(around);
     const qreal reach = glowReach(m_pulse);
     for (const Card& c : std::as_const(m_cards))

@@ -2,6 +2,7 @@
 
 #include "core/platform/clock.h"
 #include "ui/alarm_monitor/alarm_monitor_format.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QPaintEvent>
@@ -14,12 +15,6 @@
 namespace talvorn {
 
 namespace {
-const QColor kBoardBackground(0xFF121212);
-const QColor kCardBackground(0xFF232323);
-const QColor kCardBorder(0xFF333333);
-const QColor kSecondLine(0xFF9E9E9E);
-const QColor kIncidentYellow(0xFFF1C40F);
-const QColor kPhoneBlue(0xFF3498DB);
 constexpr qreal kStripe = 8;
 constexpr qreal kRadius = 10;
 } // namespace
@@ -184,7 +179,7 @@ const QPixmap& UnitBoard::cardPixmap(int index, const QSize& size) {
         !qFuzzyCompare(pm.devicePixelRatio(), dpr)) {
         pm = QPixmap((QSizeF(size) * dpr).toSize());
         pm.setDevicePixelRatio(dpr);
-        pm.fill(kBoardBackground);
+        pm.fill(Palette::monitorPage);
         QPainter p(&pm);
         renderCard(p, m_cards[index], QRectF(QPointF(0, 0), QSizeF(size)));
     }
@@ -196,12 +191,12 @@ void UnitBoard::renderCard(QPainter& p, const UnitCardContent& c, const QRectF& 
     p.setRenderHint(QPainter::TextAntialiasing);
     QPainterPath shape;
     shape.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    p.fillPath(shape, kCardBackground);
+    p.fillPath(shape, Palette::monitorCard);
     p.save();
     p.setClipPath(shape);
     p.fillRect(QRectF(r.left(), r.top(), kStripe, r.height()), c.accent);
     p.restore();
-    p.setPen(QPen(kCardBorder, 1));
+    p.setPen(QPen(Palette::monitorCardBorder, 1));
     p.drawPath(shape);
 
     const Metrics m(font(), r.height());
@@ -219,7 +214,7 @@ void UnitBoard::renderCard(QPainter& p, const UnitCardContent& c, const QRectF& 
 
     if (!c.busy) {
         p.setFont(m.second);
-        p.setPen(kSecondLine);
+        p.setPen(Palette::monitorMuted);
         p.drawText(QRectF(r.left() + m.inset, y, textWidth, m.secondHeight), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(m.second).elidedText(c.vehicleType, Qt::ElideRight, textWidth));
     }
@@ -239,7 +234,7 @@ void UnitBoard::renderCard(QPainter& p, const UnitCardContent& c, const QRectF& 
         p.setPen(QPen(QColor::fromRgba(0x99F1C40F), 1));
         p.drawPath(boxPath);
         p.setFont(MaterialIcon::font(qRound(iconSize)));
-        p.setPen(kIncidentYellow);
+        p.setPen(Palette::monitorIncident);
         p.drawText(QRectF(box.left() + pad, box.top(), iconSize, box.height()), Qt::AlignCenter,
                    QStringLiteral("location_on"));
         p.setFont(m.box);
@@ -259,7 +254,7 @@ void UnitBoard::paintEvent(QPaintEvent* event) {
     const QRegion& dirty = event->region();
     const QRect bounds = event->rect();
     for (const QRect& r : dirty)
-        p.fillRect(r, kBoardBackground);
+        p.fillRect(r, Palette::monitorPage);
     if (m_cards.isEmpty())
         return;
 
@@ -295,7 +290,7 @@ void UnitBoard::paintEvent(QPaintEvent* event) {
                 const QRectF line = secondLineRect(r);
                 if (visible(line)) {
                     p.setFont(metrics->second);
-                    p.setPen(kSecondLine);
+                    p.setPen(Palette::monitorMuted);
                     p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
                                QFontMetricsF(metrics->second)
                                    .elidedText(c.secondLine(now), Qt::ElideRight, line.width()));
@@ -306,7 +301,7 @@ void UnitBoard::paintEvent(QPaintEvent* event) {
                 if (visible(icon)) {
                     p.setOpacity(m_blink);
                     p.setFont(MaterialIcon::font(qRound(icon.height())));
-                    p.setPen(kPhoneBlue);
+                    p.setPen(color(FmsStatus::Status5RequestSpeak));
                     p.drawText(icon, Qt::AlignCenter, QStringLiteral("contact_phone"));
                     p.setOpacity(1.0);
                 }

@@ -5,7 +5,9 @@
 #include "core/json/json_object.h"
 #include "core/platform/app_paths.h"
 #include "core/state/record_state.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/icon_glyph.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QDebug>
@@ -73,16 +75,17 @@ Launcher::Launcher(WindowContext& context, QWidget* parent)
     root->setContentsMargins(24, 20, 24, 20);
 
     auto* head = new QHBoxLayout;
-    auto* logo = new QLabel(this);
     const QPixmap logoImage(AppPaths::assetPath(QStringLiteral("images/logo.png")));
+    QLabel* logo = nullptr;
     if (!logoImage.isNull()) {
+        logo = new QLabel(this);
         logo->setPixmap(logoImage.scaledToHeight(50, Qt::SmoothTransformation));
+        logo->setAccessibleName(QStringLiteral("Logo"));
     } else {
-        logo->setFont(MaterialIcon::font(50));
-        logo->setText(QStringLiteral("local_fire_department"));
-        logo->setStyleSheet(QStringLiteral("color: #E53935;"));
+        auto* glyph = new IconGlyph(QStringLiteral("local_fire_department"), 50, Palette::danger, this);
+        glyph->setMeaning(QStringLiteral("Logo"));
+        logo = glyph;
     }
-    logo->setAccessibleName(QStringLiteral("Logo"));
     auto* title = new QLabel(QStringLiteral("Einsatzleitung & Disposition"), this);
     QFont tf = title->font();
     tf.setPixelSize(28);

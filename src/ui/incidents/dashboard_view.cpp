@@ -8,6 +8,7 @@
 #include "ui/incidents/incident_detail_view.h"
 #include "ui/radio/radio_channel_view.h"
 #include "ui/theme/app_themes.h"
+#include "ui/theme/palette.h"
 #include "ui/units/alarm_loop_view.h"
 #include "ui/units/unit_management_view.h"
 #include "ui/widgets/card_list.h"
@@ -17,6 +18,7 @@
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/floating_action_button.h"
 #include "ui/widgets/icon_button.h"
+#include "ui/widgets/icon_glyph.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/screen_title_bar.h"
@@ -77,28 +79,8 @@ const Segment kSegments[] = {
     {DashboardStatusFilter::Closed, "Archiv", "archive"},
 };
 
-const QColor kRed(0xFFF44336);
-const QColor kOrange(0xFFFF9800);
-const QColor kBlueGrey(0xFF607D8B);
-const QColor kBlue(0xFF2196F3);
-const QColor kGreen(0xFF4CAF50);
-const QColor kDarkGreen(0xFF1B5E20);
-const QColor kGrey(0xFF9E9E9E);
-
 QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-QColor priorityColor(IncidentPriority p) {
-    switch (p) {
-    case IncidentPriority::High:
-        return kRed;
-    case IncidentPriority::Medium:
-        return kOrange;
-    case IncidentPriority::Low:
-        break;
-    }
-    return kBlueGrey;
 }
 
 std::optional<IncidentStatus> statusOf(DashboardStatusFilter f) {
@@ -231,7 +213,7 @@ QWidget* DashboardView::buildRow(const Incident& incident, const QList<Unit>& un
     }
     const auto& active = m_context.store().activeIncident();
     const bool selected = active && active->id == incident.id;
-    const QColor pColor = priorityColor(incident.priority);
+    const QColor pColor = color(incident.priority);
 
     auto* row = new CardRow;
     row->setObjectName(incident.id);
@@ -240,35 +222,32 @@ QWidget* DashboardView::buildRow(const Incident& incident, const QList<Unit>& un
     row->setBoldTitle(true);
     row->setSubtitle(S(kRowSubtitle).arg(incident.address, incident.reporter));
     if (speechRequest) {
-        auto* phone = new QLabel(QStringLiteral("contact_phone"));
+        auto* phone = new IconGlyph(QStringLiteral("contact_phone"), 20, Palette::info);
         phone->setObjectName(QStringLiteral("speechRequestIcon"));
-        phone->setFont(MaterialIcon::font(20));
-        phone->setStyleSheet(QStringLiteral("color: %1;").arg(kBlue.name()));
-        phone->setAccessibleName(QString());
-        phone->setToolTip(label(FmsStatus::Status5RequestSpeak));
+        phone->setMeaning(label(FmsStatus::Status5RequestSpeak));
         row->setTitlePrefix(phone);
     }
-    row->setFrameColor(speechRequest ? kBlue : (selected ? pColor : QColor()));
+    row->setFrameColor(speechRequest ? Palette::info : (selected ? pColor : QColor()));
     row->setElevation(speechRequest || selected ? 8 : 2);
 
     auto* chip = new Chip(QString::number(bound));
     chip->setObjectName(QStringLiteral("unitCount"));
     chip->setIconName(QStringLiteral("directions_car"));
-    chip->setColors(QColor(0xFF424242), Qt::white);
-    chip->setIconColor(bound == 0 ? kGrey : QColor(Qt::white));
+    chip->setColors(Palette::chipGrey, Qt::white);
+    chip->setIconColor(bound == 0 ? Palette::neutralGrey : QColor(Qt::white));
     row->addTrailing(chip);
 
     if (incident.status == IncidentStatus::Closed) {
         auto* restore = new IconButton(QStringLiteral("restore"), S(kRestore));
         restore->setObjectName(QStringLiteral("restoreButton"));
-        restore->setIconColor(kGreen);
+        restore->setIconColor(Palette::success);
         connect(restore, &QAbstractButton::clicked, this,
                 [this, incident] { showReactivateConfirmation(incident); });
         row->addTrailing(restore);
     }
     auto* del = new IconButton(QStringLiteral("delete_forever"), S(kDelete));
     del->setObjectName(QStringLiteral("deleteButton"));
-    del->setIconColor(kRed);
+    del->setIconColor(Palette::alarmRed);
     connect(del, &QAbstractButton::clicked, this, [this, incident] { showDeleteConfirmation(incident); });
     row->addTrailing(del);
 
@@ -322,12 +301,12 @@ QCoro::Task<> DashboardView::reactivate(Incident incident) {
     ConfirmDialog::Options o;
     o.title = S(kReactivateTitle);
     o.iconName = QStringLiteral("warning");
-    o.iconColor = kRed;
+    o.iconColor = Palette::alarmRed;
     o.message = S(kReactivateText).arg(incident.keyword, incident.incidentNumber);
     o.cancelText = S(kCancel);
-    o.cancelColor = kGrey;
+    o.cancelColor = Palette::neutralGrey;
     o.confirmText = S(kReactivateConfirm);
-    o.confirmColor = kDarkGreen;
+    o.confirmColor = Palette::successDark;
     if (!co_await ConfirmDialog::ask(this, o) || !self)
         co_return;
     co_await self->m_context.store().reactivateIncident(incident.id);
@@ -340,12 +319,12 @@ QCoro::Task<> DashboardView::remove(Incident incident) {
     ConfirmDialog::Options o;
     o.title = S(kDeleteTitle);
     o.iconName = QStringLiteral("warning");
-    o.iconColor = kRed;
+    o.iconColor = Palette::alarmRed;
     o.message = S(kDeleteText).arg(incident.keyword, incident.incidentNumber);
     o.cancelText = S(kCancel);
-    o.cancelColor = kGrey;
+    o.cancelColor = Palette::neutralGrey;
     o.confirmText = S(kDeleteConfirm);
-    o.confirmColor = kRed;
+    o.confirmColor = Palette::alarmRed;
     o.dismissible = false;
     if (!co_await ConfirmDialog::ask(this, o) || !self)
         co_return;

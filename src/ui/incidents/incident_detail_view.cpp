@@ -3,15 +3,16 @@
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/state/incident_provider.h"
+#include "ui/incidents/bound_units_card.h"
+#include "ui/incidents/incident_record_card.h"
+#include "ui/incidents/incident_timeline_card.h"
 #include "ui/theme/app_themes.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/check_list_dialog.h"
 #include "ui/widgets/check_row.h"
-#include "ui/widgets/chip.h"
 #include "ui/widgets/confirm_dialog.h"
-#include "ui/widgets/drop_down.h"
 #include "ui/widgets/floating_action_button.h"
 #include "ui/widgets/icon_button.h"
-#include "ui/widgets/material_icon.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/widgets/selector_field.h"
@@ -21,11 +22,8 @@
 
 #include <QComboBox>
 #include <QDebug>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -44,28 +42,9 @@ const char* const kEdit = "Bearbeiten";
 const char* const kCancel = "Abbrechen";
 const char* const kSave = "Speichern";
 const char* const kTakeOver = "Einsatz übernehmen";
-const char* const kRecordCard = "Einsatzstammkarte - %1";
-const char* const kUnitsCard = "Zugeordnete Einheiten (%1)";
-const char* const kNoUnitsBound = "Keine Einheiten zugeordnet.";
-const char* const kTimelineCard = "Chronik (Einsatztagebuch)";
-const char* const kNoTimeline = "Keine Logeinträge vorhanden.";
-const char* const kTimestampFormat = "dd.MM.yyyy HH:mm:ss";
-const char* const kStatusRow = "Status:";
-const char* const kAddressRow = "Adresse:";
-const char* const kReporterRow = "Melder:";
-const char* const kRemarksRow = "Bemerkungen:";
-const char* const kChannelRow = "Funkkanal:";
-const char* const kKeywordRow = "Stichwort:";
-const char* const kPriorityRow = "Priorität:";
-const char* const kUnitsRow = "Fahrzeuge:";
 const char* const kNoChannelShown = "Keiner";
 const char* const kUnknownChannel = "Unbekannt";
-const char* const kStatusActive = "AKTIV";
-const char* const kStatusDispatched = "IN VORBEREITUNG";
-const char* const kStatusClosed = "BEENDET";
-const char* const kRequired = "Pflichtfeld";
 const char* const kNoChannel = "Kein Kanal";
-const char* const kChannelPlaceholder = "Kanal auswählen...";
 const char* const kNoUnitsChosen = "Keine Fahrzeuge zugewiesen";
 const char* const kUnitCount = "%1 Fahrzeug(e) ausgewählt";
 const char* const kUnitDialogTitle = "Zugeordnete Einsatzkräfte bearbeiten";
@@ -79,12 +58,6 @@ const char* const kDeleteDialogText = "Diese Aktion kann nicht rückgängig gema
                                       "unwiderruflich gelöscht und zugewiesene Einheiten freigegeben.";
 const char* const kDeleteConfirm = "Löschen";
 
-const QColor kRed(0xFFF44336);
-const QColor kDeleteRed(0xFFE74C3C);
-const QColor kBlue(0xFF2196F3);
-const QColor kDarkOnOrange(0xFF212121);
-const int kLabelColumn = 120;
-
 QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
@@ -97,51 +70,6 @@ bool boundTo(const Unit& u, const QString& incidentId) {
     return u.assignedIncidentId && *u.assignedIncidentId == incidentId;
 }
 
-// Rows hold no controls, so they can go at once and never show beside their successors.
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
-QLabel* italicText(const QString& text) {
-    auto* label = new QLabel(text);
-    QFont f = label->font();
-    f.setItalic(true);
-    label->setFont(f);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-QLabel* iconLabel(const QString& name, const QColor& color, int size) {
-    auto* icon = new QLabel(name);
-    icon->setFont(MaterialIcon::font(size));
-    icon->setFixedSize(size + 4, size + 4);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setObjectName(QStringLiteral("icon"));
-    icon->setAccessibleName(QString());
-    if (color.isValid())
-        icon->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
-    else
-        icon->setForegroundRole(QPalette::PlaceholderText);
-    return icon;
-}
-
-// A card on the page ground: rounded, in the theme's card colour.
-class DetailCard : public QFrame {
-public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        p.fillPath(path, AppThemes::of(this).card);
-    }
-};
 } // namespace
 
 IncidentDetailView::IncidentDetailView(WindowContext& context, const QString& incidentId, QWidget* parent)
@@ -180,35 +108,18 @@ IncidentDetailView::IncidentDetailView(WindowContext& context, const QString& in
     page->setAutoFillBackground(false);
     m_body->addWidget(scroll);
 
-    // Only one of the two shows, and the card takes its height, not the taller one's.
-    m_recordBody = new QWidget;
-    auto* record = new QVBoxLayout(m_recordBody);
-    record->setContentsMargins(0, 0, 0, 0);
-    m_readOnly = new QWidget(m_recordBody);
-    m_readOnlyLayout = new QVBoxLayout(m_readOnly);
-    m_readOnlyLayout->setContentsMargins(0, 0, 0, 0);
-    m_readOnlyLayout->setSpacing(10);
-    record->addWidget(m_readOnly);
-    m_editable = buildEditableDetails();
-    m_editable->setParent(m_recordBody);
-    m_editable->hide();
-    record->addWidget(m_editable);
-    column->addWidget(buildDetailCard(QString(), m_recordBody, &m_recordTitle));
-
-    m_unitsRows = new QWidget;
-    auto* unitsLayout = new QVBoxLayout(m_unitsRows);
-    unitsLayout->setContentsMargins(0, 0, 0, 0);
-    unitsLayout->setSpacing(6);
-    m_unitsCard = buildDetailCard(QString(), m_unitsRows, &m_unitsTitle);
-    m_unitsCard->setObjectName(QStringLiteral("unitsCard"));
+    m_record = new IncidentRecordCard(page);
+    m_keyword = m_record->keyword();
+    m_address = m_record->address();
+    m_reporter = m_record->reporter();
+    m_remarks = m_record->remarks();
+    m_priority = m_record->priority();
+    m_channel = m_record->channel();
+    m_unitSelector = m_record->unitSelector();
+    column->addWidget(m_record);
+    m_unitsCard = new BoundUnitsCard(page);
     column->addWidget(m_unitsCard);
-
-    m_timelineRows = new QWidget;
-    auto* timelineLayout = new QVBoxLayout(m_timelineRows);
-    timelineLayout->setContentsMargins(0, 0, 0, 0);
-    timelineLayout->setSpacing(2);
-    m_timelineCard = buildDetailCard(S(kTimelineCard), m_timelineRows, &m_timelineTitle);
-    m_timelineCard->setObjectName(QStringLiteral("timelineCard"));
+    m_timelineCard = new IncidentTimelineCard(page);
     column->addWidget(m_timelineCard);
     column->addStretch(1);
 
@@ -232,7 +143,7 @@ IncidentDetailView::IncidentDetailView(WindowContext& context, const QString& in
 
     m_takeOver = new FloatingActionButton(QStringLiteral("play_arrow"), QString(), this, S(kTakeOver));
     m_takeOver->setLabel(S(kTakeOver));
-    m_takeOver->setColor(kRed);
+    m_takeOver->setColor(Palette::alarmRed);
 
     connect(m_deleteButton, &QAbstractButton::clicked, this,
             &IncidentDetailView::showDeleteConfirmationDialog);
@@ -245,6 +156,11 @@ IncidentDetailView::IncidentDetailView(WindowContext& context, const QString& in
             stack->popPage(this);
     });
     connect(m_keyword, &TextField::textChanged, this, &IncidentDetailView::refreshTitle);
+    connect(m_channel, &QComboBox::activated, this, [this](int index) {
+        const QString id = m_channel->itemData(index).toString();
+        m_radioChannelId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    });
+    connect(m_unitSelector, &QAbstractButton::clicked, this, &IncidentDetailView::showUnitSelectionDialog);
     connect(m_store.data(), &IncidentProvider::changed, this, &IncidentDetailView::rebuild);
 
     rebuild();
@@ -280,7 +196,7 @@ void IncidentDetailView::rebuild() {
     m_body->setCurrentIndex(0);
     const QColor background = color(incident->priority);
     const QColor foreground =
-        incident->priority == IncidentPriority::Medium ? kDarkOnOrange : QColor(Qt::white);
+        incident->priority == IncidentPriority::Medium ? Palette::inkOnLight : QColor(Qt::white);
     applyBarColors(background, foreground);
     refreshTitle();
 
@@ -293,12 +209,10 @@ void IncidentDetailView::rebuild() {
     m_saveButton->setVisible(m_editing);
     m_takeOver->setVisible(incident->status == IncidentStatus::Dispatched);
 
-    m_recordTitle->setText(S(kRecordCard).arg(incident->incidentNumber));
-    m_readOnly->setVisible(!m_editing);
-    m_editable->setVisible(m_editing);
-    buildReadOnlyDetails(*incident);
-    fillUnitsCard(*incident);
-    fillTimelineCard(*incident);
+    m_record->setEditing(m_editing);
+    m_record->showRecord(*incident, getChannelName(incident->radioChannelId).value_or(S(kNoChannelShown)));
+    m_unitsCard->setUnits(m_store->unitsOfIncident(incident->id));
+    m_timelineCard->setEntries(incident->timeline);
     ThemeText::apply(m_body);
 }
 
@@ -331,7 +245,7 @@ void IncidentDetailView::applyBarColors(const QColor& background, const QColor& 
     for (IconButton* b : m_bar->findChildren<IconButton*>())
         if (b != m_deleteButton)
             b->setIconColor(foreground);
-    m_deleteButton->setIconColor(kRed);
+    m_deleteButton->setIconColor(Palette::alarmRed);
 }
 
 void IncidentDetailView::refreshTitle() {
@@ -388,229 +302,8 @@ std::optional<QString> IncidentDetailView::getChannelName(const std::optional<QS
     return S(kUnknownChannel);
 }
 
-QWidget* IncidentDetailView::buildDetailCard(const QString& title, QWidget* rows, QLabel** titleLabel) {
-    auto* card = new DetailCard;
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(20, 16, 20, 18);
-    layout->setSpacing(10);
-    auto* heading = new QLabel(title, card);
-    QFont f = heading->font();
-    f.setPixelSize(20);
-    f.setBold(true);
-    heading->setFont(f);
-    layout->addWidget(heading);
-    auto* divider = new QFrame(card);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    layout->addWidget(divider);
-    rows->setParent(card);
-    layout->addWidget(rows);
-    *titleLabel = heading;
-    return card;
-}
-
-namespace {
-// A form row: the bold label in its fixed column, the layout for what follows.
-QHBoxLayout* labelledRow(QWidget* row, const QString& label, QLabel** name) {
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    *name = new QLabel(label, row);
-    QFont f = (*name)->font();
-    f.setBold(true);
-    (*name)->setFont(f);
-    (*name)->setFixedWidth(kLabelColumn);
-    return layout;
-}
-} // namespace
-
-QWidget* IncidentDetailView::buildDetailRow(const QString& label, QWidget* value) {
-    auto* row = new QWidget;
-    QLabel* name = nullptr;
-    QHBoxLayout* layout = labelledRow(row, label, &name);
-    auto* text = qobject_cast<QLabel*>(value);
-    const bool isText = text && !qobject_cast<Chip*>(value);
-    // Beside wrapping text the label stays on the first line; beside a chip it is centred.
-    name->setAlignment(Qt::AlignLeft | (isText ? Qt::AlignTop : Qt::AlignVCenter));
-    layout->addWidget(name, 0, isText ? Qt::AlignTop : Qt::AlignVCenter);
-    value->setParent(row);
-    if (isText) {
-        text->setWordWrap(true);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        layout->addWidget(value, 1);
-    } else {
-        layout->addWidget(value, 0, Qt::AlignLeft | Qt::AlignVCenter);
-        layout->addStretch(1);
-    }
-    return row;
-}
-
-QWidget* IncidentDetailView::buildEditableRow(const QString& label, QWidget* input) {
-    auto* row = new QWidget;
-    QLabel* name = nullptr;
-    QHBoxLayout* layout = labelledRow(row, label, &name);
-    // Level with the first line of the input, not with its error line.
-    name->setMinimumHeight(38);
-    name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addWidget(name, 0, Qt::AlignTop);
-    input->setParent(row);
-    layout->addWidget(input, 1);
-    if (auto* field = qobject_cast<TextField*>(input)) {
-        name->setBuddy(field->input());
-        field->input()->setAccessibleName(label);
-    } else {
-        name->setBuddy(input);
-        input->setAccessibleName(label);
-    }
-    return row;
-}
-
-void IncidentDetailView::buildReadOnlyDetails(const Incident& incident) {
-    clearLayout(m_readOnlyLayout);
-    auto add = [this](const char* label, QWidget* value, const QString& text) {
-        QWidget* row = buildDetailRow(S(label), value);
-        row->setProperty("detailRow", S(label) + QLatin1Char(' ') + text);
-        m_readOnlyLayout->addWidget(row);
-    };
-
-    QString statusText;
-    QColor statusColor;
-    switch (incident.status) {
-    case IncidentStatus::Active:
-        statusText = S(kStatusActive);
-        statusColor = kRed;
-        break;
-    case IncidentStatus::Dispatched:
-        statusText = S(kStatusDispatched);
-        statusColor = kBlue;
-        break;
-    case IncidentStatus::Closed:
-        statusText = S(kStatusClosed);
-        statusColor = QColor(158, 158, 158, 150);
-        break;
-    }
-    auto* status = new Chip(statusText);
-    status->setObjectName(QStringLiteral("statusChip"));
-    status->setColors(statusColor, Qt::white);
-    add(kStatusRow, status, statusText);
-    add(kAddressRow, new QLabel(incident.address), incident.address);
-    add(kReporterRow, new QLabel(incident.reporter), incident.reporter);
-    if (!incident.remarks.isEmpty())
-        add(kRemarksRow, new QLabel(incident.remarks), incident.remarks);
-    const QString channel = getChannelName(incident.radioChannelId).value_or(S(kNoChannelShown));
-    add(kChannelRow, new QLabel(channel), channel);
-}
-
 QStringList IncidentDetailView::readOnlyRows() const {
-    QStringList rows;
-    for (int i = 0; i < m_readOnlyLayout->count(); ++i)
-        if (QWidget* w = m_readOnlyLayout->itemAt(i)->widget())
-            rows.append(w->property("detailRow").toString());
-    return rows;
-}
-
-QWidget* IncidentDetailView::buildEditableDetails() {
-    auto* host = new QWidget;
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-
-    m_keyword = new TextField(QString(), QString(), 1);
-    m_address = new TextField(QString(), QString(), 1);
-    m_reporter = new TextField(QString(), QString(), 1);
-    for (TextField* f : {m_keyword, m_address, m_reporter})
-        f->setValidator(TextField::required(S(kRequired)));
-    m_remarks = new TextField(QString(), QString(), 3);
-
-    m_priority = new DropDown;
-    for (IncidentPriority p : kAllPriorities)
-        m_priority->addItem(label(p), static_cast<int>(p));
-    m_channel = new DropDown;
-    m_channel->setPlaceholderText(S(kChannelPlaceholder));
-    m_unitSelector = new SelectorField(QString());
-
-    layout->addWidget(buildEditableRow(S(kKeywordRow), m_keyword));
-    layout->addWidget(buildEditableRow(S(kAddressRow), m_address));
-    layout->addWidget(buildEditableRow(S(kReporterRow), m_reporter));
-    layout->addWidget(buildEditableRow(S(kRemarksRow), m_remarks));
-    layout->addWidget(buildEditableRow(S(kPriorityRow), m_priority));
-    layout->addWidget(buildEditableRow(S(kChannelRow), m_channel));
-    layout->addWidget(buildEditableRow(S(kUnitsRow), m_unitSelector));
-
-    connect(m_channel, &QComboBox::activated, this, [this](int index) {
-        const QString id = m_channel->itemData(index).toString();
-        m_radioChannelId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
-    });
-    connect(m_unitSelector, &QAbstractButton::clicked, this, &IncidentDetailView::showUnitSelectionDialog);
-    return host;
-}
-
-void IncidentDetailView::fillUnitsCard(const Incident& incident) {
-    clearLayout(m_unitsRows->layout());
-    QList<Unit> bound;
-    for (const Unit& u : m_store->units())
-        if (boundTo(u, incident.id))
-            bound.append(u);
-    m_unitsTitle->setText(S(kUnitsCard).arg(bound.size()));
-    QLayout* layout = m_unitsRows->layout();
-    if (bound.isEmpty()) {
-        layout->addWidget(italicText(S(kNoUnitsBound)));
-        return;
-    }
-    for (const Unit& u : bound) {
-        auto* row = new QWidget(m_unitsRows);
-        row->setObjectName(u.id);
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 4, 0, 4);
-        h->setSpacing(12);
-        h->addWidget(iconLabel(QStringLiteral("directions_car"), color(u.currentStatus), 24));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        auto* callsign = new QLabel(u.callsign, row);
-        QFont bold = callsign->font();
-        bold.setBold(true);
-        callsign->setFont(bold);
-        auto* type = new QLabel(u.vehicleType, row);
-        type->setForegroundRole(QPalette::PlaceholderText);
-        texts->addWidget(callsign);
-        texts->addWidget(type);
-        h->addLayout(texts, 1);
-        auto* chip = new Chip(label(u.currentStatus), row);
-        chip->setObjectName(QStringLiteral("unitStatusChip"));
-        chip->setColors(color(u.currentStatus), Qt::white);
-        h->addWidget(chip);
-        layout->addWidget(row);
-    }
-}
-
-void IncidentDetailView::fillTimelineCard(const Incident& incident) {
-    clearLayout(m_timelineRows->layout());
-    QLayout* layout = m_timelineRows->layout();
-    if (incident.timeline.isEmpty()) {
-        layout->addWidget(italicText(S(kNoTimeline)));
-        return;
-    }
-    for (const TimelineEntry& entry : incident.timeline) {
-        auto* row = new QWidget(m_timelineRows);
-        row->setObjectName(QStringLiteral("timelineEntry"));
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 2, 0, 2);
-        h->setSpacing(10);
-        h->addWidget(iconLabel(QStringLiteral("history"), QColor(), 18), 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        auto* message = new QLabel(entry.message, row);
-        message->setWordWrap(true);
-        auto* time = new QLabel(entry.timestamp.toLocalTime().toString(S(kTimestampFormat)), row);
-        QFont small = time->font();
-        small.setPixelSize(12);
-        time->setFont(small);
-        time->setForegroundRole(QPalette::PlaceholderText);
-        texts->addWidget(message);
-        texts->addWidget(time);
-        h->addLayout(texts, 1);
-        layout->addWidget(row);
-    }
+    return m_record->readOnlyRows();
 }
 
 void IncidentDetailView::startEditing() {
@@ -735,7 +428,7 @@ QCoro::Task<> IncidentDetailView::deleteIncident() {
     o.message = S(kDeleteDialogText);
     o.cancelText = S(kCancel);
     o.confirmText = S(kDeleteConfirm);
-    o.confirmColor = kDeleteRed;
+    o.confirmColor = Palette::brandRed;
     o.confirmStyle = OverlayDialog::ActionStyle::Text;
     if (!co_await ConfirmDialog::ask(this, o) || !self)
         co_return;

@@ -18,9 +18,12 @@ class QVBoxLayout;
 
 namespace talvorn {
 
+class BoundUnitsCard;
 class FloatingActionButton;
 class IconButton;
 class IncidentProvider;
+class IncidentRecordCard;
+class IncidentTimelineCard;
 class ScreenTitleBar;
 class SelectorField;
 class TextField;
@@ -65,8 +68,8 @@ public:
     QStringList selectedUnitIds() const { return m_selectedUnits; }
     // The read-only rows as "label value" texts, in shown order.
     QStringList readOnlyRows() const;
-    QWidget* unitsCard() const { return m_unitsCard; }
-    QWidget* timelineCard() const { return m_timelineCard; }
+    BoundUnitsCard* unitsCard() const { return m_unitsCard; }
+    IncidentTimelineCard* timelineCard() const { return m_timelineCard; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,13 +85,6 @@ private:
     void setIsolation(bool on);
     // Edit mode and the store's isolation go together; a failed store call can part them.
     void restoreIsolation();
-    void buildReadOnlyDetails(const Incident& incident);
-    QWidget* buildEditableDetails();
-    QWidget* buildDetailCard(const QString& title, QWidget* rows, QLabel** titleLabel);
-    QWidget* buildDetailRow(const QString& label, QWidget* value);
-    QWidget* buildEditableRow(const QString& label, QWidget* input);
-    void fillUnitsCard(const Incident& incident);
-    void fillTimelineCard(const Incident& incident);
     QCoro::Task<> deleteIncident();
 
     WindowContext& m_context;
@@ -112,17 +108,9 @@ private:
     QStackedWidget* m_body;
     QWidget* m_missing;
 
-    QLabel* m_recordTitle = nullptr;
-    QWidget* m_recordBody;
-    QWidget* m_readOnly;
-    QWidget* m_editable;
-    QVBoxLayout* m_readOnlyLayout;
-    QLabel* m_unitsTitle = nullptr;
-    QWidget* m_unitsCard;
-    QWidget* m_unitsRows;
-    QLabel* m_timelineTitle = nullptr;
-    QWidget* m_timelineCard;
-    QWidget* m_timelineRows;
+    IncidentRecordCard* m_record;
+    BoundUnitsCard* m_unitsCard;
+    IncidentTimelineCard* m_timelineCard;
 
     TextField* m_keyword;
     TextField* m_address;

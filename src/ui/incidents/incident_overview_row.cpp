@@ -1,5 +1,6 @@
 #include "ui/incidents/incident_overview_row.h"
 
+#include "ui/theme/palette.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/material_icon.h"
@@ -21,13 +22,6 @@ const char* const kStart = "EINSATZ STARTEN";
 const char* const kOpen = "EINSATZ LÄUFT (ÖFFNEN)";
 const char* const kArchived = "Abgearbeitet / Archiviert";
 
-const QColor kCard(0xFF2D2D2D);
-const QColor kSubtitle(0xFFB0B0B0);
-const QColor kDivider(0xFF4A4A4A);
-const QColor kStartRed(0xFFD32F2F);
-const QColor kOpenRed(0xFFE57373);
-const QColor kArchivedGrey(0xFF424242);
-const QColor kArchivedGreen(0xFF81C784);
 constexpr int kMargin = 6; // room for the shadow
 constexpr qreal kRadius = 10;
 
@@ -130,7 +124,7 @@ IncidentOverviewRow::IncidentOverviewRow(const Incident& incident, int boundUnit
     QFont sf = subtitle->font();
     sf.setPixelSize(14);
     subtitle->setFont(sf);
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(kSubtitle.name()));
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::overviewSubtitle.name()));
     for (QWidget* label : {static_cast<QWidget*>(title), static_cast<QWidget*>(subtitle)})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(title);
@@ -154,20 +148,21 @@ IncidentOverviewRow::IncidentOverviewRow(const Incident& incident, int boundUnit
 
     auto* divider = new QFrame(this);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(kDivider.name()));
+    divider->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(Palette::overviewDivider.name()));
     root->addWidget(divider);
 
     auto* foot = new QHBoxLayout;
     foot->addStretch(1);
     switch (incident.status) {
     case IncidentStatus::Dispatched:
-        m_start = filledButton(S(kStart), QStringLiteral("emergency"), kStartRed, this);
+        m_start = filledButton(S(kStart), QStringLiteral("emergency"), Palette::startRed, this);
         m_start->setObjectName(QStringLiteral("startAlarm"));
         connect(m_start, &QPushButton::clicked, this, &IncidentOverviewRow::startRequested);
         foot->addWidget(m_start);
         break;
     case IncidentStatus::Active:
-        m_open = filledButton(S(kOpen), QStringLiteral("open_in_new"), kOpenRed, this);
+        m_open = filledButton(S(kOpen), QStringLiteral("open_in_new"), Palette::openRed, this);
         m_open->setObjectName(QStringLiteral("openWorkspace"));
         connect(m_open, &QPushButton::clicked, this, &IncidentOverviewRow::reopenRequested);
         foot->addWidget(m_open);
@@ -176,8 +171,8 @@ IncidentOverviewRow::IncidentOverviewRow(const Incident& incident, int boundUnit
         m_archived = new Chip(S(kArchived), this);
         m_archived->setObjectName(QStringLiteral("archived"));
         m_archived->setIconName(QStringLiteral("check_circle"));
-        m_archived->setColors(kArchivedGrey, Qt::white);
-        m_archived->setIconColor(kArchivedGreen);
+        m_archived->setColors(Palette::chipGrey, Qt::white);
+        m_archived->setIconColor(Palette::archivedGreen);
         foot->addWidget(m_archived);
         break;
     }
@@ -196,7 +191,7 @@ void IncidentOverviewRow::paintEvent(QPaintEvent*) {
     }
     QPainterPath path;
     path.addRoundedRect(card, kRadius, kRadius);
-    p.fillPath(path, kCard);
+    p.fillPath(path, Palette::overviewCard);
     p.setPen(QPen(color(m_incident.priority), 2));
     p.drawPath(path);
 }

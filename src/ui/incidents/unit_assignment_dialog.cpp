@@ -1,5 +1,6 @@
 #include "ui/incidents/unit_assignment_dialog.h"
 
+#include "ui/theme/palette.h"
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/material_icon.h"
 
@@ -17,7 +18,6 @@ const char* const kNoUnits = "Keine freien Einsatzkräfte verfügbar.";
 const char* const kSubtitle = "%1 | Status %2";
 const char* const kCancel = "Abbrechen";
 const char* const kAssign = "FAHRZEUGE ZUWEISEN";
-const QColor kYellow(0xFFF9A825);
 constexpr int kWidth = 450;
 
 QString S(const char* utf8) {
@@ -71,8 +71,8 @@ UnitAssignmentDialog::UnitAssignmentDialog(QWidget* anchor, const Incident& inci
         m_rows.append(row);
     }
 
-    m_cancel = addAction(S(kCancel), ActionStyle::Text, QColor(0xFF9E9E9E), Rejected);
-    m_assign = addAction(S(kAssign), ActionStyle::Filled, kYellow, Accepted);
+    m_cancel = addAction(S(kCancel), ActionStyle::Text, Palette::neutralGrey, Rejected);
+    m_assign = addAction(S(kAssign), ActionStyle::Filled, Palette::assignYellow, Accepted);
     m_assign->setIcon(MaterialIcon::icon(QStringLiteral("check"), Qt::white, 18));
     m_assign->setIconSize(QSize(18, 18));
 }

@@ -8,17 +8,11 @@
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/card_list.h"
 #include "ui/widgets/card_row.h"
-#include "ui/widgets/confirm_dialog.h"
-#include "ui/widgets/floating_action_button.h"
-#include "ui/widgets/icon_button.h"
-#include "ui/widgets/material_icon.h"
-#include "ui/widgets/screen_title_bar.h"
+#include "ui/widgets/icon_glyph.h"
+#include "ui/widgets/record_list.h"
 #include "ui/widgets/theme_text.h"
 
 #include <QDebug>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace talvorn {
@@ -33,10 +27,6 @@ const char* const kDelete = "Kanal löschen";
 const char* const kDeleteBlocked = "Kanal ist aktuell einem Einsatz zugewiesen";
 const char* const kConfirmTitle = "Funkkanal löschen?";
 const char* const kConfirmText = "Möchten Sie den Funkkanal \"%1\" wirklich unwiderruflich löschen?";
-const char* const kCancel = "Abbrechen";
-const char* const kConfirm = "Löschen";
-
-const QColor kRed(0xFFE53935);
 
 QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -53,15 +43,11 @@ QColor yellow(bool dark) {
 
 RadioChannelView::RadioChannelView(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new ScreenTitleBar(WindowConfig::getTitleForType(QStringLiteral("settings")), this));
-    m_list = new CardList(S(kEmpty), this);
-    layout->addWidget(m_list, 1);
-
-    auto* add = new FloatingActionButton(QStringLiteral("add"), S(kAdd), this);
-    connect(add, &QPushButton::clicked, this, [this] { showEditChannelDialog(); });
+    m_list =
+        RecordList::build(
+            this, {WindowConfig::getTitleForType(QStringLiteral("settings")), S(kEmpty), S(kAdd), QString()},
+            [this] { showEditChannelDialog(); })
+            .list;
     connect(&m_context.store(), &IncidentProvider::changed, this, &RadioChannelView::rebuild);
     rebuild();
     ThemeText::apply(this);
@@ -82,37 +68,23 @@ void RadioChannelView::rebuild() {
 }
 
 QWidget* RadioChannelView::buildRow(const RadioChannel& channel) {
-    const ThemeColors theme = AppThemes::of(this);
+    const bool dark = AppThemes::of(this).dark;
     const bool assigned = channel.assignedIncidentId.has_value() && !channel.assignedIncidentId->isEmpty();
-    const QColor state = assigned ? yellow(theme.dark) : green(theme.dark);
-
-    auto* row = new CardRow;
-    row->setObjectName(channel.id);
-    row->setClickable(false);
-    auto* icon = new QLabel(QStringLiteral("radio"));
+    const QColor state = assigned ? yellow(dark) : green(dark);
+    auto* icon = new IconGlyph(QStringLiteral("radio"), 28, state);
     icon->setObjectName(QStringLiteral("channelIcon"));
-    icon->setFont(MaterialIcon::font(28));
-    icon->setStyleSheet(QStringLiteral("color: %1;").arg(state.name()));
-    icon->setAccessibleName(QString());
-    row->setLeading(icon);
-    row->setTitle(channel.name);
-    row->setBoldTitle(true);
-    row->setSubtitle(assigned ? S(kAssigned) : S(kFree));
-    row->setSubtitleColor(state);
-
-    auto* edit = new IconButton(QStringLiteral("edit"), S(kEdit));
-    edit->setObjectName(QStringLiteral("editButton"));
-    edit->setIconColor(theme.text);
-    connect(edit, &QAbstractButton::clicked, this, [this, channel] { showEditChannelDialog(channel); });
-    row->addTrailing(edit);
-
-    auto* del = new IconButton(QStringLiteral("delete"), assigned ? S(kDeleteBlocked) : S(kDelete));
-    del->setObjectName(QStringLiteral("deleteButton"));
-    del->setIconColor(kRed);
-    del->setEnabled(!assigned);
-    connect(del, &QAbstractButton::clicked, this, [this, channel] { showDeleteConfirmationDialog(channel); });
-    row->addTrailing(del);
-    return row;
+    RecordList::RowSpec spec;
+    spec.recordId = channel.id;
+    spec.leading = icon;
+    spec.title = channel.name;
+    spec.subtitle = assigned ? S(kAssigned) : S(kFree);
+    spec.subtitleColor = state;
+    spec.editToolTip = S(kEdit);
+    spec.deleteToolTip = assigned ? S(kDeleteBlocked) : S(kDelete);
+    spec.deletable = !assigned;
+    return RecordList::row(
+        spec, [this, channel] { showEditChannelDialog(channel); },
+        [this, channel] { showDeleteConfirmationDialog(channel); });
 }
 
 void RadioChannelView::showEditChannelDialog(std::optional<RadioChannel> channel) {
@@ -121,12 +93,8 @@ void RadioChannelView::showEditChannelDialog(std::optional<RadioChannel> channel
 }
 
 void RadioChannelView::showDeleteConfirmationDialog(const RadioChannel& channel) {
-    ConfirmDialog::Options o;
-    o.title = S(kConfirmTitle);
-    o.message = S(kConfirmText).arg(channel.name);
-    o.cancelText = S(kCancel);
-    o.confirmText = S(kConfirm);
-    o.confirmColor = kRed;
+    const ConfirmDialog::Options o =
+        RecordList::deleteQuestion(S(kConfirmTitle), S(kConfirmText).arg(channel.name));
     IncidentProvider* store = &m_context.store();
     const QString id = channel.id;
     ConfirmDialog::runOnConfirm(

@@ -8,16 +8,13 @@
 #include "ui/widgets/card_list.h"
 #include "ui/widgets/card_row.h"
 #include "ui/widgets/circle_badge.h"
-#include "ui/widgets/confirm_dialog.h"
-#include "ui/widgets/floating_action_button.h"
-#include "ui/widgets/icon_button.h"
+#include "ui/widgets/record_list.h"
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/widgets/theme_text.h"
 #include "ui/widgets/title_search_field.h"
 
 #include <QDebug>
 #include <QPointer>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace talvorn {
@@ -32,10 +29,6 @@ const char* const kDeleteBlocked = "Fahrzeug ist einem Einsatz zugewiesen";
 const char* const kAdd = "Neues Fahrzeug anlegen";
 const char* const kConfirmTitle = "Fahrzeug löschen?";
 const char* const kConfirmText = "Soll das Fahrzeug '%1' wirklich gelöscht werden?";
-const char* const kCancel = "Abbrechen";
-const char* const kConfirm = "Löschen";
-
-const QColor kRed(0xFFE53935);
 
 QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -44,21 +37,12 @@ QString S(const char* utf8) {
 
 UnitManagementView::UnitManagementView(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* bar = new ScreenTitleBar(QString(), this);
-    m_search = new TitleSearchField(S(kSearchHint), bar);
-    bar->setTitleWidget(m_search);
-    layout->addWidget(bar);
-
-    m_list = new CardList(S(kEmpty), this);
-    layout->addWidget(m_list, 1);
-
     // The add button has no tooltip; assistive technology still gets a name.
-    auto* add = new FloatingActionButton(QStringLiteral("add"), QString(), this, S(kAdd));
-    connect(add, &QPushButton::clicked, this, [this] { showUnitDialog(); });
+    const RecordList::Frame frame =
+        RecordList::build(this, {QString(), S(kEmpty), QString(), S(kAdd)}, [this] { showUnitDialog(); });
+    m_search = new TitleSearchField(S(kSearchHint), frame.bar);
+    frame.bar->setTitleWidget(m_search);
+    m_list = frame.list;
 
     connect(m_search, &TitleSearchField::textChanged, this, &UnitManagementView::rebuild);
     connect(&m_context.store(), &IncidentProvider::changed, this, &UnitManagementView::rebuild);
@@ -88,32 +72,20 @@ void UnitManagementView::rebuild() {
 }
 
 QWidget* UnitManagementView::buildRow(const Unit& unit) {
-    const ThemeColors theme = AppThemes::of(this);
-    auto* row = new CardRow;
-    row->setObjectName(unit.id);
-    row->setClickable(false);
-    auto* icon = new CircleBadge(QString(), theme.primary);
+    auto* icon = new CircleBadge(QString(), AppThemes::of(this).primary);
     icon->setIconName(QStringLiteral("fire_truck"));
-    row->setLeading(icon);
-    row->setTitle(unit.callsign);
-    row->setBoldTitle(true);
-    row->setSubtitle(S(kSubtitle).arg(unit.vehicleType, QString::number(unit.strength.total),
-                                      QString::number(unit.strength.agt)));
-
-    auto* edit = new IconButton(QStringLiteral("edit"), S(kEdit));
-    edit->setObjectName(QStringLiteral("editButton"));
-    edit->setIconColor(theme.text);
-    connect(edit, &QAbstractButton::clicked, this, [this, unit] { showUnitDialog(unit); });
-    row->addTrailing(edit);
-
     const bool assigned = unit.assignedIncidentId.has_value() && !unit.assignedIncidentId->isEmpty();
-    auto* del = new IconButton(QStringLiteral("delete"), assigned ? S(kDeleteBlocked) : S(kDelete));
-    del->setObjectName(QStringLiteral("deleteButton"));
-    del->setIconColor(kRed);
-    del->setEnabled(!assigned);
-    connect(del, &QAbstractButton::clicked, this, [this, unit] { startDetached(deleteUnit(unit)); });
-    row->addTrailing(del);
-    return row;
+    RecordList::RowSpec spec;
+    spec.recordId = unit.id;
+    spec.leading = icon;
+    spec.title = unit.callsign;
+    spec.subtitle = S(kSubtitle).arg(unit.vehicleType, QString::number(unit.strength.total),
+                                     QString::number(unit.strength.agt));
+    spec.editToolTip = S(kEdit);
+    spec.deleteToolTip = assigned ? S(kDeleteBlocked) : S(kDelete);
+    spec.deletable = !assigned;
+    return RecordList::row(
+        spec, [this, unit] { showUnitDialog(unit); }, [this, unit] { startDetached(deleteUnit(unit)); });
 }
 
 void UnitManagementView::showUnitDialog(std::optional<Unit> unit) {
@@ -123,13 +95,8 @@ void UnitManagementView::showUnitDialog(std::optional<Unit> unit) {
 
 QCoro::Task<> UnitManagementView::deleteUnit(Unit unit) {
     QPointer<UnitManagementView> self(this);
-    ConfirmDialog::Options o;
-    o.title = S(kConfirmTitle);
-    o.message = S(kConfirmText).arg(unit.callsign);
-    o.cancelText = S(kCancel);
-    o.confirmText = S(kConfirm);
-    o.confirmColor = kRed;
-    const bool yes = co_await ConfirmDialog::ask(this, o);
+    const bool yes = co_await ConfirmDialog::ask(
+        this, RecordList::deleteQuestion(S(kConfirmTitle), S(kConfirmText).arg(unit.callsign)));
     if (!yes || !self)
         co_return;
     try {

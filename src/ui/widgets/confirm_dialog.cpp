@@ -1,6 +1,7 @@
 #include "ui/widgets/confirm_dialog.h"
 
 #include "core/async/detached.h"
+#include "ui/theme/palette.h"
 
 #include <QPointer>
 
@@ -24,7 +25,7 @@ ConfirmDialog::ConfirmDialog(QWidget* anchor, const Options& o) : OverlayDialog(
     setContentWidth(440);
 
     m_cancel = addAction(o.cancelText, ActionStyle::Text,
-                         o.cancelColor.isValid() ? o.cancelColor : QColor(0xFF9E9E9E), Rejected);
+                         o.cancelColor.isValid() ? o.cancelColor : Palette::neutralGrey, Rejected);
     m_confirm = addAction(o.confirmText, o.confirmStyle, o.confirmColor);
     connect(m_confirm, &QPushButton::clicked, this, [this, close = o.closeOnConfirm] {
         if (close)

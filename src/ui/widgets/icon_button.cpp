@@ -15,7 +15,9 @@ const int kIconSize = 22;
 IconButton::IconButton(const QString& iconName, const QString& toolTip, QWidget* parent)
     : QToolButton(parent), m_iconName(iconName) {
     setToolTip(toolTip);
-    setAccessibleName(toolTip.isEmpty() ? iconName : toolTip);
+    // The icon's ligature name means nothing read aloud: without a tooltip the
+    // caller names the button (setAccessibleLabel).
+    setAccessibleName(toolTip);
     setAutoRaise(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,7 @@
 #include "ui/widgets/overlay_dialog.h"
 
 #include "ui/theme/app_themes.h"
+#include "ui/widgets/icon_glyph.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/theme_text.h"
 
@@ -71,10 +72,8 @@ OverlayDialog::OverlayDialog(QWidget* anchor) : QWidget(anchor ? anchor->window(
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    m_titleIcon = new QLabel(m_card);
-    m_titleIcon->setFont(MaterialIcon::font(26));
+    m_titleIcon = new IconGlyph(QString(), 26, {}, m_card);
     m_titleIcon->hide();
-    m_titleIcon->setAccessibleName(QString());
     m_title = new QLabel(m_card);
     m_title->setWordWrap(true);
     QFont tf = m_title->font();
@@ -121,9 +120,8 @@ void OverlayDialog::setTitle(const QString& title, const QString& iconName, cons
     m_title->setText(title);
     setAccessibleName(title);
     m_titleIcon->setVisible(!iconName.isEmpty());
-    m_titleIcon->setText(iconName);
-    if (iconColor.isValid())
-        m_titleIcon->setStyleSheet(QStringLiteral("color: %1;").arg(iconColor.name()));
+    m_titleIcon->setIconName(iconName);
+    m_titleIcon->setColor(iconColor);
 }
 
 QString OverlayDialog::title() const {

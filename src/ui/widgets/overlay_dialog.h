@@ -13,6 +13,8 @@ class QVBoxLayout;
 
 namespace talvorn {
 
+class IconGlyph;
+
 // A modal dialog drawn inside its window: a dimmed barrier over the whole
 // window and a card in the middle with title, content and actions. Clicking
 // the barrier or pressing Escape dismisses it unless it is made non-dismissible.
@@ -71,7 +73,7 @@ private:
     QList<QWidget*> focusChain() const;
 
     QWidget* m_card;
-    QLabel* m_titleIcon;
+    IconGlyph* m_titleIcon;
     QLabel* m_title;
     QScrollArea* m_scroll;
     QWidget* m_contentWidget;

@@ -16,7 +16,12 @@ SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent) {
     m_layout->setSpacing(0);
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { setCurrentIndex(id); });
+    // Toggled, not clicked: a screen reader's "Toggle" action checks the segment
+    // without a click, and must choose it all the same.
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            setCurrentIndex(id);
+    });
 }
 
 int SegmentedControl::addSegment(const QString& label, const QString& iconName) {

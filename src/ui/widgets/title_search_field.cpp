@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/icon_button.h"
+#include "ui/widgets/icon_glyph.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QEvent>
@@ -20,9 +21,7 @@ TitleSearchField::TitleSearchField(const QString& hint, QWidget* parent) : QWidg
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    m_icon = new QLabel(QStringLiteral("search"), this);
-    m_icon->setFont(MaterialIcon::font(22));
-    m_icon->setAccessibleName(QString());
+    m_icon = new IconGlyph(QStringLiteral("search"), 22, {}, this);
     m_edit = new QLineEdit(this);
     m_edit->setPlaceholderText(hint);
     m_edit->setAccessibleName(hint);
@@ -85,7 +84,7 @@ void TitleSearchField::applyColors() {
     p.setColor(QPalette::Active, QPalette::PlaceholderText, muted);
     p.setColor(QPalette::Inactive, QPalette::PlaceholderText, muted);
     m_edit->setPalette(p);
-    m_icon->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name(QColor::HexArgb)));
+    m_icon->setColor(muted);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit#titleSearchEdit { background: transparent; border: none;"
                                          " color: %1; padding: 4px 0px; }")
                               .arg(fg.name(QColor::HexArgb)));

@@ -8,6 +8,7 @@ class QLineEdit;
 namespace talvorn {
 
 class IconButton;
+class IconGlyph;
 
 // A frameless search field for a title bar: search icon, the text, and a
 // clear button (cross) while there is text. Escape clears as well.
@@ -32,7 +33,7 @@ protected:
 private:
     void applyColors();
 
-    QLabel* m_icon;
+    IconGlyph* m_icon;
     QLineEdit* m_edit;
     IconButton* m_clear;
 };

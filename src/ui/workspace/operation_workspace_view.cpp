@@ -8,6 +8,7 @@
 #include "core/services/web/geocoding_client.h"
 #include "core/state/incident_provider.h"
 #include "ui/theme/app_themes.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
@@ -16,6 +17,7 @@
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/theme_text.h"
+#include "ui/widgets/timeline_model.h"
 #include "ui/workspace/fms_status_dialog.h"
 #include "ui/workspace/panel_splitter.h"
 #include "ui/workspace/request_units_dialog.h"
@@ -37,9 +39,6 @@
 namespace talvorn {
 
 namespace {
-const QColor kTitleRed(0xFFD32F2F);
-const QColor kErrorRed(0xFFD32F2F);
-const QColor kCloseGreen(0xFF2E7D32);
 const GeoCoordinate kGermany{51.16, 10.45};
 
 QString S(const char* utf8) {
@@ -120,7 +119,7 @@ void OperationWorkspaceView::buildLayout() {
     column->setSpacing(0);
 
     m_titleBar = new ScreenTitleBar(QString(), content);
-    m_titleBar->setColors(kTitleRed, Qt::white);
+    m_titleBar->setColors(Palette::errorRed, Qt::white);
     m_closeButton = new IconButton(QStringLiteral("done_all"), S("Einsatz beenden"), m_titleBar);
     m_closeButton->setObjectName(QStringLiteral("closeIncident"));
     m_closeButton->setIconColor(Qt::white);
@@ -374,7 +373,7 @@ QCoro::Task<> OperationWorkspaceView::runCloseIncidentDialog() {
     options.message = S(kCloseText);
     options.cancelText = S("ABBRECHEN");
     options.confirmText = S("EINSATZ BEENDEN");
-    options.confirmColor = kCloseGreen;
+    options.confirmColor = Palette::confirmGreen;
     const bool confirmed = co_await ConfirmDialog::ask(this, options);
     if (!self || !confirmed)
         co_return;
@@ -402,7 +401,7 @@ QCoro::Task<> OperationWorkspaceView::runCloseIncidentDialog() {
                 stack->popPage(self);
         co_return;
     }
-    SnackBar::show(self, S(kCloseRefused), kErrorRed, kRefusedMessageMs);
+    SnackBar::show(self, S(kCloseRefused), Palette::errorRed, kRefusedMessageMs);
 }
 
 void OperationWorkspaceView::triggerWindowFocus() {

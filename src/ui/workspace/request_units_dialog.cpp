@@ -1,5 +1,6 @@
 #include "ui/workspace/request_units_dialog.h"
 
+#include "ui/theme/palette.h"
 #include "ui/widgets/check_row.h"
 
 #include <QLabel>
@@ -9,8 +10,6 @@
 namespace talvorn {
 
 namespace {
-const QColor kRed(0xFFE53935);
-const QColor kGrey(0xFF9E9E9E);
 constexpr int kWidth = 420;
 
 QString S(const char* utf8) {
@@ -50,9 +49,9 @@ RequestUnitsDialog::RequestUnitsDialog(QWidget* anchor, const QList<Unit>& avail
         m_rows.append(row);
     }
 
-    m_cancel = addAction(S("ABBRECHEN"), ActionStyle::Text, kGrey, Rejected);
+    m_cancel = addAction(S("ABBRECHEN"), ActionStyle::Text, Palette::neutralGrey, Rejected);
     if (!available.isEmpty()) {
-        m_request = addAction(QString(), ActionStyle::Filled, kRed, Accepted);
+        m_request = addAction(QString(), ActionStyle::Filled, Palette::danger, Accepted);
         refreshRequestButton();
     }
 }

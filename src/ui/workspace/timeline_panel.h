@@ -2,9 +2,7 @@
 
 #include "core/model/timeline_entry.h"
 
-#include <QAbstractListModel>
 #include <QList>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 class QLineEdit;
@@ -14,33 +12,7 @@ class QPropertyAnimation;
 namespace talvorn {
 
 class IconButton;
-
-// The incident's log entries, oldest first. Pushes mostly add entries at the
-// end, so those only append rows; anything else resets the list.
-class TimelineModel : public QAbstractListModel {
-    Q_OBJECT
-public:
-    enum Role { StampRole = Qt::UserRole + 1 };
-    using QAbstractListModel::QAbstractListModel;
-
-    void setEntries(const QList<TimelineEntry>& entries);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<TimelineEntry> m_entries;
-    QStringList m_stamps;
-};
-
-// Dense two-line rows: the message, and under it the time.
-class TimelineDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-};
+class TimelineModel;
 
 // The middle panel: the log and the line for new situation reports.
 class TimelinePanel : public QWidget {

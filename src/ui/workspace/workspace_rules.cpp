@@ -54,10 +54,6 @@ QString title(const Incident& incident) {
            incident.incidentNumber + QStringLiteral(" - ") + incident.keyword;
 }
 
-QString timelineStamp(const QDateTime& timestamp) {
-    return timestamp.toLocalTime().toString(QStringLiteral("dd.MM.yyyy - HH:mm:ss"));
-}
-
 PanelWeights PanelWeights::dragged(double dx) const {
     PanelWeights next;
     next.timeline = std::clamp(timeline + dx / 200.0, kMin, kMax);

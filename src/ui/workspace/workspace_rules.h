@@ -3,7 +3,6 @@
 #include "core/model/incident.h"
 #include "core/model/unit.h"
 
-#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -27,9 +26,6 @@ QString followUpLogText(const QList<Unit>& available, const QStringList& selecte
 
 // "Leitstelle: 2026-0042 - B3 Wohnungsbrand"
 QString title(const Incident& incident);
-
-// Timeline subtitle: "dd.MM.yyyy - HH:mm:ss" in local time.
-QString timelineStamp(const QDateTime& timestamp);
 
 // Width weights of the log and map panels; a splitter drag moves dx / 200
 // from one to the other, each kept within 0.5 .. 5.0.

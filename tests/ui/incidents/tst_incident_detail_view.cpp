@@ -5,8 +5,10 @@
 #include "support/ui_harness.h"
 #include "support/ui_records.h"
 #include "ui/app/app_window.h"
+#include "ui/incidents/bound_units_card.h"
 #include "ui/incidents/dashboard_view.h"
 #include "ui/incidents/incident_detail_view.h"
+#include "ui/incidents/incident_timeline_card.h"
 #include "ui/widgets/check_list_dialog.h"
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/chip.h"
@@ -17,13 +19,16 @@
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/widgets/selector_field.h"
 #include "ui/widgets/text_field.h"
+#include "ui/widgets/timeline_model.h"
 #include "ui/workspace/operation_workspace_view.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace talvorn;
@@ -167,22 +172,29 @@ private Q_SLOTS:
         QCOMPARE(texts(view->unitsCard()),
                  (QStringList{"Zugeordnete Einheiten (1)", "HLF 1", "HLF 20", "Einsatz übernommen"}));
         QCOMPARE(view->unitsCard()->findChild<Chip*>()->background(), QColor(0xFFF1C40F));
-        QCOMPARE(texts(view->timelineCard()),
-                 (QStringList{"Chronik (Einsatztagebuch)", "Keine Logeinträge vorhanden."}));
+        IncidentTimelineCard* timeline = view->timelineCard();
+        QCOMPARE(texts(timeline), (QStringList{"Chronik (Einsatztagebuch)", "Keine Logeinträge vorhanden."}));
 
-        // The page follows pushes: a log line, a released unit.
+        // The page follows pushes: a log line, a released unit. New lines are
+        // added to the shown ones, not rebuilt with them.
+        QSignalSpy resets(timeline->model(), &QAbstractItemModel::modelReset);
         runTask(f.master().addManualLogEntry(QStringLiteral("Lage erkundet"), incident.id));
         runTask(f.master().unassignUnit(hlf.id));
         QVERIFY(waitUntil([&] {
             return texts(view->unitsCard()).contains(QStringLiteral("Keine Einheiten zugeordnet."));
         }));
-        const QStringList timeline = texts(view->timelineCard());
-        QCOMPARE(timeline.size(), 5);
-        QCOMPARE(timeline[1], QStringLiteral("Lage erkundet"));
+        QCOMPARE(resets.count(), 0);
+        QVERIFY(!timeline->emptyLabel()->isVisibleTo(timeline));
+        const TimelineModel* model = timeline->model();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->index(0).data().toString(), QStringLiteral("Lage erkundet"));
         QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
-                    .match(timeline[2])
+                    .match(model->index(0).data(TimelineModel::StampRole).toString())
                     .hasMatch());
-        QCOMPARE(timeline[3], QStringLiteral("Fahrzeug aus Einsatz entlassen: HLF 1"));
+        QCOMPARE(model->index(1).data().toString(), QStringLiteral("Fahrzeug aus Einsatz entlassen: HLF 1"));
+        // The card is as tall as its rows: the page scrolls, the log does not.
+        QCOMPARE(timeline->list()->height(),
+                 timeline->list()->sizeHintForRow(0) + timeline->list()->sizeHintForRow(1));
     }
 
     void deletedElsewhereWhileOpen() {

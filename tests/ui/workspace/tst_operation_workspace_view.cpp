@@ -19,6 +19,7 @@
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/timeline_model.h"
 #include "ui/workspace/fms_status_dialog.h"
 #include "ui/workspace/operation_workspace_view.h"
 #include "ui/workspace/panel_splitter.h"
