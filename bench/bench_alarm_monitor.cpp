@@ -4,6 +4,7 @@
 // changed every card. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
+#include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/state/incident_provider.h"
 #include "ui/alarm_monitor/alarm_monitor_view.h"
@@ -63,8 +64,8 @@ struct Board {
         WindowContext::Options options;
         options.documentsDir = documents.path();
         context = std::make_unique<WindowContext>(facility, 1, options);
-        const QJsonObject args =
-            jsonObject("type", QStringLiteral("alarm_monitor"), "init_state", boardState(0, alarms));
+        const QJsonObject args = jsonObject(WindowKey::kType, WindowType::kAlarmMonitor,
+                                            WindowKey::kInitState, boardState(0, alarms));
         context->startSubWindow(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
         view = std::make_unique<AlarmMonitorView>(*context);
         view->resize(1920, 1080);

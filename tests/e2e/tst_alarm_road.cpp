@@ -4,6 +4,7 @@
 #include "core/app/window_context.h"
 #include "core/database/database_helper.h"
 #include "core/ipc/local_window_facility.h"
+#include "core/ipc/window_protocol.h"
 #include "core/services/alarm_sheet/alarm_print_service.h"
 #include "core/services/tts/cybernetic_tts_orchestrator.h"
 #include "core/state/incident_provider.h"
@@ -109,8 +110,8 @@ private Q_SLOTS:
         test::runTask(station.store().saveIncident(incident));
         QCOMPARE(station.store().unitsOfIncident(incident.id).size(), 2);
 
-        AppWindow* monitorWindow = station.open(QStringLiteral("alarm_monitor"));
-        AppWindow* overviewWindow = station.open(QStringLiteral("incident_overview"));
+        AppWindow* monitorWindow = station.open(WindowType::kAlarmMonitor);
+        AppWindow* overviewWindow = station.open(WindowType::kIncidentOverview);
         QVERIFY(monitorWindow && overviewWindow);
         auto* monitor = monitorWindow->findChild<AlarmMonitorView*>();
         auto* overview = overviewWindow->findChild<IncidentOverviewView*>();
@@ -124,7 +125,7 @@ private Q_SLOTS:
 
         auto workspaceOpen = [&] {
             for (AppWindow* w : station.allWindows())
-                if (w && w->context().windowType() == QLatin1String("incident_workspace"))
+                if (w && w->context().windowType() == WindowType::kIncidentWorkspace)
                     return true;
             return false;
         };

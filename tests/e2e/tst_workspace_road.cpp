@@ -4,6 +4,7 @@
 // address search come from a local web server. With TALVORN_SCREENSHOT_DIR
 // set, the workspace is photographed at each step.
 #include "core/geo/map_camera.h"
+#include "core/ipc/window_protocol.h"
 #include "core/services/report/incident_report_service.h"
 #include "core/services/web/geocoding_usage_policy.h"
 #include "core/state/incident_provider.h"
@@ -138,13 +139,13 @@ private Q_SLOTS:
         runTask(master.saveIncident(incident));
 
         // Launched from the overview: the workspace window opens by itself.
-        AppWindow* overviewWindow = station.open(QStringLiteral("incident_overview"));
+        AppWindow* overviewWindow = station.open(WindowType::kIncidentOverview);
         QVERIFY(overviewWindow);
         auto* overview = overviewWindow->findChild<IncidentOverviewView*>();
         QVERIFY(overview && overview->rowFor(incident.id));
         overview->rowFor(incident.id)->startButton()->click();
-        QVERIFY(waitUntil([&] { return station.windowOfType(QStringLiteral("incident_workspace")); }, 30000));
-        AppWindow* window = station.windowOfType(QStringLiteral("incident_workspace"));
+        QVERIFY(waitUntil([&] { return station.windowOfType(WindowType::kIncidentWorkspace); }, 30000));
+        AppWindow* window = station.windowOfType(WindowType::kIncidentWorkspace);
         const int windowId = window->windowId();
         window->resize(1280, 720);
         window->show();

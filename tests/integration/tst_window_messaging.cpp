@@ -1,6 +1,8 @@
 #include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
 #include "core/ipc/master_hub.h"
+#include "core/ipc/window_protocol.h"
+#include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "support/headless_windows.h"
 #include "support/recording_services.h"
@@ -76,17 +78,17 @@ private:
     WindowContext& master() { return m_windows->master(); }
     IncidentProvider& masterStore() { return master().store(); }
 
-    QJsonValue call(int from, int to, const char* method, const QJsonValue& argument = {}) {
-        return runTask(m_windows->facility().invoke(from, to, S(method), argument));
+    QJsonValue call(int from, int to, const QString& method, const QJsonValue& argument = {}) {
+        return runTask(m_windows->facility().invoke(from, to, method, argument));
     }
 
     // A sub-window opened as the launcher does it: "create_window" sent to the hub.
     int open(const QString& type, bool withState = true) {
         QJsonObject args;
-        args.insert(S("type"), type);
+        args.insert(WindowKey::kType, type);
         if (withState)
-            args.insert(S("init_state"), master().hub()->collectFullState());
-        const QJsonValue ok = call(0, 0, "create_window", args);
+            args.insert(WindowKey::kInitState, master().hub()->collectFullState());
+        const QJsonValue ok = call(0, 0, WindowMethod::kCreateWindow, args);
         if (ok != QJsonValue(true))
             qFatal("create_window failed");
         return m_windows->lastId();
@@ -150,17 +152,18 @@ private Q_SLOTS:
         seed();
         masterStore().setFocusedIncident(S("i"));
 
-        const int dash = open(S("dashboard"));
+        const int dash = open(WindowType::kDashboard);
         WindowContext& w = m_windows->window(dash);
         QVERIFY(w.isSubWindow());
         QVERIFY(w.store().isRemote());
         QCOMPARE(w.store().incidents(), masterStore().incidents());
         QCOMPARE(w.store().units(), masterStore().units());
         QCOMPARE(w.store().focusedIncidentId(), std::optional<QString>(S("i")));
-        QCOMPARE(w.store().getSettings().value(S("cul_connected_state")), QJsonValue(S("false")));
+        QCOMPARE(w.store().getSettings().value(SettingsCatalogue::kCulConnectedState),
+                 QJsonValue(S("false")));
 
         // Without init_state a window starts empty and can pull the state.
-        const int bare = open(S("incident_overview"), false);
+        const int bare = open(WindowType::kIncidentOverview, false);
         IncidentProvider& mirror = m_windows->window(bare).store();
         QVERIFY(mirror.incidents().isEmpty());
         runTask(mirror.rehydrateState());
@@ -170,8 +173,8 @@ private Q_SLOTS:
 
     void saveFromSubWindowArrivesWithPush() {
         seed();
-        const int a = open(S("dashboard"));
-        const int b = open(S("tactic_monitor"));
+        const int a = open(WindowType::kDashboard);
+        const int b = open(WindowType::kTacticMonitor);
         IncidentProvider& mirror = m_windows->window(a).store();
         Unit renamed = *mirror.findUnit(S("c"));
         renamed.callsign = S("RW 1");
@@ -207,11 +210,12 @@ private Q_SLOTS:
 
     void formIsolationDropsPushes() {
         seed();
-        const int id = open(S("incident_overview"));
+        const int id = open(WindowType::kIncidentOverview);
         IncidentProvider& mirror = m_windows->window(id).store();
         mirror.setEditingStatus(true);
         runTask(masterStore().saveUnit(unit(S("d"))));
-        QCOMPARE(call(0, id, "sync_db_state", S(master().hub()->collectFullStateJson())), QJsonValue(true));
+        QCOMPARE(call(0, id, WindowMethod::kSyncDbState, S(master().hub()->collectFullStateJson())),
+                 QJsonValue(true));
         QVERIFY(!mirror.findUnit(S("d")));
 
         mirror.setEditingStatus(false);
@@ -222,8 +226,8 @@ private Q_SLOTS:
 
     void brokenWindowIsSkippedByPush() {
         seed();
-        const int broken = open(S("dashboard"));
-        const int healthy = open(S("dashboard"));
+        const int broken = open(WindowType::kDashboard);
+        const int healthy = open(WindowType::kDashboard);
         m_windows->window(broken).port().setMessageHandler(
             [](int, QString, QJsonValue) -> QCoro::Task<QJsonValue> {
                 throw std::runtime_error("Fenster schließt gerade");
@@ -240,12 +244,12 @@ private Q_SLOTS:
     // most one more, and whoever waits for a push sees the latest state.
     void burstOfWritesSharesPushes() {
         seed();
-        const int id = open(S("dashboard"));
+        const int id = open(WindowType::kDashboard);
         WindowContext& w = m_windows->window(id);
         int pushes = 0;
         w.port().setMessageHandler(
             [&w, &pushes](int, QString method, QJsonValue argument) -> QCoro::Task<QJsonValue> {
-                if (method != QLatin1String("sync_db_state"))
+                if (method != WindowMethod::kSyncDbState)
                     co_return QJsonValue();
                 ++pushes;
                 co_return w.applyStatePush(argument);
@@ -270,23 +274,23 @@ private Q_SLOTS:
     void unusablePushesAreAnsweredFalse() {
         QFETCH(QJsonValue, argument);
         seed();
-        const int id = open(S("dashboard"));
+        const int id = open(WindowType::kDashboard);
         const QList<Incident> before = m_windows->window(id).store().incidents();
-        QCOMPARE(call(0, id, "sync_db_state", argument), QJsonValue(false));
+        QCOMPARE(call(0, id, WindowMethod::kSyncDbState, argument), QJsonValue(false));
         QCOMPARE(m_windows->window(id).store().incidents(), before);
         if (QTest::currentDataTag() != QLatin1String("a list"))
             QTRY_VERIFY(masterLog().contains(S("] [ERROR] [IPC-SubWindow] Live-Sync Fehler | Fehler: ")));
     }
 
     void unlistedMethods() {
-        const int id = open(S("dashboard"));
+        const int id = open(WindowType::kDashboard);
         QVERIFY(call(id, 0, "no_such_method", S("x")).isNull());
         QCOMPARE(call(0, id, "no_such_method"), QJsonValue(false));
-        QCOMPARE(call(0, id, "sync_cul_state", obj(R"({"connected":true})")), QJsonValue(false));
+        QCOMPARE(call(0, id, WindowMethod::kSyncCulState, obj(R"({"connected":true})")), QJsonValue(false));
     }
 
     void updateUnitStatusArguments_data() {
-        QTest::addColumn<QJsonValue>("statusIndex");
+        QTest::addColumn<QJsonValue>("given");
         QTest::addColumn<int>("expected"); // -1: unchanged
         QTest::newRow("6") << QJsonValue(6) << -1;
         QTest::newRow("-1") << QJsonValue(-1) << -1;
@@ -298,15 +302,15 @@ private Q_SLOTS:
         QTest::newRow("5") << QJsonValue(5) << 5;
     }
     void updateUnitStatusArguments() {
-        QFETCH(QJsonValue, statusIndex);
+        QFETCH(QJsonValue, given);
         QFETCH(int, expected);
         seed();
-        const int id = open(S("incident_workspace"));
+        const int id = open(WindowType::kIncidentWorkspace);
         const int lines = master().database().getAllTimelineEntries().size();
-        QJsonObject arg{{S("unitId"), S("a")}};
-        if (!statusIndex.isUndefined())
-            arg.insert(S("statusIndex"), statusIndex);
-        QCOMPARE(call(id, 0, "update_unit_status", arg), QJsonValue(true));
+        QJsonObject arg{{WindowKey::kUnitId, S("a")}};
+        if (!given.isUndefined())
+            arg.insert(WindowKey::kStatusIndex, given);
+        QCOMPARE(call(id, 0, WindowMethod::kUpdateUnitStatus, arg), QJsonValue(true));
         const Unit a = *masterStore().findUnit(S("a"));
         if (expected < 0) {
             QCOMPARE(a.currentStatus, FmsStatus::Status2ReadyStation);
@@ -319,8 +323,8 @@ private Q_SLOTS:
 
     void unknownUnitStatusFailsTheCall() {
         seed();
-        const int id = open(S("incident_workspace"));
-        QVERIFY_THROWS_EXCEPTION(WindowChannelError, call(id, 0, "update_unit_status",
+        const int id = open(WindowType::kIncidentWorkspace);
+        QVERIFY_THROWS_EXCEPTION(WindowChannelError, call(id, 0, WindowMethod::kUpdateUnitStatus,
                                                           obj(R"({"unitId":"ghost","statusIndex":2})")));
     }
 
@@ -328,15 +332,15 @@ private Q_SLOTS:
         seed();
         runTask(masterStore().activateIncident(S("i")));
         runTask(masterStore().updateUnitFmsStatus(S("a"), FmsStatus::Status3Assigned));
-        const int ws = open(S("incident_workspace"));
+        const int ws = open(WindowType::kIncidentWorkspace);
 
-        QCOMPARE(call(ws, 0, "close_incident", obj(R"({"incidentId":"i"})")), QJsonValue(false));
+        QCOMPARE(call(ws, 0, WindowMethod::kCloseIncident, obj(R"({"incidentId":"i"})")), QJsonValue(false));
         QVERIFY(m_windows->facility().isOpen(ws));
         QVERIFY(!m_windows->control(ws).closed);
         QVERIFY(m_report->calls.isEmpty());
 
         runTask(masterStore().updateUnitFmsStatus(S("a"), FmsStatus::Status1ReadyRadio));
-        QCOMPARE(call(ws, 0, "close_incident", obj(R"({"incidentId":"i"})")), QJsonValue(true));
+        QCOMPARE(call(ws, 0, WindowMethod::kCloseIncident, obj(R"({"incidentId":"i"})")), QJsonValue(true));
         QVERIFY(m_windows->control(ws).closed);
         QVERIFY(!m_windows->facility().isOpen(ws));
         QVERIFY(!m_windows->facility().subWindowIds().contains(ws));
@@ -348,17 +352,18 @@ private Q_SLOTS:
         seed();
         runTask(masterStore().activateIncident(S("i")));
         runTask(masterStore().activateIncident(S("j"))); // the master's last activated
-        const int ws = open(S("incident_workspace"));
-        const int other = open(S("alarm_monitor"));
+        const int ws = open(WindowType::kIncidentWorkspace);
+        const int other = open(WindowType::kAlarmMonitor);
 
-        QCOMPARE(call(ws, 0, "close_incident", obj(R"({"incidentId":"i"})")), QJsonValue(true));
+        QCOMPARE(call(ws, 0, WindowMethod::kCloseIncident, obj(R"({"incidentId":"i"})")), QJsonValue(true));
         QCOMPARE(findIn(masterStore(), S("i"))->status, IncidentStatus::Closed);
         QCOMPARE(findIn(masterStore(), S("j"))->status, IncidentStatus::Active);
         QCOMPARE(findIn(m_windows->window(other).store(), S("i"))->status, IncidentStatus::Closed);
 
         // An id the master does not know: nothing closes.
-        const int ws2 = open(S("incident_workspace"));
-        QCOMPARE(call(ws2, 0, "close_incident", obj(R"({"incidentId":"nope"})")), QJsonValue(false));
+        const int ws2 = open(WindowType::kIncidentWorkspace);
+        QCOMPARE(call(ws2, 0, WindowMethod::kCloseIncident, obj(R"({"incidentId":"nope"})")),
+                 QJsonValue(false));
         QVERIFY(m_windows->facility().isOpen(ws2));
         QCOMPARE(findIn(masterStore(), S("j"))->status, IncidentStatus::Active);
     }
@@ -368,7 +373,7 @@ private Q_SLOTS:
         seed();
         runTask(masterStore().activateIncident(S("i")));
         runTask(masterStore().activateIncident(S("j")));
-        const int id = open(S("incident_overview"));
+        const int id = open(WindowType::kIncidentOverview);
         IncidentProvider& mirror = m_windows->window(id).store();
 
         mirror.selectIncidentForPreparation(*mirror.findIncident(S("i")));
@@ -402,12 +407,12 @@ private Q_SLOTS:
     }
 
     void windowTypeAnswers() {
-        const int monitor = open(S("alarm_monitor"));
-        QCOMPARE(call(0, monitor, "get_window_type"), QJsonValue(S("alarm_monitor")));
+        const int monitor = open(WindowType::kAlarmMonitor);
+        QCOMPARE(call(0, monitor, WindowMethod::kGetWindowType), QJsonValue(WindowType::kAlarmMonitor));
         const int plain = m_windows->openSubWindow(S("{}"));
         QVERIFY(m_windows->window(plain).isSubWindow());
         QCOMPARE(m_windows->window(plain).windowType(), QString());
-        QCOMPARE(call(0, plain, "get_window_type"), QJsonValue(S("")));
+        QCOMPARE(call(0, plain, WindowMethod::kGetWindowType), QJsonValue(S("")));
         QVERIFY(m_windows->window(plain).store().incidents().isEmpty());
     }
 
@@ -424,7 +429,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, arguments);
         QFETCH(QString, title);
         const int before = m_windows->lastId();
-        QCOMPARE(call(0, 0, "create_window", arguments), QJsonValue(true));
+        QCOMPARE(call(0, 0, WindowMethod::kCreateWindow, arguments), QJsonValue(true));
         const int id = m_windows->lastId();
         QVERIFY(id > before);
         const auto& control = m_windows->control(id);
@@ -436,14 +441,14 @@ private Q_SLOTS:
 
     void firstAlarmSequence() {
         seed();
-        const int monitor = open(S("alarm_monitor"));
-        const int overview = open(S("incident_overview"));
+        const int monitor = open(WindowType::kAlarmMonitor);
+        const int overview = open(WindowType::kIncidentOverview);
         std::optional<IncidentStatus> statusAtSpeech;
         m_speech->onSpeak = [&](const QString&) { statusAtSpeech = findIn(masterStore(), S("i"))->status; };
         m_sheet->gate.close(); // the print takes as long as the test wants
 
-        auto answer = test::startTask(m_windows->facility().invoke(overview, 0, S("ipc_activate_incident"),
-                                                                   obj(R"({"incidentId":"i"})")));
+        auto answer = test::startTask(m_windows->facility().invoke(
+            overview, 0, WindowMethod::kActivateIncident, obj(R"({"incidentId":"i"})")));
         QTRY_VERIFY_WITH_TIMEOUT(answer->done, 10000);
         QVERIFY(!answer->error);
         QCOMPARE(*answer->result, QJsonValue(true));
@@ -482,8 +487,9 @@ private Q_SLOTS:
 
     void firstAlarmWithoutMonitorOrUnits() {
         seed();
-        const int overview = open(S("incident_overview"));
-        QCOMPARE(call(overview, 0, "ipc_activate_incident", obj(R"({"incidentId":"j"})")), QJsonValue(true));
+        const int overview = open(WindowType::kIncidentOverview);
+        QCOMPARE(call(overview, 0, WindowMethod::kActivateIncident, obj(R"({"incidentId":"j"})")),
+                 QJsonValue(true));
         QCOMPARE(m_sheet->calls.size(), 1);
         QVERIFY(m_sheet->calls.first().units.isEmpty());
         QVERIFY(m_speech->texts.isEmpty());
@@ -492,14 +498,15 @@ private Q_SLOTS:
         QCOMPARE(findIn(m_windows->window(overview).store(), S("j"))->status, IncidentStatus::Active);
 
         // With a monitor, the announcement names the alerted forces in general.
-        open(S("alarm_monitor"));
-        QCOMPARE(call(overview, 0, "ipc_activate_incident", obj(R"({"incidentId":"j"})")), QJsonValue(true));
+        open(WindowType::kAlarmMonitor);
+        QCOMPARE(call(overview, 0, WindowMethod::kActivateIncident, obj(R"({"incidentId":"j"})")),
+                 QJsonValue(true));
         QCOMPARE(m_speech->texts.last(),
                  S("Achtung . . . . Einsatz . . . . Es rücken aus . . die alarmierten Kräfte. "
                    "Stichwort B2. Einsatzort Hauptstraße 1."));
 
         // An unknown incident: logged, answered true, nothing printed.
-        QCOMPARE(call(overview, 0, "ipc_activate_incident", obj(R"({"incidentId":"nope"})")),
+        QCOMPARE(call(overview, 0, WindowMethod::kActivateIncident, obj(R"({"incidentId":"nope"})")),
                  QJsonValue(true));
         QCOMPARE(m_sheet->calls.size(), 2);
         QVERIFY(
@@ -508,11 +515,11 @@ private Q_SLOTS:
 
     void assignUnitsFollowUpOrPlain() {
         seed();
-        const int monitor = open(S("alarm_monitor"));
+        const int monitor = open(WindowType::kAlarmMonitor);
         runTask(masterStore().activateIncident(S("i")));
 
         // Active incident: follow-up alarm with its own sheet and announcement.
-        QCOMPARE(call(monitor, 0, "ipc_assign_units", obj(R"({"incidentId":"i","unitIds":["c"]})")),
+        QCOMPARE(call(monitor, 0, WindowMethod::kAssignUnits, obj(R"({"incidentId":"i","unitIds":["c"]})")),
                  QJsonValue(true));
         QCOMPARE(m_sheet->calls.size(), 1);
         QCOMPARE(ids(m_sheet->calls.first().units), QStringList({"a", "b", "c"}));
@@ -527,7 +534,7 @@ private Q_SLOTS:
 
         // Dispatched incident: binding and one line, no print, no speech.
         runTask(masterStore().unassignUnit(S("c")));
-        QCOMPARE(call(monitor, 0, "ipc_assign_units", obj(R"({"incidentId":"j","unitIds":["c"]})")),
+        QCOMPARE(call(monitor, 0, WindowMethod::kAssignUnits, obj(R"({"incidentId":"j","unitIds":["c"]})")),
                  QJsonValue(true));
         QCOMPARE(m_sheet->calls.size(), 1);
         QCOMPARE(m_speech->texts.size(), 1);
@@ -537,30 +544,33 @@ private Q_SLOTS:
 
         // An empty list does nothing.
         const QList<Unit> before = masterStore().units();
-        QCOMPARE(call(monitor, 0, "ipc_assign_units", obj(R"({"incidentId":"i","unitIds":[]})")),
+        QCOMPARE(call(monitor, 0, WindowMethod::kAssignUnits, obj(R"({"incidentId":"i","unitIds":[]})")),
                  QJsonValue(true));
         QCOMPARE(masterStore().units(), before);
         QCOMPARE(m_sheet->calls.size(), 1);
     }
 
     void speechOnly() {
-        const int overview = open(S("incident_overview"));
-        QCOMPARE(call(overview, 0, "trigger_alarm_audio", obj(R"({"text":""})")), QJsonValue(true));
+        const int overview = open(WindowType::kIncidentOverview);
+        QCOMPARE(call(overview, 0, WindowMethod::kTriggerAlarmAudio, obj(R"({"text":""})")),
+                 QJsonValue(true));
         QCOMPARE(logMessages().last(), S("INFO [Master IPC] Sprachausgabe übersprungen: Text ist leer."));
-        QCOMPARE(call(overview, 0, "trigger_alarm_audio", obj(R"({"text":"Probealarm"})")), QJsonValue(true));
+        QCOMPARE(call(overview, 0, WindowMethod::kTriggerAlarmAudio, obj(R"({"text":"Probealarm"})")),
+                 QJsonValue(true));
         QCOMPARE(logMessages().last(),
                  S("INFO [Master IPC] Sprachausgabe übersprungen: Kein Alarm-Monitor geöffnet."));
         QVERIFY(m_speech->texts.isEmpty());
 
-        open(S("alarm_monitor"));
-        QCOMPARE(call(overview, 0, "trigger_alarm_audio", obj(R"({"text":"Probealarm"})")), QJsonValue(true));
+        open(WindowType::kAlarmMonitor);
+        QCOMPARE(call(overview, 0, WindowMethod::kTriggerAlarmAudio, obj(R"({"text":"Probealarm"})")),
+                 QJsonValue(true));
         QCOMPARE(logMessages().last(),
                  S("INFO [Master IPC] Alarm-Monitor aktiv. Starte Sprachausgabe: \"Probealarm\""));
         QTRY_COMPARE(m_speech->texts, QStringList({S("Probealarm")}));
     }
 
     void subWindowLogLinesReachTheMasterFile() {
-        const int id = open(S("dashboard"));
+        const int id = open(WindowType::kDashboard);
         m_windows->window(id).logger().warning(S("Karte lädt langsam"));
         static const QRegularExpression forwarded(S("\\n\\[[0-9: .-]{23}\\] \\[INFO\\] \\[SubWindow\\] "
                                                     "\\[[0-9: .-]{23}\\] \\[WARN\\] Karte lädt langsam\\n"));
@@ -615,23 +625,24 @@ private Q_SLOTS:
 
     void focusPrintersAndBrowser() {
         seed();
-        const int id = open(S("incident_workspace"));
-        const QJsonValue focus = call(id, 0, "set_focused_incident", obj(R"({"incidentId":"i"})"));
-        QCOMPARE(focus[S("success")], QJsonValue(true));
-        QCOMPARE(focus[S("state")][S("focused_incident_id")], QJsonValue(S("i")));
+        const int id = open(WindowType::kIncidentWorkspace);
+        const QJsonValue focus = call(id, 0, WindowMethod::kSetFocusedIncident, obj(R"({"incidentId":"i"})"));
+        QCOMPARE(focus[WindowKey::kSuccess], QJsonValue(true));
+        QCOMPARE(focus[WindowKey::kState][SnapshotKey::kFocusedIncidentId], QJsonValue(S("i")));
         QTRY_COMPARE(m_windows->window(id).store().focusedIncidentId(), std::optional<QString>(S("i")));
 
         m_printers->printers = {{S("Wache"), false}, {S("Büro"), true}};
         const QJsonArray expected{obj(R"({"name":"Wache","isDefault":false})"),
                                   obj(R"({"name":"Büro","isDefault":true})")};
-        QCOMPARE(call(id, 0, "get_printers"), QJsonValue(expected));
+        QCOMPARE(call(id, 0, WindowMethod::kGetPrinters), QJsonValue(expected));
         m_printers->fail = true;
-        QCOMPARE(call(id, 0, "get_printers"), QJsonValue(QJsonArray()));
+        QCOMPARE(call(id, 0, WindowMethod::kGetPrinters), QJsonValue(QJsonArray()));
         QVERIFY(logMessages().last().startsWith(
             S("ERROR [Master IPC] Fehler beim Abrufen der OS-Drucker | Fehler: ")));
 
         // Only web addresses are opened; anything else is logged and refused.
-        QCOMPARE(call(id, 0, "open_browser_url", obj("{\"url\":\"file:///etc/passwd\"}")), QJsonValue(true));
+        QCOMPARE(call(id, 0, WindowMethod::kOpenBrowserUrl, obj("{\"url\":\"file:///etc/passwd\"}")),
+                 QJsonValue(true));
         QVERIFY(logMessages().last().startsWith(S("WARN [Master IPC] Adresse nicht geöffnet")));
     }
 };

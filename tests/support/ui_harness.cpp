@@ -1,6 +1,7 @@
 #include "support/ui_harness.h"
 
 #include "core/database/database_helper.h"
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "support/run_task.h"
 #include "ui/app/app_window.h"
@@ -79,7 +80,7 @@ AppWindow* UiHarness::openSubWindow(const QString& type) {
 AppWindow* UiHarness::openSubWindow(const QJsonObject& arguments) {
     const QList<int> before = m_facility.subWindowIds();
     const QJsonValue created = runTask(m_facility.invoke(WindowFacility::kMasterId, WindowFacility::kMasterId,
-                                                         QStringLiteral("create_window"), arguments));
+                                                         WindowMethod::kCreateWindow, arguments));
     const QList<int> after = m_facility.subWindowIds();
     if (created != QJsonValue(true) || after.size() <= before.size())
         return nullptr;

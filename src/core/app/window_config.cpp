@@ -1,18 +1,20 @@
 #include "core/app/window_config.h"
 
+#include "core/ipc/window_protocol.h"
+
 #include <QHash>
 
 namespace talvorn::WindowConfig {
 
 QString getTitleForType(const QString& type) {
     static const QHash<QString, QString> titles{
-        {QStringLiteral("dashboard"), QStringLiteral("Einsatzerfassung")},
-        {QStringLiteral("incident_workspace"), QStringLiteral("Leitstelle")},
-        {QStringLiteral("alarm_monitor"), QStringLiteral("Alarm-Monitor")},
-        {QStringLiteral("incident_overview"), QStringLiteral("Einsatzübersicht")},
-        {QStringLiteral("settings"), QStringLiteral("Einstellungen")},
-        {QStringLiteral("tactic_monitor"), QStringLiteral("Taktischer Monitor")},
-        {QStringLiteral("create_incident"), QStringLiteral("Einsatz anlegen")},
+        {WindowType::kDashboard, QStringLiteral("Einsatzerfassung")},
+        {WindowType::kIncidentWorkspace, QStringLiteral("Leitstelle")},
+        {WindowType::kAlarmMonitor, QStringLiteral("Alarm-Monitor")},
+        {WindowType::kIncidentOverview, QStringLiteral("Einsatzübersicht")},
+        {WindowType::kSettings, QStringLiteral("Einstellungen")},
+        {WindowType::kTacticMonitor, QStringLiteral("Taktischer Monitor")},
+        {WindowType::kCreateIncident, QStringLiteral("Einsatz anlegen")},
     };
     return titles.value(type, kDefaultTitle);
 }

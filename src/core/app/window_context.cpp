@@ -2,6 +2,7 @@
 
 #include "core/async/detached.h"
 #include "core/ipc/master_hub.h"
+#include "core/ipc/window_protocol.h"
 #include "core/services/alarm_sheet/alarm_sheet_printer.h"
 #include "core/services/print/printer_directory.h"
 #include "core/services/radio/nano_cul_service.h"
@@ -48,7 +49,7 @@ QString WindowContext::windowArgumentText(const QStringList& arguments) {
 }
 
 QString WindowContext::windowType() const {
-    const QJsonValue t = m_windowArguments.value(QLatin1StringView("type"));
+    const QJsonValue t = m_windowArguments.value(WindowKey::kType);
     return t.isString() ? t.toString() : QString();
 }
 
@@ -116,7 +117,7 @@ void WindowContext::startSubWindow(const QString& argumentText) {
     if (!m_port.isMaster()) {
         const WindowPort port = m_port;
         m_logger.setForwardSink([port](const QString& line) {
-            startDetached(port.invoke(WindowFacility::kMasterId, S("ipc_log_message"), line),
+            startDetached(port.invoke(WindowFacility::kMasterId, WindowMethod::kLogMessage, line),
                           [](const QString&) {});
         });
     }
@@ -140,9 +141,9 @@ void WindowContext::startSubWindow(const QString& argumentText) {
     createRadioStick();
     m_theme.loadTheme(m_database.getSetting());
 
-    if (m_windowArguments.contains(QLatin1StringView("init_state"))) {
+    if (m_windowArguments.contains(WindowKey::kInitState)) {
         try {
-            const QJsonValue init = m_windowArguments.value(QLatin1StringView("init_state"));
+            const QJsonValue init = m_windowArguments.value(WindowKey::kInitState);
             if (!init.isObject())
                 throw std::runtime_error("init_state ist kein Objekt");
             m_store->updateRemoteData(init.toObject());
@@ -160,9 +161,9 @@ void WindowContext::startSubWindow(const QString& argumentText) {
 }
 
 QJsonValue WindowContext::handleSubWindowMessage(const QString& method, const QJsonValue& argument) {
-    if (method == QLatin1String("get_window_type"))
+    if (method == WindowMethod::kGetWindowType)
         return windowType();
-    if (method == QLatin1String("sync_db_state"))
+    if (method == WindowMethod::kSyncDbState)
         return applyStatePush(argument);
     return false;
 }

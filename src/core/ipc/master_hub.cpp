@@ -4,6 +4,7 @@
 #include "core/async/detached.h"
 #include "core/async/precise_sleep.h"
 #include "core/database/database_helper.h"
+#include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/json/json_writer.h"
 #include "core/log/app_logger.h"
@@ -11,6 +12,7 @@
 #include "core/services/print/printer_directory.h"
 #include "core/services/radio/radio_stick.h"
 #include "core/services/tts/speech_output.h"
+#include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/state/record_state.h"
 
@@ -40,8 +42,8 @@ QJsonObject asMap(const QJsonValue& v) {
 }
 
 // "as text": any value in its text form; absent (or null) stays absent.
-std::optional<QString> textOf(const QJsonObject& map, const char* key) {
-    const QJsonValue v = map.value(QLatin1StringView(key));
+std::optional<QString> textOf(const QJsonObject& map, QLatin1StringView key) {
+    const QJsonValue v = map.value(key);
     if (v.isUndefined() || v.isNull())
         return std::nullopt;
     return IncidentProvider::settingText(v);
@@ -113,46 +115,46 @@ QString MasterHub::announcementForFollowUp(const QStringList& callsigns, const Q
 
 QJsonObject MasterHub::radioSettings(QJsonObject settings) const {
     const bool connected = m_outputs.radioStick && m_outputs.radioStick->isConnected();
-    settings.insert(QStringLiteral("cul_connected_state"),
+    settings.insert(SettingsCatalogue::kCulConnectedState,
                     connected ? QStringLiteral("true") : QStringLiteral("false"));
     const std::optional<QString> firmware =
         m_outputs.radioStick ? m_outputs.radioStick->firmware() : std::nullopt;
-    settings.insert(QStringLiteral("cul_firmware_string"), firmware ? QJsonValue(*firmware) : QJsonValue());
+    settings.insert(SettingsCatalogue::kCulFirmwareString, firmware ? QJsonValue(*firmware) : QJsonValue());
     return settings;
 }
 
 QJsonObject MasterHub::collectFullState() const {
     QJsonObject state = recordState(m_store);
-    state.insert(QStringLiteral("settings"), radioSettings(m_store.getSettings()));
+    state.insert(SnapshotKey::kSettings, radioSettings(m_store.getSettings()));
     return state;
 }
 
 QByteArray MasterHub::collectFullStateJson() const {
     JsonWriter w;
     w.beginObject();
-    w.key(u"focused_incident_id");
+    w.key(SnapshotKey::kFocusedIncidentId);
     w.value(m_store.focusedIncidentId());
-    w.key(u"incidents");
+    w.key(SnapshotKey::kIncidents);
     w.beginArray();
     for (const auto& i : m_store.incidents())
         i.writeJson(w);
     w.endArray();
-    w.key(u"units");
+    w.key(SnapshotKey::kUnits);
     w.beginArray();
     for (const auto& u : m_store.units())
         u.writeJson(w);
     w.endArray();
-    w.key(u"radio_channels");
+    w.key(SnapshotKey::kRadioChannels);
     w.beginArray();
     for (const auto& c : m_store.radioChannels())
         c.writeJson(w);
     w.endArray();
-    w.key(u"alarm_loops");
+    w.key(SnapshotKey::kAlarmLoops);
     w.beginArray();
     for (const auto& l : m_store.alarmLoops())
         l.writeJson(w);
     w.endArray();
-    w.key(u"settings");
+    w.key(SnapshotKey::kSettings);
     w.value(QJsonValue(radioSettings(m_store.getSettings())));
     w.endObject();
     return w.take();
@@ -192,7 +194,7 @@ QCoro::Task<> MasterHub::pushOnce() {
     const QJsonValue json(QString::fromUtf8(collectFullStateJson()));
     for (int id : ids) {
         try {
-            co_await m_port.invoke(id, S("sync_db_state"), json);
+            co_await m_port.invoke(id, WindowMethod::kSyncDbState, json);
         } catch (...) {
             // A window that is closing misses this push; the next one follows.
         }
@@ -203,8 +205,8 @@ QCoro::Task<bool> MasterHub::findAlarmMonitor() {
     const QList<int> ids = m_port.facility().subWindowIds();
     for (int id : ids) {
         try {
-            const QJsonValue type = co_await m_port.invoke(id, S("get_window_type"));
-            if (type.isString() && type.toString() == S("alarm_monitor"))
+            const QJsonValue type = co_await m_port.invoke(id, WindowMethod::kGetWindowType);
+            if (type.isString() && type.toString() == WindowType::kAlarmMonitor)
                 co_return true;
         } catch (...) {
         }
@@ -218,30 +220,30 @@ QCoro::Task<QJsonValue> MasterHub::handle(int senderId, QString method, QJsonVal
     const QJsonObject map = asMap(argument);
     const QString bareId = IncidentProvider::settingText(argument);
 
-    if (method == S("getState"))
+    if (method == WindowMethod::kGetState)
         co_return collectFullState();
 
-    if (method == S("create_window"))
+    if (method == WindowMethod::kCreateWindow)
         co_return co_await createWindow(map);
 
-    if (method == S("set_focused_incident")) {
-        m_store.setFocusedIncident(textOf(map, "incidentId"));
+    if (method == WindowMethod::kSetFocusedIncident) {
+        m_store.setFocusedIncident(textOf(map, WindowKey::kIncidentId));
         startPush();
-        co_return jsonObject("success", true, "state", collectFullState());
+        co_return jsonObject(WindowKey::kSuccess, true, WindowKey::kState, collectFullState());
     }
 
-    if (method == S("add_log_entry")) {
-        const QJsonValue message = map.value(S("message"));
+    if (method == WindowMethod::kAddLogEntry) {
+        const QJsonValue message = map.value(WindowKey::kMessage);
         if (message.isString()) {
-            co_await m_store.addManualLogEntry(message.toString(), textOf(map, "remoteIncidentId"));
+            co_await m_store.addManualLogEntry(message.toString(), textOf(map, WindowKey::kRemoteIncidentId));
             startPush();
         }
         co_return true;
     }
 
-    if (method == S("update_unit_status")) {
-        const auto unitId = textOf(map, "unitId");
-        const auto index = wholeNumberOf(map.value(S("statusIndex")));
+    if (method == WindowMethod::kUpdateUnitStatus) {
+        const auto unitId = textOf(map, WindowKey::kUnitId);
+        const auto index = wholeNumberOf(map.value(WindowKey::kStatusIndex));
         if (unitId && index && *index >= 0 && *index <= 5) {
             co_await m_store.updateUnitFmsStatus(*unitId, *fmsStatusFromIndex(*index));
             startPush();
@@ -249,8 +251,8 @@ QCoro::Task<QJsonValue> MasterHub::handle(int senderId, QString method, QJsonVal
         co_return true;
     }
 
-    if (method == S("open_browser_url")) {
-        const QUrl url(textOf(map, "url").value_or(QString()));
+    if (method == WindowMethod::kOpenBrowserUrl) {
+        const QUrl url(textOf(map, WindowKey::kUrl).value_or(QString()));
         const QString scheme = url.scheme().toLower();
         // Only web addresses: a message must not be able to start programs or open files.
         if (url.isValid() && (scheme == S("http") || scheme == S("https")))
@@ -261,21 +263,21 @@ QCoro::Task<QJsonValue> MasterHub::handle(int senderId, QString method, QJsonVal
         co_return true;
     }
 
-    if (method == S("unassign_unit")) {
-        if (const auto unitId = textOf(map, "unitId")) {
+    if (method == WindowMethod::kUnassignUnit) {
+        if (const auto unitId = textOf(map, WindowKey::kUnitId)) {
             co_await m_store.unassignUnit(*unitId);
             startPush();
         }
         co_return true;
     }
 
-    if (method == S("close_incident"))
+    if (method == WindowMethod::kCloseIncident)
         co_return co_await closeIncident(senderId, map, true);
 
-    if (method == S("ipc_close_active_incident"))
+    if (method == WindowMethod::kCloseActiveIncident)
         co_return co_await closeIncident(senderId, map, false);
 
-    if (method == S("ipc_reopen_incident")) {
+    if (method == WindowMethod::kReopenIncident) {
         if (!bareId.isEmpty()) {
             co_await m_store.reopenIncident(bareId);
             co_await broadcastState();
@@ -283,50 +285,50 @@ QCoro::Task<QJsonValue> MasterHub::handle(int senderId, QString method, QJsonVal
         co_return true;
     }
 
-    if (method == S("ipc_assign_units")) {
+    if (method == WindowMethod::kAssignUnits) {
         QStringList unitIds;
-        for (const QJsonValue& v : map.value(S("unitIds")).toArray())
+        for (const QJsonValue& v : map.value(WindowKey::kUnitIds).toArray())
             unitIds << IncidentProvider::settingText(v);
-        const auto incidentId = textOf(map, "incidentId");
+        const auto incidentId = textOf(map, WindowKey::kIncidentId);
         if (incidentId && !unitIds.isEmpty())
             co_await assignUnits(*incidentId, unitIds);
         co_return true;
     }
 
-    if (method == S("ipc_activate_incident")) {
-        if (const auto incidentId = textOf(map, "incidentId"))
+    if (method == WindowMethod::kActivateIncident) {
+        if (const auto incidentId = textOf(map, WindowKey::kIncidentId))
             co_await firstAlarm(*incidentId);
         co_return true;
     }
 
-    if (method == S("ipc_save_incident")) {
+    if (method == WindowMethod::kSaveIncident) {
         co_await m_store.saveIncident(Incident::fromMap(map));
         co_await broadcastState();
         co_return true;
     }
-    if (method == S("ipc_delete_incident")) {
+    if (method == WindowMethod::kDeleteIncident) {
         co_await m_store.deleteIncident(bareId);
         co_await broadcastState();
         co_return true;
     }
-    if (method == S("ipc_reactivate_incident_draft")) {
+    if (method == WindowMethod::kReactivateIncident) {
         co_await m_store.reactivateIncident(bareId);
         co_await broadcastState();
         co_return true;
     }
 
-    if (method == S("trigger_alarm_audio")) {
-        co_await speechOnly(textOf(map, "text").value_or(QString()));
+    if (method == WindowMethod::kTriggerAlarmAudio) {
+        co_await speechOnly(textOf(map, WindowKey::kText).value_or(QString()));
         co_return true;
     }
 
-    if (method == S("cul_connect")) {
+    if (method == WindowMethod::kCulConnect) {
         try {
             if (!m_outputs.radioStick)
                 throw std::runtime_error("kein Funkstick-Dienst");
-            const auto baud = wholeNumberOf(map.value(S("targetBaud")));
-            const bool ok = co_await m_outputs.radioStick->connect(textOf(map, "port").value_or(QString()),
-                                                                   baud.value_or(-1));
+            const auto baud = wholeNumberOf(map.value(WindowKey::kTargetBaud));
+            const bool ok = co_await m_outputs.radioStick->connect(
+                textOf(map, WindowKey::kPort).value_or(QString()), baud.value_or(-1));
             if (ok)
                 co_await broadcastState();
             co_return ok;
@@ -338,18 +340,18 @@ QCoro::Task<QJsonValue> MasterHub::handle(int senderId, QString method, QJsonVal
         }
     }
 
-    if (method == S("cul_disconnect")) {
+    if (method == WindowMethod::kCulDisconnect) {
         if (m_outputs.radioStick)
             co_await m_outputs.radioStick->disconnect();
         co_return true;
     }
 
-    if (method == S("get_printers"))
+    if (method == WindowMethod::kGetPrinters)
         co_return co_await printers();
 
-    if (method == S("ipc_save_setting")) {
-        if (const auto key = textOf(map, "key")) {
-            const QJsonValue value = map.value(S("value"));
+    if (method == WindowMethod::kSaveSetting) {
+        if (const auto key = textOf(map, WindowKey::kKey)) {
+            const QJsonValue value = map.value(WindowKey::kValue);
             const QString line = S("[Master IPC] Speichere Einstellung \"") + *key + S("\" = \"") +
                                  IncidentProvider::settingText(value) + S("\" in SQLite");
             debugLine(line);
@@ -360,43 +362,43 @@ QCoro::Task<QJsonValue> MasterHub::handle(int senderId, QString method, QJsonVal
         co_return true;
     }
 
-    if (method == S("ipc_reprint_alarm_fax")) {
-        co_await reprint(textOf(map, "incidentId").value_or(QString()));
+    if (method == WindowMethod::kReprintAlarmFax) {
+        co_await reprint(textOf(map, WindowKey::kIncidentId).value_or(QString()));
         co_return true;
     }
 
-    if (method == S("ipc_save_unit")) {
+    if (method == WindowMethod::kSaveUnit) {
         co_await m_store.saveUnit(Unit::fromMap(map));
         co_await broadcastState();
         co_return true;
     }
-    if (method == S("ipc_delete_unit")) {
+    if (method == WindowMethod::kDeleteUnit) {
         co_await m_store.deleteUnit(bareId);
         co_await broadcastState();
         co_return true;
     }
-    if (method == S("ipc_save_radio_channel")) {
+    if (method == WindowMethod::kSaveRadioChannel) {
         co_await m_store.saveRadioChannel(RadioChannel::fromMap(map));
         co_await broadcastState();
         co_return true;
     }
-    if (method == S("ipc_delete_radio_channel")) {
+    if (method == WindowMethod::kDeleteRadioChannel) {
         co_await m_store.deleteRadioChannel(bareId);
         co_await broadcastState();
         co_return true;
     }
-    if (method == S("ipc_save_alarm_loop")) {
+    if (method == WindowMethod::kSaveAlarmLoop) {
         co_await m_store.saveAlarmLoop(AlarmLoop::fromMap(map));
         co_await broadcastState();
         co_return true;
     }
-    if (method == S("ipc_delete_alarm_loop")) {
+    if (method == WindowMethod::kDeleteAlarmLoop) {
         co_await m_store.deleteAlarmLoop(bareId);
         co_await broadcastState();
         co_return true;
     }
 
-    if (method == S("ipc_log_message")) {
+    if (method == WindowMethod::kLogMessage) {
         m_logger.info(S("[SubWindow] ") + IncidentProvider::settingText(argument));
         co_return true;
     }
@@ -486,7 +488,7 @@ QCoro::Task<> MasterHub::assignUnits(QString incidentId, QStringList unitIds) {
 }
 
 QCoro::Task<bool> MasterHub::closeIncident(int senderId, QJsonObject argument, bool closesSender) {
-    if (const auto incidentId = textOf(argument, "incidentId")) {
+    if (const auto incidentId = textOf(argument, WindowKey::kIncidentId)) {
         const auto incident = m_store.findIncident(*incidentId);
         if (!incident)
             co_return false;
@@ -501,7 +503,7 @@ QCoro::Task<bool> MasterHub::closeIncident(int senderId, QJsonObject argument, b
 
 QCoro::Task<QJsonValue> MasterHub::createWindow(QJsonObject argument) {
     try {
-        const auto type = textOf(argument, "type");
+        const auto type = textOf(argument, WindowKey::kType);
         const QString text = QString::fromUtf8(QJsonDocument(argument).toJson(QJsonDocument::Compact));
         WindowFacility& facility = m_port.facility();
         const int id = co_await facility.createWindow(text);
@@ -525,7 +527,7 @@ QCoro::Task<QJsonValue> MasterHub::printers() {
     try {
         const QList<PrinterInfo> found = co_await m_outputs.printers->getPrinters();
         for (const auto& p : found)
-            list.append(jsonObject("name", p.name, "isDefault", p.isDefault));
+            list.append(jsonObject(WindowKey::kName, p.name, WindowKey::kIsDefault, p.isDefault));
     } catch (...) {
         const QString error = currentExceptionText();
         debugLine(S("[Master IPC] Fehler beim Abrufen der OS-Drucker: ") + error);

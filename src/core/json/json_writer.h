@@ -18,6 +18,7 @@ public:
     void beginArray();
     void endArray();
     void key(QStringView k);
+    void key(QLatin1StringView k) { key(QStringView(QString(k))); }
 
     void value(QStringView text);
     void value(const QString& text) { value(QStringView(text)); }

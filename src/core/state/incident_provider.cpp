@@ -3,6 +3,7 @@
 #include "core/async/detached.h"
 #include "core/database/database_helper.h"
 #include "core/ipc/window_facility.h"
+#include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/model/record_error.h"
 #include "core/services/report/incident_report_writer.h"
@@ -33,18 +34,19 @@ bool byName(const RadioChannel& a, const RadioChannel& b) {
     return a.name < b.name;
 }
 
-QJsonArray listOrEmpty(const QJsonObject& snapshot, const char* key) {
-    const QJsonValue v = snapshot.value(QLatin1StringView(key));
+QJsonArray listOrEmpty(const QJsonObject& snapshot, QLatin1StringView key) {
+    const QJsonValue v = snapshot.value(key);
     if (v.isUndefined() || v.isNull())
         return {};
     if (!v.isArray())
-        throw RecordFormatError(std::string("key \"") + key + "\" is not a list");
+        throw RecordFormatError("key \"" + key.toString().toStdString() + "\" is not a list");
     return v.toArray();
 }
 
-QJsonObject mapElement(const QJsonValue& v, const char* key) {
+QJsonObject mapElement(const QJsonValue& v, QLatin1StringView key) {
     if (!v.isObject())
-        throw RecordFormatError(std::string("key \"") + key + "\" holds a value that is not a map");
+        throw RecordFormatError("key \"" + key.toString().toStdString() +
+                                "\" holds a value that is not a map");
     return v.toObject();
 }
 } // namespace
@@ -193,7 +195,7 @@ void IncidentProvider::addTimelineLine(const QString& incidentId, const QString&
 
 QCoro::Task<> IncidentProvider::saveUnit(Unit unit) {
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("ipc_save_unit"), unit.toMap());
+        co_await sendToMaster(WindowMethod::kSaveUnit, unit.toMap());
         co_return;
     }
     m_db->saveUnit(unit);
@@ -202,7 +204,7 @@ QCoro::Task<> IncidentProvider::saveUnit(Unit unit) {
 
 QCoro::Task<> IncidentProvider::deleteUnit(QString id) {
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("ipc_delete_unit"), id);
+        co_await sendToMaster(WindowMethod::kDeleteUnit, id);
         co_return;
     }
     m_db->deleteUnit(id);
@@ -211,7 +213,7 @@ QCoro::Task<> IncidentProvider::deleteUnit(QString id) {
 
 QCoro::Task<> IncidentProvider::saveRadioChannel(RadioChannel channel) {
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("ipc_save_radio_channel"), channel.toMap());
+        co_await sendToMaster(WindowMethod::kSaveRadioChannel, channel.toMap());
         co_return;
     }
     m_db->saveRadioChannel(channel);
@@ -220,7 +222,7 @@ QCoro::Task<> IncidentProvider::saveRadioChannel(RadioChannel channel) {
 
 QCoro::Task<> IncidentProvider::deleteRadioChannel(QString id) {
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("ipc_delete_radio_channel"), id);
+        co_await sendToMaster(WindowMethod::kDeleteRadioChannel, id);
         co_return;
     }
     m_db->deleteRadioChannel(id);
@@ -229,7 +231,7 @@ QCoro::Task<> IncidentProvider::deleteRadioChannel(QString id) {
 
 QCoro::Task<> IncidentProvider::saveAlarmLoop(AlarmLoop loop) {
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("ipc_save_alarm_loop"), loop.toMap());
+        co_await sendToMaster(WindowMethod::kSaveAlarmLoop, loop.toMap());
         co_return;
     }
     m_db->saveAlarmLoop(loop);
@@ -238,7 +240,7 @@ QCoro::Task<> IncidentProvider::saveAlarmLoop(AlarmLoop loop) {
 
 QCoro::Task<> IncidentProvider::deleteAlarmLoop(QString id) {
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("ipc_delete_alarm_loop"), id);
+        co_await sendToMaster(WindowMethod::kDeleteAlarmLoop, id);
         co_return;
     }
     m_db->deleteAlarmLoop(id);
@@ -248,9 +250,9 @@ QCoro::Task<> IncidentProvider::deleteAlarmLoop(QString id) {
 QCoro::Task<> IncidentProvider::saveSetting(QString key, QJsonValue value) {
     if (m_isRemote) {
         QJsonObject arg;
-        arg.insert(QString::fromUtf8("key"), key);
-        arg.insert(QString::fromUtf8("value"), value);
-        co_await sendToMaster(QString::fromUtf8("ipc_save_setting"), arg);
+        arg.insert(WindowKey::kKey, key);
+        arg.insert(WindowKey::kValue, value);
+        co_await sendToMaster(WindowMethod::kSaveSetting, arg);
         co_return;
     }
     m_db->saveSetting(key, settingText(value));
@@ -259,7 +261,7 @@ QCoro::Task<> IncidentProvider::saveSetting(QString key, QJsonValue value) {
 
 QCoro::Task<> IncidentProvider::saveIncident(Incident incident) {
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("ipc_save_incident"), incident.toMap());
+        co_await sendToMaster(WindowMethod::kSaveIncident, incident.toMap());
         co_return;
     }
     m_db->saveIncident(incident);
@@ -268,7 +270,7 @@ QCoro::Task<> IncidentProvider::saveIncident(Incident incident) {
 
 QCoro::Task<> IncidentProvider::deleteIncident(QString id) {
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("ipc_delete_incident"), id);
+        co_await sendToMaster(WindowMethod::kDeleteIncident, id);
         co_return;
     }
     if (m_activeIncident && m_activeIncident->id == id)
@@ -283,7 +285,7 @@ QCoro::Task<> IncidentProvider::deleteIncident(QString id) {
 
 QCoro::Task<> IncidentProvider::activateIncident(QString id) {
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("ipc_activate_incident"), jsonObject("incidentId", id));
+        co_await sendToMaster(WindowMethod::kActivateIncident, jsonObject(WindowKey::kIncidentId, id));
         co_return;
     }
     try {
@@ -308,9 +310,9 @@ QCoro::Task<> IncidentProvider::assignAdditionalUnits(QStringList unitIds,
     if (!target)
         co_return;
     if (m_isRemote) {
-        co_await sendToMaster(
-            QString::fromUtf8("ipc_assign_units"),
-            jsonObject("incidentId", *target, "unitIds", QJsonArray::fromStringList(unitIds)));
+        co_await sendToMaster(WindowMethod::kAssignUnits,
+                              jsonObject(WindowKey::kIncidentId, *target, WindowKey::kUnitIds,
+                                         QJsonArray::fromStringList(unitIds)));
         co_return;
     }
     for (const QString& unitId : unitIds) {
@@ -329,7 +331,7 @@ QCoro::Task<> IncidentProvider::assignAdditionalUnits(QStringList unitIds,
 
 QCoro::Task<> IncidentProvider::unassignUnit(QString unitId) {
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("unassign_unit"), jsonObject("unitId", unitId));
+        co_await sendToMaster(WindowMethod::kUnassignUnit, jsonObject(WindowKey::kUnitId, unitId));
         co_return;
     }
     try {
@@ -351,8 +353,8 @@ QCoro::Task<> IncidentProvider::unassignUnit(QString unitId) {
 
 QCoro::Task<> IncidentProvider::updateUnitFmsStatus(QString unitId, FmsStatus status) {
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("update_unit_status"),
-                              jsonObject("unitId", unitId, "statusIndex", index(status)));
+        co_await sendToMaster(WindowMethod::kUpdateUnitStatus,
+                              jsonObject(WindowKey::kUnitId, unitId, WindowKey::kStatusIndex, index(status)));
         co_return;
     }
     const auto unit = findUnit(unitId);
@@ -372,13 +374,13 @@ QCoro::Task<> IncidentProvider::addManualLogEntry(QString message, std::optional
     if (m_isRemote) {
         // The window's own incident travels with the line, so the master files it
         // there and not under whatever it activated last.
-        QJsonObject arg{{QString::fromUtf8("message"), message.trimmed()}};
+        QJsonObject arg{{WindowKey::kMessage, message.trimmed()}};
         std::optional<QString> target = remoteIncidentId;
         if (!target && m_activeIncident)
             target = m_activeIncident->id;
         if (target)
-            arg.insert(QString::fromUtf8("remoteIncidentId"), *target);
-        co_await sendToMaster(QString::fromUtf8("add_log_entry"), arg);
+            arg.insert(WindowKey::kRemoteIncidentId, *target);
+        co_await sendToMaster(WindowMethod::kAddLogEntry, arg);
         co_return;
     }
     std::optional<QString> target = remoteIncidentId;
@@ -394,8 +396,8 @@ QCoro::Task<bool> IncidentProvider::closeActiveIncident() {
     if (m_isRemote) {
         QJsonValue arg;
         if (m_activeIncident)
-            arg = jsonObject("incidentId", m_activeIncident->id);
-        const QJsonValue answer = co_await sendToMaster(QString::fromUtf8("ipc_close_active_incident"), arg);
+            arg = jsonObject(WindowKey::kIncidentId, m_activeIncident->id);
+        const QJsonValue answer = co_await sendToMaster(WindowMethod::kCloseActiveIncident, arg);
         co_return answer.isBool() ? answer.toBool() : false;
     }
     if (!m_activeIncident)
@@ -433,7 +435,7 @@ QCoro::Task<bool> IncidentProvider::closeActiveIncident() {
 
 QCoro::Task<> IncidentProvider::reopenIncident(QString id) {
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("ipc_reopen_incident"), id);
+        co_await sendToMaster(WindowMethod::kReopenIncident, id);
         co_return;
     }
     try {
@@ -450,7 +452,7 @@ QCoro::Task<> IncidentProvider::reopenIncident(QString id) {
 
 QCoro::Task<> IncidentProvider::reactivateIncident(QString id) {
     if (m_isRemote) {
-        co_await sendToMaster(QString::fromUtf8("ipc_reactivate_incident_draft"), id);
+        co_await sendToMaster(WindowMethod::kReactivateIncident, id);
         co_return;
     }
     try {
@@ -475,31 +477,31 @@ void IncidentProvider::updateRemoteData(const QJsonObject& snapshot) {
         return;
 
     StateSnapshot read;
-    const QJsonValue focused = snapshot.value(QLatin1StringView("focused_incident_id"));
+    const QJsonValue focused = snapshot.value(SnapshotKey::kFocusedIncidentId);
     if (focused.isString())
         read.focusedIncidentId = focused.toString();
 
-    for (const QJsonValue& v : listOrEmpty(snapshot, "units"))
-        read.units.append(Unit::fromMap(mapElement(v, "units")));
+    for (const QJsonValue& v : listOrEmpty(snapshot, SnapshotKey::kUnits))
+        read.units.append(Unit::fromMap(mapElement(v, SnapshotKey::kUnits)));
 
     QHash<QString, QList<Unit>> unitsByIncident;
     for (const Unit& u : std::as_const(read.units))
         if (u.assignedIncidentId)
             unitsByIncident[*u.assignedIncidentId].append(u);
-    for (const QJsonValue& v : listOrEmpty(snapshot, "incidents")) {
-        const QJsonObject map = mapElement(v, "incidents");
+    for (const QJsonValue& v : listOrEmpty(snapshot, SnapshotKey::kIncidents)) {
+        const QJsonObject map = mapElement(v, SnapshotKey::kIncidents);
         const QList<Unit> bound = unitsByIncident.value(map.value(QLatin1StringView("id")).toString());
         read.incidents.append(Incident::fromMap(map, nullptr, &bound));
     }
 
-    for (const QJsonValue& v : listOrEmpty(snapshot, "radio_channels"))
-        read.radioChannels.append(RadioChannel::fromMap(mapElement(v, "radio_channels")));
+    for (const QJsonValue& v : listOrEmpty(snapshot, SnapshotKey::kRadioChannels))
+        read.radioChannels.append(RadioChannel::fromMap(mapElement(v, SnapshotKey::kRadioChannels)));
 
-    for (const QJsonValue& v : listOrEmpty(snapshot, "alarm_loops"))
-        read.alarmLoops.append(AlarmLoop::fromMap(mapElement(v, "alarm_loops")));
+    for (const QJsonValue& v : listOrEmpty(snapshot, SnapshotKey::kAlarmLoops))
+        read.alarmLoops.append(AlarmLoop::fromMap(mapElement(v, SnapshotKey::kAlarmLoops)));
 
-    if (snapshot.contains(QLatin1StringView("settings")))
-        read.settings = snapshot.value(QLatin1StringView("settings")).toObject();
+    if (snapshot.contains(SnapshotKey::kSettings))
+        read.settings = snapshot.value(SnapshotKey::kSettings).toObject();
     applyRemoteSnapshot(std::move(read));
 }
 
@@ -536,7 +538,7 @@ QCoro::Task<> IncidentProvider::rehydrateState() {
     if (!m_isRemote)
         co_return;
     try {
-        const QJsonValue answer = co_await sendToMaster(QString::fromUtf8("getState"), QJsonValue());
+        const QJsonValue answer = co_await sendToMaster(WindowMethod::kGetState, QJsonValue());
         if (answer.isObject())
             updateRemoteData(answer.toObject());
     } catch (...) {

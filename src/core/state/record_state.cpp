@@ -1,5 +1,6 @@
 #include "core/state/record_state.h"
 
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 
 #include <QJsonArray>
@@ -18,11 +19,11 @@ template <typename Record> QJsonArray maps(const QList<Record>& records) {
 QJsonObject recordState(const IncidentProvider& store) {
     const auto& focused = store.focusedIncidentId();
     QJsonObject state;
-    state.insert(QStringLiteral("focused_incident_id"), focused ? QJsonValue(*focused) : QJsonValue());
-    state.insert(QStringLiteral("incidents"), maps(store.incidents()));
-    state.insert(QStringLiteral("units"), maps(store.units()));
-    state.insert(QStringLiteral("radio_channels"), maps(store.radioChannels()));
-    state.insert(QStringLiteral("alarm_loops"), maps(store.alarmLoops()));
+    state.insert(SnapshotKey::kFocusedIncidentId, focused ? QJsonValue(*focused) : QJsonValue());
+    state.insert(SnapshotKey::kIncidents, maps(store.incidents()));
+    state.insert(SnapshotKey::kUnits, maps(store.units()));
+    state.insert(SnapshotKey::kRadioChannels, maps(store.radioChannels()));
+    state.insert(SnapshotKey::kAlarmLoops, maps(store.alarmLoops()));
     return state;
 }
 

@@ -1,5 +1,6 @@
 #include "core/state/snapshot_reader.h"
 
+#include "core/ipc/window_protocol.h"
 #include "core/model/date_time.h"
 
 #include <QHash>
@@ -48,6 +49,14 @@ public:
         const auto n = static_cast<qsizetype>(name.size());
         if (m_end - m_p < n + 3 || m_p[0] != u'"' || std::u16string_view(m_p + 1, name.size()) != name ||
             m_p[n + 1] != u'"' || m_p[n + 2] != u':')
+            notCanonical();
+        m_p += n + 3;
+    }
+
+    void key(QLatin1StringView name) {
+        const qsizetype n = name.size();
+        if (m_end - m_p < n + 3 || m_p[0] != u'"' || QStringView(m_p + 1, n) != name || m_p[n + 1] != u'"' ||
+            m_p[n + 2] != u':')
             notCanonical();
         m_p += n + 3;
     }
@@ -551,18 +560,18 @@ std::optional<StateSnapshot> readCanonicalSnapshot(QStringView text, const QList
         Reader r(text);
         StateSnapshot s;
         r.expect(u'{');
-        r.key(u"focused_incident_id");
+        r.key(SnapshotKey::kFocusedIncidentId);
         if (!r.acceptNull())
             s.focusedIncidentId = r.text();
 
         r.expect(u',');
-        r.key(u"incidents");
+        r.key(SnapshotKey::kIncidents);
         Held<Incident> heldIncidents(previousIncidents);
         s.incidents.reserve(previousIncidents.size());
         readList(r, [&] { s.incidents.append(readIncident(r, s.incidents.size(), heldIncidents)); });
 
         r.expect(u',');
-        r.key(u"units");
+        r.key(SnapshotKey::kUnits);
         Held<Unit> heldUnits(previousUnits);
         s.units.reserve(previousUnits.size());
         readList(r, [&] {
@@ -571,15 +580,15 @@ std::optional<StateSnapshot> readCanonicalSnapshot(QStringView text, const QList
         });
 
         r.expect(u',');
-        r.key(u"radio_channels");
+        r.key(SnapshotKey::kRadioChannels);
         readList(r, [&] { s.radioChannels.append(readChannel(r)); });
 
         r.expect(u',');
-        r.key(u"alarm_loops");
+        r.key(SnapshotKey::kAlarmLoops);
         readList(r, [&] { s.alarmLoops.append(readLoop(r)); });
 
         r.expect(u',');
-        r.key(u"settings");
+        r.key(SnapshotKey::kSettings);
         const char16_t* from = r.position();
         r.skipValue();
         QJsonParseError error{};

@@ -2,6 +2,7 @@
 
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
+#include "core/ipc/window_protocol.h"
 #include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
 #include "ui/alarm_monitor/alarm_monitor_format.h"
@@ -26,7 +27,6 @@
 namespace talvorn {
 
 namespace {
-const QString kWindowType = QStringLiteral("alarm_monitor");
 const QString kNoUnits = QStringLiteral("Keine Fahrzeuge konfiguriert.");
 const QString kMinimize = QStringLiteral("Minimieren");
 const QString kFullScreen = QStringLiteral("Vollbild");
@@ -145,7 +145,7 @@ QWidget* AlarmMonitorView::buildTitleBar() {
     row->setSpacing(10);
 
     auto* icon = new IconGlyph(QStringLiteral("monitor"), 28, Qt::white, bar);
-    auto* title = new QLabel(WindowConfig::getTitleForType(kWindowType), bar);
+    auto* title = new QLabel(WindowConfig::getTitleForType(WindowType::kAlarmMonitor), bar);
     QFont tf = title->font();
     tf.setPixelSize(22);
     tf.setBold(true);

@@ -2,6 +2,7 @@
 
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
+#include "core/ipc/window_protocol.h"
 #include "ui/alarm_monitor/alarm_monitor_view.h"
 #include "ui/app/placeholder_page.h"
 #include "ui/home/launcher.h"
@@ -23,19 +24,18 @@ QWidget* build(WindowContext& context, QWidget* parent) {
 QWidget* buildSubWindowHome(WindowContext& context, QWidget* parent) {
     const QString type = context.windowType();
     // Screens land here as they are built; the rest show their titled frame.
-    static const QStringList kScreenTypes{
-        QStringLiteral("dashboard"),     QStringLiteral("incident_workspace"),
-        QStringLiteral("alarm_monitor"), QStringLiteral("incident_overview"),
-        QStringLiteral("settings"),      QStringLiteral("tactic_monitor")};
-    if (type == QLatin1String("alarm_monitor"))
+    static const QStringList kScreenTypes{WindowType::kDashboard,    WindowType::kIncidentWorkspace,
+                                          WindowType::kAlarmMonitor, WindowType::kIncidentOverview,
+                                          WindowType::kSettings,     WindowType::kTacticMonitor};
+    if (type == WindowType::kAlarmMonitor)
         return new AlarmMonitorView(context, parent);
-    if (type == QLatin1String("incident_overview"))
+    if (type == WindowType::kIncidentOverview)
         return new IncidentOverviewView(context, parent);
-    if (type == QLatin1String("incident_workspace"))
+    if (type == WindowType::kIncidentWorkspace)
         return OperationWorkspaceView::createWindowHome(context, parent);
-    if (type == QLatin1String("tactic_monitor"))
+    if (type == WindowType::kTacticMonitor)
         return new TacticMonitorView(context, parent);
-    if (type == QLatin1String("dashboard"))
+    if (type == WindowType::kDashboard)
         return DashboardView::createWindowHome(context, parent);
     if (kScreenTypes.contains(type))
         return new PlaceholderPage(WindowConfig::getTitleForType(type), parent);

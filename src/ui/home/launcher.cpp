@@ -2,6 +2,7 @@
 
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/platform/app_paths.h"
 #include "core/state/record_state.h"
@@ -26,13 +27,13 @@ namespace {
 struct Tile {
     const char* label;
     const char* icon;
-    const char* type;
+    QLatin1StringView type;
 };
 const Tile kTiles[] = {
-    {"Einsatzerfassung", "dashboard", "dashboard"},
-    {"Alarm-Monitor", "monitor", "alarm_monitor"},
-    {"Einsatzübersicht", "table_rows", "incident_overview"},
-    {"Einstellungen", "settings", "settings"},
+    {"Einsatzerfassung", "dashboard", WindowType::kDashboard},
+    {"Alarm-Monitor", "monitor", WindowType::kAlarmMonitor},
+    {"Einsatzübersicht", "table_rows", WindowType::kIncidentOverview},
+    {"Einstellungen", "settings", WindowType::kSettings},
 };
 } // namespace
 
@@ -110,7 +111,7 @@ Launcher::Launcher(WindowContext& context, QWidget* parent)
     flow->setCentered(true);
     for (const Tile& t : kTiles) {
         auto* b = new LauncherButton(QString::fromUtf8(t.label), QString::fromUtf8(t.icon), tiles);
-        const QString type = QString::fromUtf8(t.type);
+        const QString type = QString(t.type);
         connect(b, &QPushButton::clicked, this, [this, type] { startDetached(openIndependentWindow(type)); });
         flow->addWidget(b);
     }
@@ -127,9 +128,9 @@ QJsonObject Launcher::initialState() const {
 
 QCoro::Task<> Launcher::openIndependentWindow(QString type) {
     try {
-        const QJsonObject args = jsonObject("type", type, "init_state", initialState());
+        const QJsonObject args = jsonObject(WindowKey::kType, type, WindowKey::kInitState, initialState());
         const WindowPort port = m_context.port();
-        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("create_window"), args);
+        co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kCreateWindow, args);
         qDebug().noquote() << QString::fromUtf8("[Launcher] Fenster-Erstellungsanforderung gesendet: ") +
                                   type;
     } catch (...) {

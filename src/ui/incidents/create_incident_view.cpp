@@ -3,6 +3,7 @@
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/check_list_dialog.h"
@@ -82,7 +83,7 @@ CreateIncidentView::CreateIncidentView(WindowContext& context, QWidget* parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    auto* bar = new ScreenTitleBar(WindowConfig::getTitleForType(QStringLiteral("create_incident")), this);
+    auto* bar = new ScreenTitleBar(WindowConfig::getTitleForType(WindowType::kCreateIncident), this);
     auto* save = new IconButton(QStringLiteral("save"), S(kSave), bar);
     save->setObjectName(QStringLiteral("saveButton"));
     save->setIconColor(AppThemes::of(this).appBarText);

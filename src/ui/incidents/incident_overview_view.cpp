@@ -3,6 +3,7 @@
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/model/incident_order.h"
 #include "core/state/incident_provider.h"
@@ -25,7 +26,6 @@
 namespace talvorn {
 
 namespace {
-const char* const kWindowType = "incident_overview";
 const char* const kTacticTip = "Taktischen Monitor öffnen";
 const char* const kEmpty = "Keine Einsätze im gewählten Filter vorhanden.";
 const char* const kLaunchFailed = "[Overview-Launch] Fehler beim Aktivieren des Einsatzes: ";
@@ -68,8 +68,8 @@ bool keeps(OverviewStatusFilter filter, IncidentStatus status) {
 }
 
 QJsonObject workspaceRequest(const QString& incidentId) {
-    return jsonObject("type", QString::fromUtf8("incident_workspace"), "data",
-                      jsonObject("incidentId", incidentId));
+    return jsonObject(WindowKey::kType, WindowType::kIncidentWorkspace, WindowKey::kData,
+                      jsonObject(WindowKey::kIncidentId, incidentId));
 }
 } // namespace
 
@@ -86,7 +86,7 @@ IncidentOverviewView::IncidentOverviewView(WindowContext& context, QWidget* pare
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    auto* bar = new ScreenTitleBar(WindowConfig::getTitleForType(S(kWindowType)), this);
+    auto* bar = new ScreenTitleBar(WindowConfig::getTitleForType(WindowType::kIncidentOverview), this);
     m_tactic = new IconButton(QStringLiteral("monitor"), S(kTacticTip), bar);
     m_tactic->setObjectName(QStringLiteral("tacticMonitor"));
     m_tactic->setIconColor(Qt::white);
@@ -173,12 +173,12 @@ QCoro::Task<> IncidentOverviewView::executeLaunch(Incident incident) {
     const WindowPort port = m_context.port();
     try {
         m_context.store().selectIncidentForPreparation(incident);
-        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("set_focused_incident"),
-                             jsonObject("incidentId", incident.id));
+        co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kSetFocusedIncident,
+                             jsonObject(WindowKey::kIncidentId, incident.id));
         // The master answers after print, speech, activation and the push.
-        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("ipc_activate_incident"),
-                             jsonObject("incidentId", incident.id));
-        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("create_window"),
+        co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kActivateIncident,
+                             jsonObject(WindowKey::kIncidentId, incident.id));
+        co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kCreateWindow,
                              workspaceRequest(incident.id));
     } catch (...) {
         diagnostic(S(kLaunchFailed) + currentExceptionText());
@@ -189,9 +189,9 @@ QCoro::Task<> IncidentOverviewView::reopenActiveWorkspace(Incident incident) {
     const WindowPort port = m_context.port();
     try {
         m_context.store().selectIncidentForPreparation(incident);
-        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("set_focused_incident"),
-                             jsonObject("incidentId", incident.id));
-        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("create_window"),
+        co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kSetFocusedIncident,
+                             jsonObject(WindowKey::kIncidentId, incident.id));
+        co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kCreateWindow,
                              workspaceRequest(incident.id));
         diagnostic(S(kReopened) + incident.id);
     } catch (...) {
@@ -213,8 +213,8 @@ QCoro::Task<> IncidentOverviewView::showFirstUnitAlarmDialog(Incident incident) 
     for (const QString& id : std::as_const(*ticked))
         ids.append(id);
     // Not caught here: the dialog is gone, the failure goes to the task's log line.
-    co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("ipc_assign_units"),
-                         jsonObject("incidentId", incident.id, "unitIds", ids));
+    co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kAssignUnits,
+                         jsonObject(WindowKey::kIncidentId, incident.id, WindowKey::kUnitIds, ids));
 }
 
 QCoro::Task<> IncidentOverviewView::handleManualTacticMonitorOpen() {
@@ -225,10 +225,11 @@ QCoro::Task<> IncidentOverviewView::handleManualTacticMonitorOpen() {
         incidents.append(i.toMap());
     for (const Unit& u : m_context.store().units())
         units.append(u.toMap());
-    const QJsonObject request = jsonObject("type", QString::fromUtf8("tactic_monitor"), "init_state",
-                                           jsonObject("incidents", incidents, "units", units));
+    const QJsonObject request =
+        jsonObject(WindowKey::kType, WindowType::kTacticMonitor, WindowKey::kInitState,
+                   jsonObject(SnapshotKey::kIncidents, incidents, SnapshotKey::kUnits, units));
     try {
-        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("create_window"), request);
+        co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kCreateWindow, request);
         diagnostic(S(kTacticRequested));
     } catch (...) {
         diagnostic(S(kTacticFailed) + currentExceptionText());

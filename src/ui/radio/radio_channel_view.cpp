@@ -3,6 +3,7 @@
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "ui/radio/radio_channel_edit_dialog.h"
 #include "ui/theme/app_themes.h"
@@ -43,11 +44,10 @@ QColor yellow(bool dark) {
 
 RadioChannelView::RadioChannelView(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
-    m_list =
-        RecordList::build(
-            this, {WindowConfig::getTitleForType(QStringLiteral("settings")), S(kEmpty), S(kAdd), QString()},
-            [this] { showEditChannelDialog(); })
-            .list;
+    m_list = RecordList::build(
+                 this, {WindowConfig::getTitleForType(WindowType::kSettings), S(kEmpty), S(kAdd), QString()},
+                 [this] { showEditChannelDialog(); })
+                 .list;
     connect(&m_context.store(), &IncidentProvider::changed, this, &RadioChannelView::rebuild);
     rebuild();
     ThemeText::apply(this);

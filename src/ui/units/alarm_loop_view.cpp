@@ -3,6 +3,7 @@
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "ui/theme/palette.h"
 #include "ui/units/alarm_loop_edit_dialog.h"
@@ -34,11 +35,10 @@ QString S(const char* utf8) {
 
 AlarmLoopView::AlarmLoopView(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
     // The list is opened from the settings side of the application: that title.
-    m_list =
-        RecordList::build(
-            this, {WindowConfig::getTitleForType(QStringLiteral("settings")), S(kEmpty), S(kAdd), QString()},
-            [this] { showEditAlarmLoopDialog(); })
-            .list;
+    m_list = RecordList::build(
+                 this, {WindowConfig::getTitleForType(WindowType::kSettings), S(kEmpty), S(kAdd), QString()},
+                 [this] { showEditAlarmLoopDialog(); })
+                 .list;
     connect(&m_context.store(), &IncidentProvider::changed, this, &AlarmLoopView::rebuild);
     rebuild();
     ThemeText::apply(this);

@@ -4,6 +4,7 @@
 #include "core/async/detached.h"
 #include "core/geo/map_camera.h"
 #include "core/geo/map_tile_source.h"
+#include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/services/web/geocoding_client.h"
 #include "core/state/incident_provider.h"
@@ -28,7 +29,6 @@
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -169,7 +169,7 @@ void OperationWorkspaceView::installMessageHandler() {
     WindowContext* context = &m_context;
     m_context.port().setMessageHandler(
         [self, context](int, QString method, QJsonValue argument) -> QCoro::Task<QJsonValue> {
-            if (method == QLatin1String("sync_db_state")) {
+            if (method == WindowMethod::kSyncDbState) {
                 if (!self)
                     // The screen went but the window stays: keep the window's mirror current.
                     co_return context->applyStatePush(argument);
@@ -285,15 +285,18 @@ void OperationWorkspaceView::sendDetached(const QString& method, QJsonValue argu
                   });
 }
 
+void OperationWorkspaceView::sendThroughStore(QCoro::Task<> operation) {
+    startDetached(std::move(operation), [](const QString& error) {
+        debugLine(S("[Workspace] Änderung nicht übermittelt: ") + error);
+    });
+}
+
 void OperationWorkspaceView::submitLog() {
     const QString text = m_timeline->input()->text().trimmed();
     if (text.isEmpty())
         return;
-    if (m_isSubWindow)
-        sendDetached(S("add_log_entry"), jsonObject("message", text, "remoteIncidentId",
-                                                    m_incidentId ? QJsonValue(*m_incidentId) : QJsonValue()));
-    else
-        startDetached(m_context.store().addManualLogEntry(text));
+    // A sub-window files the line under its own incident; a page under the active one.
+    sendThroughStore(m_context.store().addManualLogEntry(text, m_incidentId));
     m_timeline->input()->clear();
     scrollToBottom();
 }
@@ -313,19 +316,12 @@ QCoro::Task<> OperationWorkspaceView::runFmsStatusDialog(QString unitId) {
     co_await dialog->exec();
     if (!self || !chosen)
         co_return;
-    if (self->m_isSubWindow)
-        self->sendDetached(S("update_unit_status"),
-                           jsonObject("unitId", unitId, "statusIndex", index(*chosen)));
-    else
-        startDetached(self->m_context.store().updateUnitFmsStatus(unitId, *chosen));
+    self->sendThroughStore(self->m_context.store().updateUnitFmsStatus(unitId, *chosen));
 }
 
 void OperationWorkspaceView::showUnassignUnitDialog(const QString& unitId) {
     // Released at once: a long press is deliberate enough.
-    if (m_isSubWindow)
-        sendDetached(S("unassign_unit"), jsonObject("unitId", unitId));
-    else
-        startDetached(m_context.store().unassignUnit(unitId));
+    sendThroughStore(m_context.store().unassignUnit(unitId));
 }
 
 void OperationWorkspaceView::showRequestUnitDialog() {
@@ -346,20 +342,11 @@ QCoro::Task<> OperationWorkspaceView::runRequestUnitDialog() {
     co_await dialog->exec();
     if (!self || selection.isEmpty())
         co_return;
-    if (self->m_isSubWindow) {
-        const WindowPort port = self->m_context.port();
-        const QJsonValue incidentId = self->m_incidentId ? QJsonValue(*self->m_incidentId) : QJsonValue();
-        const QJsonObject assign =
-            jsonObject("incidentId", incidentId, "unitIds", QJsonArray::fromStringList(selection));
-        const QJsonObject log = jsonObject("message", logText, "remoteIncidentId", incidentId);
-        // The log line follows the binding, so the master files it after the units are in.
-        co_await port.invoke(WindowFacility::kMasterId, S("ipc_assign_units"), assign);
-        co_await port.invoke(WindowFacility::kMasterId, S("add_log_entry"), log);
-    } else {
-        IncidentProvider& store = self->m_context.store();
-        co_await store.assignAdditionalUnits(selection);
-        co_await store.addManualLogEntry(logText);
-    }
+    IncidentProvider& store = self->m_context.store();
+    const std::optional<QString> incidentId = self->m_incidentId;
+    // The log line follows the binding, so the master files it after the units are in.
+    co_await store.assignAdditionalUnits(selection, incidentId);
+    co_await store.addManualLogEntry(logText, incidentId);
 }
 
 void OperationWorkspaceView::showCloseIncidentDialog() {
@@ -383,8 +370,9 @@ QCoro::Task<> OperationWorkspaceView::runCloseIncidentDialog() {
         if (self->m_isSubWindow) {
             const WindowPort port = self->m_context.port();
             const QJsonValue incidentId = self->m_incidentId ? QJsonValue(*self->m_incidentId) : QJsonValue();
-            const QJsonValue answer = co_await port.invoke(WindowFacility::kMasterId, S("close_incident"),
-                                                           jsonObject("incidentId", incidentId));
+            const QJsonValue answer =
+                co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kCloseIncident,
+                                     jsonObject(WindowKey::kIncidentId, incidentId));
             // The master closes this window itself after a successful close.
             closed = answer.isBool() && answer.toBool();
         } else {
@@ -407,7 +395,7 @@ QCoro::Task<> OperationWorkspaceView::runCloseIncidentDialog() {
 void OperationWorkspaceView::triggerWindowFocus() {
     if (!m_incidentId)
         return;
-    sendDetached(S("set_focused_incident"), jsonObject("incidentId", *m_incidentId));
+    sendDetached(WindowMethod::kSetFocusedIncident, jsonObject(WindowKey::kIncidentId, *m_incidentId));
     debugLine(S("[Workspace] Fokus-Signal gesendet für Einsatz-ID: ") + *m_incidentId);
 }
 

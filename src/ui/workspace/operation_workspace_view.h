@@ -85,6 +85,8 @@ private:
     void updateMarker();
     void refreshStreetLayer();
     void sendDetached(const QString& method, QJsonValue argument);
+    // A store change started without waiting; a failure is only logged.
+    void sendThroughStore(QCoro::Task<> operation);
     QCoro::Task<> geocodeIncidentAddress(QString address);
     QCoro::Task<> runFmsStatusDialog(QString unitId);
     QCoro::Task<> runRequestUnitDialog();

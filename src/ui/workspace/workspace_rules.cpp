@@ -1,6 +1,7 @@
 #include "ui/workspace/workspace_rules.h"
 
 #include "core/app/window_config.h"
+#include "core/ipc/window_protocol.h"
 
 #include <QJsonValue>
 #include <QSet>
@@ -9,9 +10,9 @@
 namespace talvorn::WorkspaceRules {
 
 std::optional<QString> incidentIdFromArguments(const QJsonObject& arguments) {
-    const QJsonValue data = arguments.value(QLatin1StringView("data"));
-    const QJsonValue id = data.isObject() ? data.toObject().value(QLatin1StringView("incidentId"))
-                                          : arguments.value(QLatin1StringView("incidentId"));
+    const QJsonValue data = arguments.value(WindowKey::kData);
+    const QJsonValue id = data.isObject() ? data.toObject().value(WindowKey::kIncidentId)
+                                          : arguments.value(WindowKey::kIncidentId);
     if (!id.isString())
         return std::nullopt;
     return id.toString();
@@ -50,7 +51,7 @@ QString followUpLogText(const QList<Unit>& available, const QStringList& selecte
 }
 
 QString title(const Incident& incident) {
-    return WindowConfig::getTitleForType(QStringLiteral("incident_workspace")) + QStringLiteral(": ") +
+    return WindowConfig::getTitleForType(WindowType::kIncidentWorkspace) + QStringLiteral(": ") +
            incident.incidentNumber + QStringLiteral(" - ") + incident.keyword;
 }
 

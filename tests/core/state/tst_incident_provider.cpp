@@ -1,5 +1,6 @@
 #include "core/database/database_helper.h"
 #include "core/ipc/local_window_facility.h"
+#include "core/ipc/window_protocol.h"
 #include "core/model/record_error.h"
 #include "core/state/incident_provider.h"
 #include "core/theme/theme_provider.h"
@@ -490,16 +491,15 @@ private Q_SLOTS:
 
         mirror.selectIncidentForPreparation(mirror.incidents().first());
         QJsonObject full = partial;
-        QJsonObject inc = full[QStringLiteral("incidents")].toArray().first().toObject();
+        QJsonObject inc = full[SnapshotKey::kIncidents].toArray().first().toObject();
         inc[QStringLiteral("keyword")] = QStringLiteral("B3");
         inc[QStringLiteral("assignedUnits")] = QJsonArray();
-        full[QStringLiteral("incidents")] = QJsonArray{inc};
-        full[QStringLiteral("focused_incident_id")] = QStringLiteral("i");
-        full[QStringLiteral("settings")] =
-            QJsonObject{{QStringLiteral("theme_mode"), QStringLiteral("light")}};
-        full[QStringLiteral("radio_channels")] =
+        full[SnapshotKey::kIncidents] = QJsonArray{inc};
+        full[SnapshotKey::kFocusedIncidentId] = QStringLiteral("i");
+        full[SnapshotKey::kSettings] = QJsonObject{{QStringLiteral("theme_mode"), QStringLiteral("light")}};
+        full[SnapshotKey::kRadioChannels] =
             QJsonArray{QJsonObject{{"id", "2"}, {"name", "b"}}, QJsonObject{{"id", "1"}, {"name", "B"}}};
-        full[QStringLiteral("alarm_loops")] = QJsonArray{QJsonObject{{"id", "l"}, {"targetUnitIds", "u,v"}}};
+        full[SnapshotKey::kAlarmLoops] = QJsonArray{QJsonObject{{"id", "l"}, {"targetUnitIds", "u,v"}}};
         mirror.updateRemoteData(full);
         QVERIFY(mirror.incidents().first().assignedUnits.isEmpty()); // the map's own list wins
         QCOMPARE(mirror.activeIncident()->keyword, QStringLiteral("B3"));

@@ -1,5 +1,6 @@
 #include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
+#include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/state/incident_provider.h"
 #include "support/manual_clock.h"
@@ -82,7 +83,8 @@ struct Monitor {
         WindowContext::Options options;
         options.documentsDir = docs.path();
         context = std::make_unique<WindowContext>(facility, 1, options);
-        const QJsonObject args = jsonObject("type", QStringLiteral("alarm_monitor"), "init_state", initState);
+        const QJsonObject args =
+            jsonObject(WindowKey::kType, WindowType::kAlarmMonitor, WindowKey::kInitState, initState);
         context->startSubWindow(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
         view = std::make_unique<AlarmMonitorView>(*context, nullptr, &clock);
         view->resize(1920, 1080);

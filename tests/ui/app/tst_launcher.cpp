@@ -2,6 +2,7 @@
 // real window facility with a database in a temporary folder.
 #include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "ui/app/app_window.h"
 #include "ui/app/placeholder_page.h"
@@ -109,7 +110,8 @@ private Q_SLOTS:
         QStringList keys = launcher->initialState().keys();
         keys.sort();
         QCOMPARE(keys,
-                 (QStringList{"alarm_loops", "focused_incident_id", "incidents", "radio_channels", "units"}));
+                 (QStringList{SnapshotKey::kAlarmLoops, SnapshotKey::kFocusedIncidentId,
+                              SnapshotKey::kIncidents, SnapshotKey::kRadioChannels, SnapshotKey::kUnits}));
         // Before the first push the new window has no settings at all.
         QTest::mouseClick(tile(QStringLiteral("Einstellungen")), Qt::LeftButton);
         QTRY_COMPARE(m_facility->subWindowIds().size(), 1);

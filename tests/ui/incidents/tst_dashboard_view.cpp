@@ -1,5 +1,6 @@
 // The dashboard sub-window against a master with a real database: filters,
 // search, order, row cards, dialogs and the pages it opens.
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "support/run_task.h"
 #include "support/ui_harness.h"
@@ -39,7 +40,7 @@ struct Fixture {
     DashboardView* view = nullptr;
 
     bool open() {
-        window = h.openSubWindow(QStringLiteral("dashboard"));
+        window = h.openSubWindow(WindowType::kDashboard);
         view = window ? window->findChild<DashboardView*>() : nullptr;
         return view != nullptr;
     }

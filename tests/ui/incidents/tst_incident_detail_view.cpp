@@ -1,5 +1,6 @@
 // The incident detail page of a dashboard sub-window against a master with a
 // real database: record card, edit mode with form isolation, delete, take-over.
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "support/run_task.h"
 #include "support/ui_harness.h"
@@ -56,7 +57,7 @@ struct Fixture {
 
     IncidentDetailView* open(const Incident& incident) {
         if (!window) {
-            window = h.openSubWindow(QStringLiteral("dashboard"));
+            window = h.openSubWindow(WindowType::kDashboard);
             dashboard = window ? window->findChild<DashboardView*>() : nullptr;
             stack = dashboard ? PageStack::of(dashboard) : nullptr;
             if (!stack)

@@ -1,5 +1,6 @@
 #include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
+#include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/state/incident_provider.h"
 #include "support/temp_documents.h"
@@ -54,7 +55,7 @@ QJsonObject snapshot(const QList<Incident>& incidents, const QList<Unit>& units)
         is.append(i.toMap());
     for (const Unit& u : units)
         us.append(u.toMap());
-    return jsonObject("incidents", is, "units", us);
+    return jsonObject(SnapshotKey::kIncidents, is, SnapshotKey::kUnits, us);
 }
 
 QStringList ids(const QList<Incident>& incidents) {
@@ -74,7 +75,7 @@ public:
 };
 
 // An overview sub-window (id 1) talking to a master (id 0) that only records
-// what it is sent. "ipc_activate_incident" answers late, like a real first alarm.
+// what it is sent. The activation answers late, like a real first alarm.
 struct Overview {
     struct Message {
         QString method;
@@ -97,7 +98,7 @@ struct Overview {
             events.append(method);
             if (method == failOn)
                 throw std::runtime_error("master refused");
-            if (method == QLatin1String("ipc_activate_incident")) {
+            if (method == WindowMethod::kActivateIncident) {
                 co_await QCoro::sleepFor(150ms);
                 events.append(QStringLiteral("answered ") + method);
             }
@@ -107,7 +108,7 @@ struct Overview {
         options.documentsDir = docs.path();
         context = std::make_unique<WindowContext>(facility, 1, options);
         const QJsonObject args =
-            jsonObject("type", QStringLiteral("incident_overview"), "init_state", initState);
+            jsonObject(WindowKey::kType, WindowType::kIncidentOverview, WindowKey::kInitState, initState);
         context->startSubWindow(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
         view = std::make_unique<IncidentOverviewView>(*context);
         view->resize(1000, 700);
@@ -204,11 +205,11 @@ private Q_SLOTS:
 
         // A push rebuilds the list: the prepared incident is now active.
         QJsonObject state = standardState();
-        QJsonArray incidents = state.value(QStringLiteral("incidents")).toArray();
+        QJsonArray incidents = state.value(SnapshotKey::kIncidents).toArray();
         QJsonObject first = incidents[0].toObject();
         first.insert(QStringLiteral("status"), QStringLiteral("active"));
         incidents[0] = first;
-        state.insert(QStringLiteral("incidents"), incidents);
+        state.insert(SnapshotKey::kIncidents, incidents);
         o.view->filterControl()->segment(2)->click();
         o.context->store().updateRemoteData(state);
         QTRY_COMPARE(o.rowIds(), (QStringList{kPrepared, kActive}));
@@ -228,17 +229,20 @@ private Q_SLOTS:
         o.view->rowFor(kPrepared)->startButton()->click();
         QCOMPARE(o.context->store().activeIncident()->id, kPrepared); // at once, before any answer
         QTRY_COMPARE(o.methods().size(), 3);
-        QCOMPARE(o.events, (QStringList{"set_focused_incident", "ipc_activate_incident",
-                                        "answered ipc_activate_incident", "create_window"}));
-        QCOMPARE(o.sent[0].argument.toObject(), jsonObject("incidentId", kPrepared));
-        QCOMPARE(o.sent[1].argument.toObject(), jsonObject("incidentId", kPrepared));
-        QCOMPARE(o.sent[2].argument.toObject(), jsonObject("type", QStringLiteral("incident_workspace"),
-                                                           "data", jsonObject("incidentId", kPrepared)));
+        QCOMPARE(o.events,
+                 (QStringList{WindowMethod::kSetFocusedIncident, WindowMethod::kActivateIncident,
+                              QStringLiteral("answered ") + QString(WindowMethod::kActivateIncident),
+                              WindowMethod::kCreateWindow}));
+        QCOMPARE(o.sent[0].argument.toObject(), jsonObject(WindowKey::kIncidentId, kPrepared));
+        QCOMPARE(o.sent[1].argument.toObject(), jsonObject(WindowKey::kIncidentId, kPrepared));
+        QCOMPARE(o.sent[2].argument.toObject(),
+                 jsonObject(WindowKey::kType, WindowType::kIncidentWorkspace, WindowKey::kData,
+                            jsonObject(WindowKey::kIncidentId, kPrepared)));
     }
 
     void failedActivationEndsTheLaunch() {
         Overview o(standardState());
-        o.failOn = QStringLiteral("ipc_activate_incident");
+        o.failOn = WindowMethod::kActivateIncident;
         QTest::ignoreMessage(
             QtDebugMsg,
             QRegularExpression(QStringLiteral(
@@ -246,7 +250,8 @@ private Q_SLOTS:
         o.view->startAlarm(o.context->store().incidents().first());
         QTRY_COMPARE(o.methods().size(), 2);
         QTest::qWait(100);
-        QCOMPARE(o.methods(), (QStringList{"set_focused_incident", "ipc_activate_incident"}));
+        QCOMPARE(o.methods(),
+                 (QStringList{WindowMethod::kSetFocusedIncident, WindowMethod::kActivateIncident}));
     }
 
     void titleTapReopensOnlyActiveIncidents() {
@@ -256,9 +261,10 @@ private Q_SLOTS:
         QVERIFY(o.sent.isEmpty());
 
         QTest::mouseClick(o.view->rowFor(kActive)->titleArea(), Qt::LeftButton);
-        QTRY_COMPARE(o.methods(), (QStringList{"set_focused_incident", "create_window"}));
-        QCOMPARE(o.sent[1].argument.toObject().value(QStringLiteral("type")).toString(),
-                 QStringLiteral("incident_workspace"));
+        QTRY_COMPARE(o.methods(),
+                     (QStringList{WindowMethod::kSetFocusedIncident, WindowMethod::kCreateWindow}));
+        QCOMPARE(o.sent[1].argument.toObject().value(WindowKey::kType).toString(),
+                 WindowType::kIncidentWorkspace);
         // The open button asks for a further window each time.
         o.view->rowFor(kActive)->openButton()->click();
         QTRY_COMPARE(o.methods().size(), 4);
@@ -278,9 +284,9 @@ private Q_SLOTS:
         dialog->rows()[1]->click();
         dialog->rows()[0]->click();
         dialog->assignButton()->click();
-        QTRY_COMPARE(o.methods(), QStringList{"ipc_assign_units"});
+        QTRY_COMPARE(o.methods(), QStringList{WindowMethod::kAssignUnits});
         QCOMPARE(o.sent[0].argument.toObject(),
-                 jsonObject("incidentId", kActive, "unitIds",
+                 jsonObject(WindowKey::kIncidentId, kActive, WindowKey::kUnitIds,
                             QJsonArray{QStringLiteral("u5"), QStringLiteral("u4")}));
     }
 
@@ -319,13 +325,13 @@ private Q_SLOTS:
         Overview o(standardState());
         QCOMPARE(o.view->tacticMonitorButton()->toolTip(), QString::fromUtf8("Taktischen Monitor öffnen"));
         o.view->tacticMonitorButton()->click();
-        QTRY_COMPARE(o.methods(), QStringList{"create_window"});
+        QTRY_COMPARE(o.methods(), QStringList{WindowMethod::kCreateWindow});
         const QJsonObject arg = o.sent[0].argument.toObject();
-        QCOMPARE(arg.value(QStringLiteral("type")).toString(), QStringLiteral("tactic_monitor"));
-        const QJsonObject init = arg.value(QStringLiteral("init_state")).toObject();
-        QCOMPARE(init.keys(), (QStringList{"incidents", "units"}));
-        QCOMPARE(init.value(QStringLiteral("incidents")).toArray().size(), 3);
-        QCOMPARE(init.value(QStringLiteral("units")).toArray().size(), 5);
+        QCOMPARE(arg.value(WindowKey::kType).toString(), WindowType::kTacticMonitor);
+        const QJsonObject init = arg.value(WindowKey::kInitState).toObject();
+        QCOMPARE(init.keys(), (QStringList{SnapshotKey::kIncidents, SnapshotKey::kUnits}));
+        QCOMPARE(init.value(SnapshotKey::kIncidents).toArray().size(), 3);
+        QCOMPARE(init.value(SnapshotKey::kUnits).toArray().size(), 5);
     }
 };
 

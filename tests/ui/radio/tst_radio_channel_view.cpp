@@ -1,4 +1,5 @@
 // The radio channel page of a dashboard sub-window against a master with a real database.
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "support/run_task.h"
 #include "support/ui_harness.h"
@@ -23,7 +24,7 @@ using namespace talvorn::test;
 
 namespace {
 RadioChannelView* openChannels(UiHarness& h) {
-    AppWindow* w = h.openSubWindow(QStringLiteral("dashboard"));
+    AppWindow* w = h.openSubWindow(WindowType::kDashboard);
     QAbstractButton* action = w ? findButton(w, QStringLiteral("Funkkanäle verwalten")) : nullptr;
     if (!action)
         return nullptr;

@@ -1,4 +1,5 @@
 // Unit management in a dashboard sub-window against a master with a real database.
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "support/run_task.h"
 #include "support/ui_harness.h"
@@ -25,7 +26,7 @@ using namespace talvorn::test;
 namespace {
 
 UnitManagementView* openUnits(UiHarness& h) {
-    AppWindow* w = h.openSubWindow(QStringLiteral("dashboard"));
+    AppWindow* w = h.openSubWindow(WindowType::kDashboard);
     if (!w)
         return nullptr;
     QAbstractButton* action = findButton(w, QStringLiteral("Fahrzeuge verwalten"));

@@ -2,6 +2,7 @@
 // window (messages to the master) and as a page (the store's operations), with
 // tiles and address search from a local web server.
 #include "core/geo/map_camera.h"
+#include "core/ipc/window_protocol.h"
 #include "core/services/report/incident_report_service.h"
 #include "core/services/web/geocoding_usage_policy.h"
 #include "core/state/incident_provider.h"
@@ -42,8 +43,6 @@ using namespace talvorn::test;
 
 namespace {
 
-const QString kWorkspace = QStringLiteral("incident_workspace");
-
 Unit unit(const QString& id, const QString& callsign, FmsStatus status = FmsStatus::Status2ReadyStation,
           std::optional<QString> incidentId = std::nullopt) {
     Unit u;
@@ -68,8 +67,8 @@ Incident incident(const QString& id, const QString& address) {
 }
 
 QJsonObject workspaceArguments(const QString& incidentId) {
-    return QJsonObject{{QStringLiteral("type"), kWorkspace},
-                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("incidentId"), incidentId}}}};
+    return QJsonObject{{WindowKey::kType, WindowType::kIncidentWorkspace},
+                       {WindowKey::kData, QJsonObject{{WindowKey::kIncidentId, incidentId}}}};
 }
 
 // The master with its report writer; tiles and address search served locally.
@@ -462,7 +461,7 @@ private Q_SLOTS:
         Fixture f;
         const Incident i =
             f.seedActive(incident("8", "Am Markt 8"), {unit("a", "A", FmsStatus::Status3Assigned)});
-        AppWindow* dashboard = f.h.openSubWindow(QStringLiteral("dashboard"));
+        AppWindow* dashboard = f.h.openSubWindow(WindowType::kDashboard);
         QVERIFY(dashboard);
         auto* stack = dashboard->findChild<PageStack*>();
         QVERIFY(stack);

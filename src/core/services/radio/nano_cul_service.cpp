@@ -3,6 +3,7 @@
 #include "core/async/detached.h"
 #include "core/async/precise_sleep.h"
 #include "core/ipc/window_facility.h"
+#include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/services/radio/serial_line.h"
 
@@ -144,10 +145,10 @@ void NanoCulService::onReadFailed(const QString&) {
 void NanoCulService::broadcastHardwareStateToSubWindows() {
     if (!m_windowPort)
         return;
-    const QJsonObject state = jsonObject("connected", m_connected, "firmware", m_firmware, "baud", m_baud);
+    const QJsonObject state = jsonObject(WindowKey::kConnected, m_connected, WindowKey::kFirmware, m_firmware,
+                                         WindowKey::kBaud, m_baud);
     for (int id : m_windowPort->facility().subWindowIds())
-        startDetached(m_windowPort->invoke(id, QStringLiteral("sync_cul_state"), state),
-                      [](const QString&) {});
+        startDetached(m_windowPort->invoke(id, WindowMethod::kSyncCulState, state), [](const QString&) {});
 }
 
 } // namespace talvorn

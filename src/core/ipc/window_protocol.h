@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QLatin1StringView>
+
+// The names that cross the window channel: methods, the keys of their
+// arguments and answers, window types and the keys of the state snapshot.
+// Sender and receiver both spell a name through this header, so a misspelt
+// name fails to compile instead of going unanswered.
+namespace talvorn {
+
+namespace WindowMethod {
+// Handled by the master hub.
+inline constexpr QLatin1StringView kGetState{"getState"};
+inline constexpr QLatin1StringView kCreateWindow{"create_window"};
+inline constexpr QLatin1StringView kSetFocusedIncident{"set_focused_incident"};
+inline constexpr QLatin1StringView kAddLogEntry{"add_log_entry"};
+inline constexpr QLatin1StringView kUpdateUnitStatus{"update_unit_status"};
+inline constexpr QLatin1StringView kOpenBrowserUrl{"open_browser_url"};
+inline constexpr QLatin1StringView kUnassignUnit{"unassign_unit"};
+inline constexpr QLatin1StringView kCloseIncident{"close_incident"};
+inline constexpr QLatin1StringView kCloseActiveIncident{"ipc_close_active_incident"};
+inline constexpr QLatin1StringView kReopenIncident{"ipc_reopen_incident"};
+inline constexpr QLatin1StringView kAssignUnits{"ipc_assign_units"};
+inline constexpr QLatin1StringView kActivateIncident{"ipc_activate_incident"};
+inline constexpr QLatin1StringView kSaveIncident{"ipc_save_incident"};
+inline constexpr QLatin1StringView kDeleteIncident{"ipc_delete_incident"};
+inline constexpr QLatin1StringView kReactivateIncident{"ipc_reactivate_incident_draft"};
+inline constexpr QLatin1StringView kTriggerAlarmAudio{"trigger_alarm_audio"};
+inline constexpr QLatin1StringView kCulConnect{"cul_connect"};
+inline constexpr QLatin1StringView kCulDisconnect{"cul_disconnect"};
+inline constexpr QLatin1StringView kGetPrinters{"get_printers"};
+inline constexpr QLatin1StringView kSaveSetting{"ipc_save_setting"};
+inline constexpr QLatin1StringView kReprintAlarmFax{"ipc_reprint_alarm_fax"};
+inline constexpr QLatin1StringView kSaveUnit{"ipc_save_unit"};
+inline constexpr QLatin1StringView kDeleteUnit{"ipc_delete_unit"};
+inline constexpr QLatin1StringView kSaveRadioChannel{"ipc_save_radio_channel"};
+inline constexpr QLatin1StringView kDeleteRadioChannel{"ipc_delete_radio_channel"};
+inline constexpr QLatin1StringView kSaveAlarmLoop{"ipc_save_alarm_loop"};
+inline constexpr QLatin1StringView kDeleteAlarmLoop{"ipc_delete_alarm_loop"};
+inline constexpr QLatin1StringView kLogMessage{"ipc_log_message"};
+
+// Handled by sub-windows.
+inline constexpr QLatin1StringView kGetWindowType{"get_window_type"};
+inline constexpr QLatin1StringView kSyncDbState{"sync_db_state"};
+// Sent by the radio-stick service; no window acts on it.
+inline constexpr QLatin1StringView kSyncCulState{"sync_cul_state"};
+} // namespace WindowMethod
+
+// Keys of message arguments and answers, and of the window argument map.
+namespace WindowKey {
+inline constexpr QLatin1StringView kIncidentId{"incidentId"};
+inline constexpr QLatin1StringView kRemoteIncidentId{"remoteIncidentId"};
+inline constexpr QLatin1StringView kUnitId{"unitId"};
+inline constexpr QLatin1StringView kUnitIds{"unitIds"};
+inline constexpr QLatin1StringView kStatusIndex{"statusIndex"};
+inline constexpr QLatin1StringView kMessage{"message"};
+inline constexpr QLatin1StringView kUrl{"url"};
+inline constexpr QLatin1StringView kKey{"key"};
+inline constexpr QLatin1StringView kValue{"value"};
+inline constexpr QLatin1StringView kText{"text"};
+inline constexpr QLatin1StringView kPort{"port"};
+inline constexpr QLatin1StringView kTargetBaud{"targetBaud"};
+// Answers.
+inline constexpr QLatin1StringView kSuccess{"success"};
+inline constexpr QLatin1StringView kState{"state"};
+inline constexpr QLatin1StringView kName{"name"};
+inline constexpr QLatin1StringView kIsDefault{"isDefault"};
+// "sync_cul_state".
+inline constexpr QLatin1StringView kConnected{"connected"};
+inline constexpr QLatin1StringView kFirmware{"firmware"};
+inline constexpr QLatin1StringView kBaud{"baud"};
+// The window argument map a new window starts with.
+inline constexpr QLatin1StringView kType{"type"};
+inline constexpr QLatin1StringView kInitState{"init_state"};
+inline constexpr QLatin1StringView kData{"data"};
+} // namespace WindowKey
+
+namespace WindowType {
+inline constexpr QLatin1StringView kDashboard{"dashboard"};
+inline constexpr QLatin1StringView kIncidentWorkspace{"incident_workspace"};
+inline constexpr QLatin1StringView kAlarmMonitor{"alarm_monitor"};
+inline constexpr QLatin1StringView kIncidentOverview{"incident_overview"};
+inline constexpr QLatin1StringView kSettings{"settings"};
+inline constexpr QLatin1StringView kTacticMonitor{"tactic_monitor"};
+inline constexpr QLatin1StringView kCreateIncident{"create_incident"};
+} // namespace WindowType
+
+// The state snapshot ("getState", "sync_db_state", "init_state").
+namespace SnapshotKey {
+inline constexpr QLatin1StringView kFocusedIncidentId{"focused_incident_id"};
+inline constexpr QLatin1StringView kIncidents{"incidents"};
+inline constexpr QLatin1StringView kUnits{"units"};
+inline constexpr QLatin1StringView kRadioChannels{"radio_channels"};
+inline constexpr QLatin1StringView kAlarmLoops{"alarm_loops"};
+inline constexpr QLatin1StringView kSettings{"settings"};
+} // namespace SnapshotKey
+
+} // namespace talvorn
