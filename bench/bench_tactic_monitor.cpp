@@ -5,6 +5,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
+#include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/state/incident_provider.h"
 #include "ui/tactic_monitor/tactic_monitor_view.h"
@@ -82,8 +83,8 @@ QJsonObject dayState(bool allLogOnFocus, int pushes) {
                 inc.assignedUnits.append(u);
         incidents.append(inc.toMap());
     }
-    return jsonObject("incidents", incidents, "units", units, "settings", settings(), "focused_incident_id",
-                      QStringLiteral("inc-0"));
+    return jsonObject(SnapshotKey::kIncidents, incidents, SnapshotKey::kUnits, units, SnapshotKey::kSettings,
+                      settings(), SnapshotKey::kFocusedIncidentId, QStringLiteral("inc-0"));
 }
 
 struct Monitor {
@@ -96,7 +97,8 @@ struct Monitor {
         WindowContext::Options options;
         options.documentsDir = documents.path();
         context = std::make_unique<WindowContext>(facility, 1, options);
-        const QJsonObject args = jsonObject("type", QStringLiteral("tactic_monitor"), "init_state", initial);
+        const QJsonObject args =
+            jsonObject(WindowKey::kType, WindowType::kTacticMonitor, WindowKey::kInitState, initial);
         context->startSubWindow(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)));
         view = std::make_unique<TacticMonitorView>(*context);
         view->resize(1920, 1080);

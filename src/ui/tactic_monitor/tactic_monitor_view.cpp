@@ -3,6 +3,7 @@
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/ipc/window_protocol.h"
 #include "core/platform/clock.h"
 #include "core/services/weather/radar_client.h"
 #include "core/services/weather/weather_client.h"
@@ -29,7 +30,6 @@
 namespace talvorn {
 
 namespace {
-const QString kWindowType = QStringLiteral("tactic_monitor");
 const QString kWaiting = QStringLiteral("Warten auf Einsatzfokus...");
 const QString kTemperaturePlaceholder = QStringLiteral("--°C");
 const QString kConditionPlaceholder = QStringLiteral("Lade Daten...");
@@ -85,7 +85,7 @@ TacticMonitorView::TacticMonitorView(WindowContext& context, QWidget* parent, Cl
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    m_titleBar = new ScreenTitleBar(WindowConfig::getTitleForType(kWindowType), this);
+    m_titleBar = new ScreenTitleBar(WindowConfig::getTitleForType(WindowType::kTacticMonitor), this);
     m_titleBar->setColors(kTitleBar, Qt::white);
     root->addWidget(m_titleBar);
 

@@ -1,6 +1,7 @@
 // The tactic monitor in its own window against a master with a real database;
 // tiles, radar, weather and address search come from a local web server.
 #include "core/geo/map_camera.h"
+#include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/services/web/geocoding_usage_policy.h"
 #include "core/state/incident_provider.h"
@@ -144,8 +145,9 @@ struct Fixture {
             incidents.append(i.toMap());
         for (const Unit& u : master().units())
             units.append(u.toMap());
-        window = h->openSubWindow(jsonObject("type", QStringLiteral("tactic_monitor"), "init_state",
-                                             jsonObject("incidents", incidents, "units", units)));
+        window = h->openSubWindow(
+            jsonObject(WindowKey::kType, WindowType::kTacticMonitor, WindowKey::kInitState,
+                       jsonObject(SnapshotKey::kIncidents, incidents, SnapshotKey::kUnits, units)));
         view = window ? window->findChild<TacticMonitorView*>() : nullptr;
         if (!view)
             return false;
@@ -157,9 +159,9 @@ struct Fixture {
     }
 
     void focus(const std::optional<QString>& id) {
-        runTask(h->facility().invoke(WindowFacility::kMasterId, WindowFacility::kMasterId,
-                                     QStringLiteral("set_focused_incident"),
-                                     jsonObject("incidentId", id ? QJsonValue(*id) : QJsonValue())));
+        runTask(h->facility().invoke(
+            WindowFacility::kMasterId, WindowFacility::kMasterId, WindowMethod::kSetFocusedIncident,
+            jsonObject(WindowKey::kIncidentId, id ? QJsonValue(*id) : QJsonValue())));
     }
 
     int requests(const char* path) const {
