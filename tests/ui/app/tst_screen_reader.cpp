@@ -1,5 +1,6 @@
 // The screens as a screen reader meets them: through the accessibility
 // interfaces only, with their actions and names.
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "support/run_task.h"
 #include "support/ui_harness.h"
@@ -80,10 +81,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("segment");
         QTest::addColumn<int>("rows");
         // One incident of each status: which segment shows how many.
-        QTest::newRow("dashboard Vorbereitung") << "dashboard" << 1 << 1;
-        QTest::newRow("dashboard Archiv") << "dashboard" << 3 << 1;
-        QTest::newRow("overview Aktiv") << "incident_overview" << 2 << 1;
-        QTest::newRow("overview Archiv") << "incident_overview" << 3 << 1;
+        QTest::newRow("dashboard Vorbereitung") << QString(WindowType::kDashboard) << 1 << 1;
+        QTest::newRow("dashboard Archiv") << QString(WindowType::kDashboard) << 3 << 1;
+        QTest::newRow("overview Aktiv") << QString(WindowType::kIncidentOverview) << 2 << 1;
+        QTest::newRow("overview Archiv") << QString(WindowType::kIncidentOverview) << 3 << 1;
     }
     void filterSegmentsApplyThroughTheirAction() {
         QFETCH(QString, windowType);
@@ -97,7 +98,7 @@ private Q_SLOTS:
             makeIncident(QStringLiteral("2025-003"), QStringLiteral("B3"), IncidentStatus::Closed)));
         AppWindow* window = h.openSubWindow(windowType);
         QVERIFY(window);
-        QWidget* screen = windowType == QLatin1String("dashboard")
+        QWidget* screen = windowType == WindowType::kDashboard
                               ? static_cast<QWidget*>(window->findChild<DashboardView*>())
                               : window->findChild<IncidentOverviewView*>();
         QVERIFY(waitUntil([&] { return window->context().store().incidents().size() == 3; }));
@@ -127,7 +128,7 @@ private Q_SLOTS:
 
         QCOMPARE(ligatureNames(&h.master()), QStringList());
 
-        AppWindow* dashboardWindow = h.openSubWindow(QStringLiteral("dashboard"));
+        AppWindow* dashboardWindow = h.openSubWindow(WindowType::kDashboard);
         QVERIFY(dashboardWindow);
         auto* dashboard = dashboardWindow->findChild<DashboardView*>();
         QVERIFY(waitUntil([&] { return listedRows(dashboard) == 1; }));
@@ -149,14 +150,14 @@ private Q_SLOTS:
         dashboard->openIncidentDetail(incident);
         QCOMPARE(ligatureNames(dashboardWindow), QStringList());
 
-        for (const QString& type : {QStringLiteral("incident_overview"), QStringLiteral("alarm_monitor")}) {
+        for (const QString type : {WindowType::kIncidentOverview, WindowType::kAlarmMonitor}) {
             AppWindow* window = h.openSubWindow(type);
             QVERIFY(window);
             QCOMPARE(ligatureNames(window), QStringList());
         }
         AppWindow* workspace = h.openSubWindow(
-            QJsonObject{{QStringLiteral("type"), QStringLiteral("incident_workspace")},
-                        {QStringLiteral("data"), QJsonObject{{QStringLiteral("incidentId"), incident.id}}}});
+            QJsonObject{{WindowKey::kType, WindowType::kIncidentWorkspace},
+                        {WindowKey::kData, QJsonObject{{WindowKey::kIncidentId, incident.id}}}});
         QVERIFY(workspace);
         auto* view = workspace->findChild<OperationWorkspaceView*>();
         QVERIFY(waitUntil([&] { return !view->isWaitingForIncident(); }));
