@@ -2,6 +2,7 @@
 #include "core/ipc/local_window_facility.h"
 #include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
+#include "core/json/json_object.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "support/headless_windows.h"
@@ -59,6 +60,53 @@ QStringList ids(const QList<Unit>& units) {
 
 std::optional<Incident> findIn(const IncidentProvider& store, const QString& id) {
     return store.findIncident(id);
+}
+
+// One message for every method the master answers, with the answer it gives
+// on the seeded station. Structured answers are compared by kind only.
+struct MasterMessage {
+    QLatin1StringView method;
+    QJsonValue argument;
+    QJsonValue answer;
+};
+
+QList<MasterMessage> masterMessages() {
+    namespace M = WindowMethod;
+    namespace K = WindowKey;
+    const RadioChannel channel{S("k1"), S("Kanal 1"), std::nullopt};
+    AlarmLoop loop;
+    loop.id = S("l1");
+    loop.targetUnitIds = {S("a")};
+    return {
+        {M::kGetState, {}, QJsonObject()},
+        {M::kCreateWindow, QJsonObject{{K::kType, WindowType::kSettings}}, true},
+        {M::kSetFocusedIncident, QJsonObject{{K::kIncidentId, S("i")}}, QJsonObject()},
+        {M::kAddLogEntry, QJsonObject{{K::kMessage, S("Lage")}, {K::kRemoteIncidentId, S("i")}}, true},
+        {M::kUpdateUnitStatus, QJsonObject{{K::kUnitId, S("a")}, {K::kStatusIndex, 3}}, true},
+        {M::kOpenBrowserUrl, QJsonObject{{K::kUrl, S("file:///tmp")}}, true},
+        {M::kUnassignUnit, QJsonObject{{K::kUnitId, S("a")}}, true},
+        {M::kCloseIncident, QJsonObject{{K::kIncidentId, S("nope")}}, false},
+        {M::kCloseActiveIncident, {}, false},
+        {M::kReopenIncident, S("j"), true},
+        {M::kAssignUnits, QJsonObject{{K::kIncidentId, S("j")}, {K::kUnitIds, QJsonArray{S("c")}}}, true},
+        {M::kActivateIncident, QJsonObject{{K::kIncidentId, S("j")}}, true},
+        {M::kSaveIncident, incident(S("j")).toMap(), true},
+        {M::kDeleteIncident, S("j"), true},
+        {M::kReactivateIncident, S("j"), true},
+        {M::kTriggerAlarmAudio, QJsonObject{{K::kText, S("")}}, true},
+        {M::kCulConnect, QJsonObject{{K::kPort, S("")}}, false},
+        {M::kCulDisconnect, {}, true},
+        {M::kGetPrinters, {}, QJsonArray()},
+        {M::kSaveSetting, QJsonObject{{K::kKey, S("theme_mode")}, {K::kValue, S("light")}}, true},
+        {M::kReprintAlarmFax, QJsonObject{{K::kIncidentId, S("i")}}, true},
+        {M::kSaveUnit, unit(S("d")).toMap(), true},
+        {M::kDeleteUnit, S("c"), true},
+        {M::kSaveRadioChannel, channel.toMap(), true},
+        {M::kDeleteRadioChannel, S("k1"), true},
+        {M::kSaveAlarmLoop, loop.toMap(), true},
+        {M::kDeleteAlarmLoop, S("l1"), true},
+        {M::kLogMessage, S("hallo"), true},
+    };
 }
 
 } // namespace
@@ -203,7 +251,8 @@ private Q_SLOTS:
         WindowContext::Options options;
         options.documentsDir = m_docs->path();
         WindowContext w(lonely, 1, options);
-        w.startSubWindow(S(R"({"type":"dashboard"})"));
+        w.startSubWindow(
+            QString::fromUtf8(QJsonDocument(jsonObject(WindowKey::kType, WindowType::kDashboard)).toJson()));
         QVERIFY_THROWS_EXCEPTION(WindowChannelError, runTask(w.store().saveUnit(unit(S("x")))));
         QVERIFY(w.store().units().isEmpty());
     }
@@ -282,11 +331,45 @@ private Q_SLOTS:
             QTRY_VERIFY(masterLog().contains(S("] [ERROR] [IPC-SubWindow] Live-Sync Fehler | Fehler: ")));
     }
 
+    void everyMasterMethodIsAnswered_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QJsonValue>("argument");
+        QTest::addColumn<QJsonValue>("answer");
+        for (const MasterMessage& m : masterMessages())
+            QTest::newRow(m.method.data()) << QString(m.method) << m.argument << m.answer;
+    }
+    void everyMasterMethodIsAnswered() {
+        QFETCH(QString, method);
+        QFETCH(QJsonValue, argument);
+        QFETCH(QJsonValue, answer);
+        seed();
+        const int id = open(WindowType::kDashboard);
+        const QJsonValue got = call(id, 0, method, argument);
+        if (answer.isBool())
+            QCOMPARE(got, answer);
+        else
+            QCOMPARE(got.type(), answer.type());
+    }
+
+    // The messages above and the hub's table name the same methods.
+    void masterMessagesCoverTheHubsTable() {
+        QStringList sent;
+        for (const MasterMessage& m : masterMessages())
+            sent << QString(m.method);
+        QStringList handled;
+        for (QLatin1StringView m : MasterHub::handledMethods())
+            handled << QString(m);
+        sent.sort();
+        handled.sort();
+        QCOMPARE(sent, handled);
+    }
+
     void unlistedMethods() {
         const int id = open(WindowType::kDashboard);
         QVERIFY(call(id, 0, "no_such_method", S("x")).isNull());
         QCOMPARE(call(0, id, "no_such_method"), QJsonValue(false));
-        QCOMPARE(call(0, id, WindowMethod::kSyncCulState, obj(R"({"connected":true})")), QJsonValue(false));
+        QCOMPARE(call(0, id, WindowMethod::kSyncCulState, jsonObject(WindowKey::kConnected, true)),
+                 QJsonValue(false));
     }
 
     void updateUnitStatusArguments_data() {
@@ -296,6 +379,8 @@ private Q_SLOTS:
         QTest::newRow("-1") << QJsonValue(-1) << -1;
         QTest::newRow("abc") << QJsonValue(S("abc")) << -1;
         QTest::newRow("2.5") << QJsonValue(2.5) << -1;
+        QTest::newRow("1e300") << QJsonValue(1e300) << -1;
+        QTest::newRow("-1e300") << QJsonValue(-1e300) << -1;
         QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << -1;
         QTest::newRow("\"3\"") << QJsonValue(S("3")) << 3;
         QTest::newRow("0") << QJsonValue(0) << 0;
@@ -324,8 +409,9 @@ private Q_SLOTS:
     void unknownUnitStatusFailsTheCall() {
         seed();
         const int id = open(WindowType::kIncidentWorkspace);
-        QVERIFY_THROWS_EXCEPTION(WindowChannelError, call(id, 0, WindowMethod::kUpdateUnitStatus,
-                                                          obj(R"({"unitId":"ghost","statusIndex":2})")));
+        QVERIFY_THROWS_EXCEPTION(
+            WindowChannelError, call(id, 0, WindowMethod::kUpdateUnitStatus,
+                                     jsonObject(WindowKey::kUnitId, S("ghost"), WindowKey::kStatusIndex, 2)));
     }
 
     void closeIncidentFromWorkspace() {
@@ -334,13 +420,15 @@ private Q_SLOTS:
         runTask(masterStore().updateUnitFmsStatus(S("a"), FmsStatus::Status3Assigned));
         const int ws = open(WindowType::kIncidentWorkspace);
 
-        QCOMPARE(call(ws, 0, WindowMethod::kCloseIncident, obj(R"({"incidentId":"i"})")), QJsonValue(false));
+        QCOMPARE(call(ws, 0, WindowMethod::kCloseIncident, jsonObject(WindowKey::kIncidentId, S("i"))),
+                 QJsonValue(false));
         QVERIFY(m_windows->facility().isOpen(ws));
         QVERIFY(!m_windows->control(ws).closed);
         QVERIFY(m_report->calls.isEmpty());
 
         runTask(masterStore().updateUnitFmsStatus(S("a"), FmsStatus::Status1ReadyRadio));
-        QCOMPARE(call(ws, 0, WindowMethod::kCloseIncident, obj(R"({"incidentId":"i"})")), QJsonValue(true));
+        QCOMPARE(call(ws, 0, WindowMethod::kCloseIncident, jsonObject(WindowKey::kIncidentId, S("i"))),
+                 QJsonValue(true));
         QVERIFY(m_windows->control(ws).closed);
         QVERIFY(!m_windows->facility().isOpen(ws));
         QVERIFY(!m_windows->facility().subWindowIds().contains(ws));
@@ -355,14 +443,15 @@ private Q_SLOTS:
         const int ws = open(WindowType::kIncidentWorkspace);
         const int other = open(WindowType::kAlarmMonitor);
 
-        QCOMPARE(call(ws, 0, WindowMethod::kCloseIncident, obj(R"({"incidentId":"i"})")), QJsonValue(true));
+        QCOMPARE(call(ws, 0, WindowMethod::kCloseIncident, jsonObject(WindowKey::kIncidentId, S("i"))),
+                 QJsonValue(true));
         QCOMPARE(findIn(masterStore(), S("i"))->status, IncidentStatus::Closed);
         QCOMPARE(findIn(masterStore(), S("j"))->status, IncidentStatus::Active);
         QCOMPARE(findIn(m_windows->window(other).store(), S("i"))->status, IncidentStatus::Closed);
 
         // An id the master does not know: nothing closes.
         const int ws2 = open(WindowType::kIncidentWorkspace);
-        QCOMPARE(call(ws2, 0, WindowMethod::kCloseIncident, obj(R"({"incidentId":"nope"})")),
+        QCOMPARE(call(ws2, 0, WindowMethod::kCloseIncident, jsonObject(WindowKey::kIncidentId, S("nope"))),
                  QJsonValue(false));
         QVERIFY(m_windows->facility().isOpen(ws2));
         QCOMPARE(findIn(masterStore(), S("j"))->status, IncidentStatus::Active);
@@ -419,11 +508,14 @@ private Q_SLOTS:
     void createWindowSetsTitleAndFrame_data() {
         QTest::addColumn<QJsonObject>("arguments");
         QTest::addColumn<QString>("title"); // empty: none set
-        QTest::newRow("settings") << obj(R"({"type":"settings"})") << "Einstellungen";
+        QTest::newRow("settings") << jsonObject(WindowKey::kType, WindowType::kSettings) << "Einstellungen";
         QTest::newRow("workspace with data")
-            << obj(R"({"type":"incident_workspace","data":{"incidentId":"i"}})") << "Leitstelle";
-        QTest::newRow("unlisted type") << obj(R"({"type":"kaffee"})") << "Talvorn - Fire Department Dispatch";
-        QTest::newRow("no type") << obj(R"({"data":{}})") << "";
+            << jsonObject(WindowKey::kType, WindowType::kIncidentWorkspace, WindowKey::kData,
+                          jsonObject(WindowKey::kIncidentId, S("i")))
+            << "Leitstelle";
+        QTest::newRow("unlisted type")
+            << jsonObject(WindowKey::kType, S("kaffee")) << "Talvorn - Fire Department Dispatch";
+        QTest::newRow("no type") << jsonObject(WindowKey::kData, QJsonObject()) << "";
     }
     void createWindowSetsTitleAndFrame() {
         QFETCH(QJsonObject, arguments);
@@ -448,7 +540,7 @@ private Q_SLOTS:
         m_sheet->gate.close(); // the print takes as long as the test wants
 
         auto answer = test::startTask(m_windows->facility().invoke(
-            overview, 0, WindowMethod::kActivateIncident, obj(R"({"incidentId":"i"})")));
+            overview, 0, WindowMethod::kActivateIncident, jsonObject(WindowKey::kIncidentId, S("i"))));
         QTRY_VERIFY_WITH_TIMEOUT(answer->done, 10000);
         QVERIFY(!answer->error);
         QCOMPARE(*answer->result, QJsonValue(true));
@@ -488,8 +580,9 @@ private Q_SLOTS:
     void firstAlarmWithoutMonitorOrUnits() {
         seed();
         const int overview = open(WindowType::kIncidentOverview);
-        QCOMPARE(call(overview, 0, WindowMethod::kActivateIncident, obj(R"({"incidentId":"j"})")),
-                 QJsonValue(true));
+        QCOMPARE(
+            call(overview, 0, WindowMethod::kActivateIncident, jsonObject(WindowKey::kIncidentId, S("j"))),
+            QJsonValue(true));
         QCOMPARE(m_sheet->calls.size(), 1);
         QVERIFY(m_sheet->calls.first().units.isEmpty());
         QVERIFY(m_speech->texts.isEmpty());
@@ -499,15 +592,17 @@ private Q_SLOTS:
 
         // With a monitor, the announcement names the alerted forces in general.
         open(WindowType::kAlarmMonitor);
-        QCOMPARE(call(overview, 0, WindowMethod::kActivateIncident, obj(R"({"incidentId":"j"})")),
-                 QJsonValue(true));
+        QCOMPARE(
+            call(overview, 0, WindowMethod::kActivateIncident, jsonObject(WindowKey::kIncidentId, S("j"))),
+            QJsonValue(true));
         QCOMPARE(m_speech->texts.last(),
                  S("Achtung . . . . Einsatz . . . . Es rücken aus . . die alarmierten Kräfte. "
                    "Stichwort B2. Einsatzort Hauptstraße 1."));
 
         // An unknown incident: logged, answered true, nothing printed.
-        QCOMPARE(call(overview, 0, WindowMethod::kActivateIncident, obj(R"({"incidentId":"nope"})")),
-                 QJsonValue(true));
+        QCOMPARE(
+            call(overview, 0, WindowMethod::kActivateIncident, jsonObject(WindowKey::kIncidentId, S("nope"))),
+            QJsonValue(true));
         QCOMPARE(m_sheet->calls.size(), 2);
         QVERIFY(
             logMessages().last().startsWith(S("ERROR [Master IPC] Fehler bei Erstalarmierung | Fehler: ")));
@@ -519,7 +614,8 @@ private Q_SLOTS:
         runTask(masterStore().activateIncident(S("i")));
 
         // Active incident: follow-up alarm with its own sheet and announcement.
-        QCOMPARE(call(monitor, 0, WindowMethod::kAssignUnits, obj(R"({"incidentId":"i","unitIds":["c"]})")),
+        QCOMPARE(call(monitor, 0, WindowMethod::kAssignUnits,
+                      jsonObject(WindowKey::kIncidentId, S("i"), WindowKey::kUnitIds, QJsonArray{S("c")})),
                  QJsonValue(true));
         QCOMPARE(m_sheet->calls.size(), 1);
         QCOMPARE(ids(m_sheet->calls.first().units), QStringList({"a", "b", "c"}));
@@ -534,7 +630,8 @@ private Q_SLOTS:
 
         // Dispatched incident: binding and one line, no print, no speech.
         runTask(masterStore().unassignUnit(S("c")));
-        QCOMPARE(call(monitor, 0, WindowMethod::kAssignUnits, obj(R"({"incidentId":"j","unitIds":["c"]})")),
+        QCOMPARE(call(monitor, 0, WindowMethod::kAssignUnits,
+                      jsonObject(WindowKey::kIncidentId, S("j"), WindowKey::kUnitIds, QJsonArray{S("c")})),
                  QJsonValue(true));
         QCOMPARE(m_sheet->calls.size(), 1);
         QCOMPARE(m_speech->texts.size(), 1);
@@ -544,7 +641,8 @@ private Q_SLOTS:
 
         // An empty list does nothing.
         const QList<Unit> before = masterStore().units();
-        QCOMPARE(call(monitor, 0, WindowMethod::kAssignUnits, obj(R"({"incidentId":"i","unitIds":[]})")),
+        QCOMPARE(call(monitor, 0, WindowMethod::kAssignUnits,
+                      jsonObject(WindowKey::kIncidentId, S("i"), WindowKey::kUnitIds, QJsonArray())),
                  QJsonValue(true));
         QCOMPARE(masterStore().units(), before);
         QCOMPARE(m_sheet->calls.size(), 1);
@@ -552,17 +650,19 @@ private Q_SLOTS:
 
     void speechOnly() {
         const int overview = open(WindowType::kIncidentOverview);
-        QCOMPARE(call(overview, 0, WindowMethod::kTriggerAlarmAudio, obj(R"({"text":""})")),
+        QCOMPARE(call(overview, 0, WindowMethod::kTriggerAlarmAudio, jsonObject(WindowKey::kText, S(""))),
                  QJsonValue(true));
         QCOMPARE(logMessages().last(), S("INFO [Master IPC] Sprachausgabe übersprungen: Text ist leer."));
-        QCOMPARE(call(overview, 0, WindowMethod::kTriggerAlarmAudio, obj(R"({"text":"Probealarm"})")),
+        QCOMPARE(call(overview, 0, WindowMethod::kTriggerAlarmAudio,
+                      jsonObject(WindowKey::kText, S("Probealarm"))),
                  QJsonValue(true));
         QCOMPARE(logMessages().last(),
                  S("INFO [Master IPC] Sprachausgabe übersprungen: Kein Alarm-Monitor geöffnet."));
         QVERIFY(m_speech->texts.isEmpty());
 
         open(WindowType::kAlarmMonitor);
-        QCOMPARE(call(overview, 0, WindowMethod::kTriggerAlarmAudio, obj(R"({"text":"Probealarm"})")),
+        QCOMPARE(call(overview, 0, WindowMethod::kTriggerAlarmAudio,
+                      jsonObject(WindowKey::kText, S("Probealarm"))),
                  QJsonValue(true));
         QCOMPARE(logMessages().last(),
                  S("INFO [Master IPC] Alarm-Monitor aktiv. Starte Sprachausgabe: \"Probealarm\""));
@@ -613,7 +713,8 @@ private Q_SLOTS:
     void unusableInitStateStartsEmpty() {
         seed();
         const int id =
-            m_windows->openSubWindow(obj(R"({"type":"dashboard","init_state":{"units":[{"callsign":1}]}})"));
+            m_windows->openSubWindow(jsonObject(WindowKey::kType, WindowType::kDashboard,
+                                                WindowKey::kInitState, obj(R"({"units":[{"callsign":1}]})")));
         QVERIFY(m_windows->window(id).isSubWindow());
         QVERIFY(m_windows->window(id).store().units().isEmpty());
         QTRY_VERIFY(
@@ -626,14 +727,15 @@ private Q_SLOTS:
     void focusPrintersAndBrowser() {
         seed();
         const int id = open(WindowType::kIncidentWorkspace);
-        const QJsonValue focus = call(id, 0, WindowMethod::kSetFocusedIncident, obj(R"({"incidentId":"i"})"));
+        const QJsonValue focus =
+            call(id, 0, WindowMethod::kSetFocusedIncident, jsonObject(WindowKey::kIncidentId, S("i")));
         QCOMPARE(focus[WindowKey::kSuccess], QJsonValue(true));
         QCOMPARE(focus[WindowKey::kState][SnapshotKey::kFocusedIncidentId], QJsonValue(S("i")));
         QTRY_COMPARE(m_windows->window(id).store().focusedIncidentId(), std::optional<QString>(S("i")));
 
         m_printers->printers = {{S("Wache"), false}, {S("Büro"), true}};
-        const QJsonArray expected{obj(R"({"name":"Wache","isDefault":false})"),
-                                  obj(R"({"name":"Büro","isDefault":true})")};
+        const QJsonArray expected{jsonObject(WindowKey::kName, S("Wache"), WindowKey::kIsDefault, false),
+                                  jsonObject(WindowKey::kName, S("Büro"), WindowKey::kIsDefault, true)};
         QCOMPARE(call(id, 0, WindowMethod::kGetPrinters), QJsonValue(expected));
         m_printers->fail = true;
         QCOMPARE(call(id, 0, WindowMethod::kGetPrinters), QJsonValue(QJsonArray()));
@@ -641,8 +743,9 @@ private Q_SLOTS:
             S("ERROR [Master IPC] Fehler beim Abrufen der OS-Drucker | Fehler: ")));
 
         // Only web addresses are opened; anything else is logged and refused.
-        QCOMPARE(call(id, 0, WindowMethod::kOpenBrowserUrl, obj("{\"url\":\"file:///etc/passwd\"}")),
-                 QJsonValue(true));
+        QCOMPARE(
+            call(id, 0, WindowMethod::kOpenBrowserUrl, jsonObject(WindowKey::kUrl, S("file:///etc/passwd"))),
+            QJsonValue(true));
         QVERIFY(logMessages().last().startsWith(S("WARN [Master IPC] Adresse nicht geöffnet")));
     }
 };

@@ -7,6 +7,7 @@
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/json/json_writer.h"
+#include "core/json/whole_number.h"
 #include "core/log/app_logger.h"
 #include "core/services/alarm_sheet/alarm_sheet_printer.h"
 #include "core/services/print/printer_directory.h"
@@ -47,22 +48,6 @@ std::optional<QString> textOf(const QJsonObject& map, QLatin1StringView key) {
     if (v.isUndefined() || v.isNull())
         return std::nullopt;
     return IncidentProvider::settingText(v);
-}
-
-std::optional<int> wholeNumberOf(const QJsonValue& v) {
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d != static_cast<double>(static_cast<int>(d)))
-            return std::nullopt;
-        return static_cast<int>(d);
-    }
-    if (v.isString()) {
-        bool ok = false;
-        const int n = v.toString().trimmed().toInt(&ok);
-        if (ok)
-            return n;
-    }
-    return std::nullopt;
 }
 
 QStringList callsignsOf(const QList<Unit>& units) {
@@ -216,194 +201,301 @@ QCoro::Task<bool> MasterHub::findAlarmMonitor() {
 
 // ---- the handler ------------------------------------------------------------
 
+// The hub's table: a method, its handler and how its change reaches the windows.
+std::span<const MasterHub::Route> MasterHub::routes() {
+    using M = MasterHub;
+    using Push = PushRule;
+    static const Route kRoutes[] = {
+        {WindowMethod::kGetState, &M::onGetState, Push::None},
+        {WindowMethod::kCreateWindow, &M::onCreateWindow, Push::None},
+        {WindowMethod::kSetFocusedIncident, &M::onSetFocusedIncident, Push::Started},
+        {WindowMethod::kAddLogEntry, &M::onAddLogEntry, Push::Started},
+        {WindowMethod::kUpdateUnitStatus, &M::onUpdateUnitStatus, Push::Started},
+        {WindowMethod::kOpenBrowserUrl, &M::onOpenBrowserUrl, Push::None},
+        {WindowMethod::kUnassignUnit, &M::onUnassignUnit, Push::Started},
+        {WindowMethod::kCloseIncident, &M::onCloseIncident, Push::BySequence},
+        {WindowMethod::kCloseActiveIncident, &M::onCloseActiveIncident, Push::BySequence},
+        {WindowMethod::kReopenIncident, &M::onReopenIncident, Push::Awaited},
+        {WindowMethod::kAssignUnits, &M::onAssignUnits, Push::BySequence},
+        {WindowMethod::kActivateIncident, &M::onActivateIncident, Push::BySequence},
+        {WindowMethod::kSaveIncident, &M::onSaveRecord<Incident, &IncidentProvider::saveIncident>,
+         Push::Awaited},
+        {WindowMethod::kDeleteIncident, &M::onChangeById<&IncidentProvider::deleteIncident>, Push::Awaited},
+        {WindowMethod::kReactivateIncident, &M::onChangeById<&IncidentProvider::reactivateIncident>,
+         Push::Awaited},
+        {WindowMethod::kTriggerAlarmAudio, &M::onTriggerAlarmAudio, Push::None},
+        {WindowMethod::kCulConnect, &M::onCulConnect, Push::Awaited},
+        {WindowMethod::kCulDisconnect, &M::onCulDisconnect, Push::None},
+        {WindowMethod::kGetPrinters, &M::onGetPrinters, Push::None},
+        {WindowMethod::kSaveSetting, &M::onSaveSetting, Push::Awaited},
+        {WindowMethod::kReprintAlarmFax, &M::onReprintAlarmFax, Push::None},
+        {WindowMethod::kSaveUnit, &M::onSaveRecord<Unit, &IncidentProvider::saveUnit>, Push::Awaited},
+        {WindowMethod::kDeleteUnit, &M::onChangeById<&IncidentProvider::deleteUnit>, Push::Awaited},
+        {WindowMethod::kSaveRadioChannel, &M::onSaveRecord<RadioChannel, &IncidentProvider::saveRadioChannel>,
+         Push::Awaited},
+        {WindowMethod::kDeleteRadioChannel, &M::onChangeById<&IncidentProvider::deleteRadioChannel>,
+         Push::Awaited},
+        {WindowMethod::kSaveAlarmLoop, &M::onSaveRecord<AlarmLoop, &IncidentProvider::saveAlarmLoop>,
+         Push::Awaited},
+        {WindowMethod::kDeleteAlarmLoop, &M::onChangeById<&IncidentProvider::deleteAlarmLoop>, Push::Awaited},
+        {WindowMethod::kLogMessage, &M::onLogMessage, Push::None},
+    };
+    return kRoutes;
+}
+
+QList<QLatin1StringView> MasterHub::handledMethods() {
+    QList<QLatin1StringView> methods;
+    for (const Route& route : routes())
+        methods << route.method;
+    return methods;
+}
+
+const MasterHub::Route* MasterHub::routeOf(const QString& method) {
+    for (const Route& route : routes())
+        if (route.method == method)
+            return &route;
+    return nullptr;
+}
+
+MasterHub::Reply MasterHub::unchanged(QJsonValue answer) {
+    Reply reply;
+    reply.answer = std::move(answer);
+    return reply;
+}
+
+MasterHub::Reply MasterHub::changed(QJsonValue answer, bool didChange) {
+    Reply reply;
+    reply.answer = std::move(answer);
+    reply.changed = didChange;
+    return reply;
+}
+
 QCoro::Task<QJsonValue> MasterHub::handle(int senderId, QString method, QJsonValue argument) {
-    const QJsonObject map = asMap(argument);
-    const QString bareId = IncidentProvider::settingText(argument);
-
-    if (method == WindowMethod::kGetState)
-        co_return collectFullState();
-
-    if (method == WindowMethod::kCreateWindow)
-        co_return co_await createWindow(map);
-
-    if (method == WindowMethod::kSetFocusedIncident) {
-        m_store.setFocusedIncident(textOf(map, WindowKey::kIncidentId));
+    const Route* route = routeOf(method);
+    if (!route)
+        co_return QJsonValue();
+    const Reply reply = co_await (this->*(route->handler))(senderId, std::move(argument));
+    if (reply.changed && route->push == PushRule::Started)
         startPush();
-        co_return jsonObject(WindowKey::kSuccess, true, WindowKey::kState, collectFullState());
-    }
-
-    if (method == WindowMethod::kAddLogEntry) {
-        const QJsonValue message = map.value(WindowKey::kMessage);
-        if (message.isString()) {
-            co_await m_store.addManualLogEntry(message.toString(), textOf(map, WindowKey::kRemoteIncidentId));
-            startPush();
-        }
-        co_return true;
-    }
-
-    if (method == WindowMethod::kUpdateUnitStatus) {
-        const auto unitId = textOf(map, WindowKey::kUnitId);
-        const auto index = wholeNumberOf(map.value(WindowKey::kStatusIndex));
-        if (unitId && index && *index >= 0 && *index <= 5) {
-            co_await m_store.updateUnitFmsStatus(*unitId, *fmsStatusFromIndex(*index));
-            startPush();
-        }
-        co_return true;
-    }
-
-    if (method == WindowMethod::kOpenBrowserUrl) {
-        const QUrl url(textOf(map, WindowKey::kUrl).value_or(QString()));
-        const QString scheme = url.scheme().toLower();
-        // Only web addresses: a message must not be able to start programs or open files.
-        if (url.isValid() && (scheme == S("http") || scheme == S("https")))
-            m_outputs.openUrl(url);
-        else
-            m_logger.warning(S("[Master IPC] Adresse nicht geöffnet (nur http und https): ") +
-                             url.toString());
-        co_return true;
-    }
-
-    if (method == WindowMethod::kUnassignUnit) {
-        if (const auto unitId = textOf(map, WindowKey::kUnitId)) {
-            co_await m_store.unassignUnit(*unitId);
-            startPush();
-        }
-        co_return true;
-    }
-
-    if (method == WindowMethod::kCloseIncident)
-        co_return co_await closeIncident(senderId, map, true);
-
-    if (method == WindowMethod::kCloseActiveIncident)
-        co_return co_await closeIncident(senderId, map, false);
-
-    if (method == WindowMethod::kReopenIncident) {
-        if (!bareId.isEmpty()) {
-            co_await m_store.reopenIncident(bareId);
-            co_await broadcastState();
-        }
-        co_return true;
-    }
-
-    if (method == WindowMethod::kAssignUnits) {
-        QStringList unitIds;
-        for (const QJsonValue& v : map.value(WindowKey::kUnitIds).toArray())
-            unitIds << IncidentProvider::settingText(v);
-        const auto incidentId = textOf(map, WindowKey::kIncidentId);
-        if (incidentId && !unitIds.isEmpty())
-            co_await assignUnits(*incidentId, unitIds);
-        co_return true;
-    }
-
-    if (method == WindowMethod::kActivateIncident) {
-        if (const auto incidentId = textOf(map, WindowKey::kIncidentId))
-            co_await firstAlarm(*incidentId);
-        co_return true;
-    }
-
-    if (method == WindowMethod::kSaveIncident) {
-        co_await m_store.saveIncident(Incident::fromMap(map));
+    else if (reply.changed && route->push == PushRule::Awaited)
         co_await broadcastState();
-        co_return true;
-    }
-    if (method == WindowMethod::kDeleteIncident) {
-        co_await m_store.deleteIncident(bareId);
-        co_await broadcastState();
-        co_return true;
-    }
-    if (method == WindowMethod::kReactivateIncident) {
-        co_await m_store.reactivateIncident(bareId);
-        co_await broadcastState();
-        co_return true;
-    }
+    co_return reply.answer;
+}
 
-    if (method == WindowMethod::kTriggerAlarmAudio) {
-        co_await speechOnly(textOf(map, WindowKey::kText).value_or(QString()));
-        co_return true;
-    }
+// ---- handlers -----------------------------------------------------------------
 
-    if (method == WindowMethod::kCulConnect) {
-        try {
-            if (!m_outputs.radioStick)
-                throw std::runtime_error("kein Funkstick-Dienst");
-            const auto baud = wholeNumberOf(map.value(WindowKey::kTargetBaud));
-            const bool ok = co_await m_outputs.radioStick->connect(
-                textOf(map, WindowKey::kPort).value_or(QString()), baud.value_or(-1));
-            if (ok)
-                co_await broadcastState();
-            co_return ok;
-        } catch (...) {
-            const QString error = currentExceptionText();
-            debugLine(S("[Master IPC] Fehler bei cul_connect: ") + error);
-            m_logger.error(S("[Master IPC] Fehler bei cul_connect"), error);
-            co_return false;
-        }
-    }
+QCoro::Task<MasterHub::Reply> MasterHub::onGetState(int, QJsonValue) {
+    co_return unchanged(collectFullState());
+}
 
-    if (method == WindowMethod::kCulDisconnect) {
-        if (m_outputs.radioStick)
-            co_await m_outputs.radioStick->disconnect();
-        co_return true;
+QCoro::Task<MasterHub::Reply> MasterHub::onCreateWindow(int, QJsonValue argument) {
+    const QJsonObject map = asMap(argument);
+    try {
+        const auto type = textOf(map, WindowKey::kType);
+        const QString text = QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact));
+        WindowFacility& facility = m_port.facility();
+        const int id = co_await facility.createWindow(text);
+        if (type)
+            facility.setTitle(id, WindowConfig::getTitleForType(*type));
+        facility.setFrame(id, WindowFacility::kDefaultFrame);
+        facility.show(id);
+        co_return unchanged(true);
+    } catch (...) {
+        const QString error = currentExceptionText();
+        debugLine(S("[Master IPC] Fehler in createWindow: ") + error);
+        m_logger.error(S("[Master IPC] Fehler in createWindow"), error);
+        co_return unchanged(false);
     }
+}
 
-    if (method == WindowMethod::kGetPrinters)
-        co_return co_await printers();
+QCoro::Task<MasterHub::Reply> MasterHub::onSetFocusedIncident(int, QJsonValue argument) {
+    m_store.setFocusedIncident(textOf(asMap(argument), WindowKey::kIncidentId));
+    co_return changed(jsonObject(WindowKey::kSuccess, true, WindowKey::kState, collectFullState()));
+}
 
-    if (method == WindowMethod::kSaveSetting) {
-        if (const auto key = textOf(map, WindowKey::kKey)) {
-            const QJsonValue value = map.value(WindowKey::kValue);
-            const QString line = S("[Master IPC] Speichere Einstellung \"") + *key + S("\" = \"") +
-                                 IncidentProvider::settingText(value) + S("\" in SQLite");
-            debugLine(line);
-            m_logger.info(line);
-            co_await m_store.saveSetting(*key, value);
-            co_await broadcastState();
-        }
-        co_return true;
-    }
+QCoro::Task<MasterHub::Reply> MasterHub::onAddLogEntry(int, QJsonValue argument) {
+    const QJsonObject map = asMap(argument);
+    const QJsonValue message = map.value(WindowKey::kMessage);
+    if (!message.isString())
+        co_return unchanged(true);
+    co_await m_store.addManualLogEntry(message.toString(), textOf(map, WindowKey::kRemoteIncidentId));
+    co_return changed(true);
+}
 
-    if (method == WindowMethod::kReprintAlarmFax) {
-        co_await reprint(textOf(map, WindowKey::kIncidentId).value_or(QString()));
-        co_return true;
-    }
+QCoro::Task<MasterHub::Reply> MasterHub::onUpdateUnitStatus(int, QJsonValue argument) {
+    const QJsonObject map = asMap(argument);
+    const auto unitId = textOf(map, WindowKey::kUnitId);
+    const auto index = wholeNumberOf(map.value(WindowKey::kStatusIndex));
+    if (!unitId || !index || *index < 0 || *index > 5)
+        co_return unchanged(true);
+    co_await m_store.updateUnitFmsStatus(*unitId, *fmsStatusFromIndex(*index));
+    co_return changed(true);
+}
 
-    if (method == WindowMethod::kSaveUnit) {
-        co_await m_store.saveUnit(Unit::fromMap(map));
-        co_await broadcastState();
-        co_return true;
-    }
-    if (method == WindowMethod::kDeleteUnit) {
-        co_await m_store.deleteUnit(bareId);
-        co_await broadcastState();
-        co_return true;
-    }
-    if (method == WindowMethod::kSaveRadioChannel) {
-        co_await m_store.saveRadioChannel(RadioChannel::fromMap(map));
-        co_await broadcastState();
-        co_return true;
-    }
-    if (method == WindowMethod::kDeleteRadioChannel) {
-        co_await m_store.deleteRadioChannel(bareId);
-        co_await broadcastState();
-        co_return true;
-    }
-    if (method == WindowMethod::kSaveAlarmLoop) {
-        co_await m_store.saveAlarmLoop(AlarmLoop::fromMap(map));
-        co_await broadcastState();
-        co_return true;
-    }
-    if (method == WindowMethod::kDeleteAlarmLoop) {
-        co_await m_store.deleteAlarmLoop(bareId);
-        co_await broadcastState();
-        co_return true;
-    }
+QCoro::Task<MasterHub::Reply> MasterHub::onOpenBrowserUrl(int, QJsonValue argument) {
+    const QUrl url(textOf(asMap(argument), WindowKey::kUrl).value_or(QString()));
+    const QString scheme = url.scheme().toLower();
+    // Only web addresses: a message must not be able to start programs or open files.
+    if (url.isValid() && (scheme == S("http") || scheme == S("https")))
+        m_outputs.openUrl(url);
+    else
+        m_logger.warning(S("[Master IPC] Adresse nicht geöffnet (nur http und https): ") + url.toString());
+    co_return unchanged(true);
+}
 
-    if (method == WindowMethod::kLogMessage) {
-        m_logger.info(S("[SubWindow] ") + IncidentProvider::settingText(argument));
-        co_return true;
-    }
+QCoro::Task<MasterHub::Reply> MasterHub::onUnassignUnit(int, QJsonValue argument) {
+    const auto unitId = textOf(asMap(argument), WindowKey::kUnitId);
+    if (!unitId)
+        co_return unchanged(true);
+    co_await m_store.unassignUnit(*unitId);
+    co_return changed(true);
+}
 
-    co_return QJsonValue();
+QCoro::Task<MasterHub::Reply> MasterHub::onCloseIncident(int senderId, QJsonValue argument) {
+    const bool closed = co_await closeIncident(senderId, asMap(argument), true);
+    co_return unchanged(closed);
+}
+
+QCoro::Task<MasterHub::Reply> MasterHub::onCloseActiveIncident(int senderId, QJsonValue argument) {
+    const bool closed = co_await closeIncident(senderId, asMap(argument), false);
+    co_return unchanged(closed);
+}
+
+QCoro::Task<MasterHub::Reply> MasterHub::onReopenIncident(int, QJsonValue argument) {
+    const QString id = IncidentProvider::settingText(argument);
+    if (id.isEmpty())
+        co_return unchanged(true);
+    co_await m_store.reopenIncident(id);
+    co_return changed(true);
+}
+
+QCoro::Task<MasterHub::Reply> MasterHub::onAssignUnits(int, QJsonValue argument) {
+    const QJsonObject map = asMap(argument);
+    QStringList unitIds;
+    for (const QJsonValue& v : map.value(WindowKey::kUnitIds).toArray())
+        unitIds << IncidentProvider::settingText(v);
+    const auto incidentId = textOf(map, WindowKey::kIncidentId);
+    if (incidentId && !unitIds.isEmpty())
+        co_await assignUnits(*incidentId, unitIds);
+    co_return unchanged(true);
+}
+
+QCoro::Task<MasterHub::Reply> MasterHub::onActivateIncident(int, QJsonValue argument) {
+    if (const auto incidentId = textOf(asMap(argument), WindowKey::kIncidentId))
+        co_await firstAlarm(*incidentId);
+    co_return unchanged(true);
+}
+
+template <typename Record, QCoro::Task<> (IncidentProvider::*Save)(Record)>
+QCoro::Task<MasterHub::Reply> MasterHub::onSaveRecord(int, QJsonValue argument) {
+    const Record record = Record::fromMap(asMap(argument));
+    co_await (m_store.*Save)(record);
+    co_return changed(true);
+}
+
+template <QCoro::Task<> (IncidentProvider::*Change)(QString)>
+QCoro::Task<MasterHub::Reply> MasterHub::onChangeById(int, QJsonValue argument) {
+    const QString id = IncidentProvider::settingText(argument);
+    co_await (m_store.*Change)(id);
+    co_return changed(true);
+}
+
+QCoro::Task<MasterHub::Reply> MasterHub::onTriggerAlarmAudio(int, QJsonValue argument) {
+    const QString text = textOf(asMap(argument), WindowKey::kText).value_or(QString());
+    if (text.isEmpty()) {
+        const QString line = S("[Master IPC] Sprachausgabe übersprungen: Text ist leer.");
+        debugLine(line);
+        m_logger.info(line);
+        co_return unchanged(true);
+    }
+    if (!co_await findAlarmMonitor()) {
+        const QString line = S("[Master IPC] Sprachausgabe übersprungen: Kein Alarm-Monitor geöffnet.");
+        debugLine(line);
+        m_logger.info(line);
+        co_return unchanged(true);
+    }
+    const QString line = S("[Master IPC] Alarm-Monitor aktiv. Starte Sprachausgabe: \"") + text + S("\"");
+    debugLine(line);
+    m_logger.info(line);
+    if (m_outputs.speech)
+        startDetached(m_outputs.speech->speak(text));
+    co_return unchanged(true);
+}
+
+QCoro::Task<MasterHub::Reply> MasterHub::onCulConnect(int, QJsonValue argument) {
+    const QJsonObject map = asMap(argument);
+    try {
+        if (!m_outputs.radioStick)
+            throw std::runtime_error("kein Funkstick-Dienst");
+        const auto baud = wholeNumberOf(map.value(WindowKey::kTargetBaud));
+        const bool ok = co_await m_outputs.radioStick->connect(
+            textOf(map, WindowKey::kPort).value_or(QString()), baud.value_or(-1));
+        co_return changed(ok, ok);
+    } catch (...) {
+        const QString error = currentExceptionText();
+        debugLine(S("[Master IPC] Fehler bei cul_connect: ") + error);
+        m_logger.error(S("[Master IPC] Fehler bei cul_connect"), error);
+        co_return unchanged(false);
+    }
+}
+
+QCoro::Task<MasterHub::Reply> MasterHub::onCulDisconnect(int, QJsonValue) {
+    if (m_outputs.radioStick)
+        co_await m_outputs.radioStick->disconnect();
+    co_return unchanged(true);
+}
+
+QCoro::Task<MasterHub::Reply> MasterHub::onGetPrinters(int, QJsonValue) {
+    QJsonArray list;
+    if (!m_outputs.printers)
+        co_return unchanged(list);
+    try {
+        const QList<PrinterInfo> found = co_await m_outputs.printers->getPrinters();
+        for (const auto& p : found)
+            list.append(jsonObject(WindowKey::kName, p.name, WindowKey::kIsDefault, p.isDefault));
+    } catch (...) {
+        const QString error = currentExceptionText();
+        debugLine(S("[Master IPC] Fehler beim Abrufen der OS-Drucker: ") + error);
+        m_logger.error(S("[Master IPC] Fehler beim Abrufen der OS-Drucker"), error);
+        co_return unchanged(QJsonArray());
+    }
+    co_return unchanged(list);
+}
+
+QCoro::Task<MasterHub::Reply> MasterHub::onSaveSetting(int, QJsonValue argument) {
+    const QJsonObject map = asMap(argument);
+    const auto key = textOf(map, WindowKey::kKey);
+    if (!key)
+        co_return unchanged(true);
+    const QJsonValue value = map.value(WindowKey::kValue);
+    const QString line = S("[Master IPC] Speichere Einstellung \"") + *key + S("\" = \"") +
+                         IncidentProvider::settingText(value) + S("\" in SQLite");
+    debugLine(line);
+    m_logger.info(line);
+    co_await m_store.saveSetting(*key, value);
+    co_return changed(true);
+}
+
+QCoro::Task<MasterHub::Reply> MasterHub::onReprintAlarmFax(int, QJsonValue argument) {
+    const QString incidentId = textOf(asMap(argument), WindowKey::kIncidentId).value_or(QString());
+    try {
+        const auto incident = m_store.findIncident(incidentId);
+        if (!incident)
+            throw std::runtime_error("Kein Einsatz mit der ID " + incidentId.toStdString());
+        if (m_outputs.alarmSheet)
+            co_await m_outputs.alarmSheet->printAlarmFax(*incident, m_store.unitsOfIncident(incidentId),
+                                                         m_store.getSettings());
+    } catch (...) {
+        const QString error = currentExceptionText();
+        debugLine(S("[Master IPC] Fehler beim manuellen Nachdruck: ") + error);
+        m_logger.error(S("[Master IPC] Fehler beim manuellen Nachdruck"), error);
+    }
+    co_return unchanged(true);
+}
+
+QCoro::Task<MasterHub::Reply> MasterHub::onLogMessage(int, QJsonValue argument) {
+    m_logger.info(S("[SubWindow] ") + IncidentProvider::settingText(argument));
+    co_return unchanged(true);
 }
 
 // ---- sequences --------------------------------------------------------------
@@ -499,77 +591,6 @@ QCoro::Task<bool> MasterHub::closeIncident(int senderId, QJsonObject argument, b
     if (closed && closesSender && senderId != WindowFacility::kMasterId)
         m_port.facility().close(senderId);
     co_return closed;
-}
-
-QCoro::Task<QJsonValue> MasterHub::createWindow(QJsonObject argument) {
-    try {
-        const auto type = textOf(argument, WindowKey::kType);
-        const QString text = QString::fromUtf8(QJsonDocument(argument).toJson(QJsonDocument::Compact));
-        WindowFacility& facility = m_port.facility();
-        const int id = co_await facility.createWindow(text);
-        if (type)
-            facility.setTitle(id, WindowConfig::getTitleForType(*type));
-        facility.setFrame(id, WindowFacility::kDefaultFrame);
-        facility.show(id);
-        co_return true;
-    } catch (...) {
-        const QString error = currentExceptionText();
-        debugLine(S("[Master IPC] Fehler in createWindow: ") + error);
-        m_logger.error(S("[Master IPC] Fehler in createWindow"), error);
-        co_return false;
-    }
-}
-
-QCoro::Task<QJsonValue> MasterHub::printers() {
-    QJsonArray list;
-    if (!m_outputs.printers)
-        co_return list;
-    try {
-        const QList<PrinterInfo> found = co_await m_outputs.printers->getPrinters();
-        for (const auto& p : found)
-            list.append(jsonObject(WindowKey::kName, p.name, WindowKey::kIsDefault, p.isDefault));
-    } catch (...) {
-        const QString error = currentExceptionText();
-        debugLine(S("[Master IPC] Fehler beim Abrufen der OS-Drucker: ") + error);
-        m_logger.error(S("[Master IPC] Fehler beim Abrufen der OS-Drucker"), error);
-        co_return QJsonArray();
-    }
-    co_return list;
-}
-
-QCoro::Task<> MasterHub::reprint(QString incidentId) {
-    try {
-        const auto incident = m_store.findIncident(incidentId);
-        if (!incident)
-            throw std::runtime_error("Kein Einsatz mit der ID " + incidentId.toStdString());
-        if (m_outputs.alarmSheet)
-            co_await m_outputs.alarmSheet->printAlarmFax(*incident, m_store.unitsOfIncident(incidentId),
-                                                         m_store.getSettings());
-    } catch (...) {
-        const QString error = currentExceptionText();
-        debugLine(S("[Master IPC] Fehler beim manuellen Nachdruck: ") + error);
-        m_logger.error(S("[Master IPC] Fehler beim manuellen Nachdruck"), error);
-    }
-}
-
-QCoro::Task<> MasterHub::speechOnly(QString text) {
-    if (text.isEmpty()) {
-        const QString line = S("[Master IPC] Sprachausgabe übersprungen: Text ist leer.");
-        debugLine(line);
-        m_logger.info(line);
-        co_return;
-    }
-    if (!co_await findAlarmMonitor()) {
-        const QString line = S("[Master IPC] Sprachausgabe übersprungen: Kein Alarm-Monitor geöffnet.");
-        debugLine(line);
-        m_logger.info(line);
-        co_return;
-    }
-    const QString line = S("[Master IPC] Alarm-Monitor aktiv. Starte Sprachausgabe: \"") + text + S("\"");
-    debugLine(line);
-    m_logger.info(line);
-    if (m_outputs.speech)
-        startDetached(m_outputs.speech->speak(text));
 }
 
 } // namespace talvorn

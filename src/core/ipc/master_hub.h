@@ -5,10 +5,13 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
+#include <QLatin1StringView>
+#include <QList>
 #include <QObject>
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <span>
 
 namespace talvorn {
 
@@ -42,7 +45,18 @@ public:
     // Subscribes to the database's changes and installs the master handler.
     void setupMasterIPCHandlers();
 
+    // How the other windows learn of what a message changed.
+    enum class PushRule {
+        None,       // nothing to push
+        Started,    // a push starts; the answer does not wait for it
+        Awaited,    // the answer follows the push, so the sender already shows the change
+        BySequence, // the handler pushes at its own point of the sequence
+    };
+
+    // Unknown methods are answered null.
     QCoro::Task<QJsonValue> handle(int senderId, QString method, QJsonValue argument);
+    // Every method `handle` answers, in the order of its table.
+    static QList<QLatin1StringView> handledMethods();
 
     // The state snapshot as a map, and as JSON text with the records' key order.
     QJsonObject collectFullState() const;
@@ -58,13 +72,51 @@ public:
                                            const QString& address);
 
 private:
+    // A handler's answer, and whether it changed what the windows show.
+    struct Reply {
+        QJsonValue answer;
+        bool changed = false;
+    };
+    using Handler = QCoro::Task<Reply> (MasterHub::*)(int senderId, QJsonValue argument);
+    struct Route {
+        QLatin1StringView method;
+        Handler handler;
+        PushRule push;
+    };
+    static std::span<const Route> routes();
+    static const Route* routeOf(const QString& method);
+    static Reply unchanged(QJsonValue answer);
+    static Reply changed(QJsonValue answer, bool didChange = true);
+
+    // One handler per method; the table in the source names them.
+    QCoro::Task<Reply> onGetState(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onCreateWindow(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onSetFocusedIncident(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onAddLogEntry(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onUpdateUnitStatus(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onOpenBrowserUrl(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onUnassignUnit(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onCloseIncident(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onCloseActiveIncident(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onReopenIncident(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onAssignUnits(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onActivateIncident(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onTriggerAlarmAudio(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onCulConnect(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onCulDisconnect(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onGetPrinters(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onSaveSetting(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onReprintAlarmFax(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onLogMessage(int senderId, QJsonValue argument);
+    // The forwarded record writes: a record map, or a bare id.
+    template <typename Record, QCoro::Task<> (IncidentProvider::*Save)(Record)>
+    QCoro::Task<Reply> onSaveRecord(int senderId, QJsonValue argument);
+    template <QCoro::Task<> (IncidentProvider::*Change)(QString)>
+    QCoro::Task<Reply> onChangeById(int senderId, QJsonValue argument);
+
     QCoro::Task<> firstAlarm(QString incidentId);
     QCoro::Task<> assignUnits(QString incidentId, QStringList unitIds);
     QCoro::Task<bool> closeIncident(int senderId, QJsonObject argument, bool closesSender);
-    QCoro::Task<QJsonValue> createWindow(QJsonObject argument);
-    QCoro::Task<QJsonValue> printers();
-    QCoro::Task<> reprint(QString incidentId);
-    QCoro::Task<> speechOnly(QString text);
     QJsonObject radioSettings(QJsonObject settings) const;
     void startPush();
     QCoro::Task<> runPushes();

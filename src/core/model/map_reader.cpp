@@ -1,5 +1,6 @@
 #include "core/model/map_reader.h"
 
+#include "core/json/whole_number.h"
 #include "core/model/record_error.h"
 
 #include <QJsonValue>
@@ -47,12 +48,10 @@ std::optional<int> optionalWholeNumber(const QJsonObject& map, QLatin1StringView
     const QJsonValue v = map.value(key);
     if (absent(v))
         return std::nullopt;
-    const double d = v.toDouble();
-    // Refused beyond int, as the snapshot reader does: a cast would be undefined.
-    if (!v.isDouble() || std::floor(d) != d || d < std::numeric_limits<int>::min() ||
-        d > std::numeric_limits<int>::max())
+    const std::optional<int> whole = v.isDouble() ? exactWholeNumber<int>(v.toDouble()) : std::nullopt;
+    if (!whole)
         wrongKind(key, "a whole number within the range of int");
-    return static_cast<int>(d);
+    return *whole;
 }
 
 } // namespace talvorn::maps

@@ -1,5 +1,7 @@
 #include "core/settings/settings_catalogue.h"
 
+#include "core/json/whole_number.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -42,9 +44,10 @@ QString textForm(const QJsonValue& value) {
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
+        // Whole numbers within the doubles' exact range in digits, the rest in exponent form.
         const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9.0e15)
-            return QString::number(static_cast<qint64>(d));
+        if (const auto whole = exactWholeNumber<qint64>(d); whole && std::abs(d) < 9.0e15)
+            return QString::number(*whole);
         return QString::number(d, 'g', 17);
     }
     case QJsonValue::Array:

@@ -5,6 +5,7 @@
 #include "core/ipc/window_facility.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
+#include "core/json/whole_number.h"
 #include "core/model/record_error.h"
 #include "core/services/report/incident_report_writer.h"
 #include "core/state/snapshot_reader.h"
@@ -154,8 +155,8 @@ QString IncidentProvider::settingText(const QJsonValue& value) {
         return value.toBool() ? QString::fromUtf8("true") : QString::fromUtf8("false");
     case QJsonValue::Double: {
         const double d = value.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return QString::number(static_cast<qint64>(d));
+        if (const auto whole = exactWholeNumber<qint64>(d))
+            return QString::number(*whole);
         return QString::number(d, 'g', 17);
     }
     case QJsonValue::Array:
