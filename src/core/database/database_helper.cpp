@@ -113,29 +113,6 @@ template <typename T> const T* heldAt(const QList<T>& list, qsizetype i) {
     return i < list.size() ? &list[i] : nullptr;
 }
 
-// The stored id list: empty text → none; a JSON list of texts; anything else is
-// read as the old comma-separated form.
-QStringList storedTargetUnitIds(const QString& text) {
-    if (text.isEmpty())
-        return {};
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
-    if (err.error == QJsonParseError::NoError && doc.isArray()) {
-        QStringList ids;
-        bool allTexts = true;
-        for (const QJsonValue& v : doc.array()) {
-            if (!v.isString()) {
-                allTexts = false;
-                break;
-            }
-            ids << v.toString();
-        }
-        if (allTexts)
-            return ids;
-    }
-    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
 } // namespace
 
 DatabaseStateError::DatabaseStateError() : std::logic_error(kNotInitialised) {}
@@ -280,179 +257,191 @@ void DatabaseHelper::onUpgradeTables(int oldVersion, int newVersion) {
     }
 }
 
+// ---- one reader per table ---------------------------------------------------
+// A row that cannot be read is skipped with a diagnostic; `held` is the list
+// read last time, whose unchanged texts and dates are shared instead of copied.
+
+namespace {
+
+QString textOrNull(const SqlValue& v) {
+    return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QStringLiteral("null");
+}
+
+QList<Unit> readUnits(SqliteConnection& conn, const QList<Unit>& heldList) {
+    QList<Unit> units;
+    auto st = conn.prepare(
+        "SELECT id, callsign, vehicleType, currentStatus, statusTimestamp, assignedIncidentId, latitude, "
+        "longitude, pagerLoop, strength_total, strength_agt, strength_youth FROM units");
+    while (st.step()) {
+        try {
+            const Unit* held = heldAt(heldList, units.size());
+            Unit u;
+            u.id = reqText(st, 0, "id", held ? &held->id : nullptr);
+            if (held && held->id != u.id)
+                held = nullptr;
+            u.callsign = reqText(st, 1, "callsign", held ? &held->callsign : nullptr);
+            u.vehicleType = reqText(st, 2, "vehicleType", held ? &held->vehicleType : nullptr);
+            const auto status = optText(st, 3, "currentStatus");
+            u.currentStatus =
+                status
+                    ? fmsStatusFromName(status->trimmed().toLower()).value_or(FmsStatus::Status2ReadyStation)
+                    : FmsStatus::Status2ReadyStation;
+            u.statusTimestamp = reqDate(st, 4, "statusTimestamp", held ? &held->statusTimestamp : nullptr);
+            u.assignedIncidentId =
+                optText(st, 5, "assignedIncidentId", held ? &held->assignedIncidentId : nullptr);
+            u.latitude = optReal(st, 6, "latitude");
+            u.longitude = optReal(st, 7, "longitude");
+            u.pagerLoop = optText(st, 8, "pagerLoop");
+            u.strength.total = wholeOrZero(st, 9, "strength_total");
+            u.strength.agt = wholeOrZero(st, 10, "strength_agt");
+            u.strength.youth = wholeOrZero(st, 11, "strength_youth");
+            units.append(std::move(u));
+        } catch (const std::exception& e) {
+            debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Fahrzeug %1: %2")
+                          .arg(textOrNull(st.value(1)), errorText(e)));
+            debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (units)"));
+        }
+    }
+    return units;
+}
+
+QList<TimelineEntry> readTimeline(SqliteConnection& conn, const QList<TimelineEntry>& heldList) {
+    QList<TimelineEntry> entries;
+    entries.reserve(heldList.size());
+    auto st = conn.prepare("SELECT id, incidentId, timestamp, message FROM timeline_entries");
+    while (st.step()) {
+        try {
+            const TimelineEntry* held = heldAt(heldList, entries.size());
+            TimelineEntry e;
+            e.id = reqText(st, 0, "id", held ? &held->id : nullptr);
+            if (held && held->id != e.id)
+                held = nullptr;
+            e.incidentId = reqText(st, 1, "incidentId", held ? &held->incidentId : nullptr);
+            e.timestamp = reqDate(st, 2, "timestamp", held ? &held->timestamp : nullptr);
+            e.message = reqText(st, 3, "message", held ? &held->message : nullptr);
+            entries.append(std::move(e));
+        } catch (const std::exception& e) {
+            debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen eines Timeline-Eintrags: %1")
+                          .arg(errorText(e)));
+            debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (timeline_entries)"));
+        }
+    }
+    return entries;
+}
+
+// Incidents carry their log lines in time order and their bound units.
+QList<Incident> readIncidents(SqliteConnection& conn, const QList<Incident>& heldList,
+                              const QList<TimelineEntry>& timeline, const QList<Unit>& units) {
+    QHash<QString, QList<TimelineEntry>> timelineByIncident;
+    for (const auto& e : timeline)
+        timelineByIncident[e.incidentId].append(e);
+    for (auto& list : timelineByIncident)
+        std::stable_sort(list.begin(), list.end(), [](const TimelineEntry& a, const TimelineEntry& b) {
+            return a.timestamp < b.timestamp;
+        });
+    QHash<QString, QList<Unit>> unitsByIncident;
+    for (const auto& u : units)
+        if (u.assignedIncidentId)
+            unitsByIncident[*u.assignedIncidentId].append(u);
+
+    QList<Incident> incidents;
+    auto st =
+        conn.prepare("SELECT id, incidentNumber, keyword, address, priority, reporter, remarks, status, "
+                     "radioChannelId, weatherTemp, weatherWindSpeed, weatherWindDir, weatherCondition "
+                     "FROM incidents");
+    while (st.step()) {
+        try {
+            const Incident* held = heldAt(heldList, incidents.size());
+            Incident i;
+            i.id = reqText(st, 0, "id", held ? &held->id : nullptr);
+            if (held && held->id != i.id)
+                held = nullptr;
+            i.incidentNumber = reqText(st, 1, "incidentNumber", held ? &held->incidentNumber : nullptr);
+            i.keyword = reqText(st, 2, "keyword", held ? &held->keyword : nullptr);
+            i.address = reqText(st, 3, "address", held ? &held->address : nullptr);
+            i.priority = priorityFromName(reqText(st, 4, "priority")).value_or(IncidentPriority::Medium);
+            i.reporter = reqText(st, 5, "reporter", held ? &held->reporter : nullptr);
+            i.remarks = reqText(st, 6, "remarks", held ? &held->remarks : nullptr);
+            i.status = incidentStatusFromName(reqText(st, 7, "status")).value_or(IncidentStatus::Dispatched);
+            i.radioChannelId = optText(st, 8, "radioChannelId", held ? &held->radioChannelId : nullptr);
+            i.weatherTemp = optReal(st, 9, "weatherTemp");
+            i.weatherWindSpeed = optReal(st, 10, "weatherWindSpeed");
+            i.weatherWindDir = optText(st, 11, "weatherWindDir", held ? &held->weatherWindDir : nullptr);
+            i.weatherCondition =
+                optText(st, 12, "weatherCondition", held ? &held->weatherCondition : nullptr);
+            i.timeline = timelineByIncident.value(i.id);
+            i.assignedUnits = unitsByIncident.value(i.id);
+            incidents.append(std::move(i));
+        } catch (const std::exception& e) {
+            debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Einsatz-ID %1: %2")
+                          .arg(textOrNull(st.value(0)), errorText(e)));
+            debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (incidents)"));
+        }
+    }
+    return incidents;
+}
+
+QList<RadioChannel> readRadioChannels(SqliteConnection& conn) {
+    QList<RadioChannel> channels;
+    auto st = conn.prepare("SELECT id, name, assignedIncidentId FROM radio_channels");
+    while (st.step()) {
+        try {
+            RadioChannel c;
+            c.id = reqText(st, 0, "id");
+            c.name = reqText(st, 1, "name");
+            c.assignedIncidentId = optText(st, 2, "assignedIncidentId");
+            channels.append(std::move(c));
+        } catch (const std::exception& e) {
+            debugLine(
+                QStringLiteral("[Database-Fehler] Fehler beim Parsen von Funkkanal: %1").arg(errorText(e)));
+            debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (radio_channels)"));
+        }
+    }
+    return channels;
+}
+
+QList<AlarmLoop> readAlarmLoops(SqliteConnection& conn) {
+    QList<AlarmLoop> loops;
+    auto st = conn.prepare("SELECT id, name, remarks, targetUnitIds FROM alarm_loops");
+    while (st.step()) {
+        try {
+            AlarmLoop l;
+            l.id = reqText(st, 0, "id");
+            l.name = reqText(st, 1, "name");
+            l.remarks = reqText(st, 2, "remarks");
+            l.targetUnitIds = AlarmLoop::parseTargetUnitIds(reqText(st, 3, "targetUnitIds"));
+            loops.append(std::move(l));
+        } catch (const std::exception& e) {
+            debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Alarmschleife: %1")
+                          .arg(errorText(e)));
+            debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (alarm_loops)"));
+        }
+    }
+    return loops;
+}
+
+QMap<QString, QString> readSettings(SqliteConnection& conn) {
+    QMap<QString, QString> settings;
+    auto st = conn.prepare("SELECT key, value FROM settings");
+    while (st.step()) {
+        const SqlValue k = st.value(0);
+        if (!std::holds_alternative<QString>(k))
+            continue;
+        settings.insert(std::get<QString>(k), st.text(1));
+    }
+    return settings;
+}
+
+} // namespace
+
 void DatabaseHelper::updateAllCaches() {
     requireOpen();
-
-    {
-        QList<Unit> units;
-        auto st = m_conn.prepare(
-            "SELECT id, callsign, vehicleType, currentStatus, statusTimestamp, assignedIncidentId, latitude, "
-            "longitude, pagerLoop, strength_total, strength_agt, strength_youth FROM units");
-        while (st.step()) {
-            try {
-                const Unit* held = heldAt(m_units, units.size());
-                Unit u;
-                u.id = reqText(st, 0, "id", held ? &held->id : nullptr);
-                if (held && held->id != u.id)
-                    held = nullptr;
-                u.callsign = reqText(st, 1, "callsign", held ? &held->callsign : nullptr);
-                u.vehicleType = reqText(st, 2, "vehicleType", held ? &held->vehicleType : nullptr);
-                const auto status = optText(st, 3, "currentStatus");
-                u.currentStatus = status ? fmsStatusFromName(status->trimmed().toLower())
-                                               .value_or(FmsStatus::Status2ReadyStation)
-                                         : FmsStatus::Status2ReadyStation;
-                u.statusTimestamp =
-                    reqDate(st, 4, "statusTimestamp", held ? &held->statusTimestamp : nullptr);
-                u.assignedIncidentId =
-                    optText(st, 5, "assignedIncidentId", held ? &held->assignedIncidentId : nullptr);
-                u.latitude = optReal(st, 6, "latitude");
-                u.longitude = optReal(st, 7, "longitude");
-                u.pagerLoop = optText(st, 8, "pagerLoop");
-                u.strength.total = wholeOrZero(st, 9, "strength_total");
-                u.strength.agt = wholeOrZero(st, 10, "strength_agt");
-                u.strength.youth = wholeOrZero(st, 11, "strength_youth");
-                units.append(std::move(u));
-            } catch (const std::exception& e) {
-                const SqlValue cs = st.value(1);
-                const QString callsign =
-                    std::holds_alternative<QString>(cs) ? std::get<QString>(cs) : QStringLiteral("null");
-                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Fahrzeug %1: %2")
-                              .arg(callsign, errorText(e)));
-                debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (units)"));
-            }
-        }
-        m_units = std::move(units);
-    }
-
-    {
-        QList<TimelineEntry> entries;
-        entries.reserve(m_timeline.size());
-        auto st = m_conn.prepare("SELECT id, incidentId, timestamp, message FROM timeline_entries");
-        while (st.step()) {
-            try {
-                const TimelineEntry* held = heldAt(m_timeline, entries.size());
-                TimelineEntry e;
-                e.id = reqText(st, 0, "id", held ? &held->id : nullptr);
-                if (held && held->id != e.id)
-                    held = nullptr;
-                e.incidentId = reqText(st, 1, "incidentId", held ? &held->incidentId : nullptr);
-                e.timestamp = reqDate(st, 2, "timestamp", held ? &held->timestamp : nullptr);
-                e.message = reqText(st, 3, "message", held ? &held->message : nullptr);
-                entries.append(std::move(e));
-            } catch (const std::exception& e) {
-                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen eines Timeline-Eintrags: %1")
-                              .arg(errorText(e)));
-                debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (timeline_entries)"));
-            }
-        }
-        m_timeline = std::move(entries);
-    }
-
-    {
-        QHash<QString, QList<TimelineEntry>> timelineByIncident;
-        for (const auto& e : std::as_const(m_timeline))
-            timelineByIncident[e.incidentId].append(e);
-        for (auto& list : timelineByIncident)
-            std::stable_sort(list.begin(), list.end(), [](const TimelineEntry& a, const TimelineEntry& b) {
-                return a.timestamp < b.timestamp;
-            });
-        QHash<QString, QList<Unit>> unitsByIncident;
-        for (const auto& u : std::as_const(m_units))
-            if (u.assignedIncidentId)
-                unitsByIncident[*u.assignedIncidentId].append(u);
-
-        QList<Incident> incidents;
-        auto st = m_conn.prepare(
-            "SELECT id, incidentNumber, keyword, address, priority, reporter, remarks, status, "
-            "radioChannelId, weatherTemp, weatherWindSpeed, weatherWindDir, weatherCondition "
-            "FROM incidents");
-        while (st.step()) {
-            try {
-                const Incident* held = heldAt(m_incidents, incidents.size());
-                Incident i;
-                i.id = reqText(st, 0, "id", held ? &held->id : nullptr);
-                if (held && held->id != i.id)
-                    held = nullptr;
-                i.incidentNumber = reqText(st, 1, "incidentNumber", held ? &held->incidentNumber : nullptr);
-                i.keyword = reqText(st, 2, "keyword", held ? &held->keyword : nullptr);
-                i.address = reqText(st, 3, "address", held ? &held->address : nullptr);
-                i.priority = priorityFromName(reqText(st, 4, "priority")).value_or(IncidentPriority::Medium);
-                i.reporter = reqText(st, 5, "reporter", held ? &held->reporter : nullptr);
-                i.remarks = reqText(st, 6, "remarks", held ? &held->remarks : nullptr);
-                i.status =
-                    incidentStatusFromName(reqText(st, 7, "status")).value_or(IncidentStatus::Dispatched);
-                i.radioChannelId = optText(st, 8, "radioChannelId", held ? &held->radioChannelId : nullptr);
-                i.weatherTemp = optReal(st, 9, "weatherTemp");
-                i.weatherWindSpeed = optReal(st, 10, "weatherWindSpeed");
-                i.weatherWindDir = optText(st, 11, "weatherWindDir", held ? &held->weatherWindDir : nullptr);
-                i.weatherCondition =
-                    optText(st, 12, "weatherCondition", held ? &held->weatherCondition : nullptr);
-                i.timeline = timelineByIncident.value(i.id);
-                i.assignedUnits = unitsByIncident.value(i.id);
-                incidents.append(std::move(i));
-            } catch (const std::exception& e) {
-                const SqlValue id = st.value(0);
-                const QString idText =
-                    std::holds_alternative<QString>(id) ? std::get<QString>(id) : QStringLiteral("null");
-                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Einsatz-ID %1: %2")
-                              .arg(idText, errorText(e)));
-                debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (incidents)"));
-            }
-        }
-        m_incidents = std::move(incidents);
-    }
-
-    {
-        QList<RadioChannel> channels;
-        auto st = m_conn.prepare("SELECT id, name, assignedIncidentId FROM radio_channels");
-        while (st.step()) {
-            try {
-                RadioChannel c;
-                c.id = reqText(st, 0, "id");
-                c.name = reqText(st, 1, "name");
-                c.assignedIncidentId = optText(st, 2, "assignedIncidentId");
-                channels.append(std::move(c));
-            } catch (const std::exception& e) {
-                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Funkkanal: %1")
-                              .arg(errorText(e)));
-                debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (radio_channels)"));
-            }
-        }
-        m_channels = std::move(channels);
-    }
-
-    {
-        QList<AlarmLoop> loops;
-        auto st = m_conn.prepare("SELECT id, name, remarks, targetUnitIds FROM alarm_loops");
-        while (st.step()) {
-            try {
-                AlarmLoop l;
-                l.id = reqText(st, 0, "id");
-                l.name = reqText(st, 1, "name");
-                l.remarks = reqText(st, 2, "remarks");
-                l.targetUnitIds = storedTargetUnitIds(reqText(st, 3, "targetUnitIds"));
-                loops.append(std::move(l));
-            } catch (const std::exception& e) {
-                debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Alarmschleife: %1")
-                              .arg(errorText(e)));
-                debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (alarm_loops)"));
-            }
-        }
-        m_loops = std::move(loops);
-    }
-
-    {
-        QMap<QString, QString> settings;
-        auto st = m_conn.prepare("SELECT key, value FROM settings");
-        while (st.step()) {
-            const SqlValue k = st.value(0);
-            if (!std::holds_alternative<QString>(k))
-                continue;
-            settings.insert(std::get<QString>(k), st.text(1));
-        }
-        m_settings = std::move(settings);
-    }
-
+    m_units = readUnits(m_conn, m_units);
+    m_timeline = readTimeline(m_conn, m_timeline);
+    m_incidents = readIncidents(m_conn, m_incidents, m_timeline, m_units);
+    m_channels = readRadioChannels(m_conn);
+    m_loops = readAlarmLoops(m_conn);
+    m_settings = readSettings(m_conn);
     Q_EMIT changes();
 }
 

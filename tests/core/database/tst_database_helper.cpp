@@ -416,12 +416,38 @@ private Q_SLOTS:
         QStringList loops;
         for (const auto& l : db.getAllAlarmLoops())
             loops << l.id + QLatin1Char('=') + l.targetUnitIds.join(QLatin1Char('|'));
-        QCOMPARE(loops, QStringList({"l1=a|b", "l2=", "l3=[1|2]", "l4={\"a\":1}"}));
+        QCOMPARE(loops, QStringList({"l1=a|b", "l2=", "l3=[1|2]", "l4="}));
         QCOMPARE(db.getSettings().value(QStringLiteral("volume")), QStringLiteral("5"));
 
         // Skipped rows stay in the file.
         QCOMPARE(db.database().scalarInt("SELECT count(*) FROM units"), 5);
         QCOMPARE(db.database().scalarInt("SELECT count(*) FROM timeline_entries"), 4);
+    }
+
+    // A stored id list reads as the same text does in a loop's map: valid JSON
+    // that is no list of texts names no unit, whatever its commas.
+    void storedUnitIdsReadAsInAMap_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("json list") << QByteArray(R"(["a","b"])") << QStringList{"a", "b"};
+        QTest::newRow("comma text") << QByteArray("a,,b") << QStringList{"a", "b"};
+        QTest::newRow("one plain id") << QByteArray("u1") << QStringList{"u1"};
+        QTest::newRow("empty") << QByteArray() << QStringList{};
+        QTest::newRow("json object") << QByteArray(R"({"a":1,"b":2})") << QStringList{};
+        QTest::newRow("json number") << QByteArray("5") << QStringList{};
+        QTest::newRow("json text") << QByteArray(R"("a,b")") << QStringList{};
+        QTest::newRow("list with a number") << QByteArray(R"(["a",2])") << QStringList{"[\"a\"", "2]"};
+    }
+    void storedUnitIdsReadAsInAMap() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QStringList, expected);
+        DatabaseHelper& db = openFresh();
+        const QByteArray insert = "INSERT INTO alarm_loops VALUES ('l', 'Schleife', '', '" + stored + "')";
+        rawExec(db.filePath(), insert.constData());
+        db.updateAllCaches();
+        QCOMPARE(db.getAllAlarmLoops().first().targetUnitIds, expected);
+        const QJsonObject map{{QStringLiteral("targetUnitIds"), QString::fromUtf8(stored)}};
+        QCOMPARE(AlarmLoop::fromMap(map).targetUnitIds, expected);
     }
 
     void saveIncidentDecidesBindings() {
