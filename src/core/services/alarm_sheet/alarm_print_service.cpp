@@ -1,6 +1,7 @@
 #include "core/services/alarm_sheet/alarm_print_service.h"
 
 #include "core/async/detached.h"
+#include "core/async/precise_sleep.h"
 #include "core/log/app_logger.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/private_temp_dir.h"
@@ -12,12 +13,10 @@
 #include "core/settings/settings_catalogue.h"
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <stdexcept>
 
@@ -25,15 +24,7 @@ namespace talvorn {
 
 namespace {
 
-constexpr int kWaitBeforeSilentPrintMs = 1500;
-
-QCoro::Task<> preciseSleep(int ms) {
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setSingleShot(true);
-    timer.start(ms);
-    co_await qCoro(timer).waitForTimeout();
-}
+constexpr std::chrono::milliseconds kWaitBeforeSilentPrint{1500};
 
 struct Rendered {
     QByteArray bytes;
@@ -155,7 +146,7 @@ QCoro::Task<> AlarmPrintService::printAlarmFax(Incident incident, QList<Unit> un
 QCoro::Task<> AlarmPrintService::printOn(QString printer, QString file) {
     const QString name = m_backend->silentProgramName();
     if (const std::optional<QString> program = m_backend->silentProgram(m_log)) {
-        co_await preciseSleep(kWaitBeforeSilentPrintMs);
+        co_await preciseSleep(kWaitBeforeSilentPrint);
         m_log.info(QStringLiteral("[ALARM PRINT] Starte %1 Silent Print an \"%2\"...").arg(name, printer));
         // A program that cannot be started ends the whole run.
         const PrintCommand command = m_backend->silentPrintCommand(*program, printer, file);
