@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qcoro-qt6-dev
   libsqlite3-dev libserialport-dev libespeak-ng-dev espeak-ng-data
   libsdl2-dev libcups2-dev libbenchmark-dev
+  qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
   libgl-dev libxkbcommon-dev
   # fonts
   fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-dejavu-core
@@ -17,7 +18,7 @@ PACKAGES=(
   cups-client cups-bsd
   # tests
   xvfb xauth poppler-utils sox imagemagick cups cups-filters socat espeak-ng
-  python3 openbox x11-utils
+  python3 openbox x11-utils chromium
   # input on a virtual display, for trying the program by hand
   xdotool
   # Debian package and its checks; icon rendering (tools/icon)

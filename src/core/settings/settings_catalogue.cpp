@@ -30,11 +30,29 @@ std::optional<double> realNumber(const QJsonObject& settings, QLatin1StringView 
 } // namespace
 
 QStringList allKeys() {
-    return {kThemeMode,         kSettingsCardOrder, kHomeAddress,         kHomeLat,
-            kHomeLon,           kComPort,           kComBaudRate,         kFaxMode,
-            kPrinterNames,      kDepescheOrgName,   kDepescheHeaderTitle, kDepescheCallbackPhone,
-            kCulConnectedState, kCulFirmwareString, kMapTileUrl,          kGeocodingUrl,
-            kWeatherUrl,        kRadarIndexUrl,     kRadarTileUrl};
+    return {kThemeMode,
+            kSettingsCardOrder,
+            kHomeAddress,
+            kHomeLat,
+            kHomeLon,
+            kComPort,
+            kComBaudRate,
+            kFaxMode,
+            kPrinterNames,
+            kDepescheOrgName,
+            kDepescheHeaderTitle,
+            kDepescheCallbackPhone,
+            kCulConnectedState,
+            kCulFirmwareString,
+            kMapTileUrl,
+            kGeocodingUrl,
+            kWeatherUrl,
+            kRadarIndexUrl,
+            kRadarTileUrl,
+            kHallDisplayEnabled,
+            kHallDisplayPort,
+            kHallDisplayAddress,
+            kHallDisplayKey};
 }
 
 QString textForm(const QJsonValue& value) {
@@ -185,6 +203,24 @@ QString headerTitleForDocuments(const QJsonObject& settings) {
 }
 QString callbackForSheet(const QJsonObject& settings) {
     return textOr(settings, kDepescheCallbackPhone, QStringLiteral("Leitstelle / Kanal 2"));
+}
+
+bool hallDisplayEnabled(const QJsonObject& settings) {
+    return storedText(settings, kHallDisplayEnabled) == QLatin1String("true");
+}
+
+quint16 hallDisplayPort(const QJsonObject& settings) {
+    bool ok = false;
+    const int port = textOr(settings, kHallDisplayPort, QString()).trimmed().toInt(&ok);
+    return ok && port > 0 && port <= 65535 ? static_cast<quint16>(port) : kHallDisplayDefaultPort;
+}
+
+QString hallDisplayAddress(const QJsonObject& settings) {
+    return textOr(settings, kHallDisplayAddress, QString()).trimmed();
+}
+
+QString hallDisplayKey(const QJsonObject& settings) {
+    return textOr(settings, kHallDisplayKey, QString());
 }
 
 } // namespace talvorn::SettingsCatalogue

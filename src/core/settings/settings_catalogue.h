@@ -34,6 +34,12 @@ inline constexpr QLatin1StringView kGeocodingUrl{"geocoding_url"};
 inline constexpr QLatin1StringView kWeatherUrl{"weather_url"};
 inline constexpr QLatin1StringView kRadarIndexUrl{"radar_index_url"};
 inline constexpr QLatin1StringView kRadarTileUrl{"radar_tile_url"};
+// The hall display: switched on, its port, the address its link names, its key.
+inline constexpr QLatin1StringView kHallDisplayEnabled{"hall_display_enabled"};
+inline constexpr QLatin1StringView kHallDisplayPort{"hall_display_port"};
+inline constexpr QLatin1StringView kHallDisplayAddress{"hall_display_address"};
+inline constexpr QLatin1StringView kHallDisplayKey{"hall_display_key"};
+inline constexpr quint16 kHallDisplayDefaultPort = 8470;
 
 // All keys, in the catalogue's order.
 QStringList allKeys();
@@ -90,6 +96,14 @@ QStringList printerNamesForSheet(const QJsonObject& settings);
 QString orgNameForDocuments(const QJsonObject& settings);     // "Jugendfeuerwehr"
 QString headerTitleForDocuments(const QJsonObject& settings); // "Berufsfeuerwehrtag"
 QString callbackForSheet(const QJsonObject& settings);        // "Leitstelle / Kanal 2"
+
+// --- hall display ---
+bool hallDisplayEnabled(const QJsonObject& settings); // exactly "true"
+// 8470 when unset or not a port number.
+quint16 hallDisplayPort(const QJsonObject& settings);
+// Trimmed; empty when unset (the link then names this machine's own address).
+QString hallDisplayAddress(const QJsonObject& settings);
+QString hallDisplayKey(const QJsonObject& settings); // empty when unset
 
 } // namespace SettingsCatalogue
 } // namespace talvorn

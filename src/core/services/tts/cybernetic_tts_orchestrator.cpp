@@ -162,7 +162,7 @@ QCoro::Task<> CyberneticTtsOrchestrator::speak(QString text) {
 
         queueGong();
         if (!speechPath.isEmpty())
-            queueSpeech(speechPath);
+            queueSpeech(text, speechPath);
 
         m_logger.info(QStringLiteral("[TTS] Starte native WASAPI Wiedergabe..."));
         m_engine.startAudioPlayback();
@@ -189,7 +189,7 @@ void CyberneticTtsOrchestrator::queueGong() {
     }
 }
 
-void CyberneticTtsOrchestrator::queueSpeech(const QString& path) {
+void CyberneticTtsOrchestrator::queueSpeech(const QString& text, const QString& path) {
     if (!QFileInfo(path).isFile()) {
         m_logger.error(
             QStringLiteral("[TTS] FEHLER: Generierte Sprachdatei existiert nicht auf Datenträger."));
@@ -203,6 +203,7 @@ void CyberneticTtsOrchestrator::queueSpeech(const QString& path) {
     }
     const QVector<qint16> samples = extractRawPcm16(readWholeFile(path), QStringLiteral("Piper Sprachdatei"));
     if (!samples.isEmpty()) {
+        Q_EMIT speechSynthesised(text, samples);
         const auto taken = m_engine.pushAudioSamples(samples);
         m_logger.info(
             QStringLiteral("[TTS] Sprach PCM geladen (%1 Samples an WASAPI übergeben).").arg(taken));

@@ -59,9 +59,14 @@ public:
     // Samples of a RIFF/WAVE file (see WavPcm); empty, with an ERROR line, when unreadable.
     QVector<qint16> extractRawPcm16(const QByteArray& bytes, const QString& label);
 
+Q_SIGNALS:
+    // The samples of a synthesised announcement (22,050 Hz mono), whether or
+    // not the engine can play them.
+    void speechSynthesised(const QString& text, const QVector<qint16>& samples);
+
 private:
     void queueGong();
-    void queueSpeech(const QString& path);
+    void queueSpeech(const QString& text, const QString& path);
 
     AppLogger& m_logger;
     Options m_options;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/model/incident.h"
+#include "core/model/unit.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace talvorn {
+
+// One alarm or follow-up alarm as the hall display remembers it.
+struct HallAlarm {
+    quint64 serial = 0;
+    QString incidentId;
+    bool followUp = false;
+    QDateTime raisedAt;
+    // Address of the announcement below the display's root, when one was synthesised.
+    std::optional<QString> sound;
+};
+
+// What a hall display may see of the master's state: the unit board, the active
+// incidents and the recent alarm cards. Reporters, phone numbers, remarks and
+// settings never leave the master.
+namespace HallProjection {
+
+// An alarm card stays this long after its alarm.
+inline constexpr qint64 kCardSeconds = 90;
+inline constexpr qsizetype kMostCards = 4;
+
+// `now` decides which alarms still have a card; the message itself carries no time.
+QJsonObject state(const QList<Unit>& units, const QList<Incident>& incidents,
+                  const QList<HallAlarm>& recentAlarms, const QDateTime& now);
+// The card of an alarm, or an empty object when its incident is no longer active.
+QJsonObject alarmCard(const HallAlarm& alarm, const QList<Unit>& units, const QList<Incident>& incidents);
+// Server time and its distance to UTC: the page shows the control desk's clock.
+void addTime(QJsonObject& message, const QDateTime& now);
+
+} // namespace HallProjection
+
+} // namespace talvorn

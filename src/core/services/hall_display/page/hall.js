@@ -1,0 +1,312 @@
+// Hall display: shows the control desk's alarm monitor, read-only. Everything
+// comes from the server that served this page; the key is part of its address.
+(function () {
+  "use strict";
+
+  var RECONNECT_MS = 2000;
+  var SILENCE_MS = 7000; // heartbeats come every 2 s
+  var CARD_MS = 90000;
+  var WEEKDAYS = ["So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"];
+  var SOUND_FLAG = "hallSoundEnabled";
+
+  var state = null;
+  var cards = {}; // incident id -> alarm card
+  var serverOffset = 0; // server time minus this browser's time
+  var utcOffset = 0; // the server's distance to UTC, in seconds
+  var socket = null;
+  var lastMessageAt = 0;
+  var lostSince = 0; // when the connection was lost; 0 while it stands
+  var keyRefused = false;
+  var reconnectTimer = null;
+
+  function $(id) { return document.getElementById(id); }
+
+  function el(tag, cls, text) {
+    var e = document.createElement(tag);
+    if (cls) e.className = cls;
+    if (text !== undefined && text !== null) e.textContent = text;
+    return e;
+  }
+
+  function pad(n) { return (n < 10 ? "0" : "") + n; }
+
+  function serverNow() { return Date.now() + serverOffset; }
+
+  function formatDuration(seconds) {
+    var s = Math.max(0, Math.floor(seconds));
+    var h = Math.floor(s / 3600);
+    var m = Math.floor(s / 60) - 60 * h;
+    var sec = s - 60 * Math.floor(s / 60);
+    if (h === 0) return pad(m) + ":" + pad(sec);
+    return pad(h) + ":" + pad(m) + ":" + pad(sec);
+  }
+
+  function since(ms) { return formatDuration((serverNow() - ms) / 1000); }
+
+  function dateLine() {
+    var d = new Date(serverNow() + utcOffset * 1000);
+    return WEEKDAYS[d.getUTCDay()] + "   \u2022   " + pad(d.getUTCDate()) + "." + pad(d.getUTCMonth() + 1) + "." +
+      d.getUTCFullYear() + "   \u2022   " + pad(d.getUTCHours()) + ":" + pad(d.getUTCMinutes()) + ":" +
+      pad(d.getUTCSeconds());
+  }
+
+  // ---- board ---------------------------------------------------------------
+
+  var PHONE_PATH = "M20 15.5c-1.25 0-2.45-.2-3.57-.57-.35-.11-.74-.03-1.02.24l-2.2 2.2c-2.83-1.44-5.15-3.75-6.59-6.59" +
+    "l2.2-2.21c.28-.26.36-.65.25-1C8.7 6.45 8.5 5.25 8.5 4c0-.55-.45-1-1-1H4c-.55 0-1 .45-1 1 0 9.39 7.61 17 17 17" +
+    " .55 0 1-.45 1-1v-3.5c0-.55-.45-1-1-1z";
+
+  function unitCard(u) {
+    var card = el("div", "unit");
+    var stripe = el("div", "stripe");
+    stripe.style.background = u.accent;
+    card.appendChild(stripe);
+    var body = el("div", "body");
+    body.appendChild(el("div", "callsign ellipsis", u.callsign));
+    var second = el("div", "second ellipsis", u.vehicleType);
+    if (u.since !== null) {
+      second.setAttribute("data-since", String(u.since));
+      second.setAttribute("data-prefix", u.vehicleType + "  \u2022  seit ");
+      second.textContent = u.vehicleType + "  \u2022  seit " + since(u.since);
+    }
+    body.appendChild(second);
+    if (u.incident) body.appendChild(el("div", "incident ellipsis", u.incident));
+    var status = el("div", "status ellipsis", u.statusText);
+    status.style.color = u.statusColor;
+    body.appendChild(status);
+    card.appendChild(body);
+    if (u.speech) {
+      var svg = document.createElementNS("http://www.w3.org/2000/svg", "svg");
+      svg.setAttribute("viewBox", "0 0 24 24");
+      svg.setAttribute("class", "phone");
+      svg.setAttribute("aria-label", "Sprechwunsch");
+      var path = document.createElementNS("http://www.w3.org/2000/svg", "path");
+      path.setAttribute("d", PHONE_PATH);
+      svg.appendChild(path);
+      card.appendChild(svg);
+    }
+    return card;
+  }
+
+  function incidentItem(i) {
+    var item = el("div", "incident-item");
+    item.appendChild(el("div", "keyword ellipsis", (i.number ? i.number + " | " : "") + i.keyword));
+    item.appendChild(el("div", "address ellipsis", i.address));
+    if (i.since !== null) {
+      var s = el("div", "since", "seit " + since(i.since));
+      s.setAttribute("data-since", String(i.since));
+      s.setAttribute("data-prefix", "seit ");
+      item.appendChild(s);
+    }
+    return item;
+  }
+
+  function renderBoard() {
+    var units = $("units");
+    units.textContent = "";
+    state.units.forEach(function (u) { units.appendChild(unitCard(u)); });
+    $("no-units").hidden = state.units.length > 0;
+    var incidents = $("incidents");
+    incidents.textContent = "";
+    state.incidents.forEach(function (i) { incidents.appendChild(incidentItem(i)); });
+    $("no-incidents").hidden = state.incidents.length > 0;
+  }
+
+  function updateDurations() {
+    var timed = document.querySelectorAll("[data-since]");
+    for (var i = 0; i < timed.length; i++)
+      timed[i].textContent = timed[i].getAttribute("data-prefix") + since(Number(timed[i].getAttribute("data-since")));
+  }
+
+  // ---- alarm cards ---------------------------------------------------------
+
+  function alarmCard(a) {
+    var card = el("section", "alarm");
+    card.setAttribute("role", "alert");
+    card.appendChild(el("div", "heading", "EINSATZALARM"));
+    if (a.followUp) card.appendChild(el("div", "follow-up", "NACHALARMIERUNG"));
+    card.appendChild(el("div", "divider"));
+    var kw = el("div", "line ellipsis");
+    kw.appendChild(el("span", "label", "STICHWORT: "));
+    kw.appendChild(el("span", "keyword", "[" + a.keyword + "]"));
+    card.appendChild(kw);
+    var addr = el("div", "line address");
+    addr.appendChild(el("span", "label", "ADRESSE: "));
+    addr.appendChild(document.createTextNode(a.address));
+    card.appendChild(addr);
+    card.appendChild(el("div", "line label", "ALARMIERTE EINHEITEN:"));
+    var tiles = el("div", "tiles");
+    a.units.forEach(function (u) {
+      var t = el("div", "tile");
+      t.appendChild(el("div", "callsign ellipsis", u.callsign));
+      t.appendChild(el("div", "type ellipsis", u.vehicleType));
+      tiles.appendChild(t);
+    });
+    card.appendChild(tiles);
+    return card;
+  }
+
+  var shownCards = "";
+
+  function renderCards() {
+    var now = serverNow();
+    var shown = Object.keys(cards).map(function (id) { return cards[id]; }).filter(function (a) {
+      return a.raisedAt !== null && now < a.raisedAt + CARD_MS;
+    }).sort(function (a, b) { return a.raisedAt - b.raisedAt; }).slice(-4);
+    var signature = JSON.stringify(shown);
+    if (signature === shownCards) return;
+    shownCards = signature;
+    var overlay = $("overlay");
+    overlay.textContent = "";
+    overlay.className = "overlay n" + shown.length;
+    shown.forEach(function (a) { overlay.appendChild(alarmCard(a)); });
+    overlay.hidden = shown.length === 0;
+  }
+
+  // ---- sound ---------------------------------------------------------------
+
+  var AudioCtx = window.AudioContext || window.webkitAudioContext;
+  var audio = AudioCtx ? new AudioCtx() : null;
+  var gong = null;
+  var playing = [];
+
+  function decode(url) {
+    return fetch(url, { cache: "no-store" }).then(function (r) {
+      if (!r.ok) throw new Error("HTTP " + r.status);
+      return r.arrayBuffer();
+    }).then(function (bytes) {
+      if (!audio) return null;
+      return new Promise(function (resolve, reject) { audio.decodeAudioData(bytes, resolve, reject); });
+    });
+  }
+
+  function soundReady() { return audio && audio.state === "running"; }
+
+  function updateSoundButton() {
+    $("sound").hidden = !audio || soundReady();
+  }
+
+  function enableSound() {
+    if (!audio) return;
+    audio.resume().then(function () {
+      try { sessionStorage.setItem(SOUND_FLAG, "1"); } catch (e) { /* private mode */ }
+      updateSoundButton();
+    });
+  }
+
+  function play(buffers) {
+    playing.forEach(function (s) { try { s.stop(); } catch (e) { /* already ended */ } });
+    playing = [];
+    if (!soundReady()) return;
+    var at = audio.currentTime + 0.05;
+    buffers.forEach(function (b) {
+      if (!b) return;
+      var s = audio.createBufferSource();
+      s.buffer = b;
+      s.connect(audio.destination);
+      s.start(at);
+      at += b.duration;
+      playing.push(s);
+    });
+  }
+
+  function announce(alarm) {
+    var speech = alarm.sound ? decode(alarm.sound).catch(function () { return null; }) : Promise.resolve(null);
+    var bell = gong ? Promise.resolve(gong) : decode("gong.wav").then(function (b) { gong = b; return b; })
+      .catch(function () { return null; });
+    Promise.all([bell, speech]).then(play);
+  }
+
+  // ---- connection ----------------------------------------------------------
+
+  function updateBand() {
+    var band = $("band");
+    band.hidden = lostSince === 0 || keyRefused;
+    if (!band.hidden)
+      band.textContent = "Verbindung zur Leitstelle getrennt seit " + Math.floor((Date.now() - lostSince) / 1000) + " s";
+  }
+
+  function onMessage(event) {
+    var m;
+    try { m = JSON.parse(event.data); } catch (e) { return; }
+    lastMessageAt = Date.now();
+    lostSince = 0;
+    if (typeof m.serverTime === "number") serverOffset = m.serverTime - Date.now();
+    if (typeof m.utcOffset === "number") utcOffset = m.utcOffset;
+    if (m.type === "state") {
+      state = m;
+      cards = {};
+      m.alarms.forEach(function (a) { cards[a.incidentId] = a; });
+      renderBoard();
+    } else if (m.type === "alarm" && m.alarm && m.alarm.incidentId) {
+      cards[m.alarm.incidentId] = m.alarm;
+      announce(m.alarm);
+    }
+    renderCards();
+    updateBand();
+  }
+
+  function scheduleReconnect() {
+    if (reconnectTimer || keyRefused) return;
+    reconnectTimer = setTimeout(function () { reconnectTimer = null; connect(); }, RECONNECT_MS);
+  }
+
+  // A refused key stays refused: the page says so instead of knocking again.
+  function checkAccess() {
+    fetch("state", { cache: "no-store" }).then(function (r) {
+      if (r.status === 403) {
+        keyRefused = true;
+        $("access").hidden = false;
+        updateBand();
+      } else {
+        scheduleReconnect();
+      }
+    }).catch(scheduleReconnect);
+  }
+
+  function connect() {
+    var url = new URL("live", location.href);
+    url.protocol = location.protocol === "https:" ? "wss:" : "ws:";
+    var ws;
+    try { ws = new WebSocket(url.href); } catch (e) { scheduleReconnect(); return; }
+    socket = ws;
+    ws.onmessage = onMessage;
+    ws.onclose = function () {
+      if (socket !== ws) return;
+      if (lostSince === 0) lostSince = lastMessageAt > 0 ? lastMessageAt : Date.now();
+      lastMessageAt = 0;
+      socket = null;
+      updateBand();
+      checkAccess();
+    };
+  }
+
+  function tick() {
+    // A connection that went quiet (cable pulled, control desk asleep) counts as lost.
+    if (socket && lastMessageAt > 0 && Date.now() - lastMessageAt > SILENCE_MS) socket.close();
+    $("clock").textContent = dateLine();
+    updateDurations();
+    renderCards();
+    updateBand();
+    updateSoundButton();
+  }
+
+  function toggleFullscreen() {
+    var button = $("fullscreen");
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();
+    setTimeout(function () {
+      var label = document.fullscreenElement ? "Vollbild beenden" : "Vollbild";
+      button.title = label;
+      button.setAttribute("aria-label", label);
+    }, 200);
+  }
+
+  $("sound").addEventListener("click", enableSound);
+  $("fullscreen").addEventListener("click", toggleFullscreen);
+  try { if (sessionStorage.getItem(SOUND_FLAG) === "1" && audio) audio.resume(); } catch (e) { /* private mode */ }
+  if (audio) audio.onstatechange = updateSoundButton;
+  tick();
+  setInterval(tick, 1000);
+  connect();
+})();

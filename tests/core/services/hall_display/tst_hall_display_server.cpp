@@ -1,0 +1,265 @@
+#include "core/services/hall_display/hall_display_server.h"
+#include "support/hall_display_client.h"
+#include "support/manual_clock.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkProxy>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+#include <QWebSocket>
+#include <memory>
+
+using namespace talvorn;
+using namespace talvorn::test;
+
+namespace {
+
+const QString kKey = QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+
+// A connection opened by hand: for answers and frames a client library hides.
+struct RawConnection {
+    QTcpSocket socket;
+    QByteArray received;
+
+    RawConnection(quint16 port, const QByteArray& path) {
+        socket.setProxy(QNetworkProxy::NoProxy);
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        socket.write("GET " + path +
+                     " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    }
+    bool headComplete() const { return received.contains("\r\n\r\n"); }
+    QByteArray statusLine() const { return received.left(received.indexOf("\r\n")); }
+    bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+};
+
+QJsonObject stateWith(const QString& callsign) {
+    return QJsonObject{{"type", "state"},
+                       {"units", QJsonArray{QJsonObject{{"callsign", callsign}}}},
+                       {"incidents", QJsonArray()},
+                       {"alarms", QJsonArray()}};
+}
+
+} // namespace
+
+class TestHallDisplayServer : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<HallDisplayServer> m_server;
+
+    QUrl url(const QString& path, const QString& scheme = QStringLiteral("http")) const {
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(m_server->port()).arg(path));
+    }
+    QUrl live(const QString& key = kKey) const { return url(QLatin1Char('/') + key + "/live", "ws"); }
+
+private Q_SLOTS:
+    void init() {
+        m_clock = std::make_unique<ManualClock>();
+        m_server = std::make_unique<HallDisplayServer>(*m_clock);
+        m_server->setKey(kKey);
+        m_server->publishState(stateWith(QStringLiteral("Florian 1")));
+        QVERIFY2(m_server->start(0), qPrintable(m_server->errorString()));
+    }
+    void cleanup() {
+        m_server.reset();
+        m_clock.reset();
+    }
+
+    void refusesWithoutTheKey_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("no key") << "/";
+        QTest::newRow("no key, state") << "/state";
+        QTest::newRow("empty key") << "//state";
+        QTest::newRow("wrong key") << "/ffffffffffffffffffffffffffffffff/state";
+        QTest::newRow("key cut short") << QLatin1Char('/') + kKey.chopped(1) + "/state";
+        QTest::newRow("key and more") << QLatin1Char('/') + kKey + "0/state";
+        QTest::newRow("key in capitals") << QLatin1Char('/') + kKey.toUpper() + "/state";
+        QTest::newRow("key as query") << "/state?key=" + kKey;
+        QTest::newRow("page, wrong key") << "/ffffffffffffffffffffffffffffffff/";
+    }
+    void refusesWithoutTheKey() {
+        QFETCH(QString, path);
+        const HttpAnswer a = httpRequest(url(path));
+        QCOMPARE(a.status, 403);
+        QVERIFY(a.body.isEmpty());
+        QCOMPARE(a.headers.value("connection"), QByteArray("close"));
+    }
+
+    void refusesAWebSocketWithoutTheKey_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("no key") << QByteArray("/live");
+        QTest::newRow("wrong key") << QByteArray("/ffffffffffffffffffffffffffffffff/live");
+        QTest::newRow("key, other address") << ("/" + kKey.toLatin1() + "/state");
+    }
+    void refusesAWebSocketWithoutTheKey() {
+        QFETCH(QByteArray, path);
+        RawConnection raw(m_server->port(), path);
+        QTRY_VERIFY(raw.headComplete());
+        QCOMPARE(raw.statusLine(), QByteArray("HTTP/1.1 403 Forbidden"));
+        QTRY_VERIFY(raw.closed());
+        QVERIFY(!raw.received.contains("Florian"));
+        QCOMPARE(m_server->displayCount(), 0);
+    }
+
+    void servesThePageAndTheState() {
+        const QString root = QLatin1Char('/') + kKey;
+        const HttpAnswer redirect = httpRequest(url(root));
+        QCOMPARE(redirect.status, 301);
+        QCOMPARE(redirect.headers.value("location"), (root + QLatin1Char('/')).toLatin1());
+
+        const HttpAnswer page = httpRequest(url(root + "/"));
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.headers.value("content-type").startsWith("text/html"));
+        QVERIFY(page.headers.value("content-security-policy").contains("default-src 'self'"));
+        QVERIFY(page.body.contains("hall.js"));
+
+        const HttpAnswer state = httpRequest(url(root + "/state"));
+        QCOMPARE(state.status, 200);
+        const QJsonObject s = QJsonDocument::fromJson(state.body).object();
+        QCOMPARE(s["units"].toArray()[0].toObject()["callsign"].toString(), QStringLiteral("Florian 1"));
+        QCOMPARE(qint64(s["serverTime"].toDouble()), m_clock->now().toMSecsSinceEpoch());
+        QCOMPARE(state.headers.value("cache-control"), QByteArray("no-store"));
+
+        for (const char* file : {"hall.js", "hall.css", "Roboto-Regular.ttf", "Roboto-Bold.ttf"}) {
+            const HttpAnswer a = httpRequest(url(root + "/" + file));
+            QCOMPARE(a.status, 200);
+            QVERIFY2(a.body.size() > 1000, file);
+        }
+        QVERIFY(httpRequest(url(root + "/gong.wav")).body.startsWith("RIFF"));
+        QCOMPARE(httpRequest(url(root + "/announcement-1.wav")).status, 404);
+        QCOMPARE(httpRequest(url(root + "/../etc/passwd")).status, 403);
+        QCOMPARE(httpRequest(url(root + "/state"), "POST").status, 405);
+    }
+
+    void displaysGetEachChange() {
+        HallClient display(live());
+        QTRY_COMPARE(display.messages.size(), 1);
+        QCOMPARE(display.messages[0]["type"].toString(), QStringLiteral("state"));
+        QCOMPARE(m_server->displays().size(), 1);
+        QCOMPARE(m_server->displays()[0].address, QStringLiteral("127.0.0.1"));
+
+        m_server->publishState(stateWith(QStringLiteral("Florian 1")));
+        m_server->publishState(stateWith(QStringLiteral("Florian 2")));
+        QTRY_COMPARE(display.messages.size(), 2);
+        QCOMPARE(display.messages[1]["units"].toArray()[0].toObject()["callsign"].toString(),
+                 QStringLiteral("Florian 2"));
+
+        m_server->publishAlarm(QJsonObject{{"keyword", "B3"}});
+        QTRY_COMPARE(display.ofType("alarm").size(), 1);
+        QCOMPARE(display.ofType("alarm")[0]["alarm"].toObject()["keyword"].toString(), QStringLiteral("B3"));
+    }
+
+    // Clients have nothing to say: whatever they send is dropped unread and
+    // changes neither the state nor what others see.
+    void clientMessagesChangeNothing() {
+        HallClient talker(live());
+        HallClient other(live());
+        QTRY_COMPARE(talker.messages.size(), 1);
+        QTRY_COMPARE(other.messages.size(), 1);
+        QSignalSpy wanted(m_server.get(), &HallDisplayServer::stateWanted);
+        talker.socket.sendTextMessage(
+            QStringLiteral(R"({"type":"state","units":[{"callsign":"Eingeschleust"}]})"));
+        talker.socket.sendTextMessage(QStringLiteral(R"({"method":"ipc_delete_unit","argument":"u1"})"));
+        talker.socket.sendBinaryMessage(QByteArray(512, '\x01'));
+        talker.socket.ping("x");
+
+        m_clock->advance(HallDisplayServer::kHeartbeat);
+        QTRY_COMPARE(talker.ofType("heartbeat").size(), 1);
+        QTRY_COMPARE(other.ofType("heartbeat").size(), 1);
+        QVERIFY(talker.isOpen());
+        QCOMPARE(talker.messages.size(), 2);
+        QCOMPARE(other.messages.size(), 2);
+        QCOMPARE(wanted.size(), 0);
+        const QJsonObject served =
+            QJsonDocument::fromJson(httpRequest(url("/" + kKey + "/state")).body).object();
+        QCOMPARE(served["units"].toArray()[0].toObject()["callsign"].toString(), QStringLiteral("Florian 1"));
+    }
+
+    void aTenMegabyteFrameClosesTheConnection() {
+        HallClient display(live());
+        QTRY_VERIFY(display.isOpen());
+        QSignalSpy closed(&display.socket, &QWebSocket::disconnected);
+        display.socket.sendBinaryMessage(QByteArray(10 * 1024 * 1024, 'x'));
+        QVERIFY(closed.wait(10000));
+        QCOMPARE(display.socket.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+        QTRY_COMPARE(m_server->displayCount(), 0);
+    }
+
+    void aMalformedFrameClosesTheConnection_data() {
+        QTest::addColumn<QByteArray>("frame");
+        // Masking key 0, so the payload reads as sent.
+        QTest::newRow("reserved bits") << QByteArray("\xF1\x85\0\0\0\0hello", 11);
+        QTest::newRow("unknown opcode") << QByteArray("\x83\x85\0\0\0\0hello", 11);
+        QTest::newRow("long control frame")
+            << QByteArray("\x89\xFE\x00\xC8\0\0\0\0", 8) + QByteArray(200, 'p');
+        QTest::newRow("text that is not UTF-8") << QByteArray("\x81\x82\0\0\0\0\xC3\x28", 8);
+    }
+    void aMalformedFrameClosesTheConnection() {
+        QFETCH(QByteArray, frame);
+        RawConnection raw(m_server->port(), "/" + kKey.toLatin1() + "/live");
+        QTRY_VERIFY(raw.headComplete());
+        QCOMPARE(raw.statusLine(), QByteArray("HTTP/1.1 101 Switching Protocols"));
+        QTRY_COMPARE(m_server->displayCount(), 1);
+        raw.socket.write(frame);
+        QTRY_COMPARE(m_server->displayCount(), 0);
+        QTRY_VERIFY(raw.closed());
+    }
+
+    void aNewKeyDisconnectsEveryDisplay() {
+        HallClient first(live());
+        HallClient second(live());
+        QTRY_COMPARE(m_server->displayCount(), 2);
+        QSignalSpy firstClosed(&first.socket, &QWebSocket::disconnected);
+        QSignalSpy secondClosed(&second.socket, &QWebSocket::disconnected);
+        const QString renewed = QStringLiteral("aaaabbbbccccddddeeeeffff00001111");
+        m_server->setKey(renewed);
+        QCOMPARE(m_server->displayCount(), 0);
+        QTRY_COMPARE(firstClosed.size(), 1);
+        QTRY_COMPARE(secondClosed.size(), 1);
+
+        RawConnection old(m_server->port(), "/" + kKey.toLatin1() + "/live");
+        QTRY_VERIFY(old.headComplete());
+        QCOMPARE(old.statusLine(), QByteArray("HTTP/1.1 403 Forbidden"));
+        HallClient again(live(renewed));
+        QTRY_COMPARE(again.messages.size(), 1);
+    }
+
+    // A display that stops answering pings is dropped; one that answers shows
+    // when it last did.
+    void heartbeatFindsSilentDisplays() {
+        HallClient answering(live());
+        QTRY_COMPARE(answering.messages.size(), 1);
+        RawConnection silent(m_server->port(), "/" + kKey.toLatin1() + "/live");
+        QTRY_COMPARE(m_server->displayCount(), 2);
+        for (int beat = 1; beat <= 7; ++beat) {
+            m_clock->advance(HallDisplayServer::kHeartbeat);
+            QTRY_COMPARE(answering.ofType("heartbeat").size(), beat);
+            QTRY_COMPARE(m_server->displays().constFirst().lastAnswer, m_clock->now());
+        }
+        QCOMPARE(m_server->displayCount(), 2);
+        m_clock->advance(HallDisplayServer::kHeartbeat);
+        QTRY_COMPARE(m_server->displayCount(), 1);
+        QTRY_VERIFY(silent.closed());
+        QVERIFY(answering.isOpen());
+    }
+
+    // After a few wrong keys, the address's next connection waits its turn,
+    // even with the right key; other addresses are not held up.
+    void wrongKeysSlowTheAddressDown() {
+        for (int miss = 0; miss < WrongKeyThrottle::kFreeMisses; ++miss)
+            QCOMPARE(httpRequest(url("/ffffffffffffffffffffffffffffffff/state")).status, 403);
+        QCOMPARE(httpRequest(url("/ffffffffffffffffffffffffffffffff/state")).status, 403);
+        HallClient held(live());
+        QTest::qWait(200);
+        QVERIFY(held.messages.isEmpty());
+        m_clock->advance(WrongKeyThrottle::kFirstStep * 2);
+        QTRY_COMPARE(held.messages.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHallDisplayServer)
+#include "tst_hall_display_server.moc"
