@@ -119,6 +119,8 @@ QCoro::Task<> CyberneticTtsOrchestrator::speak(QString text) {
         m_fileSlot = (m_fileSlot + 1) % kFileSlots;
         const QString output = outputPath(m_fileSlot);
 
+        // Listeners know the announcement by the text they asked for.
+        const QString requested = text;
         const SpeechText::Prepared prepared = SpeechText::prepare(text);
         if (prepared.cut)
             m_logger.warning(QStringLiteral("[TTS] Ansagetext gekürzt (%1 auf %2 Zeichen).")
@@ -162,7 +164,7 @@ QCoro::Task<> CyberneticTtsOrchestrator::speak(QString text) {
 
         queueGong();
         if (!speechPath.isEmpty())
-            queueSpeech(text, speechPath);
+            queueSpeech(requested, speechPath);
 
         m_logger.info(QStringLiteral("[TTS] Starte native WASAPI Wiedergabe..."));
         m_engine.startAudioPlayback();

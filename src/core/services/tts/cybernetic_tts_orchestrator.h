@@ -61,7 +61,7 @@ public:
 
 Q_SIGNALS:
     // The samples of a synthesised announcement (22,050 Hz mono), whether or
-    // not the engine can play them.
+    // not the engine can play them; `text` as given to speak().
     void speechSynthesised(const QString& text, const QVector<qint16>& samples);
 
 private:
