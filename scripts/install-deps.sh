@@ -18,7 +18,7 @@ PACKAGES=(
   cups-client cups-bsd
   # tests
   xvfb xauth poppler-utils sox imagemagick cups cups-filters socat espeak-ng
-  python3 openbox x11-utils chromium
+  python3 openbox x11-utils chromium zbar-tools
   # input on a virtual display, for trying the program by hand
   xdotool
   # Debian package and its checks; icon rendering (tools/icon)

@@ -188,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(SC::textForm(-1), QStringLiteral("-1"));
         QCOMPARE(SC::textForm(51.5), QStringLiteral("51.5"));
         QCOMPARE(SC::textForm(QJsonArray{"alarm", "about"}), QStringLiteral(R"(["alarm","about"])"));
-        QCOMPARE(SC::allKeys().size(), 19);
+        QCOMPARE(SC::allKeys().size(), 23);
         QStringList keys = SC::allKeys();
         QCOMPARE(keys.removeDuplicates(), 0);
     }

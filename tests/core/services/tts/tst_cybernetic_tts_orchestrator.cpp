@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -443,7 +444,12 @@ private Q_SLOTS:
         CyberneticTtsOrchestrator tts(*m_logger, opts);
         QCoro::waitFor(tts.initialize());
         QVERIFY(tts.isInitialized());
+        QSignalSpy synthesised(&tts, &CyberneticTtsOrchestrator::speechSynthesised);
         QCoro::waitFor(tts.speak(QStringLiteral("Stille Durchsage")));
+        // Others (the hall display) still get the samples, by the text they know.
+        QCOMPARE(synthesised.size(), 1);
+        QCOMPARE(synthesised[0][0].toString(), QStringLiteral("Stille Durchsage"));
+        QVERIFY(synthesised[0][1].value<QVector<qint16>>().size() > 22050);
         const QString log = readText(m_logger->filePath());
         QVERIFY(log.contains(
             "[ERROR] [TTS] Orchestrator: Native Dispatch Engine konnte nicht gestartet werden."));
