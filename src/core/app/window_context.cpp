@@ -3,10 +3,13 @@
 #include "core/async/detached.h"
 #include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
+#include "core/platform/clock.h"
 #include "core/services/alarm_sheet/alarm_sheet_printer.h"
+#include "core/services/hall_display/hall_display.h"
 #include "core/services/print/printer_directory.h"
 #include "core/services/radio/nano_cul_service.h"
 #include "core/services/report/incident_report_writer.h"
+#include "core/services/tts/cybernetic_tts_orchestrator.h"
 #include "core/services/tts/speech_output.h"
 #include "core/state/incident_provider.h"
 
@@ -36,6 +39,7 @@ WindowContext::WindowContext(WindowFacility& facility, int windowId, Options opt
 WindowContext::~WindowContext() {
     // The hub and store hold references into the members below.
     m_hub.reset();
+    m_hallDisplay.reset();
     m_store.reset();
 }
 
@@ -100,13 +104,22 @@ QCoro::Task<> WindowContext::runMainWindow() {
         }
     }
 
+    m_hallClock = std::make_unique<SystemClock>();
+    m_hallDisplay = std::make_unique<HallDisplay>(*m_store, *m_hallClock, m_logger);
+    // The hall plays what the speech pipeline synthesised for the latest alarm.
+    if (auto* tts = dynamic_cast<CyberneticTtsOrchestrator*>(m_services.speech.get()))
+        connect(tts, &CyberneticTtsOrchestrator::speechSynthesised, m_hallDisplay.get(),
+                &HallDisplay::speechSynthesised);
+
     MasterHub::Outputs outputs;
     outputs.alarmSheet = m_services.alarmSheet.get();
     outputs.speech = m_services.speech.get();
     outputs.printers = m_services.printers.get();
     outputs.radioStick = m_radioStick.get();
+    outputs.hallDisplay = m_hallDisplay.get();
     m_hub = std::make_unique<MasterHub>(m_port, *m_store, m_database, m_logger, std::move(outputs));
     m_hub->setupMasterIPCHandlers();
+    m_hallDisplay->stateChanged();
     Q_EMIT ready();
 }
 

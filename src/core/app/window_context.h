@@ -16,12 +16,14 @@
 namespace talvorn {
 
 class AlarmSheetPrinter;
+class HallDisplay;
 class IncidentProvider;
 class IncidentReportWriter;
 class MasterHub;
 class PrinterDirectory;
 class RadioStick;
 class SpeechOutput;
+class SystemClock;
 
 // What only the master window runs: outputs of an alarm and the report.
 struct MasterServices {
@@ -77,6 +79,8 @@ public:
     ThemeProvider& theme() { return m_theme; }
     RadioStick* radioStick() const { return m_radioStick.get(); }
     MasterHub* hub() const { return m_hub.get(); }
+    // The master's hall display; null in sub-windows.
+    HallDisplay* hallDisplay() const { return m_hallDisplay.get(); }
     MasterServices& masterServices() { return m_services; }
     // Empty: the user's Documents folder.
     QString documentsDir() const { return m_options.documentsDir; }
@@ -97,6 +101,8 @@ private:
     MasterServices m_services;
     std::unique_ptr<IncidentProvider> m_store;
     std::unique_ptr<RadioStick> m_radioStick;
+    std::unique_ptr<SystemClock> m_hallClock;
+    std::unique_ptr<HallDisplay> m_hallDisplay;
     std::unique_ptr<MasterHub> m_hub;
     bool m_isSubWindow = false;
     QJsonObject m_windowArguments;

@@ -10,6 +10,7 @@
 #include "core/json/whole_number.h"
 #include "core/log/app_logger.h"
 #include "core/services/alarm_sheet/alarm_sheet_printer.h"
+#include "core/services/hall_display/hall_display.h"
 #include "core/services/print/printer_directory.h"
 #include "core/services/radio/radio_stick.h"
 #include "core/services/tts/speech_output.h"
@@ -159,6 +160,8 @@ QCoro::Task<> MasterHub::runPushes() {
     m_pushRunning = true;
     while (m_pushesServed < m_pushesRequested) {
         const quint64 serving = m_pushesRequested;
+        if (m_outputs.hallDisplay)
+            m_outputs.hallDisplay->stateChanged();
         try {
             co_await pushOnce();
         } catch (...) {
@@ -197,6 +200,12 @@ QCoro::Task<bool> MasterHub::findAlarmMonitor() {
         }
     }
     co_return false;
+}
+
+QCoro::Task<bool> MasterHub::alarmIsHeard() {
+    if (m_outputs.hallDisplay && m_outputs.hallDisplay->hasDisplays())
+        co_return true;
+    co_return co_await findAlarmMonitor();
 }
 
 // ---- the handler ------------------------------------------------------------
@@ -519,7 +528,7 @@ QCoro::Task<> MasterHub::firstAlarm(QString incidentId) {
 
         const QString announcement =
             announcementForFirstAlarm(callsignsOf(units), incident->keyword, incident->address);
-        if (co_await findAlarmMonitor()) {
+        if (co_await alarmIsHeard()) {
             m_logger.info(S("[Master IPC] 2/3 Generiere Sprachdatei via Piper (UI bleibt stumm)..."));
             if (m_outputs.speech)
                 co_await m_outputs.speech->speak(announcement);
@@ -528,6 +537,8 @@ QCoro::Task<> MasterHub::firstAlarm(QString incidentId) {
         m_logger.info(S("[Master IPC] 3/3 Aktiviere Einsatz in DB & schalte UI synchron zum Gong..."));
         co_await m_store.activateIncident(incidentId);
         co_await broadcastState();
+        if (m_outputs.hallDisplay)
+            m_outputs.hallDisplay->alarmRaised(incidentId, false, announcement);
     } catch (...) {
         m_logger.error(S("[Master IPC] Fehler bei Erstalarmierung"), currentExceptionText());
     }
@@ -560,7 +571,7 @@ QCoro::Task<> MasterHub::assignUnits(QString incidentId, QStringList unitIds) {
             co_await preciseSleep(m_outputs.alarmPause);
             const QString announcement =
                 announcementForFollowUp(newNames, incident->keyword, incident->address);
-            if (co_await findAlarmMonitor()) {
+            if (co_await alarmIsHeard()) {
                 m_logger.info(S("[Master IPC] Starte Sprachausgabe für Nachalarmierung: \"") + announcement +
                               S("\""));
                 if (m_outputs.speech)
@@ -568,6 +579,8 @@ QCoro::Task<> MasterHub::assignUnits(QString incidentId, QStringList unitIds) {
             }
             co_await m_store.assignAdditionalUnits(unitIds, incidentId);
             co_await broadcastState();
+            if (m_outputs.hallDisplay)
+                m_outputs.hallDisplay->alarmRaised(incidentId, true, announcement);
         } else {
             co_await m_store.assignAdditionalUnits(unitIds, incidentId);
             m_logger.info(

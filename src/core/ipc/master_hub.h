@@ -18,6 +18,7 @@ namespace talvorn {
 class AlarmSheetPrinter;
 class AppLogger;
 class DatabaseHelper;
+class HallDisplay;
 class IncidentProvider;
 class PrinterDirectory;
 class RadioStick;
@@ -35,6 +36,7 @@ public:
         SpeechOutput* speech = nullptr;
         PrinterDirectory* printers = nullptr;
         RadioStick* radioStick = nullptr;
+        HallDisplay* hallDisplay = nullptr;
         std::function<bool(const QUrl&)> openUrl;
         std::chrono::milliseconds alarmPause{300};
     };
@@ -65,6 +67,8 @@ public:
     // Requests made while a push is under way share the one push that follows it.
     QCoro::Task<> broadcastState();
     QCoro::Task<bool> findAlarmMonitor();
+    // An alarm monitor window is open, or a hall display is connected.
+    QCoro::Task<bool> alarmIsHeard();
 
     static QString announcementForFirstAlarm(const QStringList& callsigns, const QString& keyword,
                                              const QString& address);
