@@ -248,6 +248,8 @@ std::span<const MasterHub::Route> MasterHub::routes() {
          Push::Awaited},
         {WindowMethod::kDeleteAlarmLoop, &M::onChangeById<&IncidentProvider::deleteAlarmLoop>, Push::Awaited},
         {WindowMethod::kLogMessage, &M::onLogMessage, Push::None},
+        {WindowMethod::kHallDisplayStatus, &M::onHallDisplayStatus, Push::None},
+        {WindowMethod::kRenewHallDisplayKey, &M::onRenewHallDisplayKey, Push::None},
     };
     return kRoutes;
 }
@@ -505,6 +507,18 @@ QCoro::Task<MasterHub::Reply> MasterHub::onReprintAlarmFax(int, QJsonValue argum
 QCoro::Task<MasterHub::Reply> MasterHub::onLogMessage(int, QJsonValue argument) {
     m_logger.info(S("[SubWindow] ") + IncidentProvider::settingText(argument));
     co_return unchanged(true);
+}
+
+QCoro::Task<MasterHub::Reply> MasterHub::onHallDisplayStatus(int, QJsonValue) {
+    co_return unchanged(m_outputs.hallDisplay ? m_outputs.hallDisplay->status() : QJsonObject());
+}
+
+// The saved key reaches the windows with the push of the settings change.
+QCoro::Task<MasterHub::Reply> MasterHub::onRenewHallDisplayKey(int, QJsonValue) {
+    if (!m_outputs.hallDisplay)
+        co_return unchanged(false);
+    const bool renewed = co_await m_outputs.hallDisplay->renewKey();
+    co_return unchanged(renewed);
 }
 
 // ---- sequences --------------------------------------------------------------

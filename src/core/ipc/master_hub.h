@@ -112,6 +112,8 @@ private:
     QCoro::Task<Reply> onSaveSetting(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onReprintAlarmFax(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onLogMessage(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onHallDisplayStatus(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onRenewHallDisplayKey(int senderId, QJsonValue argument);
     // The forwarded record writes: a record map, or a bare id.
     template <typename Record, QCoro::Task<> (IncidentProvider::*Save)(Record)>
     QCoro::Task<Reply> onSaveRecord(int senderId, QJsonValue argument);

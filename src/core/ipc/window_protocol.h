@@ -38,6 +38,9 @@ inline constexpr QLatin1StringView kDeleteRadioChannel{"ipc_delete_radio_channel
 inline constexpr QLatin1StringView kSaveAlarmLoop{"ipc_save_alarm_loop"};
 inline constexpr QLatin1StringView kDeleteAlarmLoop{"ipc_delete_alarm_loop"};
 inline constexpr QLatin1StringView kLogMessage{"ipc_log_message"};
+// The hall display, for the settings window: its state, and a new key.
+inline constexpr QLatin1StringView kHallDisplayStatus{"hall_display_status"};
+inline constexpr QLatin1StringView kRenewHallDisplayKey{"hall_display_renew_key"};
 
 // Handled by sub-windows.
 inline constexpr QLatin1StringView kGetWindowType{"get_window_type"};

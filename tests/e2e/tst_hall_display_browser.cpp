@@ -1,0 +1,132 @@
+// The hall display in a real browser: the whole program in one process serves
+// its page, headless Chromium opens the link the program shows, and an alarm is
+// launched through the window channel as the incident overview launches it.
+#include "core/app/window_context.h"
+#include "core/ipc/window_protocol.h"
+#include "core/services/hall_display/hall_display.h"
+#include "core/settings/settings_catalogue.h"
+#include "core/state/incident_provider.h"
+#include "support/headless_chromium.h"
+#include "support/run_task.h"
+#include "support/station.h"
+#include "support/ui_records.h"
+#include "ui/app/app_window.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace talvorn;
+using namespace talvorn::test;
+
+namespace {
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    return probe.serverPort();
+}
+
+// Everything visible in the page, as one text.
+const QString kPageText = QStringLiteral("document.body.innerText");
+
+QString js(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+void keepScreenshot(const QByteArray& png, const QString& name) {
+    if (const QString dir = qEnvironmentVariable("TALVORN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QFile file(QDir(dir).filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(png);
+    }
+}
+
+} // namespace
+
+class TestHallDisplayBrowser : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (HeadlessChromium::program().isEmpty())
+            QSKIP("chromium is not installed");
+    }
+
+    void alarmCardThenLostAndRegainedConnection() {
+        const quint16 port = freePort();
+        Station station({{QString(SettingsCatalogue::kHallDisplayEnabled), QStringLiteral("true")},
+                         {QString(SettingsCatalogue::kHallDisplayPort), QString::number(port)},
+                         {QString(SettingsCatalogue::kHallDisplayAddress), QStringLiteral("127.0.0.1")}});
+        HallDisplay* hall = station.master()->context().hallDisplay();
+        QVERIFY(hall);
+        QTRY_VERIFY(hall->server().isListening());
+        QTRY_VERIFY(!hall->link().isEmpty());
+
+        Incident fire = makeIncident(QStringLiteral("2024-042"), QStringLiteral("B3 Wohnungsbrand"));
+        fire.address = QStringLiteral("Hauptstraße 12, Musterstadt");
+        fire.reporter = QStringLiteral("Erika Anruferin");
+        fire.remarks = QStringLiteral("Katze im Keller");
+        runTask(station.store().saveIncident(fire));
+        const Unit hlf = makeUnit(QStringLiteral("Florian Wache 1/46-1"), QStringLiteral("HLF 20"));
+        const Unit dlk = makeUnit(QStringLiteral("Florian Wache 1/33-1"), QStringLiteral("DLK 23/12"));
+        const Unit spare = makeUnit(QStringLiteral("Florian Wache 1/19-1"), QStringLiteral("KdoW"));
+        for (const Unit& u : {hlf, dlk, spare})
+            runTask(station.store().saveUnit(u));
+        runTask(station.store().assignAdditionalUnits({hlf.id, dlk.id}, fire.id));
+
+        HeadlessChromium browser;
+        QVERIFY2(browser.open(QUrl(hall->link())), qPrintable(browser.error()));
+        QVERIFY(
+            browser.waitUntil(kPageText + QStringLiteral(".includes(") + js(spare.callsign) + ')', 20000));
+        QTRY_COMPARE(hall->server().displayCount(), 1);
+        QVERIFY(!browser.evaluate(kPageText + QStringLiteral(".includes('EINSATZALARM')")).toBool());
+
+        // The overview's launch: a sub-window asks the master to alarm.
+        AppWindow* desk = station.open(QString(WindowType::kIncidentOverview));
+        QVERIFY(desk);
+        runTask(desk->context().port().invoke(WindowFacility::kMasterId,
+                                              QString(WindowMethod::kActivateIncident),
+                                              QJsonObject{{QString(WindowKey::kIncidentId), fire.id}}));
+
+        const QString card =
+            QStringLiteral("(document.querySelector('#overlay .alarm') || {}).innerText || ''");
+        QVERIFY(browser.waitUntil(card + QStringLiteral(".includes('EINSATZALARM')"), 20000));
+        const QString shown = browser.evaluate(card).toString();
+        QVERIFY2(shown.contains(QStringLiteral("[B3 Wohnungsbrand]")), qPrintable(shown));
+        QVERIFY2(shown.contains(fire.address), qPrintable(shown));
+        QVERIFY2(shown.contains(hlf.callsign) && shown.contains(dlk.callsign), qPrintable(shown));
+        QVERIFY2(!shown.contains(spare.callsign), qPrintable(shown));
+        const QString page = browser.evaluate(kPageText).toString();
+        QVERIFY(!page.contains(fire.reporter));
+        QVERIFY(!page.contains(fire.remarks));
+
+        const QByteArray alarmShot = browser.screenshot();
+        QCOMPARE(QImage::fromData(alarmShot, "PNG").size(), QSize(1920, 1080));
+        keepScreenshot(alarmShot, QStringLiteral("hall_display_alarm.png"));
+
+        // The control desk goes away: the page says so in its band, then comes
+        // back by itself once the desk is reachable again.
+        const QString band = QStringLiteral("(function(){var b=document.getElementById('band');"
+                                            "return b.hidden ? '' : b.innerText;})()");
+        runTask(station.store().saveSetting(QString(SettingsCatalogue::kHallDisplayEnabled),
+                                            QStringLiteral("false")));
+        QTRY_VERIFY(!hall->server().isListening());
+        QVERIFY(browser.waitUntil(
+            band + QStringLiteral(".startsWith('Verbindung zur Leitstelle getrennt seit ')"), 20000));
+        keepScreenshot(browser.screenshot(), QStringLiteral("hall_display_lost.png"));
+
+        runTask(station.store().saveSetting(QString(SettingsCatalogue::kHallDisplayEnabled),
+                                            QStringLiteral("true")));
+        QTRY_VERIFY(hall->server().isListening());
+        QVERIFY(browser.waitUntil(band + QStringLiteral(" === ''"), 20000));
+        QTRY_COMPARE(hall->server().displayCount(), 1);
+        // The card of the running alarm comes back with the state.
+        QVERIFY(browser.waitUntil(card + QStringLiteral(".includes('B3 Wohnungsbrand')"), 20000));
+    }
+};
+
+QTEST_MAIN(TestHallDisplayBrowser)
+#include "tst_hall_display_browser.moc"
