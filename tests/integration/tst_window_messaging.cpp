@@ -106,6 +106,8 @@ QList<MasterMessage> masterMessages() {
         {M::kSaveAlarmLoop, loop.toMap(), true},
         {M::kDeleteAlarmLoop, S("l1"), true},
         {M::kLogMessage, S("hallo"), true},
+        {M::kHallDisplayStatus, {}, QJsonObject()},
+        {M::kRenewHallDisplayKey, {}, true},
     };
 }
 
