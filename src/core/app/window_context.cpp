@@ -1,5 +1,7 @@
 #include "core/app/window_context.h"
 
+#include "core/app/master_instance.h"
+#include "core/app/start_prompt.h"
 #include "core/async/detached.h"
 #include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
@@ -14,7 +16,9 @@
 #include "core/state/incident_provider.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QPointer>
 
 namespace talvorn {
 
@@ -38,6 +42,7 @@ WindowContext::WindowContext(WindowFacility& facility, int windowId, Options opt
 
 WindowContext::~WindowContext() {
     // The hub and store hold references into the members below.
+    m_masterInstance.reset();
     m_hub.reset();
     m_hallDisplay.reset();
     m_store.reset();
@@ -65,6 +70,10 @@ void WindowContext::createRadioStick() {
 }
 
 QCoro::Task<> WindowContext::startMaster(std::function<void()> setupWindowIcon) {
+    if (!co_await becomeMaster()) {
+        Q_EMIT startAbandoned();
+        co_return;
+    }
     m_logger.init();
     m_logger.info(S("Talvorn Hauptanwendung wird gestartet..."));
     // Calls that arrive before the hub is ready are answered with none.
@@ -82,9 +91,92 @@ QCoro::Task<> WindowContext::startMaster(std::function<void()> setupWindowIcon) 
     co_await runMainWindow();
 }
 
+QCoro::Task<bool> WindowContext::becomeMaster() {
+    // The lock is the process's: a later window of this process that falls
+    // back to the master's sequence runs under it.
+    if (!m_options.oneMasterPerFolder || !m_port.isMaster())
+        co_return true;
+    const QString folder = QFileInfo(m_database.filePath()).absolutePath();
+    auto instance = std::make_unique<MasterInstance>(folder);
+    if (instance->tryToBecomeMaster()) {
+        connect(instance.get(), &MasterInstance::showRequested, this, [this] {
+            debugLine(S("[Main] Ein weiterer Start für diesen Datenordner: Fenster nach vorn."));
+            Q_EMIT showRequested();
+        });
+        m_masterInstance = std::move(instance);
+        co_return true;
+    }
+    const qint64 holder = instance->holderProcessId();
+    debugLine(S("[Main] Talvorn läuft bereits für den Datenordner %1 (Prozess %2); dieser Start endet.")
+                  .arg(folder)
+                  .arg(holder));
+    const QPointer<WindowContext> self(this);
+    const bool shown = co_await MasterInstance::askMasterToShow(folder);
+    if (!self)
+        co_return false;
+    if (shown)
+        debugLine(S("[Main] Das laufende Talvorn wurde nach vorn geholt."));
+    else if (m_prompt)
+        co_await m_prompt->tellAlreadyRunning(folder, holder);
+    co_return false;
+}
+
+QCoro::Task<bool> WindowContext::openMasterDatabase() {
+    const QPointer<WindowContext> self(this);
+    std::optional<DatabaseOpenFailure> shown;
+    for (;;) {
+        m_database.initializeDatabase();
+        if (m_database.isOpen()) {
+            if (m_prompt && shown)
+                m_prompt->databaseOpened();
+            co_return true;
+        }
+        DatabaseOpenFailure failure = m_database.openFailure().value_or(DatabaseOpenFailure{});
+        for (;;) {
+            if (!shown || shown->cause != failure.cause)
+                m_logger.error(S("[Database] Datenbank kann nicht geöffnet werden: ") + failure.path,
+                               failure.detail);
+            shown = failure;
+            // Without anyone to ask, the window runs without data.
+            if (!m_prompt)
+                co_return true;
+            const DatabaseOpenFailure::Choice choice = co_await m_prompt->askAboutDatabase(failure);
+            if (!self)
+                co_return false;
+            if (choice == DatabaseOpenFailure::Choice::Quit) {
+                m_logger.info(S("[Database] Start ohne Datenbank beendet."));
+                co_return false;
+            }
+            if (choice != DatabaseOpenFailure::Choice::CreateNew)
+                break;
+            try {
+                const QString kept = m_database.moveFileAside();
+                m_logger.warning(S("[Database] Bisherige Datei aufbewahrt als: ") + kept);
+                break;
+            } catch (const std::exception& e) {
+                failure = {DatabaseOpenFailure::Cause::Other, failure.path,
+                           S("Die Datei ließ sich nicht beiseitelegen: ") + QString::fromUtf8(e.what())};
+            }
+        }
+    }
+}
+
+QCoro::Task<> WindowContext::runMainWindowAsFallback() {
+    if (!co_await becomeMaster()) {
+        Q_EMIT startAbandoned();
+        co_return;
+    }
+    co_await runMainWindow();
+}
+
 QCoro::Task<> WindowContext::runMainWindow() {
     m_isSubWindow = false;
-    m_database.initializeDatabase();
+    const QPointer<WindowContext> self(this);
+    if (!co_await openMasterDatabase()) {
+        if (self)
+            Q_EMIT startAbandoned();
+        co_return;
+    }
     m_services =
         m_options.masterServices ? m_options.masterServices(*this) : createDefaultMasterServices(*this);
     m_store = std::make_unique<IncidentProvider>(m_database, m_services.report.get());
@@ -118,6 +210,7 @@ QCoro::Task<> WindowContext::runMainWindow() {
     outputs.radioStick = m_radioStick.get();
     outputs.hallDisplay = m_hallDisplay.get();
     m_hub = std::make_unique<MasterHub>(m_port, *m_store, m_database, m_logger, std::move(outputs));
+    connect(m_hub.get(), &MasterHub::writeFailed, this, &WindowContext::writeFailed);
     m_hub->setupMasterIPCHandlers();
     m_hallDisplay->stateChanged();
     Q_EMIT ready();
@@ -144,12 +237,12 @@ void WindowContext::startSubWindow(const QString& argumentText) {
         m_logger.error(S("[Main] Fehler beim Parsen der Sub-Fenster-Argumente"), error);
         // This window now runs a hub of its own: it forwards nothing.
         m_logger.setForwardSink({});
-        startDetached(runMainWindow());
+        startDetached(runMainWindowAsFallback());
         return;
     }
     m_windowArguments = doc.object();
 
-    m_database.initializeDatabase();
+    m_database.openForReading();
     m_store = std::make_unique<IncidentProvider>(m_port);
     createRadioStick();
     m_theme.loadTheme(m_database.getSetting());
@@ -178,6 +271,10 @@ QJsonValue WindowContext::handleSubWindowMessage(const QString& method, const QJ
         return windowType();
     if (method == WindowMethod::kSyncDbState)
         return applyStatePush(argument);
+    if (method == WindowMethod::kWriteFailed) {
+        Q_EMIT writeFailed(argument.toString());
+        return true;
+    }
     return false;
 }
 

@@ -20,6 +20,8 @@ class HallDisplay;
 class IncidentProvider;
 class IncidentReportWriter;
 class MasterHub;
+class MasterInstance;
+class StartPrompt;
 class PrinterDirectory;
 class RadioStick;
 class SpeechOutput;
@@ -50,6 +52,8 @@ public:
         // Builds the master's services; default: the real ones.
         std::function<MasterServices(WindowContext&)> masterServices;
         std::function<std::unique_ptr<RadioStick>(WindowContext&)> radioStick;
+        // One master per data folder (tests with several masters in one folder switch it off).
+        bool oneMasterPerFolder = true;
     };
 
     WindowContext(WindowFacility& facility, int windowId, Options options, QObject* parent = nullptr);
@@ -62,6 +66,10 @@ public:
     QCoro::Task<> startMaster(std::function<void()> setupWindowIcon = {});
     // Sub-window role; falls back to the master's state sequence when the text is no JSON object.
     void startSubWindow(const QString& argumentText);
+
+    // Who the master's start asks when it must (the database cannot be
+    // opened, another master runs); not owned. Without one the start goes on alone.
+    void setStartPrompt(StartPrompt* prompt) { m_prompt = prompt; }
 
     // The default sub-window handler; screens with their own handler reuse it.
     QJsonValue handleSubWindowMessage(const QString& method, const QJsonValue& argument);
@@ -88,9 +96,20 @@ public:
 Q_SIGNALS:
     // The store exists and the window can show its screen.
     void ready();
+    // The master's start ended without a store (the person quit, or another
+    // master runs for the folder): the program ends.
+    void startAbandoned();
+    // A later start for the same data folder asked this master to show itself.
+    void showRequested();
+    // A change this window asked for did not reach the database; the message is German.
+    void writeFailed(const QString& message);
 
 private:
     QCoro::Task<> runMainWindow();
+    // The master's part of a fallback start ("{...}" that is no JSON object).
+    QCoro::Task<> runMainWindowAsFallback();
+    QCoro::Task<bool> becomeMaster();
+    QCoro::Task<bool> openMasterDatabase();
     void createRadioStick();
 
     Options m_options;
@@ -104,6 +123,8 @@ private:
     std::unique_ptr<SystemClock> m_hallClock;
     std::unique_ptr<HallDisplay> m_hallDisplay;
     std::unique_ptr<MasterHub> m_hub;
+    std::unique_ptr<MasterInstance> m_masterInstance;
+    StartPrompt* m_prompt = nullptr;
     bool m_isSubWindow = false;
     QJsonObject m_windowArguments;
 };

@@ -1,5 +1,6 @@
 #include "core/database/database_helper.h"
 
+#include "core/database/database_opener.h"
 #include "core/model/date_time.h"
 #include "core/model/record_error.h"
 #include "core/platform/app_paths.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <algorithm>
 #include <limits>
 #include <sqlite3.h>
@@ -115,7 +117,7 @@ template <typename T> const T* heldAt(const QList<T>& list, qsizetype i) {
 
 } // namespace
 
-DatabaseStateError::DatabaseStateError() : std::logic_error(kNotInitialised) {}
+DatabaseStateError::DatabaseStateError() : StorageError(kNotInitialised) {}
 
 DatabaseHelper::DatabaseHelper(QString documentsDir, QObject* parent)
     : QObject(parent),
@@ -152,7 +154,7 @@ bool DatabaseHelper::hasTimelineEntry(const QString& id) {
     return st.step();
 }
 
-void DatabaseHelper::initializeDatabase() {
+template <typename Open> void DatabaseHelper::openWith(Open&& open) {
     if (m_conn.isOpen())
         return;
     try {
@@ -160,101 +162,44 @@ void DatabaseHelper::initializeDatabase() {
             SqliteConnection probe;
             probe.open(QStringLiteral(":memory:"));
         }
-        const QString folder = AppPaths::dataRoot(m_documentsDir);
-        if (!QDir().mkpath(folder))
-            throw std::runtime_error("Ordner kann nicht angelegt werden: " + folder.toStdString());
         const QString path = filePath();
         debugLine(QStringLiteral("[Database] Speicherort der echten DB: %1").arg(path));
-
-        // A file the user made read-only is never opened for writing, not even as root.
-        // Only the mode bits count: WriteUser asks the system, which lets root write anything.
-        const QFileInfo info(path);
-        constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-        if (info.exists() && !(info.permissions() & anyWrite))
-            throw std::runtime_error("Datei ist schreibgeschützt: " + path.toStdString());
-
-        m_conn.open(path);
+        open(path);
         try {
-            if (sqlite3_db_readonly(m_conn.handle(), "main") == 1)
-                throw std::runtime_error("Datei ist schreibgeschützt: " + path.toStdString());
-            // Reads the header before anything is written: a file that is not a
-            // database fails here and stays untouched.
-            m_conn.scalarInt("SELECT count(*) FROM sqlite_master");
-            m_conn.exec("PRAGMA journal_mode=WAL");
-            m_conn.exec("PRAGMA synchronous=FULL");
-            m_conn.exec("PRAGMA foreign_keys=ON");
-            runVersionCheck();
             debugLine(QStringLiteral("[Database] SQLite-Verbindung steht. Befülle Caches..."));
             updateAllCaches();
             debugLine(QStringLiteral("[Database] Caches erfolgreich initialisiert!"));
-        } catch (...) {
+        } catch (const DatabaseError& e) {
             m_conn.close();
-            throw;
+            throw DatabaseOpenError({e.code() == SQLITE_BUSY ? DatabaseOpenFailure::Cause::Locked
+                                                             : DatabaseOpenFailure::Cause::Corrupt,
+                                     path, QString::fromUtf8(e.what())});
         }
+        m_openFailure.reset();
+    } catch (const DatabaseOpenError& e) {
+        m_openFailure = e.failure();
+        debugLine(QStringLiteral("KRITISCHER FEHLER bei SQLite-Initialisierung: %1").arg(errorText(e)));
+        debugLine(QStringLiteral("DatabaseHelper::initializeDatabase"));
     } catch (const std::exception& e) {
+        m_conn.close();
+        m_openFailure = DatabaseOpenFailure{DatabaseOpenFailure::Cause::Other, filePath(), errorText(e)};
         debugLine(QStringLiteral("KRITISCHER FEHLER bei SQLite-Initialisierung: %1").arg(errorText(e)));
         debugLine(QStringLiteral("DatabaseHelper::initializeDatabase"));
     }
 }
 
-void DatabaseHelper::runVersionCheck() {
-    m_conn.exec("BEGIN EXCLUSIVE");
-    try {
-        const int stored = static_cast<int>(m_conn.scalarInt("PRAGMA user_version"));
-        if (stored == 0)
-            onCreateTables();
-        else if (stored < kSchemaVersion)
-            onUpgradeTables(stored, kSchemaVersion);
-        if (stored != kSchemaVersion)
-            m_conn.exec("PRAGMA user_version = 2");
-        m_conn.exec("COMMIT");
-    } catch (...) {
-        m_conn.exec("ROLLBACK");
-        throw;
-    }
+void DatabaseHelper::initializeDatabase() {
+    openWith([this](const QString& path) { DatabaseOpener::openForMaster(m_conn, path); });
 }
 
-void DatabaseHelper::onCreateTables() {
-    m_conn.exec("CREATE TABLE units ("
-                "id TEXT PRIMARY KEY, callsign TEXT NOT NULL, vehicleType TEXT NOT NULL, "
-                "currentStatus TEXT NOT NULL, statusTimestamp TEXT NOT NULL, assignedIncidentId TEXT, "
-                "latitude REAL, longitude REAL, pagerLoop TEXT, strength_total INTEGER NOT NULL, "
-                "strength_agt INTEGER NOT NULL, strength_youth INTEGER NOT NULL)");
-    m_conn.exec(
-        "CREATE TABLE incidents ("
-        "id TEXT PRIMARY KEY, incidentNumber TEXT NOT NULL, keyword TEXT NOT NULL, "
-        "address TEXT NOT NULL, priority TEXT NOT NULL, reporter TEXT NOT NULL, remarks TEXT NOT NULL, "
-        "status TEXT NOT NULL, radioChannelId TEXT, weatherTemp REAL, weatherWindSpeed REAL, "
-        "weatherWindDir TEXT, weatherCondition TEXT)");
-    m_conn.exec(
-        "CREATE TABLE timeline_entries ("
-        "id TEXT PRIMARY KEY, incidentId TEXT NOT NULL, timestamp TEXT NOT NULL, message TEXT NOT NULL, "
-        "FOREIGN KEY (incidentId) REFERENCES incidents (id) ON DELETE CASCADE)");
-    m_conn.exec(
-        "CREATE TABLE radio_channels (id TEXT PRIMARY KEY, name TEXT NOT NULL, assignedIncidentId TEXT)");
-    m_conn.exec("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
-    m_conn.exec("CREATE TABLE alarm_loops (id TEXT PRIMARY KEY, name TEXT NOT NULL, remarks TEXT NOT NULL, "
-                "targetUnitIds TEXT NOT NULL)");
-    debugLine(QStringLiteral("[Database] Relationales Datenbankschema erfolgreich generiert."));
+void DatabaseHelper::openForReading() {
+    openWith([this](const QString& path) { DatabaseOpener::openForReading(m_conn, path); });
 }
 
-void DatabaseHelper::onUpgradeTables(int oldVersion, int newVersion) {
-    debugLine(QStringLiteral("[Database] Upgrade-Handler ausgelöst. Altwersion: %1, Neuversion: %2")
-                  .arg(oldVersion)
-                  .arg(newVersion));
-    if (oldVersion >= 2)
-        return;
-    try {
-        m_conn.exec("ALTER TABLE incidents ADD COLUMN weatherTemp REAL");
-        m_conn.exec("ALTER TABLE incidents ADD COLUMN weatherWindSpeed REAL");
-        m_conn.exec("ALTER TABLE incidents ADD COLUMN weatherWindDir TEXT");
-        m_conn.exec("ALTER TABLE incidents ADD COLUMN weatherCondition TEXT");
-        debugLine(QStringLiteral("[Database] Schema-Upgrade auf Version 2 erfolgreich abgeschlossen: "
-                                 "Wetterspalten nachgerüstet."));
-    } catch (const DatabaseError& e) {
-        debugLine(
-            QStringLiteral("[Database] Fehler oder Wetterspalten existierten bereits: %1").arg(errorText(e)));
-    }
+QString DatabaseHelper::moveFileAside() {
+    if (m_conn.isOpen())
+        throw std::runtime_error("die Datenbank ist geöffnet");
+    return DatabaseOpener::moveAside(filePath(), QDateTime::currentDateTime());
 }
 
 // ---- one reader per table ---------------------------------------------------
@@ -446,6 +391,10 @@ void DatabaseHelper::updateAllCaches() {
 }
 
 template <typename Fn> void DatabaseHelper::inTransaction(Fn&& fn) {
+    if (m_batchDepth > 0) { // part of a larger transaction, which ends it
+        fn();
+        return;
+    }
     m_conn.exec("BEGIN IMMEDIATE");
     try {
         fn();
@@ -462,6 +411,21 @@ template <typename Fn> void DatabaseHelper::inTransaction(Fn&& fn) {
 template <typename Fn> void DatabaseHelper::write(Fn&& fn) {
     requireOpen();
     fn();
+    if (m_batchDepth == 0)
+        updateAllCaches();
+}
+
+void DatabaseHelper::inOneTransaction(const std::function<void()>& writes) {
+    requireOpen();
+    if (m_batchDepth > 0) {
+        writes();
+        return;
+    }
+    inTransaction([&] {
+        ++m_batchDepth;
+        const auto leave = qScopeGuard([this] { --m_batchDepth; });
+        writes();
+    });
     updateAllCaches();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/database/database_open_failure.h"
+#include "core/database/database_schema.h"
 #include "core/database/sqlite_connection.h"
 #include "core/model/alarm_loop.h"
 #include "core/model/incident.h"
@@ -11,13 +13,14 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
 namespace talvorn {
 
 // Raised by every write (and `database()`) while no database is open.
-class DatabaseStateError : public std::logic_error {
+class DatabaseStateError : public StorageError {
 public:
     DatabaseStateError();
 };
@@ -28,7 +31,7 @@ public:
 class DatabaseHelper : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = DatabaseSchema::kNewestVersion;
 
     // documentsDir: the user's Documents folder; the file is <documents>/Talvorn/talvorn.db.
     explicit DatabaseHelper(QString documentsDir = {}, QObject* parent = nullptr);
@@ -36,8 +39,16 @@ public:
 
     QString filePath() const;
 
-    // Never throws: on failure the store stays closed with empty caches.
+    // The master's opening: creates or steps up the file as needed. Never
+    // throws: on failure the store stays closed with empty caches, and
+    // openFailure() says why.
     void initializeDatabase();
+    // A sub-window's opening: an existing file of the newest version, read only.
+    void openForReading();
+    const std::optional<DatabaseOpenFailure>& openFailure() const { return m_openFailure; }
+    // "Neue Datenbank anlegen": moves the file (and its side files) aside under
+    // a dated name; the new name. Throws std::runtime_error when it cannot.
+    QString moveFileAside();
     bool isOpen() const { return m_conn.isOpen(); }
     SqliteConnection& database();
 
@@ -66,6 +77,10 @@ public:
     void deleteAlarmLoop(const QString& id);
     void saveSetting(const QString& key, const QString& value);
 
+    // Several writes as one transaction: all of them reach the file or none,
+    // with one cache rebuild at the end. Writes inside rebuild nothing.
+    void inOneTransaction(const std::function<void()>& writes);
+
     // Full reread of all six tables; public for benchmarks.
     void updateAllCaches();
 
@@ -74,14 +89,14 @@ Q_SIGNALS:
 
 private:
     void requireOpen() const;
-    void runVersionCheck();
-    void onCreateTables();
-    void onUpgradeTables(int oldVersion, int newVersion);
+    template <typename Open> void openWith(Open&& open);
     template <typename Fn> void inTransaction(Fn&& fn);
     template <typename Fn> void write(Fn&& fn);
 
     QString m_documentsDir;
     SqliteConnection m_conn;
+    std::optional<DatabaseOpenFailure> m_openFailure;
+    int m_batchDepth = 0;
     QList<Unit> m_units;
     QList<Incident> m_incidents;
     QList<TimelineEntry> m_timeline;

@@ -8,11 +8,13 @@ SqliteConnection::~SqliteConnection() {
     close();
 }
 
-void SqliteConnection::open(const QString& path, bool createIfMissing) {
+void SqliteConnection::open(const QString& path, bool createIfMissing, Access access) {
     close();
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
-    if (createIfMissing)
-        flags |= SQLITE_OPEN_CREATE;
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    if (access == Access::ReadOnly)
+        flags |= SQLITE_OPEN_READONLY;
+    else
+        flags |= SQLITE_OPEN_READWRITE | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -23,6 +25,11 @@ void SqliteConnection::open(const QString& path, bool createIfMissing) {
     m_db = db;
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
+}
+
+void SqliteConnection::setBusyTimeout(int milliseconds) {
+    if (m_db)
+        sqlite3_busy_timeout(m_db, milliseconds);
 }
 
 void SqliteConnection::close() {

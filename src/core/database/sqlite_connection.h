@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/database/storage_error.h"
+
 #include <QString>
 #include <QUtf8StringView>
 #include <optional>
@@ -12,10 +14,10 @@ struct sqlite3_stmt;
 namespace talvorn {
 
 // A failing SQL statement: locked file, full disk, constraint, not a database.
-class DatabaseError : public std::runtime_error {
+class DatabaseError : public StorageError {
 public:
-    DatabaseError(const std::string& what, int code) : std::runtime_error(what), m_code(code) {}
-    int code() const { return m_code; }
+    DatabaseError(const std::string& what, int code) : StorageError(what), m_code(code) {}
+    int code() const override { return m_code; }
 
 private:
     int m_code;
@@ -33,8 +35,11 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    // Opens for reading and writing; creates the file only when createIfMissing.
-    void open(const QString& path, bool createIfMissing = true);
+    enum class Access { ReadWrite, ReadOnly };
+    // Creates the file only when createIfMissing (and for writing). Waits up
+    // to five seconds for a lock unless told otherwise.
+    void open(const QString& path, bool createIfMissing = true, Access access = Access::ReadWrite);
+    void setBusyTimeout(int milliseconds);
     void close();
     bool isOpen() const { return m_db != nullptr; }
 

@@ -51,6 +51,17 @@ std::optional<QString> textOf(const QJsonObject& map, QLatin1StringView key) {
     return IncidentProvider::settingText(v);
 }
 
+// In a handler: a change that did not reach the database goes on to the
+// window that asked; every other failure ends here, logged.
+void rethrowStorageFailure() {
+    try {
+        throw;
+    } catch (const StorageError&) {
+        throw;
+    } catch (...) {
+    }
+}
+
 QStringList callsignsOf(const QList<Unit>& units) {
     QStringList names;
     for (const auto& u : units)
@@ -285,12 +296,25 @@ QCoro::Task<QJsonValue> MasterHub::handle(int senderId, QString method, QJsonVal
     const Route* route = routeOf(method);
     if (!route)
         co_return QJsonValue();
-    const Reply reply = co_await (this->*(route->handler))(senderId, std::move(argument));
-    if (reply.changed && route->push == PushRule::Started)
-        startPush();
-    else if (reply.changed && route->push == PushRule::Awaited)
-        co_await broadcastState();
-    co_return reply.answer;
+    try {
+        const Reply reply = co_await (this->*(route->handler))(senderId, std::move(argument));
+        if (reply.changed && route->push == PushRule::Started)
+            startPush();
+        else if (reply.changed && route->push == PushRule::Awaited)
+            co_await broadcastState();
+        co_return reply.answer;
+    } catch (const StorageError& e) {
+        reportWriteFailure(senderId, storageFailureMessage(e));
+        throw;
+    }
+}
+
+void MasterHub::reportWriteFailure(int senderId, const QString& message) {
+    if (senderId == m_port.windowId()) {
+        Q_EMIT writeFailed(message);
+        return;
+    }
+    startDetached(m_port.invoke(senderId, WindowMethod::kWriteFailed, message), [](const QString&) {});
 }
 
 // ---- handlers -----------------------------------------------------------------
@@ -555,6 +579,7 @@ QCoro::Task<> MasterHub::firstAlarm(QString incidentId) {
             m_outputs.hallDisplay->alarmRaised(incidentId, false, announcement);
     } catch (...) {
         m_logger.error(S("[Master IPC] Fehler bei Erstalarmierung"), currentExceptionText());
+        rethrowStorageFailure();
     }
 }
 
@@ -603,6 +628,7 @@ QCoro::Task<> MasterHub::assignUnits(QString incidentId, QStringList unitIds) {
         }
     } catch (...) {
         m_logger.error(S("[Master IPC] Fehler bei Fahrzeugzuweisung"), currentExceptionText());
+        rethrowStorageFailure();
     }
 }
 

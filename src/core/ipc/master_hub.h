@@ -55,7 +55,9 @@ public:
         BySequence, // the handler pushes at its own point of the sequence
     };
 
-    // Unknown methods are answered null.
+    // Unknown methods are answered null. A change that did not reach the database is
+    // also reported to the window that asked for it (WindowMethod::kWriteFailed;
+    // writeFailed() for the master itself).
     QCoro::Task<QJsonValue> handle(int senderId, QString method, QJsonValue argument);
     // Every method `handle` answers, in the order of its table.
     static QList<QLatin1StringView> handledMethods();
@@ -120,6 +122,7 @@ private:
     template <QCoro::Task<> (IncidentProvider::*Change)(QString)>
     QCoro::Task<Reply> onChangeById(int senderId, QJsonValue argument);
 
+    void reportWriteFailure(int senderId, const QString& message);
     QCoro::Task<> firstAlarm(QString incidentId);
     QCoro::Task<> assignUnits(QString incidentId, QStringList unitIds);
     QCoro::Task<bool> closeIncident(int senderId, QJsonObject argument, bool closesSender);
@@ -140,6 +143,8 @@ private:
 
 Q_SIGNALS:
     void pushServed();
+    // A change the master window itself asked for did not reach the database.
+    void writeFailed(const QString& message);
 };
 
 } // namespace talvorn

@@ -45,6 +45,8 @@ inline constexpr QLatin1StringView kRenewHallDisplayKey{"hall_display_renew_key"
 // Handled by sub-windows.
 inline constexpr QLatin1StringView kGetWindowType{"get_window_type"};
 inline constexpr QLatin1StringView kSyncDbState{"sync_db_state"};
+// A change the window asked for did not reach the database; the argument is the German message.
+inline constexpr QLatin1StringView kWriteFailed{"ipc_write_failed"};
 // Sent by the radio-stick service; no window acts on it.
 inline constexpr QLatin1StringView kSyncCulState{"sync_cul_state"};
 } // namespace WindowMethod

@@ -294,9 +294,13 @@ QCoro::Task<> IncidentProvider::activateIncident(QString id) {
         if (!incident)
             throw std::runtime_error("no incident with this id");
         m_activeIncident = incident->copyWith({.status = IncidentStatus::Active});
-        m_db->saveIncident(*m_activeIncident);
-        addTimelineLine(id, QString::fromUtf8("Einsatz übernommen / gestartet."));
+        m_db->inOneTransaction([&] {
+            m_db->saveIncident(*m_activeIncident);
+            addTimelineLine(id, QString::fromUtf8("Einsatz übernommen / gestartet."));
+        });
         loadInitialData();
+    } catch (const StorageError&) {
+        throw;
     } catch (const std::exception& e) {
         debugLine(QString::fromUtf8("Could not activate incident with id %1: %2")
                       .arg(id, QString::fromUtf8(e.what())));
@@ -316,17 +320,18 @@ QCoro::Task<> IncidentProvider::assignAdditionalUnits(QStringList unitIds,
                                          QJsonArray::fromStringList(unitIds)));
         co_return;
     }
-    for (const QString& unitId : unitIds) {
-        try {
+    // All units of a follow-up alarm are bound, or none.
+    m_db->inOneTransaction([&] {
+        for (const QString& unitId : unitIds) {
             const auto unit = findUnit(unitId);
-            if (!unit)
-                throw std::runtime_error("no unit with this id");
+            if (!unit) {
+                debugLine(QString::fromUtf8("Konnte Fahrzeug mit ID %1 für Zuweisung nicht finden: %2")
+                              .arg(unitId, QString::fromUtf8("no unit with this id")));
+                continue;
+            }
             m_db->saveUnit(unit->copyWith({.assignedIncidentId = *target}));
-        } catch (const std::exception& e) {
-            debugLine(QString::fromUtf8("Konnte Fahrzeug mit ID %1 für Zuweisung nicht finden: %2")
-                          .arg(unitId, QString::fromUtf8(e.what())));
         }
-    }
+    });
     loadInitialData();
 }
 
@@ -340,12 +345,16 @@ QCoro::Task<> IncidentProvider::unassignUnit(QString unitId) {
         if (!unit)
             throw std::runtime_error("no unit with this id");
         const std::optional<QString> incidentId = unit->assignedIncidentId;
-        m_db->saveUnit(
-            unit->copyWith({.currentStatus = FmsStatus::Status2ReadyStation, .clearAssignment = true}));
-        if (incidentId)
-            addTimelineLine(*incidentId,
-                            QString::fromUtf8("Fahrzeug aus Einsatz entlassen: ") + unit->callsign);
+        m_db->inOneTransaction([&] {
+            m_db->saveUnit(
+                unit->copyWith({.currentStatus = FmsStatus::Status2ReadyStation, .clearAssignment = true}));
+            if (incidentId)
+                addTimelineLine(*incidentId,
+                                QString::fromUtf8("Fahrzeug aus Einsatz entlassen: ") + unit->callsign);
+        });
         loadInitialData();
+    } catch (const StorageError&) {
+        throw;
     } catch (const std::exception& e) {
         debugLine(QString::fromUtf8("Could not unassign unit with id %1: %2")
                       .arg(unitId, QString::fromUtf8(e.what())));
@@ -361,13 +370,15 @@ QCoro::Task<> IncidentProvider::updateUnitFmsStatus(QString unitId, FmsStatus st
     const auto unit = findUnit(unitId);
     if (!unit)
         throw std::runtime_error("Fahrzeug mit ID " + unitId.toStdString() + " nicht gefunden");
-    m_db->saveUnit(unit->copyWith({.currentStatus = status}));
     std::optional<QString> target = unit->assignedIncidentId;
     if (!target && m_activeIncident)
         target = m_activeIncident->id;
-    if (target)
-        addTimelineLine(*target, QString::fromUtf8("Statusänderung: ") + unit->callsign +
-                                     QString::fromUtf8(" ist jetzt Status ") + label(status));
+    m_db->inOneTransaction([&] {
+        m_db->saveUnit(unit->copyWith({.currentStatus = status}));
+        if (target)
+            addTimelineLine(*target, QString::fromUtf8("Statusänderung: ") + unit->callsign +
+                                         QString::fromUtf8(" ist jetzt Status ") + label(status));
+    });
     loadInitialData();
 }
 
@@ -425,10 +436,15 @@ QCoro::Task<bool> IncidentProvider::closeActiveIncident() {
     }
 
     // The report was awaited: read the records again rather than trust the copies.
-    for (const Unit& u : unitsOfIncident(incident.id))
-        m_db->saveUnit(u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation}));
+    // The units' release and the closing are one change: after a crash either is
+    // all there or not at all.
     const Incident current = findIncident(incident.id).value_or(incident);
-    m_db->saveIncident(current.copyWith({.status = IncidentStatus::Closed, .assignedUnits = QList<Unit>{}}));
+    m_db->inOneTransaction([&] {
+        for (const Unit& u : unitsOfIncident(incident.id))
+            m_db->saveUnit(u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation}));
+        m_db->saveIncident(
+            current.copyWith({.status = IncidentStatus::Closed, .assignedUnits = QList<Unit>{}}));
+    });
     m_activeIncident.reset();
     loadInitialData();
     co_return true;
@@ -445,6 +461,8 @@ QCoro::Task<> IncidentProvider::reopenIncident(QString id) {
             throw std::runtime_error("no incident with this id");
         m_db->saveIncident(incident->copyWith({.status = IncidentStatus::Dispatched}));
         loadInitialData();
+    } catch (const StorageError&) {
+        throw;
     } catch (const std::exception& e) {
         debugLine(QString::fromUtf8("Could not reopen incident with id %1: %2")
                       .arg(id, QString::fromUtf8(e.what())));
@@ -460,11 +478,15 @@ QCoro::Task<> IncidentProvider::reactivateIncident(QString id) {
         const auto incident = findIncident(id);
         if (!incident)
             throw std::runtime_error("no incident with this id");
-        m_db->clearTimelineForIncident(id);
-        m_db->saveIncident(incident->copyWith({.status = IncidentStatus::Dispatched}));
-        addTimelineLine(
-            id, QString::fromUtf8("Einsatz für Wiederverwendung reaktiviert (Zurück in Vorbereitung)."));
+        m_db->inOneTransaction([&] {
+            m_db->clearTimelineForIncident(id);
+            m_db->saveIncident(incident->copyWith({.status = IncidentStatus::Dispatched}));
+            addTimelineLine(
+                id, QString::fromUtf8("Einsatz für Wiederverwendung reaktiviert (Zurück in Vorbereitung)."));
+        });
         loadInitialData();
+    } catch (const StorageError&) {
+        throw;
     } catch (const std::exception& e) {
         debugLine(QString::fromUtf8("[Provider] Fehler beim Reaktivieren des Einsatzes: %1")
                       .arg(QString::fromUtf8(e.what())));

@@ -1,7 +1,9 @@
 #include "ui/app/app_window.h"
 
 #include "ui/app/talvorn_app.h"
+#include "ui/startup/startup_prompt.h"
 #include "ui/theme/app_themes.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,16 +13,40 @@
 
 namespace talvorn {
 
+namespace {
+const QColor kWriteFailureRed(0xFFD32F2F);
+constexpr int kWriteFailureMs = 6000;
+} // namespace
+
 AppWindow::AppWindow(LocalWindowFacility& facility, int windowId, WindowContext::Options options)
     : m_facility(facility), m_windowId(windowId),
       m_context(std::make_unique<WindowContext>(facility, windowId, std::move(options))) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     connect(m_context.get(), &WindowContext::ready, this, &AppWindow::showHome);
+    connect(m_context.get(), &WindowContext::writeFailed, this, [this](const QString& message) {
+        SnackBar::show(this, message, kWriteFailureRed, kWriteFailureMs);
+    });
+    if (windowId == WindowFacility::kMasterId) {
+        // Until the settings are read, the start's messages come in the default theme.
+        AppThemes::apply(this, AppThemes::resolve(m_context->theme().mode()));
+        m_prompt = std::make_unique<StartupPrompt>(this);
+        m_context->setStartPrompt(m_prompt.get());
+        // Queued: the start may end before the event loop runs.
+        connect(m_context.get(), &WindowContext::startAbandoned, qApp, &QCoreApplication::quit,
+                Qt::QueuedConnection);
+        connect(m_context.get(), &WindowContext::showRequested, this, [this] {
+            if (isMinimized())
+                showNormal();
+            raise();
+            activateWindow();
+        });
+    }
 }
 
 AppWindow::~AppWindow() {
     // Screens refer to the context: take them down first.
     delete takeCentralWidget();
+    m_context->setStartPrompt(nullptr);
 }
 
 void AppWindow::showHome() {

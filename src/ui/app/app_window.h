@@ -7,6 +7,8 @@
 
 namespace talvorn {
 
+class StartupPrompt;
+
 // One top-level window with its own context. The facility drives it through
 // WindowControl; a window closed by its own title bar reports back.
 class AppWindow : public QMainWindow, public WindowControl {
@@ -19,6 +21,8 @@ public:
     int windowId() const { return m_windowId; }
     // Builds the root view once the context is ready; applies the theme.
     void showHome();
+    // The master's start questions (database, another master), or null.
+    StartupPrompt* startupPrompt() const { return m_prompt.get(); }
 
     void setTitle(const QString& title) override;
     // frame: the corner of the outer frame, decorations included, and the size of the content.
@@ -34,6 +38,7 @@ private:
     LocalWindowFacility& m_facility;
     int m_windowId;
     std::unique_ptr<WindowContext> m_context;
+    std::unique_ptr<StartupPrompt> m_prompt;
     bool m_closedByFacility = false;
 };
 

@@ -169,6 +169,8 @@ void OperationWorkspaceView::installMessageHandler() {
     WindowContext* context = &m_context;
     m_context.port().setMessageHandler(
         [self, context](int, QString method, QJsonValue argument) -> QCoro::Task<QJsonValue> {
+            if (method == WindowMethod::kWriteFailed)
+                co_return context->handleSubWindowMessage(method, argument);
             if (method == WindowMethod::kSyncDbState) {
                 if (!self)
                     // The screen went but the window stays: keep the window's mirror current.

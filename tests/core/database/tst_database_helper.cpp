@@ -4,6 +4,7 @@
 #include "support/temp_documents.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -13,6 +14,8 @@
 #include <sqlite3.h>
 
 using namespace talvorn;
+
+Q_DECLARE_METATYPE(talvorn::DatabaseOpenFailure::Cause)
 
 namespace {
 
@@ -649,18 +652,25 @@ private Q_SLOTS:
     // touched: not even a journal appears beside it.
     void badFilesStayUntouched_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("random bytes") << "random";
-        QTest::newRow("read-only database") << "readonly";
-        QTest::newRow("text file") << "text";
-        QTest::newRow("truncated database") << "truncated";
+        QTest::addColumn<DatabaseOpenFailure::Cause>("cause");
+        using C = DatabaseOpenFailure::Cause;
+        QTest::newRow("random bytes") << "random" << C::Corrupt;
+        QTest::newRow("read-only database") << "readonly" << C::ReadOnly;
+        QTest::newRow("read-only folder") << "readonlyFolder" << C::ReadOnly;
+        QTest::newRow("text file") << "text" << C::Corrupt;
+        QTest::newRow("truncated database") << "truncated" << C::Corrupt;
+        QTest::newRow("newer schema version") << "newer" << C::Newer;
+        QTest::newRow("foreign schema") << "foreign" << C::Foreign;
+        QTest::newRow("folder in the file's place") << "folder" << C::NotAFile;
     }
     void badFilesStayUntouched() {
         QFETCH(QString, kind);
+        QFETCH(DatabaseOpenFailure::Cause, cause);
         const QString folder = m_docs->dataRoot();
         const QString path = folder + QStringLiteral("/talvorn.db");
         QDir().mkpath(folder);
         if (kind == QLatin1String("readonly") || kind == QLatin1String("newer") ||
-            kind == QLatin1String("truncated")) {
+            kind == QLatin1String("truncated") || kind == QLatin1String("readonlyFolder")) {
             {
                 DatabaseHelper first(m_docs->path());
                 first.initializeDatabase();
@@ -672,12 +682,18 @@ private Q_SLOTS:
             rawExec(path, "PRAGMA journal_mode=DELETE");
             if (kind == QLatin1String("readonly"))
                 QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            if (kind == QLatin1String("readonlyFolder"))
+                QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                          QFile::ExeGroup | QFile::ReadOther |
+                                                          QFile::ExeOther));
             if (kind == QLatin1String("newer"))
                 rawExec(path, "PRAGMA user_version = 3");
             if (kind == QLatin1String("truncated")) {
                 QFile f(path);
                 QVERIFY(f.resize(f.size() / 2));
             }
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/drin")));
         } else if (kind == QLatin1String("foreign")) {
             rawExec(path, "CREATE TABLE kunden (id INTEGER PRIMARY KEY, name TEXT);"
                           "INSERT INTO kunden (name) VALUES ('Meier'), ('Schulze');");
@@ -699,6 +715,11 @@ private Q_SLOTS:
         DatabaseHelper db(m_docs->path());
         db.initializeDatabase();
         QVERIFY(!db.isOpen());
+        QVERIFY(db.openFailure());
+        QCOMPARE(db.openFailure()->cause, cause);
+        QCOMPARE(db.openFailure()->path, path);
+        if (cause == DatabaseOpenFailure::Cause::Newer)
+            QCOMPARE(db.openFailure()->fileVersion, 3);
         QVERIFY(db.getAllUnits().isEmpty());
         try {
             db.saveUnit(unit("b"));
@@ -709,7 +730,82 @@ private Q_SLOTS:
 
         QCOMPARE(fileBytes(path), before);
         QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), entriesBefore);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // A Documents path that is a file: the data folder cannot be made.
+    void folderThatCannotBeMade() {
+        QFile blocker(m_docs->path() + QStringLiteral("/Talvorn"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^KRITISCHER FEHLER")));
+        DatabaseHelper db(m_docs->path());
+        db.initializeDatabase();
+        QVERIFY(!db.isOpen());
+        QCOMPARE(db.openFailure()->cause, DatabaseOpenFailure::Cause::FolderUnavailable);
+    }
+
+    // Another program holds the file locked: refused at once, not after a wait
+    // on the window's thread; once the lock goes, the file opens.
+    void lockedFileIsRefusedAtOnce() {
+        const QString path = m_docs->dataRoot() + QStringLiteral("/talvorn.db");
+        {
+            DatabaseHelper first(m_docs->path());
+            first.initializeDatabase();
+            first.saveUnit(unit("a"));
+        }
+        auto locker = std::make_unique<SqliteConnection>();
+        locker->open(path);
+        locker->exec("PRAGMA locking_mode=EXCLUSIVE");
+        locker->exec("BEGIN EXCLUSIVE");
+        locker->exec("UPDATE units SET callsign = 'gesperrt'");
+
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^KRITISCHER FEHLER")));
+        DatabaseHelper db(m_docs->path());
+        QElapsedTimer clock;
+        clock.start();
+        db.initializeDatabase();
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!db.isOpen());
+        QCOMPARE(db.openFailure()->cause, DatabaseOpenFailure::Cause::Locked);
+        QVERIFY(db.openFailure()->retriesByItself());
+
+        locker->exec("ROLLBACK");
+        locker.reset();
+        db.initializeDatabase();
+        QVERIFY(db.isOpen());
+        QVERIFY(!db.openFailure());
+        QCOMPARE(findUnit(db, "a")->callsign, QStringLiteral("Florian a"));
+    }
+
+    // "Neue Datenbank anlegen": the old file and its log move aside under a
+    // dated name, nothing is deleted, and a new file opens.
+    void movedAsideFileIsKept() {
+        const QString folder = m_docs->dataRoot();
+        const QString path = folder + QStringLiteral("/talvorn.db");
+        QDir().mkpath(folder);
+        for (const char* suffix : {"", "-wal"}) {
+            QFile f(path + QLatin1String(suffix));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("kaputt") + suffix);
+        }
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^KRITISCHER FEHLER")));
+        DatabaseHelper db(m_docs->path());
+        db.initializeDatabase();
+        QCOMPARE(db.openFailure()->cause, DatabaseOpenFailure::Cause::Corrupt);
+        const QString kept = db.moveFileAside();
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("/talvorn_alt_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.db$"))
+                .match(kept)
+                .hasMatch(),
+            qPrintable(kept));
+        QCOMPARE(fileBytes(kept), QByteArray("kaputt"));
+        QCOMPARE(fileBytes(kept + QStringLiteral("-wal")), QByteArray("kaputt-wal"));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+        db.initializeDatabase();
+        QVERIFY(db.isOpen());
+        QVERIFY(db.getAllUnits().isEmpty());
     }
 };
 

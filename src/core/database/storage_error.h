@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace talvorn {
+
+// A change that did not reach the database file: the store is not open, or a
+// statement failed (locked file, full disk, write-protected, damaged).
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    // SQLite's result code, 0 when no statement ran.
+    virtual int code() const { return 0; }
+};
+
+// The short German message for the person whose change was not saved.
+QString storageFailureMessage(const StorageError& error);
+
+} // namespace talvorn
