@@ -32,7 +32,15 @@ double coordinate(const QJsonObject& hit, const QString& key, QString& text) {
     return number;
 }
 
-GeocodingResponse parseAnswer(const QByteArray& body) {
+GeocodingResponse replay(const GeocodingUsagePolicy::Outcome& outcome) {
+    if (!outcome.error.isEmpty())
+        throw GeocodingError(outcome.error.toStdString());
+    return outcome.response;
+}
+
+} // namespace
+
+GeocodingResponse GeocodingClient::parseAnswer(const QByteArray& body) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
@@ -52,14 +60,6 @@ GeocodingResponse parseAnswer(const QByteArray& body) {
     response.place = place;
     return response;
 }
-
-GeocodingResponse replay(const GeocodingUsagePolicy::Outcome& outcome) {
-    if (!outcome.error.isEmpty())
-        throw GeocodingError(outcome.error.toStdString());
-    return outcome.response;
-}
-
-} // namespace
 
 QUrl GeocodingClient::defaultBaseUrl() {
     return QUrl(QStringLiteral("https://nominatim.openstreetmap.org"));

@@ -49,6 +49,9 @@ public:
 
     // The request address for an address text.
     static QUrl searchUrl(const QUrl& baseUrl, const QString& address);
+    // A status-200 answer: the first hit, or none for an empty list. Throws
+    // GeocodingError when the answer is not usable.
+    static GeocodingResponse parseAnswer(const QByteArray& body);
 
     // Status 200 with a hit gives the place, status 200 with an empty list
     // gives none, any other status is returned as it is. Throws GeocodingError
