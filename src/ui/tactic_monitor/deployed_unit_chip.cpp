@@ -1,5 +1,7 @@
 #include "ui/tactic_monitor/deployed_unit_chip.h"
 
+#include "ui/theme/palette.h"
+
 #include <QPainter>
 #include <algorithm>
 
@@ -63,7 +65,7 @@ void DeployedUnitChip::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()), kHeight / 2.0, kHeight / 2.0);
 
     const QRectF badge(width() - kPadRight - kBadge, (kHeight - kBadge) / 2.0, kBadge, kBadge);
-    p.setBrush(QColor(0, 0, 0, 70));
+    p.setBrush(Palette::tacticBadge);
     p.drawEllipse(badge);
     p.setPen(Qt::white);
     p.setFont(badgeFont());

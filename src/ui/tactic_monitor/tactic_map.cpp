@@ -2,6 +2,7 @@
 
 #include "core/geo/map_camera.h"
 #include "core/geo/map_tile_source.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/map/map_view.h"
 #include "ui/widgets/map/tile_layer.h"
 
@@ -11,7 +12,6 @@ namespace talvorn {
 
 namespace {
 const QString kRadarCredit = QStringLiteral("Radar © RainViewer");
-const QColor kNightPlaceholder(0x2A, 0x2A, 0x2A);
 } // namespace
 
 TacticMap::TacticMap(const GeoCoordinate& home, QWidget* parent)
@@ -23,7 +23,7 @@ TacticMap::TacticMap(const GeoCoordinate& home, QWidget* parent)
     m_view->setObjectName(QStringLiteral("tacticMap"));
     m_view->setAccessibleName(QStringLiteral("Lagekarte"));
     m_view->setInteractions(MapView::AllInteractions);
-    m_view->setPlaceholderColor(kNightPlaceholder);
+    m_view->setPlaceholderColor(Palette::tacticTile);
     layout->addWidget(m_view);
     setSettings({});
     updateMarkers();

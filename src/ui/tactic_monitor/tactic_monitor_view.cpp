@@ -15,6 +15,7 @@
 #include "ui/tactic_monitor/tactic_map.h"
 #include "ui/tactic_monitor/tactic_timeline_panel.h"
 #include "ui/tactic_monitor/weather_panel.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/workspace/workspace_rules.h"
 
@@ -39,23 +40,26 @@ const QString kRadarUpdated = QStringLiteral("[Radar-Monitor] Kachel-Template ak
 const QString kRadarFailed = QStringLiteral("[Radar-Monitor] Fehler beim Abruf der Radar-Daten: ");
 const QString kLocateFailed = QStringLiteral("[Tactic-Geocoding] Fehler beim Auflösen der Adresse: ");
 
-const QColor kTitleBar(0x1E, 0x1E, 0x1E);
-
 // A dark display whatever the window's theme: it is meant for a wall or a projector.
-const char* const kStyle = R"(
-#tacticMonitor { background: #121212; }
-#tacticMonitor QLabel { color: #EEEEEE; }
-#deployedUnits, #tacticTimeline, #weatherPanel { background: #1E1E1E; border-radius: 8px; }
-#weatherTile { background: #2A2A2A; border-radius: 8px; }
-QFrame#divider { background: #333333; border: none; }
-QLabel#panelHeading { color: #FFFFFF; font-size: 15px; font-weight: bold; }
-QLabel#mutedText { color: #9E9E9E; font-size: 14px; }
-QLabel#waitingText { color: #757575; font-size: 34px; }
-QLabel#weatherIcon { color: #64B5F6; }
-QLabel#weatherValue { color: #FFFFFF; font-size: 24px; font-weight: bold; }
-QLabel#creditText { color: #757575; font-size: 11px; }
+QString darkStyleSheet() {
+    using namespace Palette;
+    return QStringLiteral(R"(
+#tacticMonitor { background: %1; }
+#tacticMonitor QLabel { color: %2; }
+#deployedUnits, #tacticTimeline, #weatherPanel { background: %3; border-radius: 8px; }
+#weatherTile { background: %4; border-radius: 8px; }
+QFrame#divider { background: %5; border: none; }
+QLabel#panelHeading { color: white; font-size: 15px; font-weight: bold; }
+QLabel#mutedText { color: %6; font-size: 14px; }
+QLabel#waitingText { color: %7; font-size: 34px; }
+QLabel#weatherIcon { color: %8; }
+QLabel#weatherValue { color: white; font-size: 24px; font-weight: bold; }
+QLabel#creditText { color: %6; font-size: 11px; }
 QListView#tacticLog { background: transparent; }
-)";
+)")
+        .arg(monitorPage.name(), tacticText.name(), tacticPanel.name(), tacticTile.name(),
+             tacticDivider.name(), monitorMuted.name(), tacticFaint.name(), tacticWeatherIcon.name());
+}
 
 void debugLine(const QString& line) {
     qDebug().noquote() << line;
@@ -81,12 +85,12 @@ TacticMonitorView::TacticMonitorView(WindowContext& context, QWidget* parent, Cl
 
     setObjectName(QStringLiteral("tacticMonitor"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString::fromUtf8(kStyle));
+    setStyleSheet(darkStyleSheet());
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     m_titleBar = new ScreenTitleBar(WindowConfig::getTitleForType(WindowType::kTacticMonitor), this);
-    m_titleBar->setColors(kTitleBar, Qt::white);
+    m_titleBar->setColors(Palette::monitorTitleBar, Qt::white);
     root->addWidget(m_titleBar);
 
     m_pages = new QStackedWidget(this);

@@ -1,5 +1,6 @@
 #include "ui/tactic_monitor/tactic_timeline_panel.h"
 
+#include "ui/theme/palette.h"
 #include "ui/widgets/elided_label.h"
 
 #include <QFrame>
@@ -15,9 +16,6 @@ namespace talvorn {
 
 namespace {
 const QString kNoEntries = QStringLiteral("Keine Logeinträge vorhanden.");
-const QColor kTimeRed(0xFF, 0x52, 0x52);
-const QColor kMessage(0xEE, 0xEE, 0xEE);
-const QColor kDivider(255, 255, 255, 28);
 constexpr int kPadX = 4;
 constexpr int kPadY = 8;
 constexpr int kGap = 2;
@@ -82,18 +80,18 @@ void TacticTimelineDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const QFont tf = timeFont(option.font);
     const int timeHeight = QFontMetrics(tf).height();
     painter->setFont(tf);
-    painter->setPen(kTimeRed);
+    painter->setPen(Palette::tacticLogTime);
     painter->drawText(QRect(inner.left(), inner.top(), inner.width(), timeHeight),
                       Qt::AlignLeft | Qt::AlignTop,
                       index.data(NewestFirstTimelineModel::TimeRole).toString());
     painter->setFont(messageFont(option.font));
-    painter->setPen(kMessage);
+    painter->setPen(Palette::tacticText);
     painter->drawText(QRect(inner.left(), inner.top() + timeHeight + kGap, inner.width(),
                             inner.height() - timeHeight - kGap),
                       Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                       index.data(Qt::DisplayRole).toString());
     if (index.row() + 1 < index.model()->rowCount()) {
-        painter->setPen(kDivider);
+        painter->setPen(Palette::tacticLogDivider);
         painter->drawLine(option.rect.left(), option.rect.bottom(), option.rect.right(),
                           option.rect.bottom());
     }

@@ -47,4 +47,19 @@ inline constexpr QColor alarmMuted{0xBD, 0xBD, 0xBD};
 // A newly alerted unit on a follow-up card.
 inline constexpr QColor alarmNew{0xF1, 0xC4, 0x0F};
 
+// The tactic monitor: a dark second screen for the group, on the wall
+// display's page and title bar colours.
+inline constexpr QColor tacticPanel{0x1E, 0x1E, 0x1E};
+inline constexpr QColor tacticTile{0x2A, 0x2A, 0x2A}; // weather tiles, the map while its tiles load
+inline constexpr QColor tacticDivider{0x33, 0x33, 0x33};
+inline constexpr QColor tacticText{0xEE, 0xEE, 0xEE};
+inline constexpr QColor tacticFaint{0x75, 0x75, 0x75}; // the large waiting text
+inline constexpr QColor tacticWeatherIcon{0x64, 0xB5, 0xF6};
+inline constexpr QColor tacticLogTime{0xFF, 0x52, 0x52};
+inline constexpr QColor tacticLogDivider{255, 255, 255, 28};
+inline constexpr QColor tacticBadge{0, 0, 0, 70}; // the status number's disc on a unit chip
+
+// Maps: the station's house.
+inline constexpr QColor stationBlue{0x1E, 0x88, 0xE5};
+
 } // namespace talvorn::Palette

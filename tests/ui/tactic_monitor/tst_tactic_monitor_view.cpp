@@ -16,6 +16,7 @@
 #include "ui/tactic_monitor/tactic_monitor_view.h"
 #include "ui/tactic_monitor/tactic_timeline_panel.h"
 #include "ui/tactic_monitor/weather_panel.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/map/map_view.h"
 #include "ui/widgets/map/tile_layer.h"
@@ -205,6 +206,9 @@ private Q_SLOTS:
         QCOMPARE(f.view->titleBar()->title(), QStringLiteral("Taktischer Monitor"));
         QCOMPARE(f.view->waitingText()->text(), QStringLiteral("Warten auf Einsatzfokus..."));
         QVERIFY(f.view->waitingText()->isVisible());
+        // Dark whatever the window's theme: it faces the group on a wall.
+        const QImage waiting = f.view->grab().toImage();
+        QCOMPARE(waiting.pixelColor(4, waiting.height() - 4), Palette::monitorPage);
 
         for (const char* line : {"Erste Lage", "Zweite Lage", "Dritte Lage"})
             runTask(f.master().addManualLogEntry(QString::fromUtf8(line), fire.id));

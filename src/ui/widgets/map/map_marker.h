@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geo/geo_coordinate.h"
+#include "ui/theme/palette.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -15,7 +16,7 @@ struct MapMarker {
 
     // A blue house: the station.
     static MapMarker house(const GeoCoordinate& at) {
-        return MapMarker(at, QStringLiteral("home"), QColor(0x1E, 0x88, 0xE5));
+        return MapMarker(at, QStringLiteral("home"), Palette::stationBlue);
     }
     // A red flame: where an incident is.
     static MapMarker fire(const GeoCoordinate& at) {
