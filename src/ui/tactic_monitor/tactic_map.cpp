@@ -11,7 +11,7 @@
 namespace talvorn {
 
 namespace {
-const QString kRadarCredit = QStringLiteral("Radar © RainViewer");
+const QString kRadarCredit = QStringLiteral("© RainViewer");
 } // namespace
 
 TacticMap::TacticMap(const GeoCoordinate& home, QWidget* parent)
