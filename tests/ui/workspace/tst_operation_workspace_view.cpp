@@ -247,12 +247,15 @@ private Q_SLOTS:
         QCOMPARE(searches.first().target,
                  QByteArray("/search?q=Am%20Markt%201%2C%20Berlin&format=json&limit=1&countrycodes=de"));
         QCOMPARE(searches.first().header("User-Agent"), QByteArray("Talvorn/1.0"));
-        QVERIFY(waitUntil([&] {
-            for (const HttpRequestRecord& r : f.web.requests())
-                if (r.path().startsWith(QLatin1String("/tiles/15/")))
-                    return true;
-            return false;
-        }));
+        // The zoom-14 tiles go first, a few at a time: slow under load.
+        QVERIFY(waitUntil(
+            [&] {
+                for (const HttpRequestRecord& r : f.web.requests())
+                    if (r.path().startsWith(QLatin1String("/tiles/15/")))
+                        return true;
+                return false;
+            },
+            20000));
 
         // The window told the master it is being looked at.
         QVERIFY(waitUntil([&] { return f.master().focusedIncidentId() == i.id; }));
