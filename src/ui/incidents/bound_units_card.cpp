@@ -3,6 +3,7 @@
 #include "ui/widgets/chip.h"
 #include "ui/widgets/icon_glyph.h"
 #include "ui/widgets/theme_text.h"
+#include "ui/widgets/wrap_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,13 +27,13 @@ QWidget* unitRow(const Unit& u, QWidget* parent) {
     h->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto* callsign = new QLabel(u.callsign, row);
-    callsign->setWordWrap(true);
+    auto* callsign = new QLabel(row);
+    WrapText::set(callsign, u.callsign);
     QFont bold = callsign->font();
     bold.setBold(true);
     callsign->setFont(bold);
-    auto* type = new QLabel(u.vehicleType, row);
-    type->setWordWrap(true);
+    auto* type = new QLabel(row);
+    WrapText::set(type, u.vehicleType);
     type->setForegroundRole(QPalette::PlaceholderText);
     texts->addWidget(callsign);
     texts->addWidget(type);

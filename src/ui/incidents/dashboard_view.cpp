@@ -240,14 +240,14 @@ QWidget* DashboardView::buildRow(const Incident& incident, const QList<Unit>& un
     if (incident.status == IncidentStatus::Closed) {
         auto* restore = new IconButton(QStringLiteral("restore"), S(kRestore));
         restore->setObjectName(QStringLiteral("restoreButton"));
-        restore->setIconColor(Palette::success);
+        restore->setTone(IconButton::Tone::Success);
         connect(restore, &QAbstractButton::clicked, this,
                 [this, incident] { showReactivateConfirmation(incident); });
         row->addTrailing(restore);
     }
     auto* del = new IconButton(QStringLiteral("delete_forever"), S(kDelete));
     del->setObjectName(QStringLiteral("deleteButton"));
-    del->setIconColor(Palette::alarmRed);
+    del->setTone(IconButton::Tone::Danger);
     connect(del, &QAbstractButton::clicked, this, [this, incident] { showDeleteConfirmation(incident); });
     row->addTrailing(del);
 

@@ -194,10 +194,7 @@ void IncidentDetailView::rebuild() {
         initializeFormState(*incident, m_store->units());
 
     m_body->setCurrentIndex(0);
-    const QColor background = color(incident->priority);
-    const QColor foreground =
-        incident->priority == IncidentPriority::Medium ? Palette::inkOnLight : QColor(Qt::white);
-    applyBarColors(background, foreground);
+    applyBarColors(Palette::priorityBar(incident->priority), Palette::priorityBarText(incident->priority));
     refreshTitle();
 
     const bool active = incident->status == IncidentStatus::Active;
@@ -245,7 +242,9 @@ void IncidentDetailView::applyBarColors(const QColor& background, const QColor& 
     for (IconButton* b : m_bar->findChildren<IconButton*>())
         if (b != m_deleteButton)
             b->setIconColor(foreground);
-    m_deleteButton->setIconColor(Palette::alarmRed);
+    // Red on a plate: it keeps its colour on the red bar of a high priority.
+    m_deleteButton->setIconColor(Palette::dangerOnPlate);
+    m_deleteButton->setPlate(Qt::white);
 }
 
 void IncidentDetailView::refreshTitle() {

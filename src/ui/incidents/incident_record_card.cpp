@@ -6,6 +6,7 @@
 #include "ui/widgets/selector_field.h"
 #include "ui/widgets/text_field.h"
 #include "ui/widgets/theme_text.h"
+#include "ui/widgets/wrap_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,12 @@ QHBoxLayout* labelledRow(QWidget* row, const QString& label, QLabel** name) {
     (*name)->setFont(f);
     (*name)->setFixedWidth(kLabelColumn);
     return layout;
+}
+
+QLabel* wrapped(const QString& text) {
+    auto* label = new QLabel;
+    WrapText::set(label, text);
+    return label;
 }
 
 QWidget* detailRow(const QString& label, QWidget* value) {
@@ -171,11 +178,11 @@ void IncidentRecordCard::showRecord(const Incident& incident, const QString& cha
     status->setObjectName(QStringLiteral("statusChip"));
     status->setColors(statusColor, Qt::white);
     add(kStatusRow, status, statusText);
-    add(kAddressRow, new QLabel(incident.address), incident.address);
-    add(kReporterRow, new QLabel(incident.reporter), incident.reporter);
+    add(kAddressRow, wrapped(incident.address), incident.address);
+    add(kReporterRow, wrapped(incident.reporter), incident.reporter);
     if (!incident.remarks.isEmpty())
-        add(kRemarksRow, new QLabel(incident.remarks), incident.remarks);
-    add(kChannelRow, new QLabel(channelText), channelText);
+        add(kRemarksRow, wrapped(incident.remarks), incident.remarks);
+    add(kChannelRow, wrapped(channelText), channelText);
     ThemeText::apply(m_readOnly);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/enums.h"
+
 #include <QColor>
 
 // Colours that screens set themselves, beside what the theme leaves open. One
@@ -22,6 +24,25 @@ inline constexpr QColor inkOnLight{0x21, 0x21, 0x21};   // text and icons on ora
 inline constexpr QColor closedGrey{158, 158, 158, 150}; // "BEENDET"
 // Red messages (refusals, files not written) and the workspace's title bar.
 inline constexpr QColor errorRed{0xD3, 0x2F, 0x2F};
+// A delete icon on a white plate, readable on a title bar of any colour.
+inline constexpr QColor dangerOnPlate{0xB7, 0x1C, 0x1C};
+
+// Title bars in the colour of an incident's priority: the shades of red and
+// blue-grey dark enough for white text and icons, orange with dark ones.
+inline QColor priorityBar(IncidentPriority p) {
+    switch (p) {
+    case IncidentPriority::High:
+        return {0xC6, 0x28, 0x28};
+    case IncidentPriority::Low:
+        return {0x54, 0x6E, 0x7A};
+    case IncidentPriority::Medium:
+        break;
+    }
+    return color(p);
+}
+inline QColor priorityBarText(IncidentPriority p) {
+    return p == IncidentPriority::Medium ? inkOnLight : QColor(Qt::white);
+}
 
 // The launch desk: dark whatever the theme.
 inline constexpr QColor overviewCard{0x2D, 0x2D, 0x2D};

@@ -2,6 +2,7 @@
 
 #include "core/async/detached.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets/wrap_text.h"
 
 #include <QPointer>
 
@@ -14,9 +15,8 @@ namespace talvorn {
 ConfirmDialog::ConfirmDialog(QWidget* anchor, const Options& o) : OverlayDialog(anchor) {
     setTitle(o.title, o.iconName, o.iconColor);
     setDismissible(o.dismissible);
-    m_message = new QLabel(o.message, contentWidget());
-    m_message->setWordWrap(true);
-    m_message->setTextFormat(Qt::PlainText);
+    m_message = new QLabel(contentWidget());
+    WrapText::set(m_message, o.message);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont f = m_message->font();
     f.setPixelSize(15);

@@ -14,7 +14,6 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) 
 void ElidedLabel::setFullText(const QString& text) {
     m_fullText = text;
     setAccessibleName(text);
-    setToolTip(QString());
     updateElided();
     updateGeometry();
 }
@@ -42,6 +41,8 @@ void ElidedLabel::updateElided() {
     const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, qMax(0, width()));
     if (shown != text())
         QLabel::setText(shown);
+    // What the ellipsis hides is a hover away.
+    setToolTip(shown == m_fullText ? QString() : m_fullText);
 }
 
 } // namespace talvorn

@@ -5,7 +5,8 @@
 namespace talvorn {
 
 // A one-line label that cuts its text with an ellipsis when the room runs out.
-// Assistive technology still gets the whole text.
+// Assistive technology still gets the whole text, and so does the tooltip of a
+// cut one.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:

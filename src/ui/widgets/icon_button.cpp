@@ -36,8 +36,31 @@ void IconButton::setIconColor(const QColor& color) {
     refreshIcon();
 }
 
+void IconButton::setTone(Tone tone) {
+    m_tone = tone;
+    refreshIcon();
+}
+
 void IconButton::setAccessibleLabel(const QString& name) {
     setAccessibleName(name);
+}
+
+void IconButton::setPlate(const QColor& color) {
+    m_plate = color;
+    update();
+}
+
+void IconButton::paintEvent(QPaintEvent* event) {
+    if (m_plate.isValid()) {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_plate);
+        const int d = kIconSize + 8;
+        p.drawEllipse(QRect((width() - d) / 2, (height() - d) / 2, d, d));
+    }
+    // The theme draws the hover and focus states over the plate, then the icon.
+    QToolButton::paintEvent(event);
 }
 
 void IconButton::changeEvent(QEvent* event) {
@@ -53,13 +76,20 @@ void IconButton::showEvent(QShowEvent* event) {
 }
 
 void IconButton::refreshIcon() {
-    // Without a colour of its own the icon follows the window's text colour.
-    const QColor color = m_color.isValid() ? m_color : AppThemes::of(this).text;
+    // Without a colour of its own the icon follows the window's theme.
+    const ThemeColors theme = AppThemes::of(this);
+    QColor color = m_color;
+    if (!color.isValid())
+        color = m_tone == Tone::Danger ? theme.danger : m_tone == Tone::Success ? theme.success : theme.text;
     QIcon icon = MaterialIcon::icon(m_iconName, color, kIconSize);
-    const QColor grey = AppThemes::of(this).dark ? QColor(0xFF757575) : QColor(0xFFBDBDBD);
+    const QColor grey = theme.dark ? QColor(0xFF757575) : QColor(0xFFBDBDBD);
     const QIcon disabled = MaterialIcon::icon(m_iconName, grey, kIconSize);
     icon.addPixmap(disabled.pixmap(QSize(kIconSize, kIconSize), 2.0), QIcon::Disabled);
     setIcon(icon);
+    // The theme's focus ring takes the icon's colour, so it shows on any bar.
+    QPalette p = palette();
+    p.setColor(QPalette::ButtonText, color);
+    setPalette(p);
 }
 
 } // namespace talvorn

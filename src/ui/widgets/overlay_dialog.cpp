@@ -4,6 +4,7 @@
 #include "ui/widgets/icon_glyph.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/theme_text.h"
+#include "ui/widgets/wrap_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -64,8 +65,8 @@ OverlayDialog::OverlayDialog(QWidget* anchor) : QWidget(anchor ? anchor->window(
     m_card = new QWidget(this);
     m_card->setObjectName(QStringLiteral("dialogCard"));
     m_card->setAttribute(Qt::WA_StyledBackground, true);
-    m_card->setStyleSheet(QStringLiteral("#dialogCard { background: %1; border-radius: 16px; }")
-                              .arg(c.dark ? QStringLiteral("#383838") : QStringLiteral("#ffffff")));
+    m_card->setStyleSheet(
+        QStringLiteral("#dialogCard { background: %1; border-radius: 16px; }").arg(c.raised.name()));
     auto* cardLayout = new QVBoxLayout(m_card);
     cardLayout->setContentsMargins(24, 22, 24, 16);
     cardLayout->setSpacing(14);
@@ -106,6 +107,9 @@ OverlayDialog::OverlayDialog(QWidget* anchor) : QWidget(anchor ? anchor->window(
 
     if (parentWidget())
         parentWidget()->installEventFilter(this);
+    // Content that grows while open (a message under a field) makes the card
+    // grow too, rather than hide behind a scroll bar.
+    m_contentWidget->installEventFilter(this);
 }
 
 OverlayDialog::~OverlayDialog() {
@@ -117,7 +121,8 @@ OverlayDialog::~OverlayDialog() {
 }
 
 void OverlayDialog::setTitle(const QString& title, const QString& iconName, const QColor& iconColor) {
-    m_title->setText(title);
+    m_titleText = title;
+    WrapText::set(m_title, title);
     setAccessibleName(title);
     m_titleIcon->setVisible(!iconName.isEmpty());
     m_titleIcon->setIconName(iconName);
@@ -125,7 +130,7 @@ void OverlayDialog::setTitle(const QString& title, const QString& iconName, cons
 }
 
 QString OverlayDialog::title() const {
-    return m_title->text();
+    return m_titleText;
 }
 
 void OverlayDialog::setContentWidth(int width) {
@@ -143,24 +148,26 @@ QPushButton* OverlayDialog::addAction(const QString& text, ActionStyle style, co
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::StrongFocus);
     b->setAutoDefault(false);
-    const QColor tint = color.isValid() ? color : c.primary;
+    const QColor hover = c.dark ? QColor(0xFF4A4A4A) : QColor(0xFFEEEEEE);
+    // Colours chosen by a screen keep their hue, shaded where they would not read.
     if (style == ActionStyle::Filled) {
+        const QColor ground = AppThemes::readable(color.isValid() ? color : c.primary, Qt::white);
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; "
                                         "border: 2px solid transparent;"
                                         " border-radius: 18px; padding: 7px 16px; }"
                                         "QPushButton:hover { background: %2; }"
                                         "QPushButton:focus { border: 2px solid %3; }"
                                         "QPushButton:disabled { background: #9e9e9e; }")
-                             .arg(tint.name(), tint.lighter(115).name(),
+                             .arg(ground.name(), ground.darker(112).name(),
                                   c.dark ? QStringLiteral("white") : QStringLiteral("black")));
     } else {
+        const QColor tint = AppThemes::readable(color.isValid() ? color : c.primary, hover);
         b->setStyleSheet(
             QStringLiteral("QPushButton { background: transparent; color: %1; border: 2px solid transparent;"
                            " border-radius: 18px; padding: 7px 12px; }"
                            "QPushButton:hover { background: %2; }"
                            "QPushButton:focus { border: 2px solid %1; }")
-                .arg(tint.name(QColor::HexArgb),
-                     c.dark ? QStringLiteral("#4a4a4a") : QStringLiteral("#eeeeee")));
+                .arg(tint.name(QColor::HexArgb), hover.name()));
     }
     m_actions->addWidget(b);
     if (result >= 0)
@@ -311,6 +318,14 @@ void OverlayDialog::keyPressEvent(QKeyEvent* event) {
 bool OverlayDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
         fitToWindow();
+    if (watched == m_contentWidget && event->type() == QEvent::LayoutRequest && isVisible())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible())
+                    fitToWindow();
+            },
+            Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

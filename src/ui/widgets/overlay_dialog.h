@@ -75,6 +75,7 @@ private:
     QWidget* m_card;
     IconGlyph* m_titleIcon;
     QLabel* m_title;
+    QString m_titleText;
     QScrollArea* m_scroll;
     QWidget* m_contentWidget;
     QVBoxLayout* m_content;

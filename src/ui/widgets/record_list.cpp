@@ -50,7 +50,7 @@ CardRow* row(const RowSpec& spec, std::function<void()> onEdit, std::function<vo
 
     auto* del = new IconButton(QStringLiteral("delete"), spec.deleteToolTip);
     del->setObjectName(QStringLiteral("deleteButton"));
-    del->setIconColor(Palette::danger);
+    del->setTone(IconButton::Tone::Danger);
     del->setEnabled(spec.deletable);
     QObject::connect(del, &QAbstractButton::clicked, row, std::move(onDelete));
     row->addTrailing(del);

@@ -1,6 +1,7 @@
 #include "ui/widgets/screen_title_bar.h"
 
 #include "ui/theme/app_themes.h"
+#include "ui/widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,8 @@ ScreenTitleBar::ScreenTitleBar(const QString& title, QWidget* parent) : QWidget(
     m_leading = new QHBoxLayout;
     m_trailing = new QHBoxLayout;
     m_trailing->setSpacing(4);
-    m_title = new QLabel(title, this);
+    // User text (a keyword) in the title never widens the window: it is cut.
+    m_title = new ElidedLabel(title, this);
     QFont f = m_title->font();
     f.setPixelSize(20);
     f.setBold(true);
@@ -29,12 +31,12 @@ ScreenTitleBar::ScreenTitleBar(const QString& title, QWidget* parent) : QWidget(
 }
 
 void ScreenTitleBar::setTitle(const QString& title) {
-    m_title->setText(title);
+    m_title->setFullText(title);
     setAccessibleName(title);
 }
 
 QString ScreenTitleBar::title() const {
-    return m_title->text();
+    return m_title->fullText();
 }
 
 void ScreenTitleBar::setColors(const QColor& background, const QColor& foreground) {

@@ -8,6 +8,8 @@ class QLabel;
 
 namespace talvorn {
 
+class ElidedLabel;
+
 // The title bar that screens draw inside their window: title on the left,
 // actions on the right. Colours follow the window's theme unless set.
 class ScreenTitleBar : public QWidget {
@@ -24,7 +26,7 @@ public:
     void addLeading(QWidget* widget);
     // Puts `widget` (a search field) where the title text stands.
     void setTitleWidget(QWidget* widget);
-    QLabel* titleLabel() const { return m_title; }
+    ElidedLabel* titleLabel() const { return m_title; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,7 +35,7 @@ protected:
 private:
     void applyColors();
 
-    QLabel* m_title;
+    ElidedLabel* m_title;
     QHBoxLayout* m_layout;
     QHBoxLayout* m_leading;
     QHBoxLayout* m_trailing;

@@ -1,15 +1,16 @@
 #include "ui/widgets/snack_bar.h"
 
+#include "ui/widgets/wrap_text.h"
+
 #include <QAccessible>
 #include <QEvent>
 #include <QTimer>
 
 namespace talvorn {
 
-SnackBar::SnackBar(QWidget* window, const QString& text, const QColor& background) : QLabel(text, window) {
+SnackBar::SnackBar(QWidget* window, const QString& text, const QColor& background) : QLabel(window) {
     setObjectName(QStringLiteral("snackBar"));
-    setWordWrap(true);
-    setTextFormat(Qt::PlainText);
+    WrapText::set(this, text);
     const QColor ground = background.isValid() ? background : QColor(0xFF323232);
     setStyleSheet(QStringLiteral("QLabel#snackBar { background: %1; color: white; border-radius: 6px;"
                                  " padding: 14px 18px; font-size: 15px; }")

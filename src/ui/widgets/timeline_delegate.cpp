@@ -3,6 +3,7 @@
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/timeline_model.h"
+#include "ui/widgets/wrap_text.h"
 
 #include <QPainter>
 
@@ -51,7 +52,7 @@ void TimelineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     const QFont tf = titleFont(option.font);
     const QFont sf = stampFont(option.font);
-    const QString message = index.data(Qt::DisplayRole).toString();
+    const QString message = WrapText::breakable(index.data(Qt::DisplayRole).toString());
     const QRect messageRect = QFontMetrics(tf).boundingRect(
         QRect(inner.left(), inner.top(), inner.width(), 10000), Qt::TextWordWrap, message);
     painter->setFont(tf);
@@ -68,10 +69,10 @@ void TimelineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 QSize TimelineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int width = textWidth(option);
-    const int messageHeight =
-        QFontMetrics(titleFont(option.font))
-            .boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, index.data(Qt::DisplayRole).toString())
-            .height();
+    const int messageHeight = QFontMetrics(titleFont(option.font))
+                                  .boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap,
+                                                WrapText::breakable(index.data(Qt::DisplayRole).toString()))
+                                  .height();
     return {width, kPadY * 2 + messageHeight + kGap + QFontMetrics(stampFont(option.font)).height()};
 }
 

@@ -2,7 +2,7 @@
 
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/chip.h"
-#include "ui/widgets/elided_label.h"
+#include "ui/widgets/fit_label.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/theme_text.h"
 
@@ -43,16 +43,14 @@ UnitStatusRow::UnitStatusRow(const Unit& unit, QWidget* parent) : QWidget(parent
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(unit.callsign);
     setAccessibleDescription(label(unit.currentStatus));
-    // Long call signs are cut beside the chip; the whole one is a hover away.
     setToolTip(unit.callsign + QStringLiteral(" – Status %1 ").arg(statusNumber(unit.currentStatus)) +
                label(unit.currentStatus));
     setMinimumHeight(48);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 4, 12, 4);
-    m_callsign = new ElidedLabel(unit.callsign, this);
-    QFont f = m_callsign->font();
-    f.setPixelSize(15);
-    m_callsign->setFont(f);
+    // Units are told apart by their call signs: shown whole, on two lines and
+    // in a smaller font if need be, cut only when even that fails.
+    m_callsign = new FitLabel(unit.callsign, 15, 12, 2, this);
     m_chip = new Chip(label(unit.currentStatus), this);
     m_chip->setObjectName(QStringLiteral("statusChip"));
     m_chip->setColors(color(unit.currentStatus), Qt::white);

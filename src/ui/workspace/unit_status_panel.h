@@ -13,7 +13,7 @@ class QVBoxLayout;
 namespace talvorn {
 
 class Chip;
-class ElidedLabel;
+class FitLabel;
 
 // One bound unit: call sign and a chip with its status label. A click asks
 // for a new status; holding the press releases the unit from the incident.
@@ -41,7 +41,7 @@ protected:
 
 private:
     QString m_unitId;
-    ElidedLabel* m_callsign;
+    FitLabel* m_callsign;
     Chip* m_chip;
     QTimer m_holdTimer;
     bool m_pressed = false;

@@ -6,6 +6,7 @@
 #include "core/platform/app_paths.h"
 #include "core/platform/private_temp_dir.h"
 #include "core/services/alarm_sheet/alarm_sheet_document.h"
+#include "core/services/documents/document_file.h"
 #include "core/services/documents/document_fonts.h"
 #include "core/services/documents/document_text.h"
 #include "core/services/print/platform_printing.h"
@@ -16,7 +17,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <stdexcept>
 
@@ -65,27 +65,28 @@ QString AlarmPrintService::archiveDir() const {
 }
 
 QString AlarmPrintService::archiveFileName(const QString& incidentNumber, const QString& keyword) {
-    using namespace DocumentText;
-    return QStringLiteral("Depesche_") + fileNamePart(cleanText(incidentNumber)) + QLatin1Char('_') +
-           fileNamePart(cleanText(keyword)) + QStringLiteral(".pdf");
+    return DocumentFile::fileName(QStringLiteral("Depesche_"), incidentNumber, keyword);
 }
 
-void AlarmPrintService::archive(const QByteArray& bytes, const QString& incidentNumber,
+bool AlarmPrintService::archive(const QByteArray& bytes, const QString& incidentNumber,
                                 const QString& keyword) {
     try {
-        const QString dir = archiveDir();
-        if (!QDir().mkpath(dir))
-            throw std::runtime_error("Ordner kann nicht angelegt werden: " + dir.toStdString());
-        const QString path = dir + QLatin1Char('/') + archiveFileName(incidentNumber, keyword);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw std::runtime_error((path + QStringLiteral(": ") + file.errorString()).toStdString());
+        const QString path =
+            DocumentFile::writeNew(archiveDir(), archiveFileName(incidentNumber, keyword), bytes);
         m_log.info(QStringLiteral("[ALARM PRINT] Alarmdepesche erfolgreich archiviert: %1")
                        .arg(QDir::toNativeSeparators(path)));
+        return true;
     } catch (...) {
         m_log.error(QStringLiteral("[ALARM PRINT] Fehler beim Erstellen der Archiv-PDF"),
                     currentExceptionText());
+        return false;
     }
+}
+
+void AlarmPrintService::noticeNotSaved(const QString& incidentNumber) const {
+    if (m_notice)
+        m_notice(QStringLiteral("Fehler: Die Alarmdepesche für Einsatz %1 konnte nicht gespeichert werden.")
+                     .arg(incidentNumber));
 }
 
 // "depesche_" + milliseconds; two runs in the same millisecond take the next free number.
@@ -121,6 +122,7 @@ QCoro::Task<> AlarmPrintService::printAlarmFax(Incident incident, QList<Unit> un
     }
 
     QString printFile;
+    bool rendered = false;
     try {
         m_log.info(QStringLiteral("[ALARM PRINT] Generiere Alarmdepesche für Einsatz %1...")
                        .arg(incident.incidentNumber));
@@ -130,7 +132,9 @@ QCoro::Task<> AlarmPrintService::printAlarmFax(Incident incident, QList<Unit> un
             AlarmSheetContent::from(incident, units, settings, channels, QDateTime::currentDateTime());
         const QByteArray bytes = co_await renderSheet(content, fonts);
 
-        archive(bytes, incident.incidentNumber, incident.keyword);
+        rendered = true;
+        if (!archive(bytes, incident.incidentNumber, incident.keyword))
+            noticeNotSaved(incident.incidentNumber);
 
         printFile = writePrintFile(bytes);
         for (const QString& printer : printers)
@@ -138,6 +142,9 @@ QCoro::Task<> AlarmPrintService::printAlarmFax(Incident incident, QList<Unit> un
     } catch (...) {
         m_log.error(QStringLiteral("[ALARM PRINT] Kritischer Fehler im Print-Service"),
                     currentExceptionText());
+        // The sheet itself never came to be.
+        if (!rendered)
+            noticeNotSaved(incident.incidentNumber);
     }
     if (!printFile.isEmpty() && QFile::exists(printFile))
         QFile::remove(printFile);

@@ -35,12 +35,19 @@ public:
     void setCommandTimeLimit(std::chrono::milliseconds limit) { m_commandTimeLimit = limit; }
 
     QString archiveDir() const;
-    // "Depesche_{number}_{keyword}.pdf" from the cleaned texts.
+    // "Depesche_{number}_{keyword}.pdf" from the cleaned texts, short enough for
+    // every file system; a second sheet of that name gets a number suffix.
     static QString archiveFileName(const QString& incidentNumber, const QString& keyword);
+    // Told, with a German sentence for the user, when a sheet could not be saved.
+    void setFailureNotice(std::function<void(const QString& message)> notice) {
+        m_notice = std::move(notice);
+    }
 
 private:
     QString writePrintFile(const QByteArray& bytes) const;
-    void archive(const QByteArray& bytes, const QString& incidentNumber, const QString& keyword);
+    // True once the sheet is in the archive.
+    bool archive(const QByteArray& bytes, const QString& incidentNumber, const QString& keyword);
+    void noticeNotSaved(const QString& incidentNumber) const;
     QCoro::Task<> printOn(QString printer, QString file);
     QCoro::Task<> fallbackCliPrint(QString file, QString printer);
 
@@ -51,6 +58,7 @@ private:
     QString m_tempDir;
     QString m_fontDir;
     std::chrono::milliseconds m_commandTimeLimit = kDefaultCommandTimeLimit;
+    std::function<void(const QString&)> m_notice;
 };
 
 } // namespace talvorn

@@ -2,14 +2,13 @@
 
 #include "core/async/detached.h"
 #include "core/platform/app_paths.h"
+#include "core/services/documents/document_file.h"
 #include "core/services/documents/document_fonts.h"
-#include "core/services/documents/document_text.h"
 #include "core/services/report/incident_report_document.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDebug>
 #include <QDir>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <stdexcept>
 
@@ -34,9 +33,7 @@ QString IncidentReportService::reportDir() const {
 }
 
 QString IncidentReportService::reportFileName(const QString& incidentNumber, const QString& keyword) {
-    using namespace DocumentText;
-    return QStringLiteral("Einsatzbericht_") + fileNamePart(cleanText(incidentNumber)) + QLatin1Char('_') +
-           fileNamePart(cleanText(keyword)) + QStringLiteral(".pdf");
+    return DocumentFile::fileName(QStringLiteral("Einsatzbericht_"), incidentNumber, keyword);
 }
 
 QCoro::Task<std::optional<QString>>
@@ -49,10 +46,6 @@ IncidentReportService::generateAndSaveReport(Incident incident, QList<ProtocolEn
         const QList<RadioChannel> channels = m_radioChannels ? m_radioChannels() : QList<RadioChannel>{};
         const IncidentReportContent content = IncidentReportContent::from(
             incident, protocol, settings, units, channels, QDateTime::currentDateTime());
-
-        const QString dir = reportDir();
-        if (!QDir().mkpath(dir))
-            throw std::runtime_error("Ordner kann nicht angelegt werden: " + dir.toStdString());
 
         // A report of many pages takes a while to lay out: done on a worker thread.
         // The future is made in its own statement: temporaries inside a co_await
@@ -68,12 +61,8 @@ IncidentReportService::generateAndSaveReport(Incident incident, QList<ProtocolEn
         if (!rendered.error.isEmpty())
             throw std::runtime_error(rendered.error.toStdString());
 
-        const QString path =
-            dir + QLatin1Char('/') + reportFileName(incident.incidentNumber, incident.keyword);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(rendered.bytes) != rendered.bytes.size() ||
-            !file.commit())
-            throw std::runtime_error((path + QStringLiteral(": ") + file.errorString()).toStdString());
+        const QString path = DocumentFile::writeNew(
+            reportDir(), reportFileName(incident.incidentNumber, incident.keyword), rendered.bytes);
 
         const QString shown = QDir::toNativeSeparators(path);
         qDebug().noquote()
@@ -84,6 +73,9 @@ IncidentReportService::generateAndSaveReport(Incident incident, QList<ProtocolEn
                                   "[EINSATZBERICHT] Kritischer Fehler beim Erstellen des Berichts: %1")
                                   .arg(currentExceptionText());
     }
+    if (m_notice)
+        m_notice(QStringLiteral("Fehler: Der Einsatzbericht für Einsatz %1 konnte nicht gespeichert werden.")
+                     .arg(incident.incidentNumber));
     co_return std::nullopt;
 }
 

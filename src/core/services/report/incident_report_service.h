@@ -23,13 +23,19 @@ public:
                                                               QList<Unit> units) override;
 
     QString reportDir() const;
-    // "Einsatzbericht_{number}_{keyword}.pdf" from the cleaned texts.
+    // "Einsatzbericht_{number}_{keyword}.pdf" from the cleaned texts, short enough
+    // for every file system; a second report of that name gets a number suffix.
     static QString reportFileName(const QString& incidentNumber, const QString& keyword);
+    // Told, with a German sentence for the user, when a report could not be saved.
+    void setFailureNotice(std::function<void(const QString& message)> notice) {
+        m_notice = std::move(notice);
+    }
 
 private:
     QString m_documentsDir;
     RadioChannelSource m_radioChannels;
     QString m_fontDir;
+    std::function<void(const QString&)> m_notice;
 };
 
 } // namespace talvorn
