@@ -17,9 +17,14 @@ MasterServices createDefaultMasterServices(WindowContext& context) {
     // The documents name the radio channel; the store exists by the time they run.
     WindowContext* ctx = &context;
     auto channels = [ctx] { return ctx->store().radioChannels(); };
-    services.alarmSheet = std::make_unique<AlarmPrintService>(context.logger(), context.documentsDir(),
-                                                              std::shared_ptr<PrintBackend>(), channels);
-    services.report = std::make_unique<IncidentReportService>(context.documentsDir(), channels);
+    auto notice = [ctx](const QString& message) { Q_EMIT ctx->failureNotice(message); };
+    auto sheet = std::make_unique<AlarmPrintService>(context.logger(), context.documentsDir(),
+                                                     std::shared_ptr<PrintBackend>(), channels);
+    sheet->setFailureNotice(notice);
+    services.alarmSheet = std::move(sheet);
+    auto report = std::make_unique<IncidentReportService>(context.documentsDir(), channels);
+    report->setFailureNotice(notice);
+    services.report = std::move(report);
     services.printers = makePlatformPrinterDirectory(context.logger());
     return services;
 }

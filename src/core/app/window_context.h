@@ -103,6 +103,8 @@ Q_SIGNALS:
     void showRequested();
     // A change this window asked for did not reach the database; the message is German.
     void writeFailed(const QString& message);
+    // Something the user must learn at once (a report not written), as a German sentence.
+    void failureNotice(const QString& message);
 
 private:
     QCoro::Task<> runMainWindow();

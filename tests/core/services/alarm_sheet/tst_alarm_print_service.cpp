@@ -246,10 +246,15 @@ private Q_SLOTS:
         blocker.close();
         auto backend = std::make_shared<RecordingBackend>();
         AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), test::sourceFontDir());
+        QStringList notices;
+        service.setFailureNotice([&](const QString& message) { notices << message; });
         QCoro::waitFor(
             service.printAlarmFax(incident(), units(), {{"fax_mode", "true"}, {"printer_names", "A"}}));
         QVERIFY(
             !log.matching("ERROR [ALARM PRINT] Fehler beim Erstellen der Archiv-PDF | Fehler: ").isEmpty());
+        QCOMPARE(notices, QStringList{QStringLiteral("Fehler: Die Alarmdepesche für Einsatz %1 konnte nicht "
+                                                     "gespeichert werden.")
+                                          .arg(incident().incidentNumber)});
         QCOMPARE(backend->calls, 1);
         QVERIFY(!log.matching("INFO [ALARM PRINT] CLI-Fallback Druck erfolgreich ausgeführt auf \"A\"!")
                      .isEmpty());

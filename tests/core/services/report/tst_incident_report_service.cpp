@@ -149,16 +149,31 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("Funkkanal: ch-1")));
     }
 
-    void rewritingReplacesTheFile() {
+    // A second incident with the same number and keyword (or the same one
+    // closed twice) gets its own file; the first report stays as it was.
+    void sameNameKeepsTheEarlierReport() {
         test::TempDocuments docs;
         IncidentReportService service(docs.path(), {}, test::sourceFontDir());
         const auto first = write(service, incident(), 150);
         QVERIFY(first);
         const qint64 longSize = QFileInfo(*first).size();
         const auto second = write(service, incident(), 1);
-        QCOMPARE(second, first);
+        QVERIFY(second);
+        QCOMPARE(*second, first->chopped(4) + QStringLiteral("_2.pdf"));
+        QCOMPARE(QFileInfo(*first).size(), longSize);
         QVERIFY(QFileInfo(*second).size() < longSize);
-        QCOMPARE(QDir(docs.dataRoot() + "/einsaetze").entryList(QDir::Files).size(), 1);
+        QCOMPARE(QDir(docs.dataRoot() + "/einsaetze").entryList(QDir::Files).size(), 2);
+    }
+
+    void longKeywordIsWritten() {
+        test::TempDocuments docs;
+        IncidentReportService service(docs.path(), {}, test::sourceFontDir());
+        Incident i = incident();
+        i.keyword = QString(300, QChar(0x00DC));
+        const auto path = write(service, i, 1);
+        QVERIFY(path);
+        QVERIFY(QFileInfo(*path).fileName().startsWith(QStringLiteral("Einsatzbericht_") + i.incidentNumber +
+                                                       QLatin1Char('_')));
     }
 
     void failuresGiveNone() {
@@ -175,7 +190,14 @@ private Q_SLOTS:
             QVERIFY(blocker.open(QIODevice::WriteOnly));
             blocker.close();
             IncidentReportService service(docs.path(), {}, test::sourceFontDir());
+            QStringList notices;
+            service.setFailureNotice([&](const QString& message) { notices << message; });
             QVERIFY(!write(service, incident(), 1));
+            // The user learns it in German, with the incident's number.
+            QCOMPARE(notices,
+                     QStringList{QStringLiteral("Fehler: Der Einsatzbericht für Einsatz %1 konnte nicht "
+                                                "gespeichert werden.")
+                                     .arg(incident().incidentNumber)});
         }
     }
 };
