@@ -72,7 +72,7 @@ ThemeColors darkTheme() {
     c.mutedText = QColor(0xFFBDBDBD);
     c.outline = QColor(0xFF454545);
     c.raised = QColor(0xFF383838);
-    c.danger = QColor(0xFFFF8A80);
+    c.danger = QColor(0xFFFF9A90);
     c.success = QColor(0xFF81C784);
     c.selection = QColor(0xFF5C2B26);
     c.selectionText = QColor(0xFFFFDAD6);

@@ -9,6 +9,10 @@ namespace talvorn {
 
 DropDown::DropDown(QWidget* parent) : QComboBox(parent) {
     setMinimumHeight(38);
+    // Entries are user text (a channel's name): the longest one must not set
+    // the form's width. The list shows the whole text; the field cuts it.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(12);
     setStyleSheet(QStringLiteral("QComboBox { padding-right: 32px; }"
                                  "QComboBox::drop-down { border: none; width: 32px; }"
                                  "QComboBox::down-arrow { image: none; width: 0px; height: 0px; }"));

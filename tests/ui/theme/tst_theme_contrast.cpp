@@ -1,0 +1,127 @@
+// Readable colours in both themes, read from the themed widgets themselves:
+// drop-down lists, icon buttons under the pointer, title-bar icons.
+#include "core/theme/theme_provider.h"
+#include "ui/theme/app_themes.h"
+#include "ui/theme/palette.h"
+#include "ui/widgets/icon_button.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QTest>
+
+using namespace talvorn;
+
+namespace {
+
+constexpr double kText = 4.5;
+
+// `over` (translucent) laid on `ground`.
+QColor blend(const QColor& over, const QColor& ground) {
+    const double a = over.alphaF();
+    return QColor::fromRgbF(over.redF() * a + ground.redF() * (1 - a),
+                            over.greenF() * a + ground.greenF() * (1 - a),
+                            over.blueF() * a + ground.blueF() * (1 - a));
+}
+
+QString describe(const QColor& a, const QColor& b) {
+    return QStringLiteral("%1 on %2: %3").arg(a.name(), b.name()).arg(AppThemes::contrast(a, b), 0, 'f', 2);
+}
+
+void themes() {
+    QTest::addColumn<ThemeMode>("mode");
+    QTest::newRow("dark") << ThemeMode::Dark;
+    QTest::newRow("light") << ThemeMode::Light;
+}
+
+} // namespace
+
+class ThemeContrastTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dropDownListsRead_data() { themes(); }
+    void dropDownListsRead() {
+        QFETCH(ThemeMode, mode);
+        QWidget window;
+        AppThemes::apply(&window, AppThemes::resolve(mode));
+        auto* combo = new QComboBox(&window);
+        combo->addItems({QStringLiteral("Hoch"), QStringLiteral("Mittel"), QStringLiteral("Niedrig")});
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        QTRY_VERIFY(list->isVisible());
+        const QPalette p = list->palette();
+        const QColor text = p.color(QPalette::Text);
+        // The ground as drawn (below the last entry), not as the palette claims.
+        const QImage shot = list->viewport()->grab().toImage();
+        const QColor drawn = shot.pixelColor(shot.width() - 2, shot.height() - 2);
+        QVERIFY2(AppThemes::contrast(text, drawn) >= kText, qPrintable(describe(text, drawn)));
+        QVERIFY2(AppThemes::contrast(p.color(QPalette::HighlightedText), p.color(QPalette::Highlight)) >=
+                     kText,
+                 qPrintable(describe(p.color(QPalette::HighlightedText), p.color(QPalette::Highlight))));
+        combo->hidePopup();
+    }
+
+    void iconButtonsKeepTheirIconUnderThePointer_data() { themes(); }
+    void iconButtonsKeepTheirIconUnderThePointer() {
+        QFETCH(ThemeMode, mode);
+        QWidget window;
+        const ThemeColors theme = AppThemes::resolve(mode);
+        AppThemes::apply(&window, theme);
+        QList<IconButton*> buttons;
+        for (const IconButton::Tone tone :
+             {IconButton::Tone::Text, IconButton::Tone::Danger, IconButton::Tone::Success}) {
+            auto* b = new IconButton(QStringLiteral("delete_forever"), QStringLiteral("x"), &window);
+            b->setTone(tone);
+            buttons.append(b);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (IconButton* b : buttons) {
+            const QColor icon = b->palette().color(QPalette::ButtonText);
+            for (const QColor& ground : {theme.page, theme.card, theme.raised}) {
+                const QColor hovered = blend(theme.hover, ground);
+                QVERIFY2(AppThemes::contrast(icon, hovered) >= kText, qPrintable(describe(icon, hovered)));
+            }
+        }
+    }
+
+    void scrollBarsFitTheTheme_data() { themes(); }
+    void scrollBarsFitTheTheme() {
+        QFETCH(ThemeMode, mode);
+        const ThemeColors theme = AppThemes::resolve(mode);
+        // Visible, but never the glaring white of the platform's default on a dark page.
+        QVERIFY(AppThemes::contrast(theme.scrollHandle, theme.page) >= 1.5);
+        QVERIFY(AppThemes::contrast(theme.scrollHandle, theme.page) < 4.5);
+    }
+
+    void titleBarIconsRead_data() {
+        QTest::addColumn<IncidentPriority>("priority");
+        QTest::newRow("high") << IncidentPriority::High;
+        QTest::newRow("medium") << IncidentPriority::Medium;
+        QTest::newRow("low") << IncidentPriority::Low;
+    }
+    void titleBarIconsRead() {
+        QFETCH(IncidentPriority, priority);
+        const QColor bar = Palette::priorityBar(priority);
+        const QColor text = Palette::priorityBarText(priority);
+        QVERIFY2(AppThemes::contrast(text, bar) >= kText, qPrintable(describe(text, bar)));
+        // The delete icon keeps its red on a white plate on any bar.
+        const QColor plate(Qt::white);
+        QVERIFY2(AppThemes::contrast(Palette::dangerOnPlate, plate) >= kText,
+                 qPrintable(describe(Palette::dangerOnPlate, plate)));
+    }
+
+    void readableShadesAColourUntilItReads() {
+        for (const QColor& ground : {QColor(Qt::white), QColor(0x1E, 0x1E, 0x1E)}) {
+            const QColor shaded = AppThemes::readable(QColor(0xE5, 0x73, 0x73), ground);
+            QVERIFY2(AppThemes::contrast(shaded, ground) >= kText, qPrintable(describe(shaded, ground)));
+        }
+        QCOMPARE(AppThemes::readable(Qt::black, Qt::white), QColor(Qt::black));
+    }
+};
+
+QTEST_MAIN(ThemeContrastTest)
+#include "tst_theme_contrast.moc"
