@@ -31,15 +31,29 @@ const char* const kCancel = "Abbrechen";
 const char* const kSave = "Speichern";
 const char* const kDefaultCallsign = "Unbekannt";
 const char* const kDefaultVehicleType = "KFZ";
+const char* const kNotWholeNumber = "Bitte eine ganze Zahl ab 0 eingeben.";
+const char* const kMoreAgtThanTotal = "Nicht mehr als Gesamt (%1).";
+const char* const kCoordinateRange = "Bitte eine Zahl zwischen %1 und %2 eingeben (z. B. 50,97).";
+const char* const kCallsignTaken = "Dieser Funkrufname ist bereits vergeben.";
 
 QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-int wholeNumber(const QString& text) {
+// Crew numbers: empty is 0; anything but a whole number from 0 is none.
+std::optional<int> crewNumber(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
+    const int value = QLocale::c().toInt(t, &ok);
+    if (!ok || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+int wholeNumber(const QString& text) {
+    return crewNumber(text).value_or(0);
 }
 
 QFrame* divider(QWidget* parent) {
@@ -66,6 +80,11 @@ UnitDialog::UnitDialog(QWidget* anchor, IncidentProvider& store, std::optional<U
     m_fields = {callsign, type, total, agt, latitude, longitude, pager};
     for (TextField* f : {total, agt, latitude, longitude, pager})
         f->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    total->setValidator([](const QString& t) { return crewNumber(t) ? QString() : S(kNotWholeNumber); });
+    agt->setValidator([total](const QString& t) { return crewError(total->text(), t); });
+    latitude->setValidator([](const QString& t) { return coordinateError(t, 90); });
+    longitude->setValidator([](const QString& t) { return coordinateError(t, 180); });
+    connect(callsign, &TextField::textChanged, this, &UnitDialog::noticeTakenCallsign);
 
     if (m_edited) {
         callsign->setText(m_edited->callsign);
@@ -123,11 +142,15 @@ QString UnitDialog::coordinateText(double value) {
 }
 
 std::optional<double> UnitDialog::readCoordinate(const QString& text) {
-    // The C locale with group separators refused: "48,1" is no number, not 481.
+    // A German decimal comma reads as the point; group separators are refused,
+    // so that "48,1" is 48.1 and never 481.
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
+    QString t = text.trimmed();
+    if (t.count(QLatin1Char(',')) == 1 && !t.contains(QLatin1Char('.')))
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const double value = c.toDouble(text.trimmed(), &ok);
+    const double value = c.toDouble(t, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -152,9 +175,53 @@ Unit UnitDialog::buildUnit(const Fields& f, const std::optional<Unit>& edited, c
     return unit;
 }
 
+QString UnitDialog::coordinateError(const QString& text, double limit) {
+    if (text.trimmed().isEmpty())
+        return {};
+    const std::optional<double> value = readCoordinate(text);
+    if (value && std::abs(*value) <= limit)
+        return {};
+    return S(kCoordinateRange).arg(-limit, 0, 'f', 0).arg(limit, 0, 'f', 0);
+}
+
+QString UnitDialog::crewError(const QString& total, const QString& agt) {
+    if (!crewNumber(agt))
+        return S(kNotWholeNumber);
+    const std::optional<int> whole = crewNumber(total);
+    if (whole && *crewNumber(agt) > *whole)
+        return S(kMoreAgtThanTotal).arg(*whole);
+    return {};
+}
+
+bool UnitDialog::validateAll() {
+    bool ok = true;
+    for (TextField* f : m_fields)
+        ok = f->validate() && ok;
+    return ok;
+}
+
+void UnitDialog::noticeTakenCallsign() {
+    const QString typed = m_fields[0]->text().trimmed();
+    bool taken = false;
+    for (const Unit& u : m_store.units())
+        if ((!m_edited || u.id != m_edited->id) && !typed.isEmpty() &&
+            u.callsign.trimmed().compare(typed, Qt::CaseInsensitive) == 0)
+            taken = true;
+    m_fields[0]->setNotice(taken ? S(kCallsignTaken) : QString());
+}
+
 QCoro::Task<> UnitDialog::save() {
     if (m_saving)
         co_return;
+    // Nothing typed is replaced by something else: a refused field keeps the dialog open.
+    if (!validateAll()) {
+        for (TextField* f : m_fields)
+            if (f->hasError()) {
+                f->input()->setFocus();
+                break;
+            }
+        co_return;
+    }
     m_saving = true;
     QPointer<UnitDialog> self(this);
     const Unit unit = buildUnit(fields(), m_edited, QUuid::createUuid().toString(QUuid::WithoutBraces),

@@ -1,5 +1,7 @@
 #include "ui/widgets/text_field.h"
 
+#include "ui/theme/app_themes.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,8 +11,9 @@
 namespace talvorn {
 
 namespace {
-const char* const kErrorColor = "#E57373";
-}
+const QColor kErrorColor(0xE5, 0x73, 0x73);
+const QColor kNoticeColor(0xE0, 0xA0, 0x00);
+} // namespace
 
 TextField::TextField(const QString& label, const QString& hint, int lines, QWidget* parent)
     : QWidget(parent) {
@@ -48,8 +51,8 @@ TextField::TextField(const QString& label, const QString& hint, int lines, QWidg
 
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("fieldError"));
-    m_error->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(QString::fromLatin1(kErrorColor)));
+    m_error->setWordWrap(true);
+    m_error->setTextFormat(Qt::PlainText);
     m_error->hide();
     layout->addWidget(m_error);
 }
@@ -72,10 +75,15 @@ QWidget* TextField::input() const {
     return m_line ? static_cast<QWidget*>(m_line) : m_multi;
 }
 QString TextField::errorText() const {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return m_errorMessage;
 }
 bool TextField::hasError() const {
-    return !m_error->isHidden();
+    return !m_errorMessage.isEmpty();
+}
+
+void TextField::setNotice(const QString& message) {
+    m_notice = message;
+    showMessage();
 }
 
 bool TextField::validate() {
@@ -85,12 +93,22 @@ bool TextField::validate() {
 }
 
 void TextField::setError(const QString& message) {
+    m_errorMessage = message;
+    showMessage();
+}
+
+void TextField::showMessage() {
+    const bool error = !m_errorMessage.isEmpty();
+    const QString message = error ? m_errorMessage : m_notice;
     m_error->setText(message);
+    // Shaded where the theme's ground would swallow it (light theme).
+    const ThemeColors theme = AppThemes::of(this);
+    const QColor color = AppThemes::readable(
+        AppThemes::readable(error ? kErrorColor : kNoticeColor, theme.raised), theme.page);
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(color.name()));
     m_error->setVisible(!message.isEmpty());
     input()->setAccessibleDescription(message);
-    const QString border =
-        message.isEmpty() ? QString()
-                          : QStringLiteral("border: 2px solid %1;").arg(QString::fromLatin1(kErrorColor));
+    const QString border = error ? QStringLiteral("border: 2px solid %1;").arg(color.name()) : QString();
     input()->setStyleSheet(border);
 }
 

@@ -27,6 +27,10 @@ public:
     bool validate();
     QString errorText() const;
     bool hasError() const;
+    // A note under the field that warns without refusing (empty: none). An
+    // error message takes its place while there is one.
+    void setNotice(const QString& message);
+    QString noticeText() const { return m_notice; }
     // The input itself (a QLineEdit or a QPlainTextEdit).
     QWidget* input() const;
     QLineEdit* lineEdit() const { return m_line; }
@@ -39,12 +43,15 @@ Q_SIGNALS:
 
 private:
     void setError(const QString& message);
+    void showMessage();
 
     QLabel* m_label;
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_multi = nullptr;
     QLabel* m_error;
     std::function<QString(const QString&)> m_validator;
+    QString m_errorMessage;
+    QString m_notice;
 };
 
 } // namespace talvorn

@@ -57,11 +57,11 @@ private Q_SLOTS:
         QTest::newRow("trimmed, numbers read")
             << QStringList{" HLF 1 ", " HLF 20 ", "9", " 4 ", "49.5", "-8.25", " 1234 "} << "HLF 1"
             << "HLF 20" << 9 << 4 << QVariant(49.5) << QVariant(-8.25) << "1234";
-        QTest::newRow("letters and decimal comma")
-            << QStringList{"LF", "LF 10", "9a", "x", "49,5", "10", ""} << "LF"
-            << "LF 10" << 0 << 0 << QVariant() << QVariant(10.0) << "";
-        QTest::newRow("blanks are not empty") << QStringList{"  ", "  ", "", "", "nan", "1,000", ""} << ""
-                                              << "" << 0 << 0 << QVariant() << QVariant() << "";
+        QTest::newRow("decimal comma, edges of the range")
+            << QStringList{"LF", "LF 10", "9", "9", "50,97", "-180", ""} << "LF"
+            << "LF 10" << 9 << 9 << QVariant(50.97) << QVariant(-180.0) << "";
+        QTest::newRow("blanks are not empty") << QStringList{"  ", "  ", "", "", " ", "1,000", ""} << ""
+                                              << "" << 0 << 0 << QVariant() << QVariant(1.0) << "";
     }
 
     void newUnitFromTypedFields() {
@@ -112,6 +112,75 @@ private Q_SLOTS:
         QVERIFY(!u.assignedIncidentId);
         // The sub-window's list follows with the master's push.
         QVERIFY(waitUntil([&] { return view->list()->rows().size() == 1; }));
+    }
+
+    // What cannot be read, or lies outside its range, is refused under its field
+    // and nothing is saved in its place.
+    void refusedInputIsNotSaved_data() {
+        QTest::addColumn<QStringList>("typed"); // total, agt, lat, lon
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        const QString whole = QStringLiteral("Bitte eine ganze Zahl ab 0 eingeben.");
+        QTest::newRow("letters in the total") << QStringList{"9a", "", "", ""} << "Gesamt" << whole;
+        QTest::newRow("negative crew") << QStringList{"9", "-1", "", ""} << "davon AGT" << whole;
+        QTest::newRow("more AGT than total") << QStringList{"6", "7", "", ""} << "davon AGT"
+                                             << "Nicht mehr als Gesamt (6).";
+        QTest::newRow("latitude out of range")
+            << QStringList{"", "", "-500", ""} << "Latitude"
+            << "Bitte eine Zahl zwischen -90 und 90 eingeben (z. B. 50,97).";
+        QTest::newRow("letters in the longitude")
+            << QStringList{"", "", "", "zehn"} << "Longitude"
+            << "Bitte eine Zahl zwischen -180 und 180 eingeben (z. B. 50,97).";
+        QTest::newRow("comma and point at once")
+            << QStringList{"", "", "1.000,5", ""} << "Latitude"
+            << "Bitte eine Zahl zwischen -90 und 90 eingeben (z. B. 50,97).";
+    }
+
+    void refusedInputIsNotSaved() {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, field);
+        UiHarness h;
+        UnitManagementView* view = openUnits(h);
+        QVERIFY(view);
+        findButton(view, QStringLiteral("Neues Fahrzeug anlegen"))->click();
+        auto* dialog = waitForDialog<UnitDialog>(view);
+        QVERIFY(dialog);
+        const QStringList labels{"Gesamt", "davon AGT", "Latitude", "Longitude"};
+        for (int i = 0; i < labels.size(); ++i)
+            dialog->field(labels[i])->setText(typed[i]);
+        dialog->action(QStringLiteral("Speichern"))->click();
+        QTRY_VERIFY(dialog->field(field)->hasError());
+        QTEST(dialog->field(field)->errorText(), "message");
+        QVERIFY(dialog->field(field)->input()->hasFocus());
+        for (const QString& other : labels)
+            QCOMPARE(dialog->field(other)->hasError(), other == field);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(h.masterStore().units().isEmpty());
+
+        // Mended, it saves.
+        dialog->field(field)->setText(QString());
+        dialog->action(QStringLiteral("Speichern"))->click();
+        QVERIFY(waitUntil([&] { return h.masterStore().units().size() == 1; }));
+    }
+
+    void takenCallsignWarnsWithoutRefusing() {
+        UiHarness h;
+        runTask(h.masterStore().saveUnit(makeUnit(QStringLiteral("HLF 1"), QStringLiteral("HLF 20"))));
+        UnitManagementView* view = openUnits(h);
+        QVERIFY(view);
+        QVERIFY(waitUntil([&] { return view->list()->rows().size() == 1; }));
+        findButton(view, QStringLiteral("Neues Fahrzeug anlegen"))->click();
+        auto* dialog = waitForDialog<UnitDialog>(view);
+        QVERIFY(dialog);
+        TextField* callsign = dialog->field(QStringLiteral("Funkrufname"));
+        callsign->setText(QStringLiteral(" hlf 1"));
+        QCOMPARE(callsign->noticeText(), QStringLiteral("Dieser Funkrufname ist bereits vergeben."));
+        QVERIFY(!callsign->hasError());
+        callsign->setText(QStringLiteral("HLF 2"));
+        QVERIFY(callsign->noticeText().isEmpty());
+        callsign->setText(QStringLiteral("HLF 1"));
+        dialog->action(QStringLiteral("Speichern"))->click();
+        QVERIFY(waitUntil([&] { return h.masterStore().units().size() == 2; }));
     }
 
     void editKeepsIdentityStatusAndAssignment() {
