@@ -29,10 +29,12 @@
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -58,6 +60,13 @@ const char* const kCloseText =
 const char* const kCloseRefused =
     "Fehler: Der Einsatz kann nicht beendet werden, solange noch Einheiten aktiv "
     "gebunden sind (Status 3, 4 oder 5).";
+// Who keeps the incident open, so the operator knows whose status to change.
+const char* const kStillBound = " Noch gebunden: %1.";
+const char* const kBoundUnit = "%1 (Status %2 – %3)";
+const char* const kMissing = "Einsatz nicht mehr verfügbar.";
+const char* const kCloseWindow = "Fenster schließen";
+
+enum Page { WaitingPage, ContentPage, MissingPage };
 } // namespace
 
 OperationWorkspaceView* OperationWorkspaceView::createWindowHome(WindowContext& context, QWidget* parent) {
@@ -162,6 +171,22 @@ void OperationWorkspaceView::buildLayout() {
 
     column->addWidget(body, 1);
     m_pages->addWidget(content);
+
+    auto* missing = new QWidget(m_pages);
+    missing->setObjectName(QStringLiteral("missingPage"));
+    auto* missingLayout = new QVBoxLayout(missing);
+    missingLayout->addStretch(1);
+    auto* missingText = new QLabel(S(kMissing), missing);
+    missingText->setAlignment(Qt::AlignCenter);
+    missingLayout->addWidget(missingText);
+    missingLayout->addSpacing(16);
+    auto* closeWindow = new QPushButton(S(kCloseWindow), missing);
+    closeWindow->setObjectName(QStringLiteral("closeWindow"));
+    closeWindow->setProperty("raised", true);
+    connect(closeWindow, &QPushButton::clicked, this, [this] { window()->close(); });
+    missingLayout->addWidget(closeWindow, 0, Qt::AlignCenter);
+    missingLayout->addStretch(1);
+    m_pages->addWidget(missing);
 }
 
 void OperationWorkspaceView::installMessageHandler() {
@@ -183,7 +208,11 @@ void OperationWorkspaceView::installMessageHandler() {
 }
 
 bool OperationWorkspaceView::isWaitingForIncident() const {
-    return m_pages->currentIndex() == 0;
+    return m_pages->currentIndex() == WaitingPage;
+}
+
+bool OperationWorkspaceView::isShowingMissing() const {
+    return m_pages->currentIndex() == MissingPage;
 }
 
 std::optional<Incident> OperationWorkspaceView::resolveIncident() const {
@@ -201,10 +230,16 @@ std::optional<Incident> OperationWorkspaceView::resolveIncident() const {
 void OperationWorkspaceView::rebuild() {
     const std::optional<Incident> incident = resolveIncident();
     if (!incident) {
-        m_pages->setCurrentIndex(0);
+        // Once the window's state holds incidents, or held this one, a missing
+        // incident was deleted: waiting would never end.
+        const bool gone = m_isSubWindow && (m_seenIncident || !m_context.store().incidents().isEmpty());
+        m_pages->setCurrentIndex(gone ? MissingPage : WaitingPage);
+        if (gone)
+            m_pages->widget(MissingPage)->findChild<QPushButton*>()->setFocus();
         return;
     }
-    m_pages->setCurrentIndex(1);
+    m_seenIncident = true;
+    m_pages->setCurrentIndex(ContentPage);
     refreshStreetLayer();
     m_titleBar->setTitle(WorkspaceRules::title(*incident));
     m_units->setUnits(WorkspaceRules::boundUnits(m_context.store().units(), incident->id));
@@ -391,7 +426,24 @@ QCoro::Task<> OperationWorkspaceView::runCloseIncidentDialog() {
                 stack->popPage(self);
         co_return;
     }
-    SnackBar::show(self, S(kCloseRefused), Palette::errorRed, kRefusedMessageMs);
+    SnackBar::show(self, self->closeRefusedText(), Palette::errorRed, kRefusedMessageMs);
+}
+
+QString OperationWorkspaceView::closeRefusedText() const {
+    QStringList holding;
+    if (const std::optional<Incident> incident = resolveIncident())
+        for (const Unit& u : WorkspaceRules::boundUnits(m_context.store().units(), incident->id))
+            if (u.currentStatus == FmsStatus::Status3Assigned ||
+                u.currentStatus == FmsStatus::Status4OnScene ||
+                u.currentStatus == FmsStatus::Status5RequestSpeak)
+                holding << S(kBoundUnit)
+                               .arg(u.callsign)
+                               .arg(statusNumber(u.currentStatus))
+                               .arg(label(u.currentStatus));
+    QString text = S(kCloseRefused);
+    if (!holding.isEmpty())
+        text += S(kStillBound).arg(holding.join(QStringLiteral(", ")));
+    return text;
 }
 
 void OperationWorkspaceView::triggerWindowFocus() {

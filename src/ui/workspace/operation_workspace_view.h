@@ -72,12 +72,16 @@ public:
     MapView* mapView() const { return m_map; }
     // True while only the progress indicator stands.
     bool isWaitingForIncident() const;
+    // The incident was deleted meanwhile: a message and a way to close the window.
+    bool isShowingMissing() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The refusal with the units that still hold the incident and their status.
+    QString closeRefusedText() const;
     OperationWorkspaceView(WindowContext& context, bool isSubWindow, QWidget* parent);
     void buildLayout();
     void installMessageHandler();
@@ -103,6 +107,7 @@ private:
     QTimer m_geocodingRetry;
     WorkspaceRules::PanelWeights m_weights;
     bool m_firstFrameDone = false;
+    bool m_seenIncident = false;
 
     QStackedWidget* m_pages;
     ScreenTitleBar* m_titleBar;

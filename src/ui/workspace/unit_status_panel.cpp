@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -118,13 +119,23 @@ void UnitStatusRow::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
+void UnitStatusRow::setSelected(bool selected) {
+    m_selected = selected;
+    update();
+}
+
 void UnitStatusRow::paintEvent(QPaintEvent*) {
-    if (!m_hovered && !m_pressed && !hasFocus())
+    if (!m_hovered && !m_pressed && !hasFocus() && !m_selected)
         return;
     const ThemeColors c = AppThemes::of(this);
     QPainter p(this);
+    if (m_selected) {
+        p.fillRect(rect(), c.selection);
+        p.fillRect(QRect(0, 0, 4, height()), c.primary);
+    }
     const int alpha = m_pressed ? 40 : 18;
-    p.fillRect(rect(), c.dark ? QColor(255, 255, 255, alpha) : QColor(0, 0, 0, alpha));
+    if (m_hovered || m_pressed || hasFocus())
+        p.fillRect(rect(), c.dark ? QColor(255, 255, 255, alpha) : QColor(0, 0, 0, alpha));
     if (hasFocus()) {
         p.setPen(QPen(c.primary, 1.5, Qt::DotLine));
         p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
@@ -148,7 +159,7 @@ UnitStatusPanel::UnitStatusPanel(QWidget* parent) : QWidget(parent) {
     column->addWidget(m_heading);
     column->addWidget(divider(this));
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = m_scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -205,6 +216,8 @@ void UnitStatusPanel::setUnits(const QList<Unit>& units) {
     if (m_rows.isEmpty() && units.isEmpty())
         return;
     m_shown = units;
+    const QWidget* focus = window() ? window()->focusWidget() : nullptr;
+    const bool hadFocus = focus && isAncestorOf(focus);
     for (UnitStatusRow* row : std::as_const(m_rows)) {
         row->hide();
         row->deleteLater();
@@ -212,12 +225,38 @@ void UnitStatusPanel::setUnits(const QList<Unit>& units) {
     m_rows.clear();
     for (const Unit& u : units) {
         auto* row = new UnitStatusRow(u, m_list->parentWidget());
-        connect(row, &UnitStatusRow::tapped, this, &UnitStatusPanel::unitTapped);
+        connect(row, &UnitStatusRow::tapped, this, [this](const QString& id) {
+            select(id);
+            Q_EMIT unitTapped(id);
+        });
         connect(row, &UnitStatusRow::longPressed, this, &UnitStatusPanel::unitLongPressed);
         m_list->insertWidget(m_list->count() - 1, row);
         ThemeText::apply(row);
         m_rows.append(row);
     }
+    // A status change re-sorts the rows: the unit worked on stays marked, in
+    // view and, where it had it, in the keyboard focus.
+    for (UnitStatusRow* row : std::as_const(m_rows)) {
+        if (row->unitId() != m_selectedId)
+            continue;
+        row->setSelected(true);
+        if (hadFocus)
+            row->setFocus(Qt::OtherFocusReason);
+        // Once the list is laid out anew.
+        QMetaObject::invokeMethod(
+            this,
+            [this, target = QPointer<UnitStatusRow>(row)] {
+                if (target)
+                    m_scroll->ensureWidgetVisible(target, 0, 0);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void UnitStatusPanel::select(const QString& unitId) {
+    m_selectedId = unitId;
+    for (UnitStatusRow* row : std::as_const(m_rows))
+        row->setSelected(row->unitId() == unitId);
 }
 
 } // namespace talvorn

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace talvorn {
@@ -26,6 +27,9 @@ public:
     const QString& unitId() const { return m_unitId; }
     QString callsign() const;
     Chip* chip() const { return m_chip; }
+    // The unit the operator worked on last: marked, so it is found again after a re-sort.
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
 
 Q_SIGNALS:
     void tapped(const QString& unitId);
@@ -47,6 +51,7 @@ private:
     bool m_pressed = false;
     bool m_held = false;
     bool m_hovered = false;
+    bool m_selected = false;
 };
 
 // The left panel of the workspace: "Einsatzkräfte ({n})", the bound units in
@@ -62,6 +67,9 @@ public:
     QList<UnitStatusRow*> rows() const { return m_rows; }
     QLabel* heading() const { return m_heading; }
     QPushButton* requestButton() const { return m_request; }
+    // The unit last tapped or released by key; empty when none.
+    QString selectedUnitId() const { return m_selectedId; }
+    QScrollArea* scrollArea() const { return m_scroll; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,12 +81,15 @@ Q_SIGNALS:
 
 private:
     void applyThemeColors();
+    void select(const QString& unitId);
 
     QLabel* m_heading;
     QVBoxLayout* m_list;
+    QScrollArea* m_scroll;
     QPushButton* m_request;
     QList<UnitStatusRow*> m_rows;
     QList<Unit> m_shown;
+    QString m_selectedId;
 };
 
 } // namespace talvorn

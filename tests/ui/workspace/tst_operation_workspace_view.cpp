@@ -293,6 +293,21 @@ private Q_SLOTS:
         QVERIFY(view->isWaitingForIncident());
     }
 
+    void deletedIncidentOffersToCloseTheWindow() {
+        Fixture f;
+        const Incident i = f.seedActive(incident("9", "Am Markt 9"), {unit("a", "A")});
+        QVERIFY(f.open(i.id));
+        const int windowId = f.window->windowId();
+        runTask(f.master().deleteIncident(i.id));
+        QVERIFY(waitUntil([&] { return f.view->isShowingMissing(); }));
+        QVERIFY(visibleTexts(f.view).contains(QStringLiteral("Einsatz nicht mehr verfügbar.")));
+        auto* close = f.view->findChild<QPushButton*>(QStringLiteral("closeWindow"));
+        QVERIFY(close && close->isVisible());
+        QCOMPARE(close->text(), QStringLiteral("Fenster schließen"));
+        close->click();
+        QVERIFY(waitUntil([&] { return !f.h.facility().subWindowIds().contains(windowId); }));
+    }
+
     void logSubmission() {
         Fixture f;
         const Incident i = f.seedActive(incident("3", "Am Markt 3"), {unit("a", "A")});
@@ -338,6 +353,12 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] {
             return f.unitRows() == QStringList{"B|Einsatz übernommen", "A|Einsatzort an"};
         }));
+        // The re-sorted unit stays marked and holds the focus.
+        QVERIFY(waitUntil([&] { return f.view->unitPanel()->rows().size() == 2; }));
+        UnitStatusRow* moved = f.view->unitPanel()->rows().last();
+        QCOMPARE(f.view->unitPanel()->selectedUnitId(), QStringLiteral("a"));
+        QVERIFY(moved->isSelected());
+        QVERIFY(!f.view->unitPanel()->rows().first()->isSelected());
 
         // Dismissing the dialog changes nothing.
         QTest::mouseClick(f.view->unitPanel()->rows().first(), Qt::LeftButton);
@@ -414,10 +435,11 @@ private Q_SLOTS:
         QCOMPARE(confirm->confirmButton()->text(), QStringLiteral("EINSATZ BEENDEN"));
         confirm->confirmButton()->click();
         QVERIFY(waitUntil([&] { return SnackBar::current(f.view) != nullptr; }));
+        // The refusal names who still holds the incident; B in status 2 does not.
         QCOMPARE(SnackBar::current(f.view)->text(),
                  QStringLiteral(
                      "Fehler: Der Einsatz kann nicht beendet werden, solange noch Einheiten aktiv gebunden "
-                     "sind (Status 3, 4 oder 5)."));
+                     "sind (Status 3, 4 oder 5). Noch gebunden: A (Status 4 – Einsatzort an)."));
         QVERIFY(f.h.facility().subWindowIds().contains(windowId));
         QCOMPARE(f.masterIncident(i.id).status, IncidentStatus::Active);
 
