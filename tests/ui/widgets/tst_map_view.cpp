@@ -186,6 +186,29 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return f.pixel(256, 256) == tile; }, 5000));
     }
 
+    // No tile server: a hint over the map, the marker still drawn; the hint
+    // goes once tiles come.
+    void unreachableTilesShowAnOfflineHint() {
+        Fixture f(this, m_cacheDir->path());
+        TileLayerOptions dead = streetLayer();
+        dead.urlTemplate = TileUrlTemplate(m_server->baseUrl() + QStringLiteral("/missing/{z}/{x}/{y}"));
+        const TileId middle{14, 8802, 5373};
+        f.camera.move(tileCenter(middle), 14);
+        TileLayer* layer = f.view.addTileLayer(dead);
+        MapMarker pin;
+        pin.position = tileCenter(middle);
+        f.view.setMarkers({pin});
+        f.show();
+        QVERIFY(f.view.offlineHint().isEmpty());
+        QTRY_COMPARE(f.view.offlineHint(), QStringLiteral("Karte offline – keine Kacheln erreichbar"));
+        const QImage shot = f.view.grab().toImage();
+        QVERIFY(QColor(shot.pixel(256, 256)) != kPlaceholder);
+
+        layer->setUrlTemplate(streetLayer().urlTemplate);
+        QVERIFY(f.view.offlineHint().isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return allLoaded(f.view) && f.view.offlineHint().isEmpty(); }, 5000));
+    }
+
     void overlayOpacityAndZoomRange_data() {
         QTest::addColumn<double>("zoom");
         QTest::addColumn<bool>("overlay");

@@ -547,6 +547,8 @@ void MapView::paintEvent(QPaintEvent*) {
     bool fading = false;
     for (TileLayer* layer : std::as_const(m_layers))
         paintLayer(painter, layer, frame, fading);
+    // Under the markers, so the incident's pin stays in sight.
+    paintOfflineHint(painter);
     paintMarkers(painter, frame);
     paintCompass(painter);
     paintCaptions(painter);
@@ -686,6 +688,33 @@ void MapView::paintCaptions(QPainter& painter) {
         painter.drawText(box, Qt::AlignCenter, line);
         top += box.height() + 4.0;
     }
+    painter.restore();
+}
+
+QString MapView::offlineHint() const {
+    if (m_layers.isEmpty() || !m_layers.first()->isUnreachable())
+        return {};
+    return QString::fromUtf8("Karte offline – keine Kacheln erreichbar");
+}
+
+void MapView::paintOfflineHint(QPainter& painter) {
+    const QString hint = offlineHint();
+    if (hint.isEmpty())
+        return;
+    painter.save();
+    QFont font = painter.font();
+    font.setPixelSize(14);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const double width = std::min(metrics.horizontalAdvance(hint) + 24.0, double(this->width()) - 16.0);
+    const QRectF box((this->width() - width) / 2.0, (height() - metrics.height() - 16.0) / 2.0, width,
+                     metrics.height() + 16.0);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 190));
+    painter.drawRoundedRect(box, 6.0, 6.0);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, metrics.elidedText(hint, Qt::ElideRight, box.width() - 16.0));
     painter.restore();
 }
 

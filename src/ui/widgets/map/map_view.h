@@ -73,6 +73,9 @@ public:
     QString attribution() const;
     // The captions of the layers drawn at the current zoom, bottom layer first.
     QStringList captions() const;
+    // Shown over the map while its base layer cannot reach its tile server;
+    // empty otherwise.
+    QString offlineHint() const;
 
     // Shown where no tile is (yet) held.
     void setPlaceholderColor(const QColor& color);
@@ -124,6 +127,7 @@ private:
     void paintMarkers(QPainter& painter, const MapViewport& frame);
     void paintAttribution(QPainter& painter);
     void paintCaptions(QPainter& painter);
+    void paintOfflineHint(QPainter& painter);
     void paintCompass(QPainter& painter);
     QPixmap markerPixmap(const MapMarker& marker) const;
 

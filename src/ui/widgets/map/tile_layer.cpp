@@ -31,6 +31,7 @@ void TileLayer::setUrlTemplate(const TileUrlTemplate& urlTemplate) {
     m_fetcher->cancelAll();
     m_tiles.clear();
     m_failedAtMs.clear();
+    m_loadedAny = false;
     Q_EMIT changed();
 }
 
@@ -90,13 +91,18 @@ int TileLayer::pendingCount() const {
 
 void TileLayer::onLoaded(const TileId& tile, const QImage& image) {
     m_failedAtMs.remove(tile);
+    m_loadedAny = true;
     m_tiles.insert(tile, new Tile{QPixmap::fromImage(image), m_clock.elapsed()});
     Q_EMIT changed();
 }
 
 void TileLayer::onFailed(const TileId& tile, const QString& error) {
     qDebug().noquote() << "[Map] Kachel" << tile.zoom << tile.x << tile.y << "nicht geladen:" << error;
+    const bool first = m_failedAtMs.isEmpty();
     m_failedAtMs.insert(tile, m_clock.elapsed());
+    // The view tells the user once nothing can be loaded.
+    if (first && !m_loadedAny)
+        Q_EMIT changed();
 }
 
 } // namespace talvorn

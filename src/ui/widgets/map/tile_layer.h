@@ -47,6 +47,9 @@ public:
     // a pause.
     void request(const QList<TileId>& wanted);
     int pendingCount() const;
+    // Not one tile came since the address was set, and at least one failed:
+    // the tile server cannot be reached.
+    bool isUnreachable() const { return !m_loadedAny && !m_failedAtMs.isEmpty(); }
 
     qint64 clockMs() const { return m_clock.elapsed(); }
 
@@ -62,6 +65,7 @@ private:
     TileFetcher* m_fetcher;
     mutable QCache<TileId, Tile> m_tiles;
     QHash<TileId, qint64> m_failedAtMs;
+    bool m_loadedAny = false;
     QElapsedTimer m_clock;
 };
 
