@@ -284,8 +284,8 @@ void CreateIncidentView::showAlarmLoopSelectionDialog() {
 void CreateIncidentView::showUnitSelectionDialog() {
     QList<CheckListDialog::Item> items;
     for (const Unit& unit : offeredUnits())
-        items.append(
-            {unit.id, unit.callsign, S(kUnitRowSubtitle).arg(unit.vehicleType, name(unit.currentStatus))});
+        items.append({unit.id, unit.callsign,
+                      S(kUnitRowSubtitle).arg(unit.vehicleType).arg(statusNumber(unit.currentStatus))});
     auto* dialog = new CheckListDialog(this, S(kUnitDialogTitle), items, m_selectedUnits, S(kNoFreeUnits),
                                        S(kDone), 400);
     connect(dialog, &CheckListDialog::toggled, this, [this, dialog] {

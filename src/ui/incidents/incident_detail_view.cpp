@@ -1,5 +1,7 @@
 #include "ui/incidents/incident_detail_view.h"
 
+#include "ui/incidents/alarm_without_units.h"
+
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/state/incident_provider.h"
@@ -334,7 +336,8 @@ void IncidentDetailView::showUnitSelectionDialog() {
     QList<CheckListDialog::Item> items;
     for (const Unit& u : m_store->units())
         if (isFreeOrOf(u.assignedIncidentId, m_incidentId))
-            items.append({u.id, u.callsign, S(kUnitRowSubtitle).arg(u.vehicleType, name(u.currentStatus))});
+            items.append({u.id, u.callsign,
+                          S(kUnitRowSubtitle).arg(u.vehicleType).arg(statusNumber(u.currentStatus))});
     auto* dialog = new CheckListDialog(this, S(kUnitDialogTitle), items, m_selectedUnits, S(kNoUnitsOffered),
                                        S(kDone), 400);
     for (CheckRow* row : dialog->rows()) {
@@ -446,6 +449,13 @@ QCoro::Task<> IncidentDetailView::takeOver() {
     QPointer<IncidentDetailView> self(this);
     IncidentProvider* store = m_store;
     m_busy = true;
+    const bool go = co_await AlarmWithoutUnits::confirm(this, incident, store->units());
+    if (!self)
+        co_return;
+    if (!go) {
+        m_busy = false;
+        co_return;
+    }
     // The page goes with the take-over: the push that the activation causes must reach this window.
     setIsolation(false);
     store->selectIncidentForPreparation(incident);

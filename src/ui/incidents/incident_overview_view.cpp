@@ -1,5 +1,7 @@
 #include "ui/incidents/incident_overview_view.h"
 
+#include "ui/incidents/alarm_without_units.h"
+
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
@@ -19,6 +21,7 @@
 #include <QFrame>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -165,7 +168,14 @@ void IncidentOverviewView::rebuild() {
 }
 
 void IncidentOverviewView::startAlarm(const Incident& incident) {
-    startDetached(executeLaunch(incident));
+    startDetached(confirmThenLaunch(incident));
+}
+
+QCoro::Task<> IncidentOverviewView::confirmThenLaunch(Incident incident) {
+    QPointer<IncidentOverviewView> self(this);
+    const bool go = co_await AlarmWithoutUnits::confirm(this, incident, m_context.store().units());
+    if (self && go)
+        co_await self->executeLaunch(incident);
 }
 
 QCoro::Task<> IncidentOverviewView::executeLaunch(Incident incident) {

@@ -34,6 +34,7 @@ public:
 
     // Starts the launch and returns at once.
     void startAlarm(const Incident& incident);
+    QCoro::Task<> confirmThenLaunch(Incident incident);
     QCoro::Task<> executeLaunch(Incident incident);
     QCoro::Task<> reopenActiveWorkspace(Incident incident);
     QCoro::Task<> showFirstUnitAlarmDialog(Incident incident);

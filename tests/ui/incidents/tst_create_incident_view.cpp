@@ -186,9 +186,8 @@ private Q_SLOTS:
         QStringList offered;
         for (CheckRow* row : units->rows())
             offered.append(row->text() + QStringLiteral(" / ") + row->subtitle());
-        QCOMPARE(offered, (QStringList{"HLF 1 / HLF | Status status2ReadyStation",
-                                       "LF 2 / LF | Status status6OutOfService",
-                                       "RW 3 / HLF | Status status2ReadyStation"}));
+        QCOMPARE(offered,
+                 (QStringList{"HLF 1 / HLF | Status 2", "LF 2 / LF | Status 6", "RW 3 / HLF | Status 2"}));
         units->rows()[1]->click();
         units->rows()[0]->click();
         QCOMPARE(view->unitSelector()->valueText(), QStringLiteral("2 Fahrzeug(e) ausgewählt"));

@@ -14,6 +14,7 @@
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/floating_action_button.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/page_stack.h"
@@ -311,8 +312,7 @@ private Q_SLOTS:
         for (CheckRow* row : dialog->rows())
             offered.append(row->text() + QStringLiteral(" / ") + row->subtitle() +
                            (row->isChecked() ? QStringLiteral(" [x]") : QString()));
-        QCOMPARE(sorted(offered), sorted({"HLF 1 / HLF | Status status2ReadyStation [x]",
-                                          "RW 2 / RW | Status status6OutOfService"}));
+        QCOMPARE(sorted(offered), sorted({"HLF 1 / HLF | Status 2 [x]", "RW 2 / RW | Status 6"}));
         for (CheckRow* row : dialog->rows())
             if (row->text() == QStringLiteral("RW 2"))
                 row->click();
@@ -460,7 +460,22 @@ private Q_SLOTS:
         QVERIFY(view->takeOverButton()->isVisibleTo(view));
         const int depth = f.stack->depth();
 
+        // No unit bound: asked first; cancelled, nothing happens.
         findButton(view, QStringLiteral("Einsatz übernehmen"))->click();
+        auto* ask = waitForDialog<ConfirmDialog>(view);
+        QVERIFY(ask);
+        QCOMPARE(ask->title(), QStringLiteral("Ohne Einsatzkräfte alarmieren?"));
+        ask->cancelButton()->click();
+        QVERIFY(waitForNoDialog(view));
+        QCOMPARE(f.master().findIncident(incident.id)->status, IncidentStatus::Dispatched);
+        QCOMPARE(f.stack->topPage(), view);
+        // The cancelled question ends with the next turn of the event loop.
+        QVERIFY(waitUntil([&] {
+            findButton(view, QStringLiteral("Einsatz übernehmen"))->click();
+            return (ask = waitForDialog<ConfirmDialog>(view, 100)) != nullptr;
+        }));
+        QCOMPARE(ask->confirmButton()->text(), QStringLiteral("ALARMIEREN"));
+        ask->confirmButton()->click();
         QVERIFY(
             waitUntil([&] { return qobject_cast<OperationWorkspaceView*>(f.stack->topPage()) != nullptr; }));
         auto* workspace = qobject_cast<OperationWorkspaceView*>(f.stack->topPage());

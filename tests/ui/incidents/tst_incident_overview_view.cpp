@@ -11,6 +11,7 @@
 #include "ui/widgets/card_list.h"
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/chip.h"
+#include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/segmented_control.h"
@@ -238,6 +239,29 @@ private Q_SLOTS:
         QCOMPARE(o.sent[2].argument.toObject(),
                  jsonObject(WindowKey::kType, WindowType::kIncidentWorkspace, WindowKey::kData,
                             jsonObject(WindowKey::kIncidentId, kPrepared)));
+    }
+
+    // A launch with units stays one click (above); without any it asks first.
+    void launchWithoutUnitsAsksFirst() {
+        const QString empty = QStringLiteral("e");
+        const QJsonObject state =
+            snapshot({incident(empty, QStringLiteral("2024-012"), IncidentStatus::Dispatched)}, {});
+        Overview o(state);
+        o.view->rowFor(empty)->startButton()->click();
+        auto* ask = test::waitForDialog<ConfirmDialog>(o.view.get());
+        QVERIFY(ask);
+        QCOMPARE(ask->title(), QStringLiteral("Ohne Einsatzkräfte alarmieren?"));
+        QVERIFY(ask->messageLabel()->accessibleName().contains(QStringLiteral("2024-012")));
+        ask->cancelButton()->click();
+        QVERIFY(test::waitForNoDialog(o.view.get()));
+        QVERIFY(o.methods().isEmpty());
+
+        o.view->rowFor(empty)->startButton()->click();
+        ask = test::waitForDialog<ConfirmDialog>(o.view.get());
+        QVERIFY(ask);
+        ask->confirmButton()->click();
+        QTRY_COMPARE(o.methods(),
+                     (QStringList{"set_focused_incident", "ipc_activate_incident", "create_window"}));
     }
 
     void failedActivationEndsTheLaunch() {
