@@ -1,12 +1,18 @@
 #include "ui/app/app_window.h"
 
+#include "core/async/detached.h"
+#include "core/state/incident_provider.h"
 #include "ui/app/talvorn_app.h"
 #include "ui/startup/startup_prompt.h"
 #include "ui/theme/app_themes.h"
+#include "ui/theme/palette.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/enter_activation.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QWindow>
 #include <memory>
 #include <stdexcept>
@@ -16,12 +22,20 @@ namespace talvorn {
 namespace {
 const QColor kWriteFailureRed(0xFFD32F2F);
 constexpr int kWriteFailureMs = 6000;
+// Long enough to read a sentence with an incident number in it.
+constexpr int kFailureNoticeMs = 8000;
+
+const char* const kQuitTitle = "Talvorn beenden?";
+const char* const kQuitMessage = "Noch offen: %1. Beim Beenden werden alle Fenster geschlossen.";
+const char* const kQuitCancel = "ABBRECHEN";
+const char* const kQuitConfirm = "BEENDEN";
 } // namespace
 
 AppWindow::AppWindow(LocalWindowFacility& facility, int windowId, WindowContext::Options options)
     : m_facility(facility), m_windowId(windowId),
       m_context(std::make_unique<WindowContext>(facility, windowId, std::move(options))) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    EnterActivation::install();
     connect(m_context.get(), &WindowContext::ready, this, &AppWindow::showHome);
     connect(m_context.get(), &WindowContext::writeFailed, this, [this](const QString& message) {
         SnackBar::show(this, message, kWriteFailureRed, kWriteFailureMs);
@@ -41,6 +55,9 @@ AppWindow::AppWindow(LocalWindowFacility& facility, int windowId, WindowContext:
             activateWindow();
         });
     }
+    connect(m_context.get(), &WindowContext::failureNotice, this, [this](const QString& message) {
+        SnackBar::show(this, message, Palette::errorRed, kFailureNoticeMs);
+    });
 }
 
 AppWindow::~AppWindow() {
@@ -78,13 +95,54 @@ void AppWindow::close() {
 void AppWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (m_windowId == WindowFacility::kMasterId) {
-        // Closing the master ends the program.
+        // Closing the master ends the program and every window: asked first
+        // while there is more to lose than the master itself.
+        if (!m_quitConfirmed && !m_closedByFacility && !openWorkText().isEmpty()) {
+            event->ignore();
+            if (!m_asking)
+                startDetached(confirmQuit());
+            return;
+        }
         QCoreApplication::quit();
         return;
     }
     if (!m_closedByFacility)
         m_facility.windowClosed(m_windowId);
     deleteLater();
+}
+
+QString AppWindow::openWorkText() const {
+    const int windows = static_cast<int>(m_facility.subWindowIds().size());
+    int running = 0;
+    if (m_context->hub())
+        for (const Incident& i : m_context->store().incidents())
+            running += i.status == IncidentStatus::Active ? 1 : 0;
+    QStringList parts;
+    if (windows > 0)
+        parts << QStringLiteral("%1 Fenster").arg(windows);
+    if (running > 0)
+        parts << (running == 1 ? QString::fromUtf8("1 laufender Einsatz")
+                               : QString::fromUtf8("%1 laufende Einsätze").arg(running));
+    return parts.join(QStringLiteral(" und "));
+}
+
+QCoro::Task<> AppWindow::confirmQuit() {
+    m_asking = true;
+    QPointer<AppWindow> self(this);
+    ConfirmDialog::Options options;
+    options.title = QString::fromUtf8(kQuitTitle);
+    options.message = QString::fromUtf8(kQuitMessage).arg(openWorkText());
+    options.cancelText = QString::fromUtf8(kQuitCancel);
+    options.confirmText = QString::fromUtf8(kQuitConfirm);
+    // The dialog's focus starts on the cancel action: Enter keeps the program running.
+    const bool quit = co_await ConfirmDialog::ask(this, options);
+    if (!self)
+        co_return;
+    m_asking = false;
+    if (!quit)
+        co_return;
+    m_quitConfirmed = true;
+    QMainWindow::close();
 }
 
 void installWindowFactory(LocalWindowFacility& facility, WindowContext::Options options) {

@@ -31,15 +31,23 @@ public:
     void hide() override;
     void close() override;
 
+    // "3 Fenster und 1 laufender Einsatz": what closing the master would end;
+    // empty when nothing but the master is open and no incident runs.
+    QString openWorkText() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QCoro::Task<> confirmQuit();
+
     LocalWindowFacility& m_facility;
     int m_windowId;
     std::unique_ptr<WindowContext> m_context;
     std::unique_ptr<StartupPrompt> m_prompt;
     bool m_closedByFacility = false;
+    bool m_quitConfirmed = false;
+    bool m_asking = false;
 };
 
 // Installs the factory that makes every further window an AppWindow in the sub-window role.

@@ -4,6 +4,8 @@
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/screen_title_bar.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -47,6 +49,21 @@ void PageStack::push(QWidget* page) {
     setCurrentWidget(page);
     page->setFocus();
     Q_EMIT pageChanged(page);
+}
+
+void PageStack::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && count() > 1) {
+        // The page's own back button, where it has one: a page may hold it back
+        // (hidden or disabled) while its work is under way.
+        auto* back = currentWidget()->findChild<QAbstractButton*>(QStringLiteral("backButton"));
+        if (!back)
+            pop();
+        else if (back->isVisibleTo(currentWidget()) && back->isEnabled())
+            back->click();
+        event->accept();
+        return;
+    }
+    QStackedWidget::keyPressEvent(event);
 }
 
 void PageStack::pop() {

@@ -29,6 +29,10 @@ public:
 
 Q_SIGNALS:
     void pageChanged(QWidget* top);
+
+protected:
+    // Escape goes back from a pushed page, where nothing inside it took the key.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace talvorn

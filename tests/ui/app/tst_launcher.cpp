@@ -7,6 +7,8 @@
 #include "ui/app/app_window.h"
 #include "ui/app/placeholder_page.h"
 #include "ui/home/launcher.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -102,6 +104,54 @@ private Q_SLOTS:
         QTRY_COMPARE(m_facility->subWindowIds().size(), 1);
         QVERIFY(m_master->isVisible());
         QVERIFY(!m_facility->isOpen(first));
+    }
+
+    // Closing the master ends every window: asked first while others are open,
+    // the focus on "ABBRECHEN" so that Enter keeps the program running.
+    void closingTheMasterAsksWhileWindowsAreOpen() {
+        QTest::mouseClick(tile(QStringLiteral("Einsatzerfassung")), Qt::LeftButton);
+        QTRY_COMPARE(m_facility->subWindowIds().size(), 1);
+        QVERIFY(m_master->openWorkText() == QStringLiteral("1 Fenster"));
+        m_master->QMainWindow::close();
+        auto dialogs = [&] { return OverlayDialog::openDialogs(m_master); };
+        QTRY_COMPARE(dialogs().size(), 1);
+        auto* ask = qobject_cast<ConfirmDialog*>(dialogs().first());
+        QVERIFY(ask);
+        QCOMPARE(ask->title(), QStringLiteral("Talvorn beenden?"));
+        QCOMPARE(ask->messageLabel()->accessibleName(),
+                 QStringLiteral("Noch offen: 1 Fenster. Beim Beenden werden alle Fenster geschlossen."));
+        QTRY_COMPARE(m_master->focusWidget(), static_cast<QWidget*>(ask->cancelButton()));
+        QTest::keyClick(ask->cancelButton(), Qt::Key_Return);
+        QTRY_VERIFY(dialogs().isEmpty());
+        QVERIFY(m_master->isVisible());
+
+        m_master->QMainWindow::close();
+        QTRY_COMPARE(dialogs().size(), 1);
+        qobject_cast<ConfirmDialog*>(dialogs().first())->confirmButton()->click();
+        QTRY_VERIFY(!m_master->isVisible());
+    }
+
+    void openWorkCountsWindowsAndRunningIncidents() {
+        QVERIFY(m_master->openWorkText().isEmpty());
+        IncidentProvider& store = m_master->context().store();
+        for (const QString& id : {QStringLiteral("a"), QStringLiteral("b")}) {
+            Incident i;
+            i.id = id;
+            i.incidentNumber = id;
+            i.keyword = QStringLiteral("B1");
+            QCoro::waitFor(store.saveIncident(i));
+            QCoro::waitFor(store.activateIncident(id));
+        }
+        QCOMPARE(m_master->openWorkText(), QStringLiteral("2 laufende Einsätze"));
+        QTest::mouseClick(tile(QStringLiteral("Einsatzerfassung")), Qt::LeftButton);
+        QTRY_COMPARE(m_facility->subWindowIds().size(), 1);
+        QCOMPARE(m_master->openWorkText(), QStringLiteral("1 Fenster und 2 laufende Einsätze"));
+    }
+
+    void failureNoticeShowsARedSnackBar() {
+        Q_EMIT m_master->context().failureNotice(QStringLiteral("Bericht fehlt"));
+        QVERIFY(SnackBar::current(m_master));
+        QCOMPARE(SnackBar::current(m_master)->text(), QStringLiteral("Bericht fehlt"));
     }
 
     void initialStateHasExactlyFiveKeys() {

@@ -5,7 +5,9 @@
 #include "ui/widgets/check_list_dialog.h"
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/enter_activation.h"
 #include "ui/widgets/icon_button.h"
+#include "ui/widgets/page_stack.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/title_search_field.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace talvorn;
 
@@ -152,6 +155,52 @@ private Q_SLOTS:
         QTest::mouseClick(d->rows()[1], Qt::LeftButton);
         QCOMPARE(d->selectedIds(), (QStringList{"c", "a", "b"}));
         QCOMPARE(d->rows()[1]->accessibleDescription(), QStringLiteral("sub"));
+    }
+
+    // Enter presses the focused button as Space does; in a field it stays the
+    // field's key. Escape goes back from a pushed page, not from the root.
+    void enterPressesAndEscapeGoesBack() {
+        EnterActivation::install();
+        auto w = window();
+        auto* layout = new QVBoxLayout(w.get());
+        auto* stack = new PageStack(w.get());
+        layout->addWidget(stack);
+        auto* root = new QWidget;
+        auto* rootLayout = new QVBoxLayout(root);
+        auto* button = new QPushButton(QStringLiteral("Weiter"), root);
+        auto* toggle = new IconButton(QStringLiteral("add"), QStringLiteral("Hinzufügen"), root);
+        auto* field = new QLineEdit(root);
+        rootLayout->addWidget(button);
+        rootLayout->addWidget(toggle);
+        rootLayout->addWidget(field);
+        stack->push(root);
+        QSignalSpy pressed(button, &QAbstractButton::clicked);
+        QSignalSpy toolPressed(toggle, &QAbstractButton::clicked);
+        QSignalSpy returned(field, &QLineEdit::returnPressed);
+        QTRY_VERIFY(button->isVisible());
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        QTRY_COMPARE(pressed.size(), 1);
+        toggle->setFocus();
+        QTest::keyClick(toggle, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(toolPressed.size(), 1);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(returned.size(), 1);
+        QCOMPARE(pressed.size(), 1);
+
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(stack->depth(), 1);
+        auto* page = new QWidget;
+        auto* pageLayout = new QVBoxLayout(page);
+        auto* inner = new QLineEdit(page);
+        pageLayout->addWidget(inner);
+        stack->push(page);
+        QCOMPARE(stack->depth(), 2);
+        QTRY_VERIFY(inner->isVisible());
+        inner->setFocus();
+        QTest::keyClick(inner, Qt::Key_Escape);
+        QCOMPARE(stack->depth(), 1);
     }
 
     void cardRowIsAButtonOnlyWhenClickable() {
