@@ -28,9 +28,12 @@ std::optional<int> AlarmOverlayManager::knownUnitCount(const QString& incidentId
 
 void AlarmOverlayManager::checkForNewAlarms() {
     QHash<QString, int> bound;
+    QHash<QString, QSet<QString>> boundIds;
     for (const Unit& u : std::as_const(m_units))
-        if (u.assignedIncidentId)
+        if (u.assignedIncidentId) {
             ++bound[*u.assignedIncidentId];
+            boundIds[*u.assignedIncidentId].insert(u.id);
+        }
 
     bool raised = false;
     for (const Incident& incident : std::as_const(m_incidents)) {
@@ -39,6 +42,8 @@ void AlarmOverlayManager::checkForNewAlarms() {
         const int n = bound.value(incident.id);
         const std::optional<int> known = knownUnitCount(incident.id);
         const bool shown = m_shownAlarmIds.contains(incident.id);
+        if ((!shown && (!known || *known < n)) || (shown && known && *known < n))
+            noteAlertedUnits(incident.id, boundIds.value(incident.id), known.has_value());
         if (!shown && (!known || *known < n)) {
             m_knownUnitCounts.insert(incident.id, n);
             m_shownAlarmIds.append(incident.id);
@@ -55,6 +60,13 @@ void AlarmOverlayManager::checkForNewAlarms() {
         Q_EMIT cardsChanged();
 }
 
+void AlarmOverlayManager::noteAlertedUnits(const QString& incidentId, const QSet<QString>& bound,
+                                           bool followUp) {
+    QSet<QString>& known = m_knownUnitIds[incidentId];
+    m_newUnitIds.insert(incidentId, followUp ? bound - known : QSet<QString>());
+    known.unite(bound);
+}
+
 void AlarmOverlayManager::restartDismissTimer(const QString& incidentId) {
     if (const auto it = m_dismissTimers.constFind(incidentId); it != m_dismissTimers.constEnd())
         m_clock.cancelTimer(*it);
@@ -69,6 +81,7 @@ void AlarmOverlayManager::restartDismissTimer(const QString& incidentId) {
 void AlarmOverlayManager::dismiss(const QString& incidentId) {
     m_shownAlarmIds.removeAll(incidentId);
     m_dismissTimers.remove(incidentId);
+    m_newUnitIds.remove(incidentId);
     Q_EMIT cardsChanged();
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <chrono>
 #include <optional>
@@ -39,6 +40,9 @@ public:
     QList<Incident> cardIncidents() const;
     // The units bound to an incident, in callsign order.
     QList<Unit> unitsOf(const QString& incidentId) const;
+    // Units a follow-up alarm added to the card, so the hall sees who has to go;
+    // empty for a first alarm and once the card is gone.
+    QSet<QString> newUnitIds(const QString& incidentId) const { return m_newUnitIds.value(incidentId); }
 
 Q_SIGNALS:
     // The set of cards may have changed.
@@ -47,6 +51,8 @@ Q_SIGNALS:
 private:
     void checkForNewAlarms();
     void restartDismissTimer(const QString& incidentId);
+    // Remembers who was alerted; on a follow-up, the units not alerted before are new.
+    void noteAlertedUnits(const QString& incidentId, const QSet<QString>& bound, bool followUp);
     void dismiss(const QString& incidentId);
 
     Clock& m_clock;
@@ -54,6 +60,8 @@ private:
     QList<Unit> m_units;
     QStringList m_shownAlarmIds;
     QHash<QString, int> m_knownUnitCounts;
+    QHash<QString, QSet<QString>> m_knownUnitIds;
+    QHash<QString, QSet<QString>> m_newUnitIds;
     QHash<QString, int> m_dismissTimers; // incident id -> clock handle
 };
 

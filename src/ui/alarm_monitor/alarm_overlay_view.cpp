@@ -19,6 +19,7 @@ const QString kAlarmTitle = QStringLiteral("EINSATZALARM");
 const QString kKeywordLabel = QStringLiteral("STICHWORT: ");
 const QString kAddressLabel = QStringLiteral("ADRESSE: ");
 const QString kUnitsLabel = QStringLiteral("ALARMIERTE EINHEITEN:");
+const QString kNewBadge = QStringLiteral("NEU");
 
 constexpr qreal kCardRadius = 16;
 constexpr qreal kBorder = 3;
@@ -103,6 +104,7 @@ void AlarmOverlayView::refresh() {
         Card c;
         c.incident = incident;
         c.units = m_manager.unitsOf(incident.id);
+        c.newUnitIds = m_manager.newUnitIds(incident.id);
         // A card that stays keeps its body and scroll position.
         for (const Card& old : std::as_const(m_cards))
             if (old.incident.id == incident.id) {
@@ -126,7 +128,9 @@ void AlarmOverlayView::updateAccessibleText() {
     for (const Card& c : std::as_const(m_cards)) {
         QStringList callsigns;
         for (const Unit& u : c.units)
-            callsigns.append(u.callsign);
+            callsigns.append(c.newUnitIds.contains(u.id)
+                                 ? u.callsign + QStringLiteral(" (") + kNewBadge + QLatin1Char(')')
+                                 : u.callsign);
         lines.append(kAlarmTitle + QStringLiteral(": ") + c.incident.keyword + QStringLiteral(", ") +
                      c.incident.address + QStringLiteral(", ") + callsigns.join(QStringLiteral(", ")));
     }
@@ -165,7 +169,9 @@ QStringList AlarmOverlayView::tileCallsigns(int card) const {
     QStringList callsigns;
     if (card >= 0 && card < m_cards.size())
         for (const Unit& u : m_cards[card].units)
-            callsigns.append(u.callsign);
+            callsigns.append(m_cards[card].newUnitIds.contains(u.id)
+                                 ? kNewBadge + QLatin1Char(' ') + u.callsign
+                                 : u.callsign);
     return callsigns;
 }
 
@@ -178,7 +184,8 @@ void AlarmOverlayView::renderCard(Card& card) {
     QString key = QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) +
                   QLatin1Char('|') + card.incident.keyword + QLatin1Char('|') + card.incident.address;
     for (const Unit& u : std::as_const(card.units))
-        key += QLatin1Char('|') + u.callsign + QLatin1Char('/') + u.vehicleType;
+        key += QLatin1Char('|') + u.callsign + QLatin1Char('/') + u.vehicleType +
+               (card.newUnitIds.contains(u.id) ? QStringLiteral("/new") : QString());
     const qreal scale = std::clamp(std::min(size.height() / 560.0, size.width() / 700.0), 0.6, 1.25);
     const qreal pad = std::round(24 * scale);
 
@@ -281,8 +288,22 @@ void AlarmOverlayView::renderCard(Card& card) {
         QPainterPath tp;
         tp.addRoundedRect(tile, 8, 8);
         p.fillPath(tp, Palette::alarmTile);
-        p.setPen(QPen(QColor::fromRgba(0x66E74C3C), 1));
+        const bool fresh = card.newUnitIds.contains(card.units[i].id);
+        // Units of a follow-up alarm stand out: a bright frame and a badge.
+        p.setPen(fresh ? QPen(Palette::alarmNew, 3) : QPen(QColor::fromRgba(0x66E74C3C), 1));
         p.drawPath(tp);
+        if (fresh) {
+            const QFont badgeFont = sized(font(), 12 * scale, true);
+            const QFontMetricsF bfm(badgeFont);
+            const QRectF badge(tile.right() - bfm.horizontalAdvance(kNewBadge) - 14, tile.top() + 4,
+                               bfm.horizontalAdvance(kNewBadge) + 10, bfm.height() + 2);
+            QPainterPath bp;
+            bp.addRoundedRect(badge, 4, 4);
+            p.fillPath(bp, Palette::alarmNew);
+            p.setFont(badgeFont);
+            p.setPen(Palette::inkOnLight);
+            p.drawText(badge, Qt::AlignCenter, kNewBadge);
+        }
         const qreal textWidth = tile.width() - 16;
         const qreal top = tile.top() + (tile.height() - tfm.height() - sfm.height()) / 2;
         const QFont callsignFont =

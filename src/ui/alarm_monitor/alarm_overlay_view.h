@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QRectF>
+#include <QSet>
 #include <QWidget>
 
 namespace talvorn {
@@ -33,6 +34,7 @@ public:
     bool hasCards() const { return !m_cards.isEmpty(); }
     QList<QRectF> cardRects() const;
     QStringList cardIncidentIds() const;
+    // The tiles of a card; a unit new with a follow-up alarm reads "NEU {callsign}".
     QStringList tileCallsigns(int card) const;
 
     // The arrangement of `count` cards in `area`: one centred (at most 900 wide,
@@ -50,6 +52,7 @@ private:
     struct Card {
         Incident incident;
         QList<Unit> units;
+        QSet<QString> newUnitIds;
         QRectF rect;
         QPixmap pixmap;
         QString contentKey;

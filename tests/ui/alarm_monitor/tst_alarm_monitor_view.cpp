@@ -256,9 +256,17 @@ private Q_SLOTS:
         m.push(snapshot({incident(a, IncidentStatus::Active)},
                         {unit(QStringLiteral("HLF 1"), FmsStatus::Status2ReadyStation, a),
                          unit(QStringLiteral("DLK"), FmsStatus::Status2ReadyStation, a)}));
-        QCOMPARE(m.view->overlay()->tileCallsigns(0), (QStringList{"DLK", "HLF 1"}));
+        // The unit the follow-up alerted is marked; the first one is not.
+        QCOMPARE(m.view->overlay()->tileCallsigns(0), (QStringList{"NEU DLK", "HLF 1"}));
+        QVERIFY(m.view->overlay()->accessibleDescription().contains(QStringLiteral("DLK (NEU), HLF 1")));
         m.clock.advance(60s); // 120 s after the first alarm
         QVERIFY(m.view->overlay()->hasCards());
+        // A card raised anew by a later follow-up marks only that one's units.
+        m.push(snapshot({incident(a, IncidentStatus::Active)},
+                        {unit(QStringLiteral("HLF 1"), FmsStatus::Status2ReadyStation, a),
+                         unit(QStringLiteral("DLK"), FmsStatus::Status2ReadyStation, a),
+                         unit(QStringLiteral("ELW"), FmsStatus::Status2ReadyStation, a)}));
+        QCOMPARE(m.view->overlay()->tileCallsigns(0), (QStringList{"DLK", "NEU ELW", "HLF 1"}));
     }
 
     void fullScreenToggleAndCloseActOnOwnWindow() {
