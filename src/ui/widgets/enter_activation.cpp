@@ -23,7 +23,9 @@ bool EnterActivation::eventFilter(QObject* watched, QEvent* event) {
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key->isAutoRepeat())
         return false;
     auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (!button || !button->isEnabled() || !button->isVisible())
+    // Only the button that holds its window's focus: a key that a field let
+    // pass on to its parents must not press a button around it.
+    if (!button || button->window()->focusWidget() != button || !button->isEnabled() || !button->isVisible())
         return false;
     button->animateClick();
     return true;
