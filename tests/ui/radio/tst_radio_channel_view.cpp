@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUuid>
 
@@ -96,6 +98,11 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(dialog->nameField()->errorText(), QStringLiteral("Der Name darf nicht leer sein."));
         QVERIFY(!dialog->isFinished());
+        // The message grows the dialog instead of hiding behind a scroll bar.
+        auto* error = dialog->nameField()->findChild<QLabel*>(QStringLiteral("fieldError"));
+        QVERIFY(error && error->isVisible());
+        QTRY_VERIFY(!dialog->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(!error->visibleRegion().isEmpty());
 
         dialog->nameField()->setText(QStringLiteral(" Kanal 50 W "));
         dialog->action(QStringLiteral("Speichern"))->click();

@@ -6,14 +6,17 @@
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/enter_activation.h"
+#include "ui/widgets/fit_label.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/title_search_field.h"
+#include "ui/widgets/wrap_text.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -201,6 +204,43 @@ private Q_SLOTS:
         inner->setFocus();
         QTest::keyClick(inner, Qt::Key_Escape);
         QCOMPARE(stack->depth(), 1);
+    }
+
+    // Call signs are told apart by their ends: shown whole on two lines or in a
+    // smaller font; cut only when even that fails, the whole text still its name.
+    void fitLabelShowsTheWholeCallSign_data() {
+        QTest::addColumn<QString>("callsign");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << "HLF 1" << false;
+        QTest::newRow("two words, two lines") << "Florian Erfurt 1-HLF20-1 Wache Nord" << false;
+        QTest::newRow("one long word") << "FlorianErfurtHLF20WacheNordOst1" << false;
+        QTest::newRow("300 characters") << QString(300, QLatin1Char('F')) << true;
+    }
+    void fitLabelShowsTheWholeCallSign() {
+        QFETCH(QString, callsign);
+        QFETCH(bool, elided);
+        FitLabel label(callsign, 15, 12, 2);
+        const FitLabel::Fit fit = label.fitFor(180);
+        QCOMPARE(fit.elided, elided);
+        QVERIFY(fit.lines.size() <= 2);
+        if (!elided)
+            QCOMPARE(fit.lines.join(QString()).remove(QLatin1Char(' ')),
+                     QString(callsign).remove(QLatin1Char(' ')));
+        QCOMPARE(label.accessibleName(), callsign);
+        QCOMPARE(label.toolTip(), callsign);
+        // Never wider than it is given.
+        QVERIFY(label.minimumSizeHint().width() <= 180);
+    }
+
+    void wrapTextBreaksLongRunsOnly() {
+        QCOMPARE(WrapText::breakable(QStringLiteral("B3 Wohnungsbrand")), QStringLiteral("B3 Wohnungsbrand"));
+        const QString run(40, QLatin1Char('W'));
+        const QString broken = WrapText::breakable(run);
+        QCOMPARE(broken.count(QChar(0x200B)), 2);
+        QCOMPARE(QString(broken).remove(QChar(0x200B)), run);
+        QLabel label;
+        WrapText::set(&label, run);
+        QCOMPARE(label.accessibleName(), run);
     }
 
     void cardRowIsAButtonOnlyWhenClickable() {
