@@ -102,16 +102,17 @@ UnitDialog::UnitDialog(QWidget* anchor, IncidentProvider& store, std::optional<U
     content->addWidget(callsign);
     content->addWidget(type);
     content->addWidget(divider(contentWidget()));
+    // Side by side fields stay level when one of them shows a message.
     auto* crew = new QHBoxLayout;
     crew->setSpacing(12);
-    crew->addWidget(total);
-    crew->addWidget(agt);
+    crew->addWidget(total, 1, Qt::AlignTop);
+    crew->addWidget(agt, 1, Qt::AlignTop);
     content->addLayout(crew);
     content->addWidget(divider(contentWidget()));
     auto* position = new QHBoxLayout;
     position->setSpacing(12);
-    position->addWidget(latitude);
-    position->addWidget(longitude);
+    position->addWidget(latitude, 1, Qt::AlignTop);
+    position->addWidget(longitude, 1, Qt::AlignTop);
     content->addLayout(position);
     content->addWidget(divider(contentWidget()));
     content->addWidget(pager);
