@@ -30,7 +30,7 @@ NanoCulService::~NanoCulService() {
     closePort();
 }
 
-QStringList NanoCulService::availablePorts() {
+QStringList NanoCulService::availablePorts() const {
     QStringList names;
 #ifdef TALVORN_HAVE_SERIALPORT
     sp_port** ports = nullptr;

@@ -30,7 +30,7 @@ public:
                             QObject* parent = nullptr);
     ~NanoCulService() override;
 
-    static QStringList availablePorts();
+    QStringList availablePorts() const override;
 
     bool isConnected() const override { return m_connected; }
     std::optional<QString> firmware() const override { return m_firmware; }

@@ -2,14 +2,18 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace talvorn {
 
-// The master's connection to the radio stick, as the hub sees it.
+// A window's radio-stick service: the master's connects; every window's lists
+// the serial ports of the machine for the settings card.
 class RadioStick {
 public:
     virtual ~RadioStick() = default;
+    // Port names as the system lists them; empty when the listing fails.
+    virtual QStringList availablePorts() const = 0;
     virtual bool isConnected() const = 0;
     virtual std::optional<QString> firmware() const = 0;
     // targetBaud -1: detect automatically.
