@@ -2,6 +2,7 @@
 
 #include "core/database/database_helper.h"
 #include "core/ipc/window_protocol.h"
+#include "core/services/radio/radio_stick.h"
 #include "core/state/incident_provider.h"
 #include "support/run_task.h"
 #include "ui/app/app_window.h"
@@ -17,9 +18,11 @@
 
 namespace talvorn::test {
 
-UiHarness::UiHarness(const QList<QPair<QString, QString>>& settings, ServicesFactory masterServices) {
+UiHarness::UiHarness(const QList<QPair<QString, QString>>& settings, ServicesFactory masterServices,
+                     RadioStickFactory radioStick) {
     WindowContext::Options options;
     options.documentsDir = m_documents.path();
+    options.radioStick = std::move(radioStick);
     options.masterServices = masterServices
                                  ? std::move(masterServices)
                                  : ServicesFactory([](WindowContext&) { return MasterServices(); });

@@ -30,10 +30,12 @@ namespace talvorn::test {
 class UiHarness {
 public:
     using ServicesFactory = std::function<MasterServices(WindowContext&)>;
+    using RadioStickFactory = std::function<std::unique_ptr<RadioStick>(WindowContext&)>;
     // settings: stored in the master's database before the master starts (e.g. theme_mode).
     // masterServices: the master's outputs (default: none).
+    // radioStick: every window's radio-stick service (default: the real one).
     explicit UiHarness(const QList<QPair<QString, QString>>& settings = {},
-                       ServicesFactory masterServices = {});
+                       ServicesFactory masterServices = {}, RadioStickFactory radioStick = {});
     ~UiHarness();
 
     AppWindow& master() { return *m_master; }

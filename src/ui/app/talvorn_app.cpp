@@ -8,6 +8,7 @@
 #include "ui/home/launcher.h"
 #include "ui/incidents/dashboard_view.h"
 #include "ui/incidents/incident_overview_view.h"
+#include "ui/settings/settings_view.h"
 #include "ui/tactic_monitor/tactic_monitor_view.h"
 #include "ui/workspace/operation_workspace_view.h"
 
@@ -37,6 +38,8 @@ QWidget* buildSubWindowHome(WindowContext& context, QWidget* parent) {
         return new TacticMonitorView(context, parent);
     if (type == WindowType::kDashboard)
         return DashboardView::createWindowHome(context, parent);
+    if (type == QLatin1String("settings"))
+        return SettingsView::createWindowHome(context, parent);
     if (kScreenTypes.contains(type))
         return new PlaceholderPage(WindowConfig::getTitleForType(type), parent);
     return new ErrorPage(parent);

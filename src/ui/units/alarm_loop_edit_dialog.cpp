@@ -23,6 +23,9 @@ const char* const kName = "Name der Schleife";
 const char* const kNameHint = "z.B. Löschzug 1 oder Vollalarm";
 const char* const kNameRequired = "Der Name darf nicht leer sein.";
 const char* const kRemarks = "Bemerkungen (optional)";
+const char* const kCardTitleEdit = "Schleife bearbeiten";
+const char* const kCardName = "Name";
+const char* const kCardRemarks = "Bemerkung";
 const char* const kUnitsHeading = "Zugeordnete Fahrzeuge:";
 const char* const kNoUnits = "Keine Fahrzeuge vorhanden.";
 const char* const kCancel = "Abbrechen";
@@ -34,14 +37,15 @@ QString S(const char* utf8) {
 } // namespace
 
 AlarmLoopEditDialog::AlarmLoopEditDialog(QWidget* anchor, IncidentProvider& store,
-                                         std::optional<AlarmLoop> edited)
+                                         std::optional<AlarmLoop> edited, Look look)
     : OverlayDialog(anchor), m_store(store), m_edited(std::move(edited)) {
-    setTitle(m_edited ? S(kTitleEdit) : S(kTitleNew));
-    setContentWidth(420);
+    const bool card = look == Look::SettingsCard;
+    setTitle(m_edited ? S(card ? kCardTitleEdit : kTitleEdit) : S(kTitleNew));
+    setContentWidth(card ? 400 : 420);
 
-    m_name = new TextField(S(kName), S(kNameHint), 1, contentWidget());
+    m_name = new TextField(S(card ? kCardName : kName), card ? QString() : S(kNameHint), 1, contentWidget());
     m_name->setValidator(TextField::required(S(kNameRequired)));
-    m_remarks = new TextField(S(kRemarks), {}, 1, contentWidget());
+    m_remarks = new TextField(S(card ? kCardRemarks : kRemarks), {}, 1, contentWidget());
     if (m_edited) {
         m_name->setText(m_edited->name);
         m_remarks->setText(m_edited->remarks);
@@ -75,10 +79,11 @@ AlarmLoopEditDialog::AlarmLoopEditDialog(QWidget* anchor, IncidentProvider& stor
         none->setForegroundRole(QPalette::PlaceholderText);
         contentLayout()->addWidget(none);
     }
-    std::stable_sort(units.begin(), units.end(),
-                     [](const Unit& a, const Unit& b) { return a.callsign < b.callsign; });
+    if (!card)
+        std::stable_sort(units.begin(), units.end(),
+                         [](const Unit& a, const Unit& b) { return a.callsign < b.callsign; });
     for (const Unit& unit : units) {
-        auto* row = new CheckRow(unit.callsign, unit.vehicleType, contentWidget());
+        auto* row = new CheckRow(unit.callsign, card ? QString() : unit.vehicleType, contentWidget());
         row->setChecked(m_selection.contains(unit.id));
         const QString id = unit.id;
         connect(row, &QCheckBox::toggled, this, [this, id](bool checked) {

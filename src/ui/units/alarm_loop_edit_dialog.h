@@ -16,7 +16,12 @@ class TextField;
 class AlarmLoopEditDialog : public OverlayDialog {
     Q_OBJECT
 public:
-    AlarmLoopEditDialog(QWidget* anchor, IncidentProvider& store, std::optional<AlarmLoop> edited);
+    // The loop screen's dialog, or the shorter one of the settings card (its
+    // own texts, units in the store's order by call sign only).
+    enum class Look { Screen, SettingsCard };
+
+    AlarmLoopEditDialog(QWidget* anchor, IncidentProvider& store, std::optional<AlarmLoop> edited,
+                        Look look = Look::Screen);
 
     TextField* nameField() const { return m_name; }
     TextField* remarksField() const { return m_remarks; }

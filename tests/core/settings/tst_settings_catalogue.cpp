@@ -159,17 +159,18 @@ private Q_SLOTS:
     void cardOrder_data() {
         QTest::addColumn<QJsonValue>("stored");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("unset") << QJsonValue() << "about,location,master_data,radio,loops,alarm";
+        QTest::newRow("unset") << QJsonValue() << "about,location,master_data,radio,loops,alarm,appearance";
         QTest::newRow("unknown dropped, missing appended")
-            << QJsonValue(R"(["loops","unknown","about"])") << "loops,about,location,master_data,radio,alarm";
+            << QJsonValue(R"(["loops","unknown","about"])")
+            << "loops,about,location,master_data,radio,alarm,appearance";
         QTest::newRow("not JSON") << QJsonValue("loops,about")
-                                  << "about,location,master_data,radio,loops,alarm";
+                                  << "about,location,master_data,radio,loops,alarm,appearance";
         QTest::newRow("not an array")
-            << QJsonValue(R"({"a":1})") << "about,location,master_data,radio,loops,alarm";
+            << QJsonValue(R"({"a":1})") << "about,location,master_data,radio,loops,alarm,appearance";
         QTest::newRow("array with a number")
-            << QJsonValue(R"(["alarm",3])") << "about,location,master_data,radio,loops,alarm";
-        QTest::newRow("repeated id once")
-            << QJsonValue(R"(["alarm","alarm","radio"])") << "alarm,radio,about,location,master_data,loops";
+            << QJsonValue(R"(["alarm",3])") << "about,location,master_data,radio,loops,alarm,appearance";
+        QTest::newRow("repeated id once") << QJsonValue(R"(["alarm","alarm","radio"])")
+                                          << "alarm,radio,about,location,master_data,loops,appearance";
     }
 
     void cardOrder() {

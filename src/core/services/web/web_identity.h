@@ -14,4 +14,12 @@ inline QByteArray geocodingUserAgent() {
     return QByteArrayLiteral("Talvorn/1.0");
 }
 
+// Where the operators of a web service can reach the program's maker.
+inline constexpr const char* kContact = "kontakt@varnholt.example";
+
+// "User-Agent" of the station address search of the settings window.
+inline QByteArray stationLookupUserAgent() {
+    return QByteArrayLiteral("Varnholt-Talvorn-App/1.0 (") + kContact + ')';
+}
+
 } // namespace talvorn::WebIdentity

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Copies the licence texts of the components the program links or ships from
+# the installed Debian packages into assets/licenses/ (run after a dependency
+# changes; the result is committed). The credits of the web services are
+# written by hand in the same folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=assets/licenses
+mkdir -p "$out"
+
+copy_doc() { # package file
+  cp "/usr/share/doc/$1/copyright" "$out/$2"
+}
+copy_common() { # licence file
+  cp "/usr/share/common-licenses/$1" "$out/$2"
+}
+
+copy_doc libqt6core6 qt6-base.txt
+copy_doc libqt6svg6 qt6-svg.txt
+copy_doc libqcoro6core0 qcoro.txt
+copy_doc libsqlite3-0 sqlite.txt
+copy_doc libsdl2-2.0-0 sdl2.txt
+copy_doc libespeak-ng1 espeak-ng.txt
+copy_doc libserialport0 libserialport.txt
+copy_doc libcups2 cups.txt
+copy_common GPL-3 GPL-3.txt
+copy_common LGPL-3 LGPL-3.txt
+copy_common Apache-2.0 Apache-2.0.txt
+copy_common CC0-1.0 CC0-1.0.txt

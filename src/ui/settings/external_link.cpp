@@ -1,0 +1,24 @@
+#include "ui/settings/external_link.h"
+
+#include "core/app/window_context.h"
+#include "core/json/json_object.h"
+
+#include <QDesktopServices>
+
+namespace talvorn::ExternalLink {
+
+QCoro::Task<> open(WindowContext& context, QUrl url) {
+    const WindowPort port = context.port();
+    bool sent = true;
+    try {
+        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("open_browser_url"),
+                             jsonObject("url", url.toString()));
+    } catch (...) {
+        sent = false;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (!sent && url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        QDesktopServices::openUrl(url);
+}
+
+} // namespace talvorn::ExternalLink

@@ -1,0 +1,180 @@
+#include "ui/settings/location_card.h"
+
+#include "core/app/window_context.h"
+#include "core/async/detached.h"
+#include "core/services/web/geocoding_client.h"
+#include "core/services/web/web_identity.h"
+#include "core/settings/settings_catalogue.h"
+#include "core/state/incident_provider.h"
+#include "ui/settings/service_addresses_section.h"
+#include "ui/theme/app_themes.h"
+#include "ui/widgets/material_icon.h"
+#include "ui/widgets/page_stack.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/text_field.h"
+
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace talvorn {
+
+namespace {
+const char* const kTitle = "Standort & Wetter-Zentrale";
+const char* const kSubtitle = "Heimatadresse und Koordinaten für Wetterdaten";
+const char* const kHint =
+    "Hinterlege hier die Adresse deiner Hauptwache oder des Bereitstellungsraums für den BF-Tag.";
+const char* const kAddress = "Heimatadresse (z.B. Markt 1, Morlenstedt)";
+const char* const kSave = "Speichern";
+const char* const kLatitude = "Breitengrad (Lat): ";
+const char* const kLongitude = "Längengrad (Lon): ";
+const char* const kFound = "Standort erfolgreich gespeichert und geocodiert.";
+const char* const kNotFound = "Adresse konnte nicht geocodiert werden.";
+const char* const kFailed = "Fehler bei der Verbindung zum Geocoding-Dienst: ";
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+} // namespace
+
+LocationCard::LocationCard(WindowContext& context, QWidget* parent)
+    : SettingsCard(QStringLiteral("location"), QStringLiteral("map"), S(kTitle), S(kSubtitle), parent),
+      m_context(context), m_network(new QNetworkAccessManager(this)) {
+    connect(&m_context.store(), &IncidentProvider::changed, this, &LocationCard::showCoordinates);
+}
+
+QWidget* LocationCard::createBody() {
+    const ThemeColors theme = AppThemes::of(this);
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(16, 0, 16, 16);
+    layout->setSpacing(12);
+
+    auto* hint = new QLabel(S(kHint), body);
+    hint->setWordWrap(true);
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(hint);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    m_address = new TextField(S(kAddress), QString(), 1, body);
+    m_address->setObjectName(QStringLiteral("homeAddress"));
+    m_address->setText(SettingsCatalogue::homeAddress(m_context.store().getSettings()));
+    row->addWidget(m_address, 1);
+    // Its place stays when the button is hidden, so the field keeps its width.
+    m_saveSlot = new QWidget(body);
+    auto* slot = new QVBoxLayout(m_saveSlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    slot->addStretch(1);
+    m_save = new QPushButton(MaterialIcon::icon(QStringLiteral("save"), Qt::white, 18), S(kSave), m_saveSlot);
+    m_save->setObjectName(QStringLiteral("saveAddress"));
+    m_save->setProperty("raised", true);
+    m_save->setCursor(Qt::PointingHandCursor);
+    slot->addWidget(m_save);
+    m_saveSlot->setFixedWidth(m_save->sizeHint().width() + 8);
+    row->addWidget(m_saveSlot);
+    layout->addLayout(row);
+    // Enter starts a lookup also while one runs; the button waits for it.
+    connect(m_address->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { startDetached(triggerGeocoding()); });
+    connect(m_save, &QPushButton::clicked, this, [this] { startDetached(triggerGeocoding()); });
+
+    auto* box = new QFrame(body);
+    box->setObjectName(QStringLiteral("coordinates"));
+    box->setStyleSheet(QStringLiteral("#coordinates { border: 1px solid %1; border-radius: 8px; }")
+                           .arg(theme.outline.name()));
+    auto* boxLayout = new QHBoxLayout(box);
+    boxLayout->setContentsMargins(14, 10, 14, 10);
+    m_latitude = new QLabel(box);
+    m_latitude->setObjectName(QStringLiteral("latitude"));
+    m_longitude = new QLabel(box);
+    m_longitude->setObjectName(QStringLiteral("longitude"));
+    for (QLabel* label : {m_latitude, m_longitude}) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        boxLayout->addWidget(label, 1);
+    }
+    layout->addWidget(box);
+
+    m_advanced = new ServiceAddressesSection(m_context, body);
+    layout->addWidget(m_advanced);
+    showCoordinates();
+    setLookups(m_lookups);
+    return body;
+}
+
+void LocationCard::showEvent(QShowEvent* event) {
+    SettingsCard::showEvent(event);
+    if (m_save)
+        m_save->setVisible(standsOnFirstPage());
+}
+
+bool LocationCard::standsOnFirstPage() const {
+    const PageStack* stack = PageStack::of(this);
+    return !stack || stack->widget(0)->isAncestorOf(this);
+}
+
+void LocationCard::showCoordinates() {
+    if (!m_latitude)
+        return;
+    const QJsonObject settings = m_context.store().getSettings();
+    m_latitude->setText(S(kLatitude) + SettingsCatalogue::homeLatitudeDisplay(settings));
+    m_longitude->setText(S(kLongitude) + SettingsCatalogue::homeLongitudeDisplay(settings));
+}
+
+void LocationCard::setLookups(int count) {
+    m_lookups = count;
+    setBusy(count > 0);
+    if (m_save)
+        m_save->setEnabled(count == 0);
+}
+
+QCoro::Task<> LocationCard::triggerGeocoding() {
+    const QString address = m_address ? m_address->text().trimmed() : QString();
+    if (address.isEmpty())
+        co_return;
+    QPointer<LocationCard> self(this);
+    setLookups(m_lookups + 1);
+    IncidentProvider* store = &m_context.store();
+    try {
+        co_await store->saveSetting(QString(SettingsCatalogue::kHomeAddress), address);
+    } catch (...) {
+        qDebug().noquote() << S("[Settings] Heimatadresse nicht gespeichert: ") + currentExceptionText();
+    }
+    if (!self)
+        co_return;
+
+    GeocodingOptions options;
+    options.userAgent = WebIdentity::stationLookupUserAgent();
+    options.headers.append({QByteArray("Accept"), QByteArray("application/json")});
+    options.timeout = m_timeout;
+    GeocodingClient client(*m_network, GeocodingClient::baseUrlFromSettings(store->getSettings()));
+    QString message;
+    try {
+        const GeocodingResponse response = co_await client.search(address, options);
+        if (response.isOk() && response.place) {
+            co_await store->saveSetting(QString(SettingsCatalogue::kHomeLat), response.place->latitudeText);
+            co_await store->saveSetting(QString(SettingsCatalogue::kHomeLon), response.place->longitudeText);
+            message = S(kFound);
+        } else if (response.isOk()) {
+            message = S(kNotFound);
+        }
+    } catch (const GeocodingError& error) {
+        message = S(kFailed) + QString::fromStdString(error.what());
+    } catch (...) {
+        message = S(kFailed) + currentExceptionText();
+    }
+    if (!self)
+        co_return;
+    if (!message.isEmpty())
+        SnackBar::show(self, message);
+    self->setLookups(self->m_lookups - 1);
+}
+
+} // namespace talvorn

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/settings/settings_card.h"
+
+#include <QCoro/QCoroTask>
+#include <chrono>
+
+class QLabel;
+class QNetworkAccessManager;
+class QPushButton;
+
+namespace talvorn {
+
+class ServiceAddressesSection;
+class TextField;
+class WindowContext;
+
+// "Standort & Wetter-Zentrale": the station's address, its coordinates found
+// by the address search, and the addresses of the web services.
+class LocationCard : public SettingsCard {
+    Q_OBJECT
+public:
+    explicit LocationCard(WindowContext& context, QWidget* parent = nullptr);
+
+    TextField* addressField() const { return m_address; }
+    QPushButton* saveButton() const { return m_save; }
+    QLabel* latitudeLabel() const { return m_latitude; }
+    QLabel* longitudeLabel() const { return m_longitude; }
+    ServiceAddressesSection* advanced() const { return m_advanced; }
+    bool isLookingUp() const { return m_lookups > 0; }
+    // Tests shorten the time limit of the lookup.
+    void setLookupTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+
+    // Looks the address up and stores it with its coordinates.
+    QCoro::Task<> triggerGeocoding();
+
+protected:
+    QWidget* createBody() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showCoordinates();
+    void setLookups(int count);
+    bool standsOnFirstPage() const;
+
+    WindowContext& m_context;
+    QNetworkAccessManager* m_network;
+    TextField* m_address = nullptr;
+    QPushButton* m_save = nullptr;
+    QWidget* m_saveSlot = nullptr;
+    QLabel* m_latitude = nullptr;
+    QLabel* m_longitude = nullptr;
+    ServiceAddressesSection* m_advanced = nullptr;
+    int m_lookups = 0;
+    std::chrono::milliseconds m_timeout{10000};
+};
+
+} // namespace talvorn

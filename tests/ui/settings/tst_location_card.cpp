@@ -1,0 +1,159 @@
+// The location card against a local address-search server, and its service
+// addresses.
+#include "core/state/incident_provider.h"
+#include "support/local_http_server.h"
+#include "support/settings_window.h"
+#include "ui/settings/location_card.h"
+#include "ui/settings/service_addresses_section.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/text_field.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace talvorn;
+using namespace talvorn::test;
+
+namespace {
+
+QString setting(UiHarness& h, const char* key) {
+    return h.masterStore().getSettings().value(QLatin1String(key)).toString();
+}
+
+QString snackText(const QWidget* w) {
+    SnackBar* bar = SnackBar::current(w);
+    return bar ? bar->text() : QString();
+}
+
+} // namespace
+
+class LocationCardTest : public QObject {
+    Q_OBJECT
+
+    LocalHttpServer m_server;
+
+private Q_SLOTS:
+    void lookup_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("message"); // a prefix; empty: no message
+        QTest::addColumn<QString>("latitude");
+        const QByteArray hit = R"([{"lat":"50.9777412","lon":"11.0280305","display_name":"Markt 1"}])";
+        QTest::newRow("found") << "Markt 1, Morlenstedt" << 200 << hit << 0
+                               << "Standort erfolgreich gespeichert und geocodiert."
+                               << "50.9777412";
+        QTest::newRow("nothing found keeps the coordinates")
+            << "Nirgendwo 0" << 200 << QByteArray("[]") << 0 << "Adresse konnte nicht geocodiert werden."
+            << "51.1";
+        QTest::newRow("503 is silent") << "Markt 2, Morlenstedt" << 503 << QByteArray("busy") << 0 << ""
+                                       << "51.1";
+        QTest::newRow("malformed JSON") << "Markt 3, Morlenstedt" << 200 << QByteArray("[{") << 0
+                                        << "Fehler bei der Verbindung zum Geocoding-Dienst: "
+                                        << "51.1";
+        QTest::newRow("time limit") << "Markt 4, Morlenstedt" << 200 << hit << 2000
+                                    << "Fehler bei der Verbindung zum Geocoding-Dienst: "
+                                    << "51.1";
+    }
+
+    void lookup() {
+        QFETCH(QString, address);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, delayMs);
+        QFETCH(QString, message);
+        QFETCH(QString, latitude);
+        HttpResponse response = HttpResponse::json(body, status);
+        response.delayMs = delayMs;
+        m_server.route(QStringLiteral("/search"), response);
+        m_server.clearRequests();
+
+        UiHarness h({{"geocoding_url", m_server.baseUrl()}, {"home_lat", "51.1"}, {"home_lon", "10.4"}});
+        SettingsView* view = openSettingsWindow(h);
+        auto* card = openCard<LocationCard>(view, "location");
+        QVERIFY(card);
+        card->setLookupTimeout(std::chrono::milliseconds(500));
+        QVERIFY(card->saveButton()->isVisible());
+        QCOMPARE(card->latitudeLabel()->text(), QStringLiteral("Breitengrad (Lat): 51.1"));
+
+        card->addressField()->setText(QStringLiteral("  ") + address + QStringLiteral(" "));
+        QTest::keyClick(card->addressField()->lineEdit(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return card->isLookingUp(); }));
+        QVERIFY(card->head()->isBusy());
+        QVERIFY(!card->saveButton()->isEnabled());
+        QVERIFY(waitUntil([&] { return !card->isLookingUp(); }, 8000));
+        QVERIFY(card->saveButton()->isEnabled());
+        QVERIFY(!card->head()->isBusy());
+
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/search")).size(), 1);
+        const HttpRequestRecord request = m_server.requestsTo(QStringLiteral("/search")).first();
+        QCOMPARE(request.query().queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), address);
+        QVERIFY(request.header("User-Agent").startsWith("Varnholt-Talvorn-App/1.0 ("));
+        QVERIFY(request.header("User-Agent").endsWith(")"));
+        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+
+        // The address is stored trimmed whatever the answer.
+        QVERIFY(waitUntil([&] { return setting(h, "home_address") == address; }));
+        QVERIFY(waitUntil([&] { return setting(h, "home_lat") == latitude; }));
+        if (message.isEmpty())
+            QVERIFY(!SnackBar::current(view));
+        else
+            QVERIFY2(snackText(view).startsWith(message), qPrintable(snackText(view)));
+        QVERIFY(waitUntil([&] {
+            return card->latitudeLabel()->text() == QStringLiteral("Breitengrad (Lat): ") + latitude;
+        }));
+    }
+
+    void blankAddressSendsNothing() {
+        m_server.clearRequests();
+        UiHarness h({{"geocoding_url", m_server.baseUrl()}});
+        SettingsView* view = openSettingsWindow(h);
+        auto* card = openCard<LocationCard>(view, "location");
+        QCOMPARE(card->latitudeLabel()->text(), QStringLiteral("Breitengrad (Lat): -"));
+        QCOMPARE(card->longitudeLabel()->text(), QStringLiteral("Längengrad (Lon): -"));
+        card->addressField()->setText(QStringLiteral("   "));
+        card->saveButton()->click();
+        QTest::qWait(200);
+        QVERIFY(!card->isLookingUp());
+        QVERIFY(m_server.requests().isEmpty());
+        QVERIFY(!h.masterStore().getSettings().contains("home_address"));
+    }
+
+    void serviceAddressesAreCheckedAndReset() {
+        UiHarness h;
+        SettingsView* view = openSettingsWindow(h);
+        auto* card = openCard<LocationCard>(view, "location");
+        ServiceAddressesSection* advanced = card->advanced();
+        QVERIFY(!advanced->field(QLatin1StringView("map_tile_url"))->isVisible());
+        advanced->toggle()->click();
+        TextField* tiles = advanced->field(QLatin1StringView("map_tile_url"));
+        QVERIFY(tiles->isVisible());
+        QVERIFY(tiles->lineEdit()->placeholderText().contains("basemaps.cartocdn.com"));
+
+        tiles->setText(QStringLiteral("https://tiles.example.org/karte.png"));
+        QVERIFY(!advanced->save(QLatin1StringView("map_tile_url")));
+        QCOMPARE(tiles->errorText(), QStringLiteral("Die Vorlage braucht die Platzhalter {z}, {x} und {y}."));
+        tiles->setText(QStringLiteral("https://tiles.example.org/{z}/{x}/{y}.png"));
+        QVERIFY(advanced->save(QLatin1StringView("map_tile_url")));
+        QVERIFY(waitUntil([&] {
+            return setting(h, "map_tile_url") == QStringLiteral("https://tiles.example.org/{z}/{x}/{y}.png");
+        }));
+
+        TextField* geocoding = advanced->field(QLatin1StringView("geocoding_url"));
+        geocoding->setText(QStringLiteral("file:///etc/passwd"));
+        QVERIFY(!advanced->save(QLatin1StringView("geocoding_url")));
+        QTest::qWait(100);
+        QVERIFY(!h.masterStore().getSettings().contains("geocoding_url"));
+
+        advanced->reset(QLatin1StringView("map_tile_url"));
+        QVERIFY(waitUntil([&] { return h.masterStore().getSettings().value("map_tile_url") == QString(); }));
+        QVERIFY(tiles->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(LocationCardTest)
+#include "tst_location_card.moc"
