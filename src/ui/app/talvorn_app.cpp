@@ -1,10 +1,9 @@
 #include "ui/app/talvorn_app.h"
 
-#include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/ipc/window_protocol.h"
 #include "ui/alarm_monitor/alarm_monitor_view.h"
-#include "ui/app/placeholder_page.h"
+#include "ui/app/error_page.h"
 #include "ui/home/launcher.h"
 #include "ui/incidents/dashboard_view.h"
 #include "ui/incidents/incident_overview_view.h"
@@ -24,10 +23,6 @@ QWidget* build(WindowContext& context, QWidget* parent) {
 
 QWidget* buildSubWindowHome(WindowContext& context, QWidget* parent) {
     const QString type = context.windowType();
-    // Screens land here as they are built; the rest show their titled frame.
-    static const QStringList kScreenTypes{WindowType::kDashboard,    WindowType::kIncidentWorkspace,
-                                          WindowType::kAlarmMonitor, WindowType::kIncidentOverview,
-                                          WindowType::kSettings,     WindowType::kTacticMonitor};
     if (type == WindowType::kAlarmMonitor)
         return new AlarmMonitorView(context, parent);
     if (type == WindowType::kIncidentOverview)
@@ -38,10 +33,8 @@ QWidget* buildSubWindowHome(WindowContext& context, QWidget* parent) {
         return new TacticMonitorView(context, parent);
     if (type == WindowType::kDashboard)
         return DashboardView::createWindowHome(context, parent);
-    if (type == QLatin1String("settings"))
+    if (type == WindowType::kSettings)
         return SettingsView::createWindowHome(context, parent);
-    if (kScreenTypes.contains(type))
-        return new PlaceholderPage(WindowConfig::getTitleForType(type), parent);
     return new ErrorPage(parent);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app/window_context.h"
 #include "core/geo/map_tile_source.h"
+#include "core/services/weather/weather_service_addresses.h"
 #include "core/services/web/geocoding_client.h"
 #include "core/services/web/service_address_check.h"
 #include "core/settings/settings_catalogue.h"
@@ -33,6 +34,9 @@ const char* const kSaved = "Adresse gespeichert.";
 const char* const kResetDone = "Standardadresse wird wieder verwendet.";
 const char* const kMapTiles = "Kartenkacheln (Vorlage mit {z}, {x} und {y})";
 const char* const kGeocoding = "Adresssuche (Nominatim-Server)";
+const char* const kWeather = "Wetterdienst (Open-Meteo-Server)";
+const char* const kRadarIndex = "Regenradar-Index (RainViewer-Schnittstelle)";
+const char* const kRadarTiles = "Regenradar-Kacheln (RainViewer-Kachelserver)";
 
 QString S(const char* utf8) {
     return QString::fromUtf8(utf8);

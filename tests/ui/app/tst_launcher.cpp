@@ -5,7 +5,7 @@
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "ui/app/app_window.h"
-#include "ui/app/placeholder_page.h"
+#include "ui/app/error_page.h"
 #include "ui/home/launcher.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/snack_bar.h"
@@ -58,9 +58,11 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        // Messages in flight (a new window fetching its state) end while the facility still exists.
+        QTest::qWait(100);
         for (int id : m_facility->subWindowIds())
             m_facility->close(id);
-        QTest::qWait(20);
+        QTest::qWait(100);
         delete m_master;
         m_facility.reset();
     }
@@ -162,8 +164,9 @@ private Q_SLOTS:
         QCOMPARE(keys,
                  (QStringList{SnapshotKey::kAlarmLoops, SnapshotKey::kFocusedIncidentId,
                               SnapshotKey::kIncidents, SnapshotKey::kRadioChannels, SnapshotKey::kUnits}));
-        // Before the first push the new window has no settings at all.
-        QTest::mouseClick(tile(QStringLiteral("Einstellungen")), Qt::LeftButton);
+        // Before the first push the new window has no settings at all (the overview
+        // asks for none of its own).
+        QTest::mouseClick(tile(QStringLiteral("Einsatzübersicht")), Qt::LeftButton);
         QTRY_COMPARE(m_facility->subWindowIds().size(), 1);
         QVERIFY(window(m_facility->subWindowIds().first())->context().store().getSettings().isEmpty());
     }
