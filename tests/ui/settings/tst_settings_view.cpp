@@ -3,7 +3,6 @@
 #include "core/app/window_context.h"
 #include "core/legal/legal_texts.h"
 #include "core/state/incident_provider.h"
-#include "support/run_task.h"
 #include "support/settings_window.h"
 #include "ui/app/app_window.h"
 #include "ui/settings/about_card.h"
@@ -11,7 +10,6 @@
 #include "ui/settings/licence_page.h"
 #include "ui/settings/master_data_card.h"
 #include "ui/settings/settings_card_column.h"
-#include "ui/settings/settings_writer.h"
 #include "ui/units/unit_management_view.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/screen_title_bar.h"
@@ -95,34 +93,6 @@ private Q_SLOTS:
     void initTestCase() {
         // The logo and the licence texts as they stand in the source tree.
         qputenv("TALVORN_DATA_DIR", qgetenv("TALVORN_SOURCE_DIR"));
-    }
-
-    void experiment() {
-        UiHarness h;
-        SettingsView* view = openSettingsWindow(h);
-        QVERIFY(view);
-        const QByteArray which = qgetenv("EXP_CARD");
-        for (const QByteArray& id : which.split(','))
-            view->card(QString::fromLatin1(id))->setExpanded(true);
-        if (qEnvironmentVariableIsSet("EXP_SWITCH"))
-            view->findChild<QCheckBox*>("sheetSwitch")->click();
-        if (qEnvironmentVariableIsSet("EXP_DETACHED"))
-            SettingsWriter::save(qobject_cast<AppWindow*>(view->window())->context().store(), QLatin1StringView("fax_mode"), QStringLiteral("true"));
-        if (qEnvironmentVariableIsSet("EXP_SAVE"))
-            runTask(h.masterStore().saveSetting("fax_mode", "true"));
-        if (qEnvironmentVariableIsSet("EXP_SUBSAVE"))
-            runTask(view->window()->findChild<SettingsView*>() ? qobject_cast<AppWindow*>(view->window())->context().store().saveSetting("fax_mode", "true") : QCoro::Task<>());
-        if (qEnvironmentVariableIsSet("EXP_TAB")) {
-            view->window()->activateWindow();
-            QTest::qWaitForWindowActive(view->window());
-            view->card("about")->head()->setFocus();
-            for (int i = 0; i < qEnvironmentVariableIntValue("EXP_TAB"); ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        }
-        if (qEnvironmentVariableIsSet("EXP_ACC"))
-            for (QWidget* w : view->window()->findChildren<QWidget*>())
-                accessibleName(w);
-        QTest::qWait(qEnvironmentVariableIntValue("EXP_WAIT"));
     }
 
     void firstStartShowsDefaultOrderCollapsed() {
@@ -220,12 +190,8 @@ private Q_SLOTS:
         for (SettingsCard* card : view->column()->cards())
             card->setExpanded(true);
         // The hidden parts as well: the service addresses and the sheet settings.
-        if (!qEnvironmentVariableIsSet("SKIP_TOGGLE"))
-            view->findChild<QToolButton*>("advancedToggle")->click();
-        if (!qEnvironmentVariableIsSet("SKIP_SWITCH"))
-            view->findChild<QCheckBox*>("sheetSwitch")->click();
-        if (qEnvironmentVariableIsSet("SKIP_REST"))
-            return;
+        view->findChild<QToolButton*>("advancedToggle")->click();
+        view->findChild<QCheckBox*>("sheetSwitch")->click();
         QWidget* window = view->window();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
