@@ -48,6 +48,12 @@ QList<ServiceAddressesSection::Service> ServiceAddressesSection::services() {
         {SettingsCatalogue::kMapTileUrl, S(kMapTiles), QString(MapTileSource::kDefaultTemplate), true},
         {SettingsCatalogue::kGeocodingUrl, S(kGeocoding), GeocodingClient::defaultBaseUrl().toString(),
          false},
+        {SettingsCatalogue::kWeatherUrl, S(kWeather), QString(WeatherServiceAddresses::kDefaultWeather),
+         false},
+        {SettingsCatalogue::kRadarIndexUrl, S(kRadarIndex),
+         QString(WeatherServiceAddresses::kDefaultRadarIndex), false},
+        {SettingsCatalogue::kRadarTileUrl, S(kRadarTiles),
+         QString(WeatherServiceAddresses::kDefaultRadarTiles), false},
     };
 }
 

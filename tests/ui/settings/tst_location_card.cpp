@@ -149,6 +149,15 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(!h.masterStore().getSettings().contains("geocoding_url"));
 
+        // The tactic monitor's servers stand beside them, with their defaults as hints.
+        for (const char* key : {"weather_url", "radar_index_url", "radar_tile_url"})
+            QVERIFY2(advanced->field(QLatin1StringView(key))->isVisible(), key);
+        TextField* weather = advanced->field(QLatin1StringView("weather_url"));
+        QCOMPARE(weather->lineEdit()->placeholderText(), QStringLiteral("https://api.open-meteo.com"));
+        weather->setText(QStringLiteral(" http://wetter.uebung.local:8080 "));
+        QVERIFY(advanced->save(QLatin1StringView("weather_url")));
+        QVERIFY(waitUntil([&] { return setting(h, "weather_url") == "http://wetter.uebung.local:8080"; }));
+
         advanced->reset(QLatin1StringView("map_tile_url"));
         QVERIFY(waitUntil([&] { return h.masterStore().getSettings().value("map_tile_url") == QString(); }));
         QVERIFY(tiles->text().isEmpty());
