@@ -1,4 +1,5 @@
 #include "core/app/window_context.h"
+#include "core/async/detached.h"
 #include "core/ipc/local_window_facility.h"
 #include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
@@ -20,6 +21,11 @@ using namespace talvorn;
 using test::runTask;
 
 namespace {
+
+QCoro::Task<> awaitPush(talvorn::MasterHub* hub, int* done) {
+    co_await hub->broadcastState();
+    ++*done;
+}
 
 QString S(const char* text) {
     return QString::fromUtf8(text);
@@ -312,6 +318,19 @@ private Q_SLOTS:
         QCOMPARE(pushes, 2);
         runTask(master().hub()->broadcastState()); // nothing under way: a push of its own
         QCOMPARE(pushes, 3);
+    }
+
+    // The last window closes while a push is under way: the push after it finds
+    // no window and is served in the same loop turn. Every waiter ends once.
+    void pushesServedInOneLoopTurnEndEveryWaiterOnce() {
+        const int id = open(S("dashboard"));
+        int done = 0;
+        for (int i = 0; i < 3; ++i)
+            startDetached(awaitPush(master().hub(), &done));
+        m_windows->facility().close(id);
+        QTRY_COMPARE(done, 3);
+        QTest::qWait(50);
+        QCOMPARE(done, 3);
     }
 
     void unusablePushesAreAnsweredFalse_data() {

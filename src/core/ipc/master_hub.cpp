@@ -18,7 +18,6 @@
 #include "core/state/incident_provider.h"
 #include "core/state/record_state.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QJsonArray>
@@ -164,7 +163,21 @@ QCoro::Task<> MasterHub::broadcastState() {
     if (!m_pushRunning)
         startDetached(runPushes());
     while (m_pushesServed < ticket)
-        co_await qCoro(this, &MasterHub::pushServed);
+        co_await NextPush{this};
+}
+
+// A signal awaiter would not do: a run can serve two pushes within one loop
+// turn (once the last sub-window has closed), and a queued second emission
+// would then resume a waiter that is already gone.
+void MasterHub::NextPush::await_suspend(std::coroutine_handle<> waiting) {
+    hub->m_pushWaiters.append(waiting);
+}
+
+void MasterHub::wakePushWaiters() {
+    const QList<std::coroutine_handle<>> waiting = std::exchange(m_pushWaiters, {});
+    for (std::coroutine_handle<> h : waiting)
+        QMetaObject::invokeMethod(
+            this, [h] { h.resume(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> MasterHub::runPushes() {
@@ -180,7 +193,7 @@ QCoro::Task<> MasterHub::runPushes() {
             // the queue must not stall.
         }
         m_pushesServed = serving;
-        Q_EMIT pushServed();
+        wakePushWaiters();
     }
     m_pushRunning = false;
 }

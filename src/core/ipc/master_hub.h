@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QUrl>
 #include <chrono>
+#include <coroutine>
 #include <functional>
 #include <span>
 
@@ -131,6 +132,16 @@ private:
     QCoro::Task<> runPushes();
     QCoro::Task<> pushOnce();
 
+    // Suspends until the next push has been served; each waiter is resumed once,
+    // on a later turn of the event loop.
+    struct NextPush {
+        MasterHub* hub;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting);
+        void await_resume() const noexcept {}
+    };
+    void wakePushWaiters();
+
     const WindowPort& m_port;
     IncidentProvider& m_store;
     DatabaseHelper& m_db;
@@ -140,9 +151,9 @@ private:
     quint64 m_pushesRequested = 0;
     quint64 m_pushesServed = 0;
     bool m_pushRunning = false;
+    QList<std::coroutine_handle<>> m_pushWaiters;
 
 Q_SIGNALS:
-    void pushServed();
     // A change the master window itself asked for did not reach the database.
     void writeFailed(const QString& message);
 };
