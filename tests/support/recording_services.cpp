@@ -1,5 +1,7 @@
 #include "support/recording_services.h"
 
+#include "core/settings/settings_catalogue.h"
+
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <chrono>
@@ -36,6 +38,11 @@ QCoro::Task<> RecordingAlarmSheet::printAlarmFax(Incident incident, QList<Unit> 
         m_log->add(QString::fromUtf8("print done"));
     if (fail)
         throw std::runtime_error("Drucker brennt");
+}
+
+QCoro::Task<int> RecordingAlarmSheet::printTestSheet(QJsonObject settings) {
+    testSheets.append(settings);
+    co_return static_cast<int>(SettingsCatalogue::printerNamesForSheet(settings).size());
 }
 
 QCoro::Task<> RecordingSpeech::speak(QString text) {

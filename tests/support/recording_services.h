@@ -63,8 +63,11 @@ public:
     };
     explicit RecordingAlarmSheet(EventLog* log = nullptr) : m_log(log) {}
     QCoro::Task<> printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) override;
+    // Answers that every named printer took the sheet.
+    QCoro::Task<int> printTestSheet(QJsonObject settings) override;
 
     QList<Call> calls;
+    QList<QJsonObject> testSheets;
     int finished = 0;
     // Closed: every print waits until the test opens it.
     Gate gate;

@@ -150,7 +150,35 @@ QCoro::Task<> AlarmPrintService::printAlarmFax(Incident incident, QList<Unit> un
         QFile::remove(printFile);
 }
 
-QCoro::Task<> AlarmPrintService::printOn(QString printer, QString file) {
+QCoro::Task<int> AlarmPrintService::printTestSheet(QJsonObject settings) {
+    const QStringList printers = SettingsCatalogue::printerNamesForSheet(settings);
+    if (printers.isEmpty()) {
+        m_log.warning(QStringLiteral("[ALARM PRINT] Testdruck: keine Drucker gewählt."));
+        co_return 0;
+    }
+    int accepted = 0;
+    QString printFile;
+    try {
+        m_log.info(QStringLiteral("[ALARM PRINT] Generiere Testseite der Alarmdepesche..."));
+        const DocumentFonts fonts = DocumentFonts::load(m_fontDir);
+        const QByteArray bytes =
+            co_await renderSheet(AlarmSheetContent::testPage(settings, QDateTime::currentDateTime()), fonts);
+        printFile = writePrintFile(bytes);
+        for (const QString& printer : printers)
+            if (co_await printOn(printer, printFile))
+                ++accepted;
+        m_log.info(QStringLiteral("[ALARM PRINT] Testseite an %1 von %2 Druckern übergeben.")
+                       .arg(accepted)
+                       .arg(printers.size()));
+    } catch (...) {
+        m_log.error(QStringLiteral("[ALARM PRINT] Fehler beim Testdruck"), currentExceptionText());
+    }
+    if (!printFile.isEmpty() && QFile::exists(printFile))
+        QFile::remove(printFile);
+    co_return accepted;
+}
+
+QCoro::Task<bool> AlarmPrintService::printOn(QString printer, QString file) {
     const QString name = m_backend->silentProgramName();
     if (const std::optional<QString> program = m_backend->silentProgram(m_log)) {
         co_await preciseSleep(kWaitBeforeSilentPrint);
@@ -161,33 +189,35 @@ QCoro::Task<> AlarmPrintService::printOn(QString printer, QString file) {
         if (result.succeeded()) {
             m_log.info(QStringLiteral("[ALARM PRINT] Druckauftrag via %1 erfolgreich an Spooler übergeben!")
                            .arg(name));
-            co_return;
+            co_return true;
         }
         m_log.warning(QStringLiteral("[ALARM PRINT] %1 abgebrochen (Code %2): %3")
                           .arg(name, QString::number(result.exitCode), result.standardError));
     }
     m_log.info(
         QStringLiteral("[ALARM PRINT] Starte automatischen Fallback-CLI-Druck für \"%1\"...").arg(printer));
-    co_await fallbackCliPrint(file, printer);
+    co_return co_await fallbackCliPrint(file, printer);
 }
 
-QCoro::Task<> AlarmPrintService::fallbackCliPrint(QString file, QString printer) {
+QCoro::Task<bool> AlarmPrintService::fallbackCliPrint(QString file, QString printer) {
     const PrintCommand command = m_backend->fallbackCommand(printer, file);
     if (!command.refusal.isEmpty()) {
         m_log.error(QStringLiteral("[ALARM PRINT] CLI-Fallback fehlgeschlagen: %1").arg(command.refusal));
-        co_return;
+        co_return false;
     }
     try {
         const PrintProcessResult result = co_await runPrintCommand(command, m_commandTimeLimit);
-        if (result.succeeded())
+        if (result.succeeded()) {
             m_log.info(QStringLiteral("[ALARM PRINT] CLI-Fallback Druck erfolgreich ausgeführt auf \"%1\"!")
                            .arg(printer));
-        else
-            m_log.error(
-                QStringLiteral("[ALARM PRINT] CLI-Fallback fehlgeschlagen: %1").arg(result.standardError));
+            co_return true;
+        }
+        m_log.error(
+            QStringLiteral("[ALARM PRINT] CLI-Fallback fehlgeschlagen: %1").arg(result.standardError));
     } catch (...) {
         m_log.error(QStringLiteral("[ALARM PRINT] CLI-Fallback Ausnahmefehler"), currentExceptionText());
     }
+    co_return false;
 }
 
 } // namespace talvorn

@@ -28,6 +28,7 @@ public:
                                QString fontDir = {});
 
     QCoro::Task<> printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) override;
+    QCoro::Task<int> printTestSheet(QJsonObject settings) override;
 
     // A print command still running after this long is killed; the run goes on
     // with the fallback or the next printer.
@@ -48,8 +49,9 @@ private:
     // True once the sheet is in the archive.
     bool archive(const QByteArray& bytes, const QString& incidentNumber, const QString& keyword);
     void noticeNotSaved(const QString& incidentNumber) const;
-    QCoro::Task<> printOn(QString printer, QString file);
-    QCoro::Task<> fallbackCliPrint(QString file, QString printer);
+    // Each answers whether the spooler took the job.
+    QCoro::Task<bool> printOn(QString printer, QString file);
+    QCoro::Task<bool> fallbackCliPrint(QString file, QString printer);
 
     AppLogger& m_log;
     QString m_documentsDir;

@@ -371,6 +371,26 @@ AlarmSheetContent AlarmSheetContent::from(const Incident& incident, const QList<
     return c;
 }
 
+AlarmSheetContent AlarmSheetContent::testPage(const QJsonObject& settings, const QDateTime& printTime) {
+    AlarmSheetContent c;
+    c.orgName = cleanText(SettingsCatalogue::orgNameForDocuments(settings).toUpper());
+    c.headerTitle = cleanText(SettingsCatalogue::headerTitleForDocuments(settings));
+    c.incidentNumber = QStringLiteral("TEST");
+    c.keyword = QStringLiteral("TESTSEITE - KEIN EINSATZ");
+    c.address = QStringLiteral("Keine Einsatzadresse (Testdruck)");
+    c.signalLine = QStringLiteral("TESTDRUCK: KEIN ALARM");
+    c.signalExplanation =
+        QStringLiteral("Nicht ausrücken. Diese Seite prüft nur Drucker und Depeschentexte.");
+    c.reporter = QStringLiteral("Leitstelle (Testdruck)");
+    c.radioChannel = QStringLiteral("-");
+    c.remarks = QStringLiteral("Testseite aus den Einstellungen. Organisation, Kopfzeile und Rückruf-Kontakt "
+                               "stehen so auf jeder Alarmdepesche.");
+    c.callback = cleanText(SettingsCatalogue::callbackForSheet(settings));
+    c.versionText = DocumentText::versionText();
+    c.alarmTime = printTime;
+    return c;
+}
+
 namespace AlarmSheetDocument {
 
 QString signalLine(IncidentPriority priority) {

@@ -39,6 +39,9 @@ struct AlarmSheetContent {
     static AlarmSheetContent from(const Incident& incident, const QList<Unit>& units,
                                   const QJsonObject& settings, const QList<RadioChannel>& channels,
                                   const QDateTime& alarmTime);
+    // A sheet without an incident, marked as a test in its largest line: the
+    // printers and the three texts from the settings can be checked before the day.
+    static AlarmSheetContent testPage(const QJsonObject& settings, const QDateTime& printTime);
 };
 
 // The one-page A4 "ALARMDEPESCHE". Pure: safe to run on a worker thread once

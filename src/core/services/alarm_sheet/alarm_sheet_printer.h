@@ -15,6 +15,9 @@ class AlarmSheetPrinter {
 public:
     virtual ~AlarmSheetPrinter() = default;
     virtual QCoro::Task<> printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) = 0;
+    // One test sheet, not archived, to the printers chosen in the settings
+    // whether or not sheets are switched on. Answers how many printers took the job.
+    virtual QCoro::Task<int> printTestSheet(QJsonObject settings) = 0;
 };
 
 } // namespace talvorn

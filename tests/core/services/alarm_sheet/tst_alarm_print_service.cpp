@@ -185,6 +185,32 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_cups.outputFile("Gesperrt")));
     }
 
+    // The test sheet: printed whether or not sheets are switched on, never
+    // archived, and counted per printer that took it.
+    void testSheetCountsThePrintersThatTookIt() {
+        test::TempDocuments docs;
+        QTemporaryDir temp;
+        test::LogCapture log(docs.path());
+        AlarmPrintService service(log.logger(), docs.path(), std::make_shared<CupsPrintBackend>(), {},
+                                  temp.path(), test::sourceFontDir());
+        QCOMPARE(QCoro::waitFor(service.printTestSheet({{"printer_names", " , "}})), 0);
+        QCOMPARE(log.lines().last(), QStringLiteral("WARN [ALARM PRINT] Testdruck: keine Drucker gewählt."));
+
+        const QJsonObject settings{{"printer_names", "Gesperrt,Wache1"},
+                                   {"depesche_org_name", "JF Velmsdorf"},
+                                   {"depesche_callback_phone", "Kanal 7"}};
+        QCOMPARE(QCoro::waitFor(service.printTestSheet(settings)), 1);
+        QCOMPARE(log.lines().last(),
+                 QStringLiteral("INFO [ALARM PRINT] Testseite an 1 von 2 Druckern übergeben."));
+        QVERIFY(!QDir(service.archiveDir()).exists());
+        QVERIFY(printFilesIn(temp.path()).isEmpty());
+        QVERIFY2(m_cups.waitForJobs(), qPrintable(m_cups.error()));
+        const QString text = PdfTools::text(m_cups.outputFile("Wache1"));
+        for (const char* expected : {"TESTSEITE - KEIN EINSATZ", "JF VELMSDORF", "Kanal 7"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(!QFile::exists(m_cups.outputFile("Gesperrt")));
+    }
+
     // Print commands that never end: each is stopped at the time limit, the
     // next printer still gets its sheet and the print file goes.
     void hangingPrintCommandsEndAtTheTimeLimit() {
