@@ -56,10 +56,21 @@ const char* const kHeaderHint = "z.B. Berufsfeuerwehrtag 2026";
 const char* const kCallback = "Leitstellen-Kontakt / Rückrufnummer (Fußzeile)";
 const char* const kCallbackHint = "z.B. Kanal 2 / Tel: 0170-1234567";
 const char* const kConnectFailed = "Keine Antwort vom Funkstick an %1.";
+const char* const kSelfTestHeading = "Selbsttest vor dem Übungstag:";
+const char* const kTestAnnouncement = "Testdurchsage";
+const char* const kTestPrint = "Testdruck";
+const char* const kAnnouncementStarted = "Die Testdurchsage läuft über den Alarm-Monitor.";
+const char* const kNoAlarmMonitor =
+    "Kein Alarm-Monitor geöffnet: Die Zentrale bleibt stumm. Bitte zuerst den Alarm-Monitor öffnen.";
+const char* const kAnnouncementFailed = "Die Testdurchsage konnte nicht gestartet werden.";
+const char* const kNoPrinterChosen = "Kein Ziel-Drucker gewählt: Bitte zuerst einen Drucker ankreuzen.";
+const char* const kTestPrinted = "Testseite an %1 von %2 Druckern übergeben.";
+const char* const kTestPrintFailed = "Der Testdruck konnte nicht gestartet werden.";
 
 const char* const kDiagPrinters = "[Settings IPC Client] Fehler beim Abrufen der Drucker: ";
 const char* const kDiagDisconnect = "[Settings IPC Client] Fehler beim Trennen-Signal: ";
 const char* const kDiagConnect = "[Settings IPC Client] Verbindungsaufruf fehlgeschlagen: ";
+const char* const kDiagSelfTest = "[Settings IPC Client] Selbsttest fehlgeschlagen: ";
 
 // The baud-rate entries; -1 asks the master to detect the rate.
 const int kBaudRates[] = {-1, 9600, 38400, 57600, 115200};
@@ -190,6 +201,9 @@ QWidget* AlarmSettingsCard::createBody() {
     });
     m_sheetSection->setVisible(m_sheetSwitch->isChecked());
 
+    layout->addWidget(divider(body));
+    layout->addWidget(buildSelfTestRow(body));
+
     refresh();
     startDetached(loadPrinters());
     return body;
@@ -264,6 +278,34 @@ QWidget* AlarmSettingsCard::buildSheetSection(QWidget* parent) {
     m_callback = field(kCallback, kCallbackHint, SettingsCatalogue::callbackForCard(settings),
                        SettingsCatalogue::kDepescheCallbackPhone, "callbackPhone");
     return m_sheetSection;
+}
+
+QWidget* AlarmSettingsCard::buildSelfTestRow(QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(boldLabel(S(kSelfTestHeading), holder));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    const ThemeColors theme = AppThemes::of(parent);
+    const auto button = [&](const char* text, const char* icon, const char* name) {
+        auto* b =
+            new QPushButton(MaterialIcon::icon(QString::fromLatin1(icon), theme.text, 18), S(text), holder);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setMinimumHeight(36);
+        buttons->addWidget(b);
+        return b;
+    };
+    m_testAnnouncement = button(kTestAnnouncement, "campaign", "testAnnouncement");
+    m_testPrint = button(kTestPrint, "print", "testPrint");
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(m_testAnnouncement, &QPushButton::clicked, this,
+            [this] { startDetached(runTestAnnouncement()); });
+    connect(m_testPrint, &QPushButton::clicked, this, [this] { startDetached(runTestPrint()); });
+    return holder;
 }
 
 void AlarmSettingsCard::refresh() {
@@ -419,6 +461,49 @@ QCoro::Task<> AlarmSettingsCard::toggleCulConnection() {
     self->setBusy(false);
     if (!connected)
         SnackBar::show(self, S(kConnectFailed).arg(portName));
+}
+
+QCoro::Task<> AlarmSettingsCard::runTestAnnouncement() {
+    QPointer<AlarmSettingsCard> self(this);
+    const WindowPort port = m_context.port();
+    m_testAnnouncement->setEnabled(false);
+    QString message = S(kAnnouncementFailed);
+    try {
+        const QJsonValue spoken = co_await port.invoke(WindowFacility::kMasterId, S("test_announcement"));
+        message = spoken.toBool() ? S(kAnnouncementStarted) : S(kNoAlarmMonitor);
+    } catch (...) {
+        debugLine(S(kDiagSelfTest) + currentExceptionText());
+    }
+    if (!self)
+        co_return;
+    self->m_testAnnouncement->setEnabled(true);
+    SnackBar::show(self, message);
+}
+
+QCoro::Task<> AlarmSettingsCard::runTestPrint() {
+    if (m_selectedPrinters.isEmpty()) {
+        SnackBar::show(this, S(kNoPrinterChosen));
+        co_return;
+    }
+    QPointer<AlarmSettingsCard> self(this);
+    const WindowPort port = m_context.port();
+    m_testPrint->setEnabled(false);
+    QString message = S(kTestPrintFailed);
+    try {
+        const QJsonValue reply = co_await port.invoke(WindowFacility::kMasterId, S("print_test_sheet"));
+        const QJsonObject answer = reply.toObject();
+        const int selected = answer.value(S("selected")).toInt();
+        if (selected == 0)
+            message = S(kNoPrinterChosen);
+        else
+            message = S(kTestPrinted).arg(answer.value(S("accepted")).toInt()).arg(selected);
+    } catch (...) {
+        debugLine(S(kDiagSelfTest) + currentExceptionText());
+    }
+    if (!self)
+        co_return;
+    self->m_testPrint->setEnabled(true);
+    SnackBar::show(self, message);
 }
 
 } // namespace talvorn

@@ -42,10 +42,16 @@ public:
     TextField* orgField() const { return m_org; }
     TextField* headerField() const { return m_header; }
     TextField* callbackField() const { return m_callback; }
+    QPushButton* testAnnouncementButton() const { return m_testAnnouncement; }
+    QPushButton* testPrintButton() const { return m_testPrint; }
     QString portText() const { return m_portText; }
     bool isBusy() const { return m_busy; }
 
     QCoro::Task<> toggleCulConnection();
+    // The two self-tests run by the master: a spoken test sentence (only heard
+    // while an alarm monitor is open) and one test sheet to the chosen printers.
+    QCoro::Task<> runTestAnnouncement();
+    QCoro::Task<> runTestPrint();
 
 protected:
     QWidget* createBody() override;
@@ -58,6 +64,7 @@ private:
     void tickPrinter(const QString& name, bool ticked);
     QWidget* buildStatusBox(QWidget* parent);
     QWidget* buildSheetSection(QWidget* parent);
+    QWidget* buildSelfTestRow(QWidget* parent);
 
     WindowContext& m_context;
     QString m_portText;
@@ -82,6 +89,8 @@ private:
     TextField* m_org = nullptr;
     TextField* m_header = nullptr;
     TextField* m_callback = nullptr;
+    QPushButton* m_testAnnouncement = nullptr;
+    QPushButton* m_testPrint = nullptr;
 };
 
 } // namespace talvorn

@@ -1,0 +1,107 @@
+// The settings window's two self-tests with every real part: the test sheet on
+// two private CUPS PDF queues, the test sentence through the speech pipeline
+// into the audio engine on SDL's disk driver.
+#include "core/services/tts/cybernetic_tts_orchestrator.h"
+#include "support/disk_audio.h"
+#include "support/pdf_tools.h"
+#include "support/private_cups.h"
+#include "support/speech_assets.h"
+#include "support/station.h"
+#include "support/ui_harness.h"
+#include "ui/app/app_window.h"
+#include "ui/settings/alarm_settings_card.h"
+#include "ui/settings/settings_view.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+using namespace talvorn;
+
+namespace {
+
+AlarmSettingsCard* openAlarmCard(test::Station& station) {
+    AppWindow* window = station.open(QStringLiteral("settings"));
+    auto* view = window ? window->findChild<SettingsView*>() : nullptr;
+    if (!view || !test::waitUntil([&] { return !view->isLoading(); }))
+        return nullptr;
+    auto* card = qobject_cast<AlarmSettingsCard*>(view->card(QStringLiteral("alarm")));
+    if (card)
+        card->setExpanded(true);
+    return card;
+}
+
+QString snackText(const QWidget* w) {
+    SnackBar* bar = SnackBar::current(w);
+    return bar ? bar->text() : QString();
+}
+
+} // namespace
+
+class TestSettingsSelfTest : public QObject {
+    Q_OBJECT
+
+    test::PrivateCups m_cups;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(m_cups.start(), qPrintable(m_cups.error()));
+        for (const char* queue : {"Wache1", "Wache2"})
+            QVERIFY2(m_cups.addPdfQueue(QLatin1String(queue)), qPrintable(m_cups.error()));
+        qputenv("TALVORN_DATA_DIR", test::SpeechAssets::buildDataDir().toLocal8Bit());
+    }
+
+    void testSheetReachesBothQueues() {
+        test::Station station({{QStringLiteral("printer_names"), QStringLiteral("Wache1,Wache2")},
+                               {QStringLiteral("depesche_org_name"), QStringLiteral("JF Velmsdorf")}});
+        AlarmSettingsCard* card = openAlarmCard(station);
+        QVERIFY(card);
+        card->testPrintButton()->click();
+        QVERIFY(!card->testPrintButton()->isEnabled());
+        QVERIFY2(
+            test::waitUntil(
+                [&] { return snackText(card) == QStringLiteral("Testseite an 2 von 2 Druckern übergeben."); },
+                30000),
+            qPrintable(snackText(card)));
+        QVERIFY(card->testPrintButton()->isEnabled());
+        QVERIFY2(m_cups.waitForJobs(), qPrintable(m_cups.error()));
+        for (const char* queue : {"Wache1", "Wache2"}) {
+            const QString text = test::PdfTools::text(m_cups.outputFile(QLatin1String(queue)));
+            QVERIFY2(text.contains(QStringLiteral("TESTSEITE - KEIN EINSATZ")), queue);
+            QVERIFY2(text.contains(QStringLiteral("JF VELMSDORF")), queue);
+        }
+    }
+
+    void testAnnouncementIsHeardOnlyWithAnAlarmMonitor() {
+        test::DiskAudio disk(10); // faster than real time
+        test::Station station;
+        CyberneticTtsOrchestrator* speech = station.speech();
+        QVERIFY(speech && speech->isInitialized());
+        AlarmSettingsCard* card = openAlarmCard(station);
+        QVERIFY(card);
+
+        card->testAnnouncementButton()->click();
+        QVERIFY(test::waitUntil([&] { return snackText(card).startsWith("Kein Alarm-Monitor geöffnet"); }));
+        QVERIFY(!speech->engine().isAudioPlaying());
+
+        QVERIFY(station.open(QStringLiteral("alarm_monitor")));
+        card->testAnnouncementButton()->click();
+        QVERIFY(test::waitUntil([&] {
+            return snackText(card) == QStringLiteral("Die Testdurchsage läuft über den Alarm-Monitor.");
+        }));
+        // The synthesised sentence reaches the audio device after the gong.
+        QVERIFY(test::waitUntil([&] { return QFile::exists(speech->outputPath(1)); }, 30000));
+        QVERIFY(test::waitUntil(
+            [&] { return !speech->engine().isAudioPlaying() && !disk.samples().isEmpty(); }, 60000));
+        QFile spoken(speech->outputPath(1));
+        QVERIFY(spoken.open(QIODevice::ReadOnly));
+        const QVector<qint16> sentence =
+            speech->extractRawPcm16(spoken.readAll(), QStringLiteral("Erwartung"));
+        QVERIFY(sentence.size() > 22050);
+        QVERIFY(test::findSamples(disk.samples(), sentence) >= 0);
+    }
+};
+
+QTEST_MAIN(TestSettingsSelfTest)
+#include "tst_settings_self_test.moc"
