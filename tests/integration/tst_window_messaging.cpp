@@ -114,6 +114,8 @@ QList<MasterMessage> masterMessages() {
         {M::kLogMessage, S("hallo"), true},
         {M::kHallDisplayStatus, {}, QJsonObject()},
         {M::kRenewHallDisplayKey, {}, true},
+        {M::kTestAnnouncement, {}, false},
+        {M::kPrintTestSheet, {}, QJsonObject{{K::kSelected, 0}, {K::kAccepted, 0}}},
     };
 }
 
@@ -323,7 +325,7 @@ private Q_SLOTS:
     // The last window closes while a push is under way: the push after it finds
     // no window and is served in the same loop turn. Every waiter ends once.
     void pushesServedInOneLoopTurnEndEveryWaiterOnce() {
-        const int id = open(S("dashboard"));
+        const int id = open(WindowType::kDashboard);
         int done = 0;
         for (int i = 0; i < 3; ++i)
             startDetached(awaitPush(master().hub(), &done));
@@ -688,6 +690,26 @@ private Q_SLOTS:
         QCOMPARE(logMessages().last(),
                  S("INFO [Master IPC] Alarm-Monitor aktiv. Starte Sprachausgabe: \"Probealarm\""));
         QTRY_COMPARE(m_speech->texts, QStringList({S("Probealarm")}));
+    }
+
+    // The settings window's self-tests: the sentence only with an alarm monitor,
+    // the sheet only to printers named in the settings.
+    void selfTests() {
+        const int settings = open(WindowType::kSettings);
+        QCOMPARE(call(settings, 0, WindowMethod::kTestAnnouncement), QJsonValue(false));
+        QVERIFY(m_speech->texts.isEmpty());
+        open(WindowType::kAlarmMonitor);
+        QCOMPARE(call(settings, 0, WindowMethod::kTestAnnouncement), QJsonValue(true));
+        QTRY_COMPARE(m_speech->texts, QStringList{QString(MasterHub::kTestAnnouncementText)});
+
+        QCOMPARE(call(settings, 0, WindowMethod::kPrintTestSheet),
+                 QJsonValue(obj(R"({"selected":0,"accepted":0})")));
+        QVERIFY(m_sheet->testSheets.isEmpty());
+        runTask(masterStore().saveSetting(S("printer_names"), S(" Wache1, ,Wache2")));
+        QCOMPARE(call(settings, 0, WindowMethod::kPrintTestSheet),
+                 QJsonValue(obj(R"({"selected":2,"accepted":2})")));
+        QCOMPARE(m_sheet->testSheets.size(), 1);
+        QVERIFY(m_sheet->calls.isEmpty());
     }
 
     void subWindowLogLinesReachTheMasterFile() {

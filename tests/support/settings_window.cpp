@@ -1,11 +1,12 @@
 #include "support/settings_window.h"
 
+#include "core/ipc/window_protocol.h"
 #include "ui/app/app_window.h"
 
 namespace talvorn::test {
 
 SettingsView* openSettingsWindow(UiHarness& harness) {
-    AppWindow* window = harness.openSubWindow(QStringLiteral("settings"));
+    AppWindow* window = harness.openSubWindow(QString(WindowType::kSettings));
     auto* view = window ? window->findChild<SettingsView*>() : nullptr;
     if (!view || !waitUntil([view] { return !view->isLoading(); }))
         return nullptr;

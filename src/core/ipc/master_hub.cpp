@@ -274,6 +274,8 @@ std::span<const MasterHub::Route> MasterHub::routes() {
         {WindowMethod::kLogMessage, &M::onLogMessage, Push::None},
         {WindowMethod::kHallDisplayStatus, &M::onHallDisplayStatus, Push::None},
         {WindowMethod::kRenewHallDisplayKey, &M::onRenewHallDisplayKey, Push::None},
+        {WindowMethod::kTestAnnouncement, &M::onTestAnnouncement, Push::None},
+        {WindowMethod::kPrintTestSheet, &M::onPrintTestSheet, Push::None},
     };
     return kRoutes;
 }
@@ -449,25 +451,44 @@ QCoro::Task<MasterHub::Reply> MasterHub::onChangeById(int, QJsonValue argument) 
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onTriggerAlarmAudio(int, QJsonValue argument) {
-    const QString text = textOf(asMap(argument), WindowKey::kText).value_or(QString());
+    co_await speakIfMonitored(textOf(asMap(argument), WindowKey::kText).value_or(QString()));
+    co_return unchanged(true);
+}
+
+QCoro::Task<bool> MasterHub::speakIfMonitored(QString text) {
     if (text.isEmpty()) {
         const QString line = S("[Master IPC] Sprachausgabe übersprungen: Text ist leer.");
         debugLine(line);
         m_logger.info(line);
-        co_return unchanged(true);
+        co_return false;
     }
     if (!co_await findAlarmMonitor()) {
         const QString line = S("[Master IPC] Sprachausgabe übersprungen: Kein Alarm-Monitor geöffnet.");
         debugLine(line);
         m_logger.info(line);
-        co_return unchanged(true);
+        co_return false;
     }
     const QString line = S("[Master IPC] Alarm-Monitor aktiv. Starte Sprachausgabe: \"") + text + S("\"");
     debugLine(line);
     m_logger.info(line);
     if (m_outputs.speech)
         startDetached(m_outputs.speech->speak(text));
-    co_return unchanged(true);
+    co_return true;
+}
+
+// The trainer's check before the day: the sentence goes the way of every
+// announcement, so it is heard only while an alarm monitor is open.
+QCoro::Task<MasterHub::Reply> MasterHub::onTestAnnouncement(int, QJsonValue) {
+    co_return unchanged(co_await speakIfMonitored(QString(kTestAnnouncementText)));
+}
+
+QCoro::Task<MasterHub::Reply> MasterHub::onPrintTestSheet(int, QJsonValue) {
+    const QJsonObject settings = m_store.getSettings();
+    const int selected = static_cast<int>(SettingsCatalogue::printerNamesForSheet(settings).size());
+    int accepted = 0;
+    if (m_outputs.alarmSheet && selected > 0)
+        accepted = co_await m_outputs.alarmSheet->printTestSheet(settings);
+    co_return unchanged(jsonObject(WindowKey::kSelected, selected, WindowKey::kAccepted, accepted));
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onCulConnect(int, QJsonValue argument) {

@@ -75,6 +75,9 @@ public:
 
     static QString announcementForFirstAlarm(const QStringList& callsigns, const QString& keyword,
                                              const QString& address);
+    // Spoken by the settings window's "Testdurchsage".
+    static constexpr QLatin1StringView kTestAnnouncementText{
+        "Achtung. Dies ist eine Testdurchsage der Leitstelle. Es liegt kein Einsatz vor."};
     static QString announcementForFollowUp(const QStringList& callsigns, const QString& keyword,
                                            const QString& address);
 
@@ -109,6 +112,10 @@ private:
     QCoro::Task<Reply> onAssignUnits(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onActivateIncident(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onTriggerAlarmAudio(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onTestAnnouncement(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onPrintTestSheet(int senderId, QJsonValue argument);
+    // Starts the speech when an alarm monitor is open; answers whether it did.
+    QCoro::Task<bool> speakIfMonitored(QString text);
     QCoro::Task<Reply> onCulConnect(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onCulDisconnect(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onGetPrinters(int senderId, QJsonValue argument);

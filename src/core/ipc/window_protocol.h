@@ -41,6 +41,9 @@ inline constexpr QLatin1StringView kLogMessage{"ipc_log_message"};
 // The hall display, for the settings window: its state, and a new key.
 inline constexpr QLatin1StringView kHallDisplayStatus{"hall_display_status"};
 inline constexpr QLatin1StringView kRenewHallDisplayKey{"hall_display_renew_key"};
+// The settings window's self-tests: a spoken test sentence, a test sheet.
+inline constexpr QLatin1StringView kTestAnnouncement{"test_announcement"};
+inline constexpr QLatin1StringView kPrintTestSheet{"print_test_sheet"};
 
 // Handled by sub-windows.
 inline constexpr QLatin1StringView kGetWindowType{"get_window_type"};
@@ -70,6 +73,9 @@ inline constexpr QLatin1StringView kSuccess{"success"};
 inline constexpr QLatin1StringView kState{"state"};
 inline constexpr QLatin1StringView kName{"name"};
 inline constexpr QLatin1StringView kIsDefault{"isDefault"};
+// "print_test_sheet": printers named in the settings, and how many took the job.
+inline constexpr QLatin1StringView kSelected{"selected"};
+inline constexpr QLatin1StringView kAccepted{"accepted"};
 // "sync_cul_state".
 inline constexpr QLatin1StringView kConnected{"connected"};
 inline constexpr QLatin1StringView kFirmware{"firmware"};

@@ -2,6 +2,7 @@
 
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/services/radio/radio_stick.h"
 #include "core/settings/settings_catalogue.h"
@@ -371,13 +372,15 @@ QCoro::Task<> AlarmSettingsCard::loadPrinters() {
     QPointer<AlarmSettingsCard> self(this);
     const WindowPort port = m_context.port();
     try {
-        const QJsonValue answer = co_await port.invoke(WindowFacility::kMasterId, S("get_printers"));
+        const QJsonValue answer =
+            co_await port.invoke(WindowFacility::kMasterId, QString(WindowMethod::kGetPrinters));
         if (!self || !answer.isArray())
             co_return;
         QList<SystemPrinter> printers;
         for (const QJsonValue& entry : answer.toArray()) {
             const QJsonObject map = entry.toObject();
-            printers.append({map.value(S("name")).toString(), map.value(S("isDefault")).toBool()});
+            printers.append(
+                {map.value(WindowKey::kName).toString(), map.value(WindowKey::kIsDefault).toBool()});
         }
         self->m_printers = printers;
         self->showPrinters();
@@ -429,7 +432,7 @@ QCoro::Task<> AlarmSettingsCard::toggleCulConnection() {
     if (m_connected) {
         setBusy(true);
         try {
-            co_await port.invoke(WindowFacility::kMasterId, S("cul_disconnect"));
+            co_await port.invoke(WindowFacility::kMasterId, QString(WindowMethod::kCulDisconnect));
             co_await store->saveSetting(QString(SettingsCatalogue::kCulConnectedState), S("false"));
             co_await store->saveSetting(QString(SettingsCatalogue::kCulFirmwareString), S("Nicht verbunden"));
             if (self)
@@ -450,8 +453,9 @@ QCoro::Task<> AlarmSettingsCard::toggleCulConnection() {
     bool connected = true;
     try {
         co_await store->saveSetting(QString(SettingsCatalogue::kComPort), portName);
-        const QJsonValue answer = co_await port.invoke(WindowFacility::kMasterId, S("cul_connect"),
-                                                       jsonObject("port", portName, "targetBaud", baud));
+        const QJsonValue answer =
+            co_await port.invoke(WindowFacility::kMasterId, QString(WindowMethod::kCulConnect),
+                                 jsonObject(WindowKey::kPort, portName, WindowKey::kTargetBaud, baud));
         connected = answer.toBool();
     } catch (...) {
         debugLine(S(kDiagConnect) + currentExceptionText());
@@ -469,7 +473,8 @@ QCoro::Task<> AlarmSettingsCard::runTestAnnouncement() {
     m_testAnnouncement->setEnabled(false);
     QString message = S(kAnnouncementFailed);
     try {
-        const QJsonValue spoken = co_await port.invoke(WindowFacility::kMasterId, S("test_announcement"));
+        const QJsonValue spoken =
+            co_await port.invoke(WindowFacility::kMasterId, QString(WindowMethod::kTestAnnouncement));
         message = spoken.toBool() ? S(kAnnouncementStarted) : S(kNoAlarmMonitor);
     } catch (...) {
         debugLine(S(kDiagSelfTest) + currentExceptionText());
@@ -490,13 +495,14 @@ QCoro::Task<> AlarmSettingsCard::runTestPrint() {
     m_testPrint->setEnabled(false);
     QString message = S(kTestPrintFailed);
     try {
-        const QJsonValue reply = co_await port.invoke(WindowFacility::kMasterId, S("print_test_sheet"));
+        const QJsonValue reply =
+            co_await port.invoke(WindowFacility::kMasterId, QString(WindowMethod::kPrintTestSheet));
         const QJsonObject answer = reply.toObject();
-        const int selected = answer.value(S("selected")).toInt();
+        const int selected = answer.value(WindowKey::kSelected).toInt();
         if (selected == 0)
             message = S(kNoPrinterChosen);
         else
-            message = S(kTestPrinted).arg(answer.value(S("accepted")).toInt()).arg(selected);
+            message = S(kTestPrinted).arg(answer.value(WindowKey::kAccepted).toInt()).arg(selected);
     } catch (...) {
         debugLine(S(kDiagSelfTest) + currentExceptionText());
     }

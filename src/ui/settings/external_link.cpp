@@ -1,6 +1,7 @@
 #include "ui/settings/external_link.h"
 
 #include "core/app/window_context.h"
+#include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 
 #include <QDesktopServices>
@@ -11,8 +12,8 @@ QCoro::Task<> open(WindowContext& context, QUrl url) {
     const WindowPort port = context.port();
     bool sent = true;
     try {
-        co_await port.invoke(WindowFacility::kMasterId, QString::fromUtf8("open_browser_url"),
-                             jsonObject("url", url.toString()));
+        co_await port.invoke(WindowFacility::kMasterId, QString(WindowMethod::kOpenBrowserUrl),
+                             jsonObject(WindowKey::kUrl, url.toString()));
     } catch (...) {
         sent = false;
     }

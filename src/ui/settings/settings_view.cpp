@@ -3,6 +3,7 @@
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/ipc/window_protocol.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "ui/settings/about_card.h"
@@ -34,7 +35,8 @@ SettingsView::SettingsView(WindowContext& context, QWidget* parent) : QWidget(pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new ScreenTitleBar(WindowConfig::getTitleForType(QStringLiteral("settings")), this));
+    layout->addWidget(
+        new ScreenTitleBar(WindowConfig::getTitleForType(QString(WindowType::kSettings)), this));
 
     m_pages = new QStackedWidget(this);
     auto* loading = new QWidget(m_pages);
