@@ -50,6 +50,9 @@ SettingsView::SettingsView(WindowContext& context, QWidget* parent) : QWidget(pa
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_column = new SettingsCardColumn;
     m_scroll->setWidget(m_column);
+    // The window's page colour shows through between the cards.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_column->setAutoFillBackground(false);
     m_pages->addWidget(m_scroll);
     layout->addWidget(m_pages, 1);
 
