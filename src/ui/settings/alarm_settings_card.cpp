@@ -93,6 +93,15 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+// The card's secondary buttons: outlined in the theme's colours.
+QString outlinedStyle(const ThemeColors& theme) {
+    return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; padding: 8px 14px;"
+                          " color: %2; background: transparent; }"
+                          "QPushButton:focus { border: 2px solid %2; }"
+                          "QPushButton:disabled { color: %1; }")
+        .arg(theme.outline.name(), theme.primary.name());
+}
+
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -352,18 +361,19 @@ void AlarmSettingsCard::refresh() {
                                       : QStringLiteral("radio_button_unchecked"));
     m_statusIcon->setStyleSheet(QStringLiteral("color: %1;").arg(state.name()));
     m_status->setText(m_connected ? S(kReady) : S(kNotConnected));
+    m_status->setStyleSheet(QStringLiteral("color: %1;").arg(theme.text.name()));
     m_firmware->setText(S(kFirmware) + SettingsCatalogue::culFirmware(settings));
 
     m_connect->setText(m_connected ? S(kDisconnect) : S(kConnect));
     m_connect->setIcon(
         m_busy ? QIcon()
                : MaterialIcon::icon(m_connected ? QStringLiteral("power_off") : QStringLiteral("power"),
-                                    m_connected ? QColor(Qt::white) : theme.text, 18));
+                                    m_connected ? QColor(Qt::white) : theme.primary, 18));
     m_connect->setStyleSheet(m_connected
                                  ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                                   " border-radius: 6px; padding: 8px 14px; }")
                                        .arg(kRed.name())
-                                 : QString());
+                                 : outlinedStyle(theme));
     m_connectBusy->setVisible(m_busy);
     m_connect->setEnabled(!m_busy);
 }
