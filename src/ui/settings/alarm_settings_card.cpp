@@ -300,8 +300,9 @@ QWidget* AlarmSettingsCard::buildSelfTestRow(QWidget* parent) {
     buttons->setSpacing(10);
     const ThemeColors theme = AppThemes::of(parent);
     const auto button = [&](const char* text, const char* icon, const char* name) {
-        auto* b =
-            new QPushButton(MaterialIcon::icon(QString::fromLatin1(icon), theme.text, 18), S(text), holder);
+        auto* b = new QPushButton(MaterialIcon::icon(QString::fromLatin1(icon), theme.primary, 18), S(text),
+                                  holder);
+        b->setStyleSheet(outlinedStyle(theme));
         b->setObjectName(QString::fromLatin1(name));
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumHeight(36);
