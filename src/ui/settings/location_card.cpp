@@ -78,6 +78,8 @@ QWidget* LocationCard::createBody() {
     m_save->setProperty("raised", true);
     m_save->setCursor(Qt::PointingHandCursor);
     slot->addWidget(m_save);
+    // The raised style widens the button: measure it with that style applied.
+    m_save->ensurePolished();
     m_saveSlot->setFixedWidth(m_save->sizeHint().width() + 8);
     row->addWidget(m_saveSlot);
     layout->addLayout(row);

@@ -122,8 +122,19 @@ ServiceAddressesSection::ServiceAddressesSection(WindowContext& context, QWidget
 
 void ServiceAddressesSection::setOpen(bool open) {
     m_content->setVisible(open);
-    m_toggle->setIcon(MaterialIcon::icon(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
-                                         AppThemes::of(this).text, 20));
+    // The section is built before its window is known: the colours follow when shown.
+    const QColor text = AppThemes::of(this).text;
+    m_toggle->setIcon(
+        MaterialIcon::icon(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), text, 20));
+    m_toggle->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
+                                           " padding: 4px; }"
+                                           "QToolButton:focus { border: 1px dotted %1; }")
+                                .arg(text.name()));
+}
+
+void ServiceAddressesSection::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    setOpen(m_toggle->isChecked());
 }
 
 TextField* ServiceAddressesSection::field(QLatin1StringView key) const {

@@ -34,6 +34,9 @@ public:
     // Stores an empty address: the service's default applies again.
     void reset(QLatin1StringView key);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void setOpen(bool open);
 
