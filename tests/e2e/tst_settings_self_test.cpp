@@ -37,7 +37,8 @@ AlarmSettingsCard* openAlarmCard(test::Station& station) {
 
 QString snackText(const QWidget* w) {
     SnackBar* bar = SnackBar::current(w);
-    return bar ? bar->text() : QString();
+    // Without the invisible break chances the bar puts into long words.
+    return bar ? bar->text().remove(QChar(0x200B)) : QString();
 }
 
 } // namespace

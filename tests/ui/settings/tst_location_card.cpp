@@ -25,7 +25,8 @@ QString setting(UiHarness& h, const char* key) {
 
 QString snackText(const QWidget* w) {
     SnackBar* bar = SnackBar::current(w);
-    return bar ? bar->text() : QString();
+    // Without the invisible break chances the bar puts into long words.
+    return bar ? bar->text().remove(QChar(0x200B)) : QString();
 }
 
 } // namespace
