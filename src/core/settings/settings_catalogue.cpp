@@ -94,9 +94,9 @@ QString themeModeName(const std::optional<QString>& stored) {
 }
 
 QStringList defaultCardOrder() {
-    return {QStringLiteral("about"),     QStringLiteral("location"), QStringLiteral("master_data"),
-            QStringLiteral("radio"),     QStringLiteral("loops"),    QStringLiteral("alarm"),
-            QStringLiteral("appearance")};
+    return {QStringLiteral("about"),      QStringLiteral("location"),    QStringLiteral("master_data"),
+            QStringLiteral("radio"),      QStringLiteral("loops"),       QStringLiteral("alarm"),
+            QStringLiteral("appearance"), QStringLiteral("hall_display")};
 }
 
 QStringList cardOrder(const QJsonObject& settings) {

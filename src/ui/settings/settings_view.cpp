@@ -10,6 +10,7 @@
 #include "ui/settings/alarm_loop_card.h"
 #include "ui/settings/alarm_settings_card.h"
 #include "ui/settings/appearance_card.h"
+#include "ui/settings/hall_display_card.h"
 #include "ui/settings/location_card.h"
 #include "ui/settings/master_data_card.h"
 #include "ui/settings/radio_channel_card.h"
@@ -106,6 +107,8 @@ SettingsCard* SettingsView::createCard(const QString& id) {
         created = new AlarmSettingsCard(m_context, m_column);
     else if (id == QLatin1String("appearance"))
         created = new AppearanceCard(m_context, m_column);
+    else if (id == QLatin1String("hall_display"))
+        created = new HallDisplayCard(m_context, m_column);
     if (created) {
         const QString cardId = id;
         connect(created, &SettingsCard::moveRequested, this, [this, cardId](int delta) {

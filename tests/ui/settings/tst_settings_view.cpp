@@ -100,7 +100,8 @@ private Q_SLOTS:
         SettingsView* view = openSettingsWindow(h);
         QVERIFY(view);
         QCOMPARE(view->findChild<ScreenTitleBar*>()->title(), QStringLiteral("Einstellungen"));
-        const QStringList order{"about", "location", "master_data", "radio", "loops", "alarm", "appearance"};
+        const QStringList order{"about", "location", "master_data", "radio",
+                                "loops", "alarm",    "appearance",  "hall_display"};
         QCOMPARE(view->cardOrder(), order);
         QStringList shown;
         for (SettingsCard* card : view->column()->cards()) {
@@ -125,9 +126,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("unknown dropped, missing appended")
             << R"(["loops","unknown","about"])"
-            << "loops,about,location,master_data,radio,alarm,appearance";
+            << "loops,about,location,master_data,radio,alarm,appearance,hall_display";
         QTest::newRow("not JSON") << "loops,about"
-                                  << "about,location,master_data,radio,loops,alarm,appearance";
+                                  << "about,location,master_data,radio,loops,alarm,appearance,hall_display";
     }
 
     void storedOrderIsDecoded() {
@@ -146,7 +147,8 @@ private Q_SLOTS:
         SettingsCardColumn* column = view->column();
         const int firstTop = view->card("about")->geometry().top();
         dropCard(column, "alarm", firstTop + 2);
-        const QString expected = R"(["alarm","about","location","master_data","radio","loops","appearance"])";
+        const QString expected =
+            R"(["alarm","about","location","master_data","radio","loops","appearance","hall_display"])";
         QVERIFY(waitUntil([&] { return storedOrder(h) == expected; }));
         QCOMPARE(column->cards().first()->id(), QStringLiteral("alarm"));
         QCOMPARE(orderSaves(h), 1);
@@ -170,13 +172,14 @@ private Q_SLOTS:
         SettingsCardHead* head = view->card("radio")->head();
         head->setFocus();
         QTest::keyClick(head, Qt::Key_Up, Qt::AltModifier);
-        const QString up = R"(["about","location","radio","master_data","loops","alarm","appearance"])";
+        const QString up =
+            R"(["about","location","radio","master_data","loops","alarm","appearance","hall_display"])";
         QVERIFY(waitUntil([&] { return storedOrder(h) == up; }));
         QCOMPARE(view->column()->cards().at(2)->id(), QStringLiteral("radio"));
         QVERIFY(head->hasFocus());
 
         // The last card cannot go further down; Alt+Down on it stores nothing.
-        SettingsCardHead* last = view->card("appearance")->head();
+        SettingsCardHead* last = view->card("hall_display")->head();
         QTest::keyClick(last, Qt::Key_Down, Qt::AltModifier);
         QTest::qWait(100);
         QCOMPARE(storedOrder(h), up);
@@ -208,6 +211,9 @@ private Q_SLOTS:
         }
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!isControl(w) || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus)
+                continue;
+            // A spin box's own line edit takes the focus through the spin box.
+            if (w->focusProxy())
                 continue;
             // Tab enters a group of choices at its chosen member; the arrow keys move within it.
             auto* member = qobject_cast<QAbstractButton*>(w);
