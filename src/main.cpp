@@ -69,9 +69,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(TALVORN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("de.varnholt.talvorn"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // Ended from outside: shut down as when the main window closes.
+    // Ended from outside: shut down as when the main window closes, but without
+    // asking, since nobody may be there to answer (quit() would let the main
+    // window's question hold the shutdown).
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
+    QObject::connect(&termination, &TerminationSignals::received, &app, [] { QCoreApplication::exit(0); });
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

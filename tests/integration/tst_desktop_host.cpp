@@ -1,3 +1,8 @@
+#include "core/database/sqlite_connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,16 +71,20 @@ private Q_SLOTS:
     }
 
     // Ended by the session or Ctrl+C, the program shuts down like a closed main
-    // window. An argument that is no option changes nothing: the master starts.
+    // window, but without asking: nobody is there to answer, even with an
+    // incident running. An argument that is no option changes nothing: the master starts.
     void endedFromOutside_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("SIGTERM") << int(SIGTERM) << QStringList{};
-        QTest::newRow("SIGINT, unknown argument") << int(SIGINT) << QStringList{"--unbekannt"};
+        QTest::addColumn<bool>("incidentRunning");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << QStringList{} << false;
+        QTest::newRow("SIGINT, unknown argument") << int(SIGINT) << QStringList{"--unbekannt"} << false;
+        QTest::newRow("SIGTERM, incident running") << int(SIGTERM) << QStringList{} << true;
     }
     void endedFromOutside() {
         QFETCH(int, signalNumber);
         QFETCH(QStringList, arguments);
+        QFETCH(bool, incidentRunning);
         QTemporaryDir home;
         QTemporaryDir runtime;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -83,29 +92,48 @@ private Q_SLOTS:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(program(), arguments);
-        QVERIFY(process.waitForStarted());
 
         const QString data = home.path() + QStringLiteral("/Documents/Talvorn");
-        const auto sessionLog = [&] {
+        // Every session log so far, so that a second start can be told from the first.
+        const auto sessionLogs = [&] {
+            QString text;
             const QStringList logs =
-                QDir(data + QStringLiteral("/logs")).entryList({"session_*.log"}, QDir::Files);
-            if (logs.isEmpty())
-                return QString();
-            QFile file(data + QStringLiteral("/logs/") + logs.first());
-            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+                QDir(data + QStringLiteral("/logs")).entryList({"session_*.log"}, QDir::Files, QDir::Name);
+            for (const QString& name : logs) {
+                QFile file(data + QStringLiteral("/logs/") + name);
+                if (file.open(QIODevice::ReadOnly))
+                    text += QString::fromUtf8(file.readAll());
+            }
+            return text;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(
-            sessionLog().contains(QStringLiteral("CyberneticTtsOrchestrator erfolgreich")), 30000);
-        QVERIFY(sessionLog().contains(QStringLiteral("[INFO] Talvorn Hauptanwendung wird gestartet...")));
-        QVERIFY(QFileInfo(data + QStringLiteral("/talvorn.db")).size() > 0);
+        const QString started = QStringLiteral("CyberneticTtsOrchestrator erfolgreich");
+        const auto runUntilEnded = [&](int startsBefore) {
+            QProcess process;
+            process.setProcessEnvironment(env);
+            process.start(program(), arguments);
+            QVERIFY(process.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(sessionLogs().count(started) > startsBefore, 30000);
+            QVERIFY(
+                sessionLogs().contains(QStringLiteral("[INFO] Talvorn Hauptanwendung wird gestartet...")));
+            QVERIFY(QFileInfo(data + QStringLiteral("/talvorn.db")).size() > 0);
 
-        ::kill(pid_t(process.processId()), signalNumber);
-        QVERIFY(process.waitForFinished(10000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 0);
+            ::kill(pid_t(process.processId()), signalNumber);
+            QVERIFY(process.waitForFinished(10000));
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process.exitCode(), 0);
+        };
+
+        runUntilEnded(0);
+        if (QTest::currentTestFailed() || !incidentRunning)
+            return;
+        {
+            talvorn::SqliteConnection db;
+            db.open(data + QStringLiteral("/talvorn.db"), false);
+            db.exec(
+                "INSERT INTO incidents (id, incidentNumber, keyword, address, priority, reporter, remarks, "
+                "status) VALUES ('i1', '1', 'B3 - Zimmerbrand', 'Hauptstraße 1', 'high', '', '', 'active')");
+        }
+        runUntilEnded(1);
     }
 };
 
