@@ -11,6 +11,7 @@
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/outlined_button.h"
 #include "ui/widgets/page_stack.h"
 
 #include <QHBoxLayout>
@@ -180,11 +181,7 @@ QWidget* AboutCard::createBody() {
         auto* button = new QPushButton(S(text), buttons);
         button->setObjectName(QString::fromLatin1(name));
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; padding: 8px 16px;"
-                           " color: %2; background: transparent; }"
-                           "QPushButton:focus { border: 2px solid %2; }")
-                .arg(theme.outline.name(), theme.primary.name()));
+        button->setStyleSheet(outlinedButtonStyle(theme));
         connect(button, &QPushButton::clicked, this, action);
         flow->addWidget(button);
     };

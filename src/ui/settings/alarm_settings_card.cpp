@@ -13,6 +13,7 @@
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/drop_down.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/outlined_button.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/switch_row.h"
 #include "ui/widgets/text_field.h"
@@ -91,15 +92,6 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     label->setFont(f);
     label->setWordWrap(true);
     return label;
-}
-
-// The card's secondary buttons: outlined in the theme's colours.
-QString outlinedStyle(const ThemeColors& theme) {
-    return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; padding: 8px 14px;"
-                          " color: %2; background: transparent; }"
-                          "QPushButton:focus { border: 2px solid %2; }"
-                          "QPushButton:disabled { color: %1; }")
-        .arg(theme.outline.name(), theme.primary.name());
 }
 
 QFrame* divider(QWidget* parent) {
@@ -302,7 +294,7 @@ QWidget* AlarmSettingsCard::buildSelfTestRow(QWidget* parent) {
     const auto button = [&](const char* text, const char* icon, const char* name) {
         auto* b = new QPushButton(MaterialIcon::icon(QString::fromLatin1(icon), theme.primary, 18), S(text),
                                   holder);
-        b->setStyleSheet(outlinedStyle(theme));
+        b->setStyleSheet(outlinedButtonStyle(theme));
         b->setObjectName(QString::fromLatin1(name));
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumHeight(36);
@@ -374,7 +366,7 @@ void AlarmSettingsCard::refresh() {
                                  ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                                   " border-radius: 6px; padding: 8px 14px; }")
                                        .arg(kRed.name())
-                                 : outlinedStyle(theme));
+                                 : outlinedButtonStyle(theme));
     m_connectBusy->setVisible(m_busy);
     m_connect->setEnabled(!m_busy);
 }

@@ -7,8 +7,10 @@
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "ui/settings/settings_writer.h"
+#include "ui/theme/app_themes.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/outlined_button.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/switch_row.h"
 #include "ui/widgets/text_field.h"
@@ -117,7 +119,15 @@ QWidget* HallDisplayCard::createBody() {
     row->setSpacing(12);
     auto* portColumn = new QVBoxLayout;
     auto* portLabel = new QLabel(S(kPort), body);
+    QFont labelFont = portLabel->font();
+    labelFont.setPixelSize(13);
+    portLabel->setFont(labelFont);
+    portLabel->setForegroundRole(QPalette::PlaceholderText);
     m_port = new QSpinBox(body);
+    // Shaped like the address field beside it; the arrow keys still step the number.
+    m_port->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_port->setMinimumHeight(38);
+    m_port->setFixedWidth(m_port->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 32);
     m_port->setObjectName(QStringLiteral("hallDisplayPort"));
     m_port->setRange(1024, 65535);
     m_port->setAccessibleName(S(kPort));

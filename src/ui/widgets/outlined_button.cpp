@@ -1,0 +1,15 @@
+#include "ui/widgets/outlined_button.h"
+
+#include "ui/theme/app_themes.h"
+
+namespace talvorn {
+
+QString outlinedButtonStyle(const ThemeColors& theme) {
+    return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; padding: 8px 14px;"
+                          " color: %2; background: transparent; }"
+                          "QPushButton:focus { border: 2px solid %2; }"
+                          "QPushButton:disabled { color: %1; }")
+        .arg(theme.outline.name(), theme.primary.name());
+}
+
+} // namespace talvorn

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace talvorn {
+
+struct ThemeColors;
+
+// The secondary buttons of the settings cards: a thin outline and the theme's
+// primary colour, transparent inside.
+QString outlinedButtonStyle(const ThemeColors& theme);
+
+} // namespace talvorn
