@@ -78,7 +78,9 @@ private Q_SLOTS:
         runTask(station.store().saveIncident(fire));
         const Unit hlf = makeUnit(QStringLiteral("Florian Wache 1/46-1"), QStringLiteral("HLF 20"));
         const Unit dlk = makeUnit(QStringLiteral("Florian Wache 1/33-1"), QStringLiteral("DLK 23/12"));
-        const Unit spare = makeUnit(QStringLiteral("Florian Wache 1/19-1"), QStringLiteral("KdoW"));
+        // As long as call signs get: it must still be read whole on the board.
+        const Unit spare =
+            makeUnit(QStringLiteral("Florian Velmsdorf-Nordstadt 1/19-1"), QStringLiteral("KdoW"));
         for (const Unit& u : {hlf, dlk, spare})
             runTask(station.store().saveUnit(u));
         runTask(station.store().assignAdditionalUnits({hlf.id, dlk.id}, fire.id));
@@ -89,6 +91,12 @@ private Q_SLOTS:
             browser.waitUntil(kPageText + QStringLiteral(".includes(") + js(spare.callsign) + ')', 20000));
         QTRY_COMPARE(hall->server().displayCount(), 1);
         QVERIFY(!browser.evaluate(kPageText + QStringLiteral(".includes('EINSATZALARM')")).toBool());
+        const QString cutCallsigns = QStringLiteral("Array.from(document.querySelectorAll('.unit .callsign'))"
+                                                    ".filter(function(e){return e.scrollWidth > "
+                                                    "e.clientWidth;}).map(function(e){return e.textContent;})"
+                                                    ".join(', ')");
+        QVERIFY(browser.waitUntil(QStringLiteral("document.fonts.status === 'loaded'"), 20000));
+        QTRY_COMPARE(browser.evaluate(cutCallsigns).toString(), QString());
 
         // The overview's launch: a sub-window asks the master to alarm.
         QSignalSpy fetched(&hall->server(), &HallDisplayServer::announcementFetched);

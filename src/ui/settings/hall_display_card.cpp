@@ -175,16 +175,20 @@ QWidget* HallDisplayCard::createBody() {
     m_link->setFont(mono);
     linkColumn->addWidget(m_link);
     auto* buttons = new QHBoxLayout;
-    m_copy = new QPushButton(
-        MaterialIcon::icon(QStringLiteral("content_copy"), palette().color(QPalette::ButtonText), 18),
-        S(kCopy), linkBox);
-    m_copy->setObjectName(QStringLiteral("hallDisplayCopy"));
-    m_renew =
-        new QPushButton(MaterialIcon::icon(QStringLiteral("key"), palette().color(QPalette::ButtonText), 18),
-                        S(kRenew), linkBox);
-    m_renew->setObjectName(QStringLiteral("hallDisplayRenew"));
-    buttons->addWidget(m_copy);
-    buttons->addWidget(m_renew);
+    buttons->setSpacing(10);
+    const ThemeColors theme = AppThemes::of(this);
+    const auto button = [&](const char* text, const char* icon, const char* name) {
+        auto* b = new QPushButton(MaterialIcon::icon(QString::fromLatin1(icon), theme.primary, 18), S(text),
+                                  linkBox);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setStyleSheet(outlinedButtonStyle(theme));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setMinimumHeight(36);
+        buttons->addWidget(b);
+        return b;
+    };
+    m_copy = button(kCopy, "content_copy", "hallDisplayCopy");
+    m_renew = button(kRenew, "key", "hallDisplayRenew");
     buttons->addStretch(1);
     linkColumn->addLayout(buttons);
     m_displays = new QLabel(linkBox);

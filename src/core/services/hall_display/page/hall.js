@@ -110,6 +110,26 @@
     incidents.textContent = "";
     state.incidents.forEach(function (i) { incidents.appendChild(incidentItem(i)); });
     $("no-incidents").hidden = state.incidents.length > 0;
+    fitWhole();
+  }
+
+  // Call signs of one brigade differ only at their end, so a cut one says
+  // nothing (nor does a cut keyword): shrink it first, down to two thirds, then wrap it to a second line.
+  function fitWhole() {
+    var signs = document.querySelectorAll(".unit .callsign, .incident-item .keyword");
+    for (var i = 0; i < signs.length; i++) {
+      var sign = signs[i];
+      sign.style.fontSize = "";
+      sign.classList.remove("wrapped");
+      var size = parseFloat(getComputedStyle(sign).fontSize);
+      var smallest = size * 2 / 3;
+      while (sign.scrollWidth > sign.clientWidth && size > smallest) {
+        size = Math.max(smallest, size - 1);
+        sign.style.fontSize = size + "px";
+      }
+      if (sign.scrollWidth > sign.clientWidth) sign.classList.add("wrapped");
+      sign.title = sign.textContent;
+    }
   }
 
   function updateDurations() {
@@ -219,11 +239,15 @@
 
   // ---- connection ----------------------------------------------------------
 
+  function lostText(seconds) {
+    return seconds < 60 ? seconds + " s" : Math.floor(seconds / 60) + ":" + pad(seconds % 60) + " min";
+  }
+
   function updateBand() {
     var band = $("band");
     band.hidden = lostSince === 0 || keyRefused;
     if (!band.hidden)
-      band.textContent = "Verbindung zur Leitstelle getrennt seit " + Math.floor((Date.now() - lostSince) / 1000) + " s";
+      band.textContent = "Verbindung zur Leitstelle getrennt seit " + lostText(Math.floor((Date.now() - lostSince) / 1000));
   }
 
   function onMessage(event) {
@@ -304,6 +328,9 @@
 
   $("sound").addEventListener("click", enableSound);
   $("fullscreen").addEventListener("click", toggleFullscreen);
+  window.addEventListener("resize", fitWhole);
+  // Measured again once the page's own font has arrived: the fallback is narrower.
+  if (document.fonts) document.fonts.addEventListener("loadingdone", fitWhole);
   try { if (sessionStorage.getItem(SOUND_FLAG) === "1" && audio) audio.resume(); } catch (e) { /* private mode */ }
   if (audio) audio.onstatechange = updateSoundButton;
   tick();
