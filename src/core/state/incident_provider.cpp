@@ -4,26 +4,20 @@
 #include "core/database/database_helper.h"
 #include "core/ipc/window_facility.h"
 #include "core/ipc/window_protocol.h"
-#include "core/json/json_object.h"
 #include "core/json/whole_number.h"
+#include "core/log/debug_line.h"
 #include "core/model/record_error.h"
-#include "core/services/report/incident_report_writer.h"
+#include "core/state/local_record_writer.h"
+#include "core/state/remote_record_writer.h"
 #include "core/state/snapshot_reader.h"
 
-#include <QDateTime>
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
-#include <stdexcept>
 
 namespace talvorn {
 
 namespace {
-void debugLine(const QString& line) {
-    qDebug().noquote() << line;
-}
-
 QJsonObject toJsonObject(const QMap<QString, QString>& map) {
     QJsonObject o;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
@@ -54,13 +48,15 @@ QJsonObject mapElement(const QJsonValue& v, QLatin1StringView key) {
 
 IncidentProvider::IncidentProvider(DatabaseHelper& database, IncidentReportWriter* reportWriter,
                                    QObject* parent)
-    : QObject(parent), m_isRemote(false), m_db(&database), m_reportWriter(reportWriter) {
+    : QObject(parent), m_isRemote(false), m_db(&database),
+      m_writer(std::make_unique<LocalRecordWriter>(database, *this, reportWriter)) {
     loadInitialData();
     m_dbSubscription = connect(m_db, &DatabaseHelper::changes, this, &IncidentProvider::loadInitialData);
 }
 
 IncidentProvider::IncidentProvider(const WindowPort& port, QObject* parent)
-    : QObject(parent), m_isRemote(true), m_port(&port) {}
+    : QObject(parent), m_isRemote(true), m_port(&port), m_writer(std::make_unique<RemoteRecordWriter>(port)) {
+}
 
 IncidentProvider::~IncidentProvider() {
     dispose();
@@ -168,143 +164,46 @@ QString IncidentProvider::settingText(const QJsonValue& value) {
     }
 }
 
-QCoro::Task<QJsonValue> IncidentProvider::sendToMaster(const QString& method, QJsonValue argument) {
-    co_return co_await m_port->invoke(WindowFacility::kMasterId, method, std::move(argument));
-}
-
-// Timeline ids are millisecond texts; two lines in the same millisecond take the
-// next free one so neither overwrites the other.
-QString IncidentProvider::nextTimelineId() {
-    qint64 id = std::max(QDateTime::currentMSecsSinceEpoch(), m_lastTimelineId + 1);
-    // One indexed look-up per candidate, not a pass over the whole log.
-    while (m_db->hasTimelineEntry(QString::number(id)))
-        ++id;
-    m_lastTimelineId = id;
-    return QString::number(id);
-}
-
-void IncidentProvider::addTimelineLine(const QString& incidentId, const QString& message) {
-    TimelineEntry e;
-    e.id = nextTimelineId();
-    e.incidentId = incidentId;
-    e.timestamp = QDateTime::currentDateTime();
-    e.message = message.trimmed();
-    m_db->saveTimelineEntry(e);
-}
-
-// ---- record operations ----------------------------------------------------
+// ---- changing operations: the writer of the window's mode carries them out --
 
 QCoro::Task<> IncidentProvider::saveUnit(Unit unit) {
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kSaveUnit, unit.toMap());
-        co_return;
-    }
-    m_db->saveUnit(unit);
-    loadInitialData();
+    co_await m_writer->saveUnit(std::move(unit));
 }
 
 QCoro::Task<> IncidentProvider::deleteUnit(QString id) {
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kDeleteUnit, id);
-        co_return;
-    }
-    m_db->deleteUnit(id);
-    loadInitialData();
+    co_await m_writer->deleteUnit(std::move(id));
 }
 
 QCoro::Task<> IncidentProvider::saveRadioChannel(RadioChannel channel) {
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kSaveRadioChannel, channel.toMap());
-        co_return;
-    }
-    m_db->saveRadioChannel(channel);
-    loadInitialData();
+    co_await m_writer->saveRadioChannel(std::move(channel));
 }
 
 QCoro::Task<> IncidentProvider::deleteRadioChannel(QString id) {
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kDeleteRadioChannel, id);
-        co_return;
-    }
-    m_db->deleteRadioChannel(id);
-    loadInitialData();
+    co_await m_writer->deleteRadioChannel(std::move(id));
 }
 
 QCoro::Task<> IncidentProvider::saveAlarmLoop(AlarmLoop loop) {
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kSaveAlarmLoop, loop.toMap());
-        co_return;
-    }
-    m_db->saveAlarmLoop(loop);
-    loadInitialData();
+    co_await m_writer->saveAlarmLoop(std::move(loop));
 }
 
 QCoro::Task<> IncidentProvider::deleteAlarmLoop(QString id) {
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kDeleteAlarmLoop, id);
-        co_return;
-    }
-    m_db->deleteAlarmLoop(id);
-    loadInitialData();
+    co_await m_writer->deleteAlarmLoop(std::move(id));
 }
 
 QCoro::Task<> IncidentProvider::saveSetting(QString key, QJsonValue value) {
-    if (m_isRemote) {
-        QJsonObject arg;
-        arg.insert(WindowKey::kKey, key);
-        arg.insert(WindowKey::kValue, value);
-        co_await sendToMaster(WindowMethod::kSaveSetting, arg);
-        co_return;
-    }
-    m_db->saveSetting(key, settingText(value));
-    loadInitialData();
+    co_await m_writer->saveSetting(std::move(key), std::move(value));
 }
 
 QCoro::Task<> IncidentProvider::saveIncident(Incident incident) {
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kSaveIncident, incident.toMap());
-        co_return;
-    }
-    m_db->saveIncident(incident);
-    loadInitialData();
+    co_await m_writer->saveIncident(std::move(incident));
 }
 
 QCoro::Task<> IncidentProvider::deleteIncident(QString id) {
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kDeleteIncident, id);
-        co_return;
-    }
-    if (m_activeIncident && m_activeIncident->id == id)
-        m_activeIncident.reset();
-    if (m_focusedIncidentId == id)
-        m_focusedIncidentId.reset();
-    m_db->deleteIncident(id);
-    loadInitialData();
+    co_await m_writer->deleteIncident(std::move(id));
 }
 
-// ---- lifecycle ------------------------------------------------------------
-
 QCoro::Task<> IncidentProvider::activateIncident(QString id) {
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kActivateIncident, jsonObject(WindowKey::kIncidentId, id));
-        co_return;
-    }
-    try {
-        const auto incident = findIncident(id);
-        if (!incident)
-            throw std::runtime_error("no incident with this id");
-        m_activeIncident = incident->copyWith({.status = IncidentStatus::Active});
-        m_db->inOneTransaction([&] {
-            m_db->saveIncident(*m_activeIncident);
-            addTimelineLine(id, QString::fromUtf8("Einsatz übernommen / gestartet."));
-        });
-        loadInitialData();
-    } catch (const StorageError&) {
-        throw;
-    } catch (const std::exception& e) {
-        debugLine(QString::fromUtf8("Could not activate incident with id %1: %2")
-                      .arg(id, QString::fromUtf8(e.what())));
-    }
+    co_await m_writer->activateIncident(std::move(id));
 }
 
 QCoro::Task<> IncidentProvider::assignAdditionalUnits(QStringList unitIds,
@@ -314,183 +213,34 @@ QCoro::Task<> IncidentProvider::assignAdditionalUnits(QStringList unitIds,
         target = m_activeIncident->id;
     if (!target)
         co_return;
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kAssignUnits,
-                              jsonObject(WindowKey::kIncidentId, *target, WindowKey::kUnitIds,
-                                         QJsonArray::fromStringList(unitIds)));
-        co_return;
-    }
-    // All units of a follow-up alarm are bound, or none.
-    m_db->inOneTransaction([&] {
-        for (const QString& unitId : unitIds) {
-            const auto unit = findUnit(unitId);
-            if (!unit) {
-                debugLine(QString::fromUtf8("Konnte Fahrzeug mit ID %1 für Zuweisung nicht finden: %2")
-                              .arg(unitId, QString::fromUtf8("no unit with this id")));
-                continue;
-            }
-            m_db->saveUnit(unit->copyWith({.assignedIncidentId = *target}));
-        }
-    });
-    loadInitialData();
+    co_await m_writer->assignUnits(*target, std::move(unitIds));
 }
 
 QCoro::Task<> IncidentProvider::unassignUnit(QString unitId) {
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kUnassignUnit, jsonObject(WindowKey::kUnitId, unitId));
-        co_return;
-    }
-    try {
-        const auto unit = findUnit(unitId);
-        if (!unit)
-            throw std::runtime_error("no unit with this id");
-        const std::optional<QString> incidentId = unit->assignedIncidentId;
-        m_db->inOneTransaction([&] {
-            m_db->saveUnit(
-                unit->copyWith({.currentStatus = FmsStatus::Status2ReadyStation, .clearAssignment = true}));
-            if (incidentId)
-                addTimelineLine(*incidentId,
-                                QString::fromUtf8("Fahrzeug aus Einsatz entlassen: ") + unit->callsign);
-        });
-        loadInitialData();
-    } catch (const StorageError&) {
-        throw;
-    } catch (const std::exception& e) {
-        debugLine(QString::fromUtf8("Could not unassign unit with id %1: %2")
-                      .arg(unitId, QString::fromUtf8(e.what())));
-    }
+    co_await m_writer->unassignUnit(std::move(unitId));
 }
 
 QCoro::Task<> IncidentProvider::updateUnitFmsStatus(QString unitId, FmsStatus status) {
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kUpdateUnitStatus,
-                              jsonObject(WindowKey::kUnitId, unitId, WindowKey::kStatusIndex, index(status)));
-        co_return;
-    }
-    const auto unit = findUnit(unitId);
-    if (!unit)
-        throw std::runtime_error("Fahrzeug mit ID " + unitId.toStdString() + " nicht gefunden");
-    std::optional<QString> target = unit->assignedIncidentId;
-    if (!target && m_activeIncident)
-        target = m_activeIncident->id;
-    m_db->inOneTransaction([&] {
-        m_db->saveUnit(unit->copyWith({.currentStatus = status}));
-        if (target)
-            addTimelineLine(*target, QString::fromUtf8("Statusänderung: ") + unit->callsign +
-                                         QString::fromUtf8(" ist jetzt Status ") + label(status));
-    });
-    loadInitialData();
+    co_await m_writer->updateUnitStatus(std::move(unitId), status);
 }
 
 QCoro::Task<> IncidentProvider::addManualLogEntry(QString message, std::optional<QString> remoteIncidentId) {
-    if (m_isRemote) {
-        // The window's own incident travels with the line, so the master files it
-        // there and not under whatever it activated last.
-        QJsonObject arg{{WindowKey::kMessage, message.trimmed()}};
-        std::optional<QString> target = remoteIncidentId;
-        if (!target && m_activeIncident)
-            target = m_activeIncident->id;
-        if (target)
-            arg.insert(WindowKey::kRemoteIncidentId, *target);
-        co_await sendToMaster(WindowMethod::kAddLogEntry, arg);
-        co_return;
-    }
     std::optional<QString> target = remoteIncidentId;
     if (!target && m_activeIncident)
         target = m_activeIncident->id;
-    if (!target)
-        co_return;
-    addTimelineLine(*target, message);
-    loadInitialData();
+    co_await m_writer->addLogEntry(std::move(target), std::move(message));
 }
 
 QCoro::Task<bool> IncidentProvider::closeActiveIncident() {
-    if (m_isRemote) {
-        QJsonValue arg;
-        if (m_activeIncident)
-            arg = jsonObject(WindowKey::kIncidentId, m_activeIncident->id);
-        const QJsonValue answer = co_await sendToMaster(WindowMethod::kCloseActiveIncident, arg);
-        co_return answer.isBool() ? answer.toBool() : false;
-    }
-    if (!m_activeIncident)
-        co_return false;
-    const Incident incident = *m_activeIncident;
-    const QList<Unit> bound = unitsOfIncident(incident.id);
-    for (const Unit& u : bound)
-        if (u.currentStatus != FmsStatus::Status1ReadyRadio &&
-            u.currentStatus != FmsStatus::Status2ReadyStation)
-            co_return false;
-
-    if (m_reportWriter) {
-        QList<ProtocolEntry> protocol;
-        for (const auto& e : m_db->getAllTimelineEntries())
-            if (e.incidentId == incident.id)
-                protocol.append({e.timestamp, QString::fromUtf8("Leitstelle"), e.message});
-        try {
-            co_await m_reportWriter->generateAndSaveReport(incident, protocol, getSettings(), bound);
-        } catch (...) {
-            debugLine(QString::fromUtf8("[INCIDENT PROVIDER] Fehler beim Erstellen des Einsatzberichts: %1")
-                          .arg(currentExceptionText()));
-            debugLine(QString::fromUtf8("IncidentProvider::closeActiveIncident"));
-        }
-    }
-
-    // The report was awaited: read the records again rather than trust the copies.
-    // The units' release and the closing are one change: after a crash either is
-    // all there or not at all.
-    const Incident current = findIncident(incident.id).value_or(incident);
-    m_db->inOneTransaction([&] {
-        for (const Unit& u : unitsOfIncident(incident.id))
-            m_db->saveUnit(u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation}));
-        m_db->saveIncident(
-            current.copyWith({.status = IncidentStatus::Closed, .assignedUnits = QList<Unit>{}}));
-    });
-    m_activeIncident.reset();
-    loadInitialData();
-    co_return true;
+    co_return co_await m_writer->closeIncident(m_activeIncident);
 }
 
 QCoro::Task<> IncidentProvider::reopenIncident(QString id) {
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kReopenIncident, id);
-        co_return;
-    }
-    try {
-        const auto incident = findIncident(id);
-        if (!incident)
-            throw std::runtime_error("no incident with this id");
-        m_db->saveIncident(incident->copyWith({.status = IncidentStatus::Dispatched}));
-        loadInitialData();
-    } catch (const StorageError&) {
-        throw;
-    } catch (const std::exception& e) {
-        debugLine(QString::fromUtf8("Could not reopen incident with id %1: %2")
-                      .arg(id, QString::fromUtf8(e.what())));
-    }
+    co_await m_writer->reopenIncident(std::move(id));
 }
 
 QCoro::Task<> IncidentProvider::reactivateIncident(QString id) {
-    if (m_isRemote) {
-        co_await sendToMaster(WindowMethod::kReactivateIncident, id);
-        co_return;
-    }
-    try {
-        const auto incident = findIncident(id);
-        if (!incident)
-            throw std::runtime_error("no incident with this id");
-        m_db->inOneTransaction([&] {
-            m_db->clearTimelineForIncident(id);
-            m_db->saveIncident(incident->copyWith({.status = IncidentStatus::Dispatched}));
-            addTimelineLine(
-                id, QString::fromUtf8("Einsatz für Wiederverwendung reaktiviert (Zurück in Vorbereitung)."));
-        });
-        loadInitialData();
-    } catch (const StorageError&) {
-        throw;
-    } catch (const std::exception& e) {
-        debugLine(QString::fromUtf8("[Provider] Fehler beim Reaktivieren des Einsatzes: %1")
-                      .arg(QString::fromUtf8(e.what())));
-    }
+    co_await m_writer->reactivateIncident(std::move(id));
 }
 
 // ---- remote mirror --------------------------------------------------------
@@ -561,7 +311,8 @@ QCoro::Task<> IncidentProvider::rehydrateState() {
     if (!m_isRemote)
         co_return;
     try {
-        const QJsonValue answer = co_await sendToMaster(WindowMethod::kGetState, QJsonValue());
+        const QJsonValue answer =
+            co_await m_port->invoke(WindowFacility::kMasterId, WindowMethod::kGetState.toString());
         if (answer.isObject())
             updateRemoteData(answer.toObject());
     } catch (...) {

@@ -11,12 +11,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace talvorn {
 
 class DatabaseHelper;
 class IncidentReportWriter;
+class RecordWriter;
 struct StateSnapshot;
 class WindowPort;
 
@@ -46,7 +48,6 @@ public:
     std::optional<Unit> findUnit(const QString& id) const;
     QList<Unit> unitsOfIncident(const QString& incidentId) const;
 
-    void setReportWriter(IncidentReportWriter* writer) { m_reportWriter = writer; }
     void dispose();
 
     // Changing operations (remote mode: one message to the master each).
@@ -91,16 +92,16 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The master's writer changes the selection (activate, close, delete).
+    friend class LocalRecordWriter;
+
     void scheduleNotify();
     void applyRemoteSnapshot(StateSnapshot read);
-    QCoro::Task<QJsonValue> sendToMaster(const QString& method, QJsonValue argument);
-    QString nextTimelineId();
-    void addTimelineLine(const QString& incidentId, const QString& message);
 
     bool m_isRemote;
     DatabaseHelper* m_db = nullptr;
-    IncidentReportWriter* m_reportWriter = nullptr;
     const WindowPort* m_port = nullptr;
+    std::unique_ptr<RecordWriter> m_writer;
 
     QList<Incident> m_incidents;
     QList<Unit> m_units;
@@ -111,7 +112,6 @@ private:
     std::optional<QString> m_focusedIncidentId;
     bool m_formIsolation = false;
     bool m_notifyPending = false;
-    qint64 m_lastTimelineId = 0;
     QMetaObject::Connection m_dbSubscription;
 };
 

@@ -1,0 +1,11 @@
+#include "core/log/debug_line.h"
+
+#include <QDebug>
+
+namespace talvorn {
+
+void debugLine(const QString& line) {
+    qDebug().noquote() << line;
+}
+
+} // namespace talvorn

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace talvorn {
+
+// One line of debug output, without the quotes qDebug puts around a string.
+void debugLine(const QString& line);
+
+} // namespace talvorn

@@ -1,0 +1,259 @@
+#include "core/state/local_record_writer.h"
+
+#include "core/async/detached.h"
+#include "core/database/database_helper.h"
+#include "core/log/debug_line.h"
+#include "core/model/record_error.h"
+#include "core/services/report/incident_report_writer.h"
+#include "core/state/incident_provider.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <stdexcept>
+
+namespace talvorn {
+
+namespace {
+// A storage failure goes to the caller; any other (a record that is gone)
+// becomes a debug line after `failure`.
+template <typename Change> void orDebugLine(const QString& failure, Change&& change) {
+    try {
+        change();
+    } catch (const StorageError&) {
+        throw;
+    } catch (const std::exception& e) {
+        debugLine(failure + QString::fromUtf8(e.what()));
+    }
+}
+} // namespace
+
+LocalRecordWriter::LocalRecordWriter(DatabaseHelper& database, IncidentProvider& store,
+                                     IncidentReportWriter* reportWriter)
+    : m_db(database), m_store(store), m_reportWriter(reportWriter) {}
+
+Incident LocalRecordWriter::requireIncident(const QString& id) const {
+    const auto incident = m_store.findIncident(id);
+    if (!incident)
+        throw std::runtime_error("no incident with this id");
+    return *incident;
+}
+
+// Timeline ids are millisecond texts; two lines in the same millisecond take the
+// next free one so neither overwrites the other.
+QString LocalRecordWriter::nextTimelineId() {
+    qint64 id = std::max(QDateTime::currentMSecsSinceEpoch(), m_lastTimelineId + 1);
+    // One indexed look-up per candidate, not a pass over the whole log.
+    while (m_db.hasTimelineEntry(QString::number(id)))
+        ++id;
+    m_lastTimelineId = id;
+    return QString::number(id);
+}
+
+void LocalRecordWriter::addTimelineLine(const QString& incidentId, const QString& message) {
+    TimelineEntry e;
+    e.id = nextTimelineId();
+    e.incidentId = incidentId;
+    e.timestamp = QDateTime::currentDateTime();
+    e.message = message.trimmed();
+    m_db.saveTimelineEntry(e);
+}
+
+// ---- master data ----------------------------------------------------------
+
+QCoro::Task<> LocalRecordWriter::saveUnit(Unit unit) {
+    m_db.saveUnit(unit);
+    m_store.loadInitialData();
+    co_return;
+}
+
+QCoro::Task<> LocalRecordWriter::deleteUnit(QString id) {
+    m_db.deleteUnit(id);
+    m_store.loadInitialData();
+    co_return;
+}
+
+QCoro::Task<> LocalRecordWriter::saveRadioChannel(RadioChannel channel) {
+    m_db.saveRadioChannel(channel);
+    m_store.loadInitialData();
+    co_return;
+}
+
+QCoro::Task<> LocalRecordWriter::deleteRadioChannel(QString id) {
+    m_db.deleteRadioChannel(id);
+    m_store.loadInitialData();
+    co_return;
+}
+
+QCoro::Task<> LocalRecordWriter::saveAlarmLoop(AlarmLoop loop) {
+    m_db.saveAlarmLoop(loop);
+    m_store.loadInitialData();
+    co_return;
+}
+
+QCoro::Task<> LocalRecordWriter::deleteAlarmLoop(QString id) {
+    m_db.deleteAlarmLoop(id);
+    m_store.loadInitialData();
+    co_return;
+}
+
+QCoro::Task<> LocalRecordWriter::saveSetting(QString key, QJsonValue value) {
+    m_db.saveSetting(key, IncidentProvider::settingText(value));
+    m_store.loadInitialData();
+    co_return;
+}
+
+QCoro::Task<> LocalRecordWriter::saveIncident(Incident incident) {
+    m_db.saveIncident(incident);
+    m_store.loadInitialData();
+    co_return;
+}
+
+QCoro::Task<> LocalRecordWriter::deleteIncident(QString id) {
+    if (m_store.m_activeIncident && m_store.m_activeIncident->id == id)
+        m_store.m_activeIncident.reset();
+    if (m_store.m_focusedIncidentId == id)
+        m_store.m_focusedIncidentId.reset();
+    m_db.deleteIncident(id);
+    m_store.loadInitialData();
+    co_return;
+}
+
+// ---- incident lifecycle ---------------------------------------------------
+
+QCoro::Task<> LocalRecordWriter::activateIncident(QString id) {
+    orDebugLine(QString::fromUtf8("Could not activate incident with id %1: ").arg(id), [&] {
+        m_store.m_activeIncident = requireIncident(id).copyWith({.status = IncidentStatus::Active});
+        m_db.inOneTransaction([&] {
+            m_db.saveIncident(*m_store.m_activeIncident);
+            addTimelineLine(id, QString::fromUtf8("Einsatz übernommen / gestartet."));
+        });
+        m_store.loadInitialData();
+    });
+    co_return;
+}
+
+QCoro::Task<> LocalRecordWriter::assignUnits(QString incidentId, QStringList unitIds) {
+    // All units of a follow-up alarm are bound, or none.
+    m_db.inOneTransaction([&] {
+        for (const QString& unitId : unitIds) {
+            const auto unit = m_store.findUnit(unitId);
+            if (!unit) {
+                debugLine(QString::fromUtf8("Konnte Fahrzeug mit ID %1 für Zuweisung nicht finden: %2")
+                              .arg(unitId, QString::fromUtf8("no unit with this id")));
+                continue;
+            }
+            m_db.saveUnit(unit->copyWith({.assignedIncidentId = incidentId}));
+        }
+    });
+    m_store.loadInitialData();
+    co_return;
+}
+
+QCoro::Task<> LocalRecordWriter::unassignUnit(QString unitId) {
+    orDebugLine(QString::fromUtf8("Could not unassign unit with id %1: ").arg(unitId), [&] {
+        const auto unit = m_store.findUnit(unitId);
+        if (!unit)
+            throw std::runtime_error("no unit with this id");
+        const std::optional<QString> incidentId = unit->assignedIncidentId;
+        m_db.inOneTransaction([&] {
+            m_db.saveUnit(
+                unit->copyWith({.currentStatus = FmsStatus::Status2ReadyStation, .clearAssignment = true}));
+            if (incidentId)
+                addTimelineLine(*incidentId,
+                                QString::fromUtf8("Fahrzeug aus Einsatz entlassen: ") + unit->callsign);
+        });
+        m_store.loadInitialData();
+    });
+    co_return;
+}
+
+QCoro::Task<> LocalRecordWriter::updateUnitStatus(QString unitId, FmsStatus status) {
+    const auto unit = m_store.findUnit(unitId);
+    if (!unit)
+        throw std::runtime_error("Fahrzeug mit ID " + unitId.toStdString() + " nicht gefunden");
+    std::optional<QString> target = unit->assignedIncidentId;
+    if (!target && m_store.activeIncident())
+        target = m_store.activeIncident()->id;
+    m_db.inOneTransaction([&] {
+        m_db.saveUnit(unit->copyWith({.currentStatus = status}));
+        if (target)
+            addTimelineLine(*target, QString::fromUtf8("Statusänderung: ") + unit->callsign +
+                                         QString::fromUtf8(" ist jetzt Status ") + label(status));
+    });
+    m_store.loadInitialData();
+    co_return;
+}
+
+QCoro::Task<> LocalRecordWriter::addLogEntry(std::optional<QString> incidentId, QString message) {
+    if (!incidentId)
+        co_return;
+    addTimelineLine(*incidentId, message);
+    m_store.loadInitialData();
+}
+
+QCoro::Task<> LocalRecordWriter::writeReport(const Incident& incident, const QList<Unit>& bound) {
+    if (!m_reportWriter)
+        co_return;
+    QList<ProtocolEntry> protocol;
+    for (const auto& e : m_db.getAllTimelineEntries())
+        if (e.incidentId == incident.id)
+            protocol.append({e.timestamp, QString::fromUtf8("Leitstelle"), e.message});
+    try {
+        co_await m_reportWriter->generateAndSaveReport(incident, protocol, m_store.getSettings(), bound);
+    } catch (...) {
+        debugLine(QString::fromUtf8("[INCIDENT PROVIDER] Fehler beim Erstellen des Einsatzberichts: %1")
+                      .arg(currentExceptionText()));
+        debugLine(QString::fromUtf8("IncidentProvider::closeActiveIncident"));
+    }
+}
+
+QCoro::Task<bool> LocalRecordWriter::closeIncident(std::optional<Incident> active) {
+    if (!active)
+        co_return false;
+    const Incident incident = *active;
+    const QList<Unit> bound = m_store.unitsOfIncident(incident.id);
+    for (const Unit& u : bound)
+        if (u.currentStatus != FmsStatus::Status1ReadyRadio &&
+            u.currentStatus != FmsStatus::Status2ReadyStation)
+            co_return false;
+
+    co_await writeReport(incident, bound);
+
+    // The report was awaited: read the records again rather than trust the copies.
+    // The units' release and the closing are one change: after a crash either is
+    // all there or not at all.
+    const Incident current = m_store.findIncident(incident.id).value_or(incident);
+    m_db.inOneTransaction([&] {
+        for (const Unit& u : m_store.unitsOfIncident(incident.id))
+            m_db.saveUnit(u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation}));
+        m_db.saveIncident(
+            current.copyWith({.status = IncidentStatus::Closed, .assignedUnits = QList<Unit>{}}));
+    });
+    m_store.m_activeIncident.reset();
+    m_store.loadInitialData();
+    co_return true;
+}
+
+QCoro::Task<> LocalRecordWriter::reopenIncident(QString id) {
+    orDebugLine(QString::fromUtf8("Could not reopen incident with id %1: ").arg(id), [&] {
+        m_db.saveIncident(requireIncident(id).copyWith({.status = IncidentStatus::Dispatched}));
+        m_store.loadInitialData();
+    });
+    co_return;
+}
+
+QCoro::Task<> LocalRecordWriter::reactivateIncident(QString id) {
+    orDebugLine(QString::fromUtf8("[Provider] Fehler beim Reaktivieren des Einsatzes: "), [&] {
+        const Incident incident = requireIncident(id);
+        m_db.inOneTransaction([&] {
+            m_db.clearTimelineForIncident(id);
+            m_db.saveIncident(incident.copyWith({.status = IncidentStatus::Dispatched}));
+            addTimelineLine(
+                id, QString::fromUtf8("Einsatz für Wiederverwendung reaktiviert (Zurück in Vorbereitung)."));
+        });
+        m_store.loadInitialData();
+    });
+    co_return;
+}
+
+} // namespace talvorn
