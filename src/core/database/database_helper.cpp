@@ -1,6 +1,8 @@
 #include "core/database/database_helper.h"
 
 #include "core/database/database_opener.h"
+#include "core/database/exercise_plan_table.h"
+#include "core/database/status_history_table.h"
 #include "core/model/date_time.h"
 #include "core/model/record_error.h"
 #include "core/platform/app_paths.h"
@@ -598,6 +600,28 @@ void DatabaseHelper::saveSetting(const QString& key, const QString& value) {
             .bind(2, value)
             .run();
     });
+}
+
+// ---- exercise plan and status history ---------------------------------------
+
+QList<PlannedAlarm> DatabaseHelper::readExercisePlan() {
+    return m_conn.isOpen() ? ExercisePlanTable::readAll(m_conn) : QList<PlannedAlarm>{};
+}
+
+QList<StatusChange> DatabaseHelper::readStatusHistory(QDate day) {
+    return m_conn.isOpen() ? StatusHistoryTable::readDay(m_conn, day) : QList<StatusChange>{};
+}
+
+void DatabaseHelper::savePlannedAlarm(const PlannedAlarm& alarm) {
+    write([&] { ExercisePlanTable::save(m_conn, alarm); });
+}
+
+void DatabaseHelper::removePlannedAlarm(const QString& incidentId) {
+    write([&] { ExercisePlanTable::remove(m_conn, incidentId); });
+}
+
+void DatabaseHelper::recordStatusChange(const StatusChange& change) {
+    write([&] { StatusHistoryTable::append(m_conn, change); });
 }
 
 } // namespace talvorn

@@ -5,7 +5,9 @@
 #include "core/database/sqlite_connection.h"
 #include "core/model/alarm_loop.h"
 #include "core/model/incident.h"
+#include "core/model/planned_alarm.h"
 #include "core/model/radio_channel.h"
+#include "core/model/status_change.h"
 #include "core/model/timeline_entry.h"
 #include "core/model/unit.h"
 
@@ -80,6 +82,16 @@ public:
     // Several writes as one transaction: all of them reach the file or none,
     // with one cache rebuild at the end. Writes inside rebuild nothing.
     void inOneTransaction(const std::function<void()>& writes);
+
+    // The exercise plan and the status history, read from the file (both are
+    // small for a day) rather than cached; empty while closed.
+    QList<PlannedAlarm> readExercisePlan();
+    QList<StatusChange> readStatusHistory(QDate day);
+    // Writes like the ones above; a status change inside inOneTransaction
+    // belongs to the write that made it.
+    void savePlannedAlarm(const PlannedAlarm& alarm);
+    void removePlannedAlarm(const QString& incidentId);
+    void recordStatusChange(const StatusChange& change);
 
     // Full reread of all six tables; public for benchmarks.
     void updateAllCaches();

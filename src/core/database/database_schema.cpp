@@ -11,6 +11,18 @@ namespace {
 void debugLine(const QString& line) {
     qDebug().noquote() << line;
 }
+
+// Version 3: the exercise plan and the status history, each in a table of its
+// own; no earlier table changes.
+void createVersion3Tables(SqliteConnection& c) {
+    c.exec("CREATE TABLE IF NOT EXISTS exercise_plan ("
+           "incidentId TEXT PRIMARY KEY REFERENCES incidents (id) ON DELETE CASCADE, "
+           "plannedAt TEXT NOT NULL)");
+    c.exec("CREATE TABLE IF NOT EXISTS status_history ("
+           "id INTEGER PRIMARY KEY AUTOINCREMENT, changedAt TEXT NOT NULL, incidentId TEXT, unitId TEXT, "
+           "status TEXT NOT NULL)");
+    c.exec("CREATE INDEX IF NOT EXISTS status_history_by_time ON status_history (changedAt)");
+}
 } // namespace
 
 void create(SqliteConnection& c) {
@@ -31,6 +43,7 @@ void create(SqliteConnection& c) {
     c.exec("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
     c.exec("CREATE TABLE alarm_loops (id TEXT PRIMARY KEY, name TEXT NOT NULL, remarks TEXT NOT NULL, "
            "targetUnitIds TEXT NOT NULL)");
+    createVersion3Tables(c);
     debugLine(QStringLiteral("[Database] Relationales Datenbankschema erfolgreich generiert."));
 }
 
@@ -51,6 +64,10 @@ void upgrade(SqliteConnection& c, int fromVersion) {
                           .arg(QString::fromUtf8(e.what())));
         }
     }
+    // Unlike the weather columns, a failure here ends the opening: the file
+    // stays at its version and nothing of the step remains.
+    if (fromVersion < 3)
+        createVersion3Tables(c);
 }
 
 bool hasOurTables(SqliteConnection& c) {

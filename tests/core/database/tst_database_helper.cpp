@@ -175,10 +175,11 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(db.filePath()).isFile());
 
         SqliteConnection& c = db.database();
-        QCOMPARE(c.scalarInt("PRAGMA user_version"), 2);
-        QCOMPARE(rawColumn(c, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
+        QCOMPARE(c.scalarInt("PRAGMA user_version"), 3);
+        QCOMPARE(rawColumn(c, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                              "'sqlite_%' ORDER BY rowid"),
                  QStringList({"units", "incidents", "timeline_entries", "radio_channels", "settings",
-                              "alarm_loops"}));
+                              "alarm_loops", "exercise_plan", "status_history"}));
         const auto columns = [&](const char* sql) { return rawColumn(c, sql); };
         QCOMPARE(columns("SELECT name FROM pragma_table_info('units')"),
                  QStringList({"id", "callsign", "vehicleType", "currentStatus", "statusTimestamp",
@@ -328,12 +329,12 @@ private Q_SLOTS:
         writeVersion1File(path, withWeather);
 
         QTest::ignoreMessage(QtDebugMsg,
-                             "[Database] Upgrade-Handler ausgelöst. Altwersion: 1, Neuversion: 2");
+                             "[Database] Upgrade-Handler ausgelöst. Altwersion: 1, Neuversion: 3");
         QTest::ignoreMessage(QtDebugMsg,
                              QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(debugLine)));
         DatabaseHelper& db = openFresh();
         SqliteConnection& c = db.database();
-        QCOMPARE(c.scalarInt("PRAGMA user_version"), 2);
+        QCOMPARE(c.scalarInt("PRAGMA user_version"), 3);
         QCOMPARE(rawColumn(c, "SELECT name FROM pragma_table_info('incidents') WHERE name LIKE 'weather%'"),
                  QStringList({"weatherTemp", "weatherWindSpeed", "weatherWindDir", "weatherCondition"}));
         const auto old = findIncident(db, QStringLiteral("old"));
@@ -347,6 +348,104 @@ private Q_SLOTS:
         changed.weatherTemp = 21.0;
         db.saveIncident(changed);
         QCOMPARE(findIncident(db, QStringLiteral("old"))->weatherTemp, std::optional<double>(21.0));
+    }
+
+    // A file written by the previous program version keeps every row of its six
+    // tables; the plan and the status history join it empty.
+    void upgradesVersion2FileOfThePreviousProgram() {
+        const QString path = m_docs->dataRoot() + QStringLiteral("/talvorn.db");
+        QVERIFY(QDir().mkpath(m_docs->dataRoot()));
+        QVERIFY(QFile::copy(qEnvironmentVariable("TALVORN_SOURCE_DIR") +
+                                QStringLiteral("/tests/core/database/fixtures/talvorn_v2.db"),
+                            path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        const char* const tables[] = {"units",          "incidents", "timeline_entries",
+                                      "radio_channels", "settings",  "alarm_loops"};
+        const auto dump = [&](SqliteConnection& c) {
+            QStringList rows;
+            for (const char* table : tables) {
+                const QByteArray sql = QByteArray("SELECT * FROM ") + table + " ORDER BY rowid";
+                auto st = c.prepare(sql.constData());
+                while (st.step()) {
+                    QStringList cells{QString::fromLatin1(table)};
+                    for (int col = 0; col < st.columnCount(); ++col)
+                        cells << st.text(col);
+                    rows << cells.join(QLatin1Char('|'));
+                }
+            }
+            return rows;
+        };
+        QStringList before;
+        {
+            SqliteConnection c;
+            c.open(path, false, SqliteConnection::Access::ReadOnly);
+            QCOMPARE(c.scalarInt("PRAGMA user_version"), 2);
+            before = dump(c);
+        }
+        QCOMPARE(before.size(), 11);
+
+        QTest::ignoreMessage(QtDebugMsg,
+                             "[Database] Upgrade-Handler ausgelöst. Altwersion: 2, Neuversion: 3");
+        DatabaseHelper& db = openFresh();
+        SqliteConnection& c = db.database();
+        QCOMPARE(c.scalarInt("PRAGMA user_version"), 3);
+        QCOMPARE(dump(c), before);
+        QCOMPARE(c.scalarInt("SELECT count(*) FROM exercise_plan"), 0);
+        QCOMPARE(c.scalarInt("SELECT count(*) FROM status_history"), 0);
+        QCOMPARE(db.getAllUnits().size(), 3);
+        const auto active = findIncident(db, QStringLiteral("i0000001-bbbb-4bbb-8bbb-000000000001"));
+        QVERIFY(active);
+        QCOMPARE(active->keyword, QStringLiteral("B3 – Zimmerbrand"));
+        QCOMPARE(active->timeline.size(), 2);
+        QCOMPARE(active->assignedUnits.size(), 1);
+
+        // The new tables take rows at once, and a second opening steps nothing.
+        db.savePlannedAlarm({active->id, at(10, 15)});
+        QCOMPARE(db.readExercisePlan().size(), 1);
+        m_db.reset();
+        DatabaseHelper& again = openFresh();
+        QCOMPARE(again.readExercisePlan().size(), 1);
+    }
+
+    void exercisePlanAndStatusHistory() {
+        DatabaseHelper& db = openFresh();
+        db.saveIncident(incident(QStringLiteral("a")));
+        db.saveIncident(incident(QStringLiteral("b")));
+        db.savePlannedAlarm({QStringLiteral("b"), at(11, 0, 42, 5)});
+        db.savePlannedAlarm({QStringLiteral("a"), at(10, 30)});
+        db.savePlannedAlarm({QStringLiteral("a"), at(10, 45)}); // moved
+        QCOMPARE(db.readExercisePlan(),
+                 (QList<PlannedAlarm>{{QStringLiteral("a"), at(10, 45)}, {QStringLiteral("b"), at(11, 0)}}));
+        db.removePlannedAlarm(QStringLiteral("b"));
+        QCOMPARE(db.readExercisePlan().size(), 1);
+        db.deleteIncident(QStringLiteral("a"));
+        QVERIFY(db.readExercisePlan().isEmpty());
+        try {
+            db.savePlannedAlarm({QStringLiteral("gibt-es-nicht"), at(12, 0)});
+            QFAIL("a plan row for no incident was written");
+        } catch (const DatabaseError&) {
+        }
+
+        const QDate day = at(0, 0).date();
+        const QDateTime lastMinute(day.addDays(-1), QTime(23, 59, 59, 999));
+        const QDateTime midnight(day, QTime(0, 0));
+        const QDateTime endOfDay(day, QTime(23, 59, 59, 999));
+        db.inOneTransaction([&] {
+            db.recordStatusChange(
+                StatusChange::ofUnit(lastMinute, QStringLiteral("u1"), FmsStatus::Status3Assigned, {}));
+            db.recordStatusChange(StatusChange::ofUnit(midnight, QStringLiteral("u1"),
+                                                       FmsStatus::Status4OnScene, QStringLiteral("x")));
+            db.recordStatusChange(
+                StatusChange::ofIncident(endOfDay, QStringLiteral("x"), IncidentStatus::Closed));
+            db.recordStatusChange(StatusChange::ofUnit(endOfDay.addMSecs(1), QStringLiteral("u1"),
+                                                       FmsStatus::Status2ReadyStation, {}));
+        });
+        const QList<StatusChange> read = db.readStatusHistory(day);
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read[0], StatusChange::ofUnit(midnight, QStringLiteral("u1"), FmsStatus::Status4OnScene,
+                                               QStringLiteral("x")));
+        QCOMPARE(read[1].incidentStatus(), std::optional(IncidentStatus::Closed));
+        QVERIFY(!read[1].unitId);
     }
 
     // Rows written by hand that the readers must cope with.
@@ -687,7 +786,7 @@ private Q_SLOTS:
                                                           QFile::ExeGroup | QFile::ReadOther |
                                                           QFile::ExeOther));
             if (kind == QLatin1String("newer"))
-                rawExec(path, "PRAGMA user_version = 3");
+                rawExec(path, "PRAGMA user_version = 4");
             if (kind == QLatin1String("truncated")) {
                 QFile f(path);
                 QVERIFY(f.resize(f.size() / 2));
@@ -719,7 +818,7 @@ private Q_SLOTS:
         QCOMPARE(db.openFailure()->cause, cause);
         QCOMPARE(db.openFailure()->path, path);
         if (cause == DatabaseOpenFailure::Cause::Newer)
-            QCOMPARE(db.openFailure()->fileVersion, 3);
+            QCOMPARE(db.openFailure()->fileVersion, 4);
         QVERIFY(db.getAllUnits().isEmpty());
         try {
             db.saveUnit(unit("b"));

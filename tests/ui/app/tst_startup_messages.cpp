@@ -126,7 +126,7 @@ private Q_SLOTS:
             SqliteConnection c;
             c.open(path);
             c.exec("PRAGMA journal_mode=DELETE");
-            c.exec("PRAGMA user_version = 3");
+            c.exec("PRAGMA user_version = 4");
         }
         const QByteArray before = fileBytes(path);
         MasterStart master(docs.path());

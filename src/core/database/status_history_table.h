@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/model/status_change.h"
+
+#include <QDate>
+#include <QList>
+
+namespace talvorn {
+
+class SqliteConnection;
+
+// The status history: appended to, never changed.
+namespace StatusHistoryTable {
+void append(SqliteConnection& connection, const StatusChange& change);
+// The changes of one local calendar day, in the order they were recorded.
+QList<StatusChange> readDay(SqliteConnection& connection, QDate day);
+} // namespace StatusHistoryTable
+
+} // namespace talvorn
