@@ -33,6 +33,8 @@ int PageFlow::paginate() {
     startPage();
     for (qsizetype i = 0; i < m_blocks.size(); ++i) {
         const FlowBlock& block = m_blocks[i];
+        if (block.pageBreakBefore && !m_fresh)
+            startPage();
         if (!m_fresh)
             m_y += block.spaceBefore;
         qreal need = minimumStart(block);

@@ -31,6 +31,7 @@ struct FlowBlock {
     std::optional<FlowBox> box;
     bool keepTogether = false;
     bool keepWithNext = false; // a heading stays with the start of the next block
+    bool pageBreakBefore = false;
 };
 
 // Breaks blocks into pages, slice by slice. Measures in points.

@@ -1,5 +1,6 @@
 #include "core/services/report/incident_report_document.h"
 
+#include "core/services/documents/document_parts.h"
 #include "core/services/documents/document_style.h"
 #include "core/services/documents/document_text.h"
 #include "core/services/documents/page_flow.h"
@@ -13,6 +14,8 @@ namespace talvorn {
 namespace {
 
 using namespace DocumentStyle;
+using DocumentParts::Column;
+using DocumentParts::textSlice;
 using DocumentText::cleanText;
 
 // Column widths of the unit table (shares) and of the log table (points; the
@@ -23,11 +26,6 @@ constexpr qreal kLogSenderWidth = 110;
 // The log is the longest part of a report: its rows sit a little tighter.
 constexpr qreal kLogPadding = 4;
 
-struct Column {
-    qreal width;
-    QString text;
-};
-
 class ReportBuilder {
 public:
     ReportBuilder(const IncidentReportContent& c, const DocumentFonts& f)
@@ -36,17 +34,15 @@ public:
     QByteArray build();
 
 private:
-    qreal headHeight() const { return m_canvas.lineHeight(m_f.regular(8)) + 4 + 0.5 + 12; }
-    qreal footHeight() const { return 12 + 0.5 + 4 + m_canvas.lineHeight(m_f.regular(8)); }
-    void paintPageHead(int page, int pages);
-    void paintPageFoot(int page, int pages);
-
     FlowBlock headRow();
-    FlowBlock rule(qreal spaceBefore, qreal thickness);
-    FlowBlock heading(const QString& text, qreal size, qreal spaceBefore);
+    FlowBlock heading(const QString& text, qreal size, qreal spaceBefore) {
+        return DocumentParts::heading(m_canvas, m_f.bold(size), text, spaceBefore);
+    }
     FlowBlock incidentData();
     FlowSlice tableRow(const QList<Column>& cells, const QFont& font, const QColor& lines, bool header,
-                       qreal padding = kCellPadding);
+                       qreal padding = kCellPadding) {
+        return DocumentParts::tableRow(m_canvas, cells, font, lines, header, padding);
+    }
     FlowBlock unitTable();
     FlowBlock logTable();
     FlowBlock emptyLog();
@@ -58,57 +54,12 @@ private:
     PdfCanvas m_canvas;
 };
 
-FlowSlice textSlice(const TextBlock& text, qreal spaceBefore = 0, const QColor& color = Qt::black) {
-    return {spaceBefore + text.height(), [text, spaceBefore, color](PdfCanvas& c, QPointF at) {
-                c.drawText(text, at + QPointF(0, spaceBefore), color);
-            }};
-}
-
 FlowBlock ReportBuilder::headRow() {
-    const QString number = QStringLiteral("Einsatz-Nr: ") + m_c.incidentNumber;
-    const QString created = QStringLiteral("Erstellt am: ") + DocumentText::dateTimeText(m_c.createdAt);
-    const qreal natural =
-        std::max(m_canvas.textWidth(number, m_f.bold(14)), m_canvas.textWidth(created, m_f.regular(9)));
-    const qreal rightWidth = std::min(natural + 1, kWidth / 2);
-    const qreal leftWidth = kWidth - rightWidth - 12;
-
-    const TextBlock org = m_canvas.layoutText(m_c.orgName, m_f.bold(14), leftWidth);
-    const TextBlock title = m_canvas.layoutText(m_c.headerTitle, m_f.regular(10), leftWidth);
-    const TextBlock heading =
-        m_canvas.layoutText(QStringLiteral("OFFIZIELLER EINSATZBERICHT"), m_f.bold(20), leftWidth);
-    const TextBlock numberBlock = m_canvas.layoutText(number, m_f.bold(14), rightWidth, Qt::AlignRight);
-    const TextBlock createdBlock = m_canvas.layoutText(created, m_f.regular(9), rightWidth, Qt::AlignRight);
-    const qreal left = org.height() + title.height() + 4 + heading.height();
-    const qreal right = numberBlock.height() + 2 + createdBlock.height();
-
-    FlowBlock block;
-    block.keepTogether = true;
-    block.slices.append({std::max(left, right), [=](PdfCanvas& c, QPointF at) {
-                             c.drawText(org, at, kGrey42);
-                             c.drawText(title, at + QPointF(0, org.height()), kGrey61);
-                             c.drawText(heading, at + QPointF(0, org.height() + title.height() + 4));
-                             const QPointF r = at + QPointF(kWidth - rightWidth, 0);
-                             c.drawText(numberBlock, r);
-                             c.drawText(createdBlock, r + QPointF(0, numberBlock.height() + 2));
-                         }});
-    return block;
-}
-
-FlowBlock ReportBuilder::rule(qreal spaceBefore, qreal thickness) {
-    FlowBlock block;
-    block.spaceBefore = spaceBefore;
-    block.slices.append({16, [thickness](PdfCanvas& c, QPointF at) {
-                             c.line(at + QPointF(0, 8), at + QPointF(kWidth, 8), thickness, Qt::black);
-                         }});
-    return block;
-}
-
-FlowBlock ReportBuilder::heading(const QString& text, qreal size, qreal spaceBefore) {
-    FlowBlock block;
-    block.spaceBefore = spaceBefore;
-    block.keepWithNext = true;
-    block.slices.append(textSlice(m_canvas.layoutText(text, m_f.bold(size), kWidth)));
-    return block;
+    return DocumentParts::headRow(
+        m_canvas, m_f,
+        {m_c.orgName, m_c.headerTitle, QStringLiteral("OFFIZIELLER EINSATZBERICHT"),
+         QStringLiteral("Einsatz-Nr: ") + m_c.incidentNumber,
+         QStringLiteral("Erstellt am: ") + DocumentText::dateTimeText(m_c.createdAt)});
 }
 
 FlowBlock ReportBuilder::incidentData() {
@@ -150,28 +101,6 @@ FlowBlock ReportBuilder::incidentData() {
                                  [remarks, i](PdfCanvas& c, QPointF at) { c.drawLines(remarks, i, 1, at); }});
     }
     return block;
-}
-
-FlowSlice ReportBuilder::tableRow(const QList<Column>& cells, const QFont& font, const QColor& lines,
-                                  bool header, qreal padding) {
-    QList<TextBlock> texts;
-    qreal height = 0;
-    for (const Column& cell : cells) {
-        texts.append(m_canvas.layoutText(cell.text, font, cell.width - 2 * padding,
-                                         header ? Qt::AlignHCenter : Qt::AlignLeft));
-        height = std::max(height, texts.last().height());
-    }
-    height += 2 * padding;
-    return {height, [cells, texts, height, lines, header, padding](PdfCanvas& c, QPointF at) {
-                if (header)
-                    c.fillRect(QRectF(at, QSizeF(kWidth, height)), kGreyEE);
-                qreal x = at.x();
-                for (qsizetype i = 0; i < cells.size(); ++i) {
-                    c.drawText(texts[i], QPointF(x + padding, at.y() + padding));
-                    c.frame(QRectF(x, at.y(), cells[i].width, height), lines, 0.5);
-                    x += cells[i].width;
-                }
-            }};
 }
 
 FlowBlock ReportBuilder::unitTable() {
@@ -256,42 +185,13 @@ FlowBlock ReportBuilder::signatures() {
     return block;
 }
 
-void ReportBuilder::paintPageHead(int page, int pages) {
-    const QFont font = m_f.regular(8);
-    const QString right = QStringLiteral("Seite %1 von %2").arg(page + 1).arg(pages);
-    const qreal rightWidth = m_canvas.textWidth(right, font) + 1;
-    const QString left = m_canvas.elide(QStringLiteral("EINSATZBERICHT: Einsatz Nr. ") + m_c.incidentNumber +
-                                            QStringLiteral(" - ") + m_c.keyword,
-                                        font, kWidth - rightWidth - 12);
-    const TextBlock leftBlock = m_canvas.layoutText(left, font, kWidth - rightWidth - 12);
-    const TextBlock rightBlock = m_canvas.layoutText(right, font, rightWidth, Qt::AlignRight);
-    m_canvas.drawText(leftBlock, {kLeft, kTop}, kGrey61);
-    m_canvas.drawText(rightBlock, {kLeft + kWidth - rightWidth, kTop}, kGrey61);
-    const qreal lineY = kTop + std::max(leftBlock.height(), rightBlock.height()) + 4 + 0.25;
-    m_canvas.line({kLeft, lineY}, {kLeft + kWidth, lineY}, 0.5, kGreyBD);
-}
-
-void ReportBuilder::paintPageFoot(int page, int pages) {
-    const QFont font = m_f.regular(8);
-    const qreal textTop = kBottom - m_canvas.lineHeight(font);
-    const qreal lineY = textTop - 4 - 0.25;
-    m_canvas.line({kLeft, lineY}, {kLeft + kWidth, lineY}, 0.5, kGreyBD);
-    const QString right = QStringLiteral("Seite %1 von %2").arg(page + 1).arg(pages);
-    const qreal rightWidth = m_canvas.textWidth(right, font) + 1;
-    const TextBlock leftBlock =
-        m_canvas.layoutText(QStringLiteral("Talvorn") + m_c.versionText + QStringLiteral(" - Varnholt"), font,
-                            kWidth - rightWidth - 12);
-    const TextBlock rightBlock = m_canvas.layoutText(right, font, rightWidth, Qt::AlignRight);
-    m_canvas.drawText(leftBlock, {kLeft, textTop}, kGrey75);
-    m_canvas.drawText(rightBlock, {kLeft + kWidth - rightWidth, textTop}, kGrey75);
-}
-
 QByteArray ReportBuilder::build() {
-    const qreal head = headHeight();
+    const qreal head = DocumentParts::pageHeadHeight(m_canvas, m_f);
     PageFlow flow(
-        kLeft, kWidth, [head](int page) { return kTop + (page > 0 ? head : 0); }, kBottom - footHeight());
+        kLeft, kWidth, [head](int page) { return kTop + (page > 0 ? head : 0); },
+        kBottom - DocumentParts::pageFootHeight(m_canvas, m_f));
     flow.add(headRow());
-    flow.add(rule(10, 1.5));
+    flow.add(DocumentParts::rule(10, 1.5));
     flow.add(heading(QStringLiteral("1. EINSATZDATEN & STICHWORT"), 11, 10));
     flow.add(incidentData());
     flow.add(heading(QStringLiteral("2. DISPONIERTE EINSATZKRÄFTE & FAHRZEUGE"), 11, 14));
@@ -306,10 +206,13 @@ QByteArray ReportBuilder::build() {
     for (int page = 0; page < pages; ++page) {
         if (page > 0) {
             m_canvas.newPage();
-            paintPageHead(page, pages);
+            DocumentParts::paintPageHead(m_canvas, m_f,
+                                         QStringLiteral("EINSATZBERICHT: Einsatz Nr. ") + m_c.incidentNumber +
+                                             QStringLiteral(" - ") + m_c.keyword,
+                                         page, pages);
         }
         flow.paintPage(m_canvas, page);
-        paintPageFoot(page, pages);
+        DocumentParts::paintPageFoot(m_canvas, m_f, m_c.versionText, page, pages);
     }
     return m_canvas.finish();
 }
