@@ -1,5 +1,6 @@
 #include "core/services/day_report/day_report_content.h"
 
+#include "core/model/duration_text.h"
 #include "core/services/documents/document_text.h"
 #include "core/settings/settings_catalogue.h"
 
@@ -12,19 +13,8 @@ namespace talvorn {
 using DocumentText::cleanText;
 
 namespace DayReportText {
-QString duration(qint64 seconds) {
-    seconds = std::max<qint64>(seconds, 0);
-    const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    if (seconds < 3600)
-        return QStringLiteral("%1:%2 min").arg(seconds / 60).arg(two(seconds % 60));
-    return QStringLiteral("%1:%2:%3 h")
-        .arg(seconds / 3600)
-        .arg(two(seconds / 60 % 60))
-        .arg(two(seconds % 60));
-}
-
 QString optionalDuration(const std::optional<qint64>& seconds) {
-    return seconds ? duration(*seconds) : QStringLiteral("–");
+    return seconds ? durationText(*seconds) : QStringLiteral("–");
 }
 } // namespace DayReportText
 

@@ -64,8 +64,7 @@ namespace DayReportText {
 // "Kräfte nachgefordert: ..." lines count as alarms of their own.
 inline constexpr QStringView kFollowUpPrefix{u"Kräfte nachgefordert: "};
 inline constexpr QStringView kStartLine{u"Einsatz übernommen / gestartet."};
-// 754 s → "12:34 min"; 3725 s → "1:02:05 h".
-QString duration(qint64 seconds);
+// durationText, or "–" for none.
 QString optionalDuration(const std::optional<qint64>& seconds);
 } // namespace DayReportText
 

@@ -1,3 +1,4 @@
+#include "core/model/duration_text.h"
 #include "core/services/day_report/day_report_content.h"
 #include "core/services/day_report/day_report_document.h"
 #include "core/services/day_report/day_report_service.h"
@@ -154,7 +155,7 @@ private Q_SLOTS:
     void durations() {
         QFETCH(qint64, seconds);
         QFETCH(QString, text);
-        QCOMPARE(DayReportText::duration(seconds), text);
+        QCOMPARE(durationText(seconds), text);
     }
 
     void pdfHoldsCountsTablesAndLogs() {
