@@ -7,6 +7,8 @@
 #include "core/ipc/window_protocol.h"
 #include "core/platform/clock.h"
 #include "core/services/alarm_sheet/alarm_sheet_printer.h"
+#include "core/services/day_report/day_report_service.h"
+#include "core/services/exercise_plan/exercise_plan_service.h"
 #include "core/services/hall_display/hall_display.h"
 #include "core/services/print/printer_directory.h"
 #include "core/services/radio/nano_cul_service.h"
@@ -37,12 +39,15 @@ MasterServices& MasterServices::operator=(MasterServices&&) noexcept = default;
 MasterServices::~MasterServices() = default;
 
 WindowContext::WindowContext(WindowFacility& facility, int windowId, Options options, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_port(facility, windowId),
+    : QObject(parent), m_options(std::move(options)),
+      m_ownClock(m_options.clock ? nullptr : std::make_unique<SystemClock>()),
+      m_clock(m_options.clock ? *m_options.clock : *m_ownClock), m_port(facility, windowId),
       m_logger(m_options.documentsDir), m_database(m_options.documentsDir) {}
 
 WindowContext::~WindowContext() {
     // The hub and store hold references into the members below.
     m_masterInstance.reset();
+    m_plan.reset();
     m_hub.reset();
     m_hallDisplay.reset();
     m_store.reset();
@@ -209,9 +214,13 @@ QCoro::Task<> WindowContext::runMainWindow() {
     outputs.printers = m_services.printers.get();
     outputs.radioStick = m_radioStick.get();
     outputs.hallDisplay = m_hallDisplay.get();
+    m_dayReport = std::make_unique<DayReportService>(m_options.documentsDir);
+    outputs.dayReport = m_dayReport.get();
     m_hub = std::make_unique<MasterHub>(m_port, *m_store, m_database, m_logger, std::move(outputs));
     connect(m_hub.get(), &MasterHub::writeFailed, this, &WindowContext::writeFailed);
     m_hub->setupMasterIPCHandlers();
+    m_plan = std::make_unique<ExercisePlanService>(m_clock, m_database, *m_hub, m_services.speech.get());
+    m_plan->start();
     m_hallDisplay->stateChanged();
     Q_EMIT ready();
 }
@@ -273,6 +282,10 @@ QJsonValue WindowContext::handleSubWindowMessage(const QString& method, const QJ
         return applyStatePush(argument);
     if (method == WindowMethod::kWriteFailed) {
         Q_EMIT writeFailed(argument.toString());
+        return true;
+    }
+    if (method == WindowMethod::kPlanNotice) {
+        Q_EMIT planNotice(argument.toObject().value(WindowKey::kText).toString());
         return true;
     }
     return false;

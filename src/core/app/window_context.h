@@ -3,6 +3,7 @@
 #include "core/database/database_helper.h"
 #include "core/ipc/window_facility.h"
 #include "core/log/app_logger.h"
+#include "core/platform/clock.h"
 #include "core/theme/theme_provider.h"
 
 #include <QCoro/QCoroTask>
@@ -16,6 +17,8 @@
 namespace talvorn {
 
 class AlarmSheetPrinter;
+class DayReportService;
+class ExercisePlanService;
 class HallDisplay;
 class IncidentProvider;
 class IncidentReportWriter;
@@ -52,6 +55,8 @@ public:
         // Builds the master's services; default: the real ones.
         std::function<MasterServices(WindowContext&)> masterServices;
         std::function<std::unique_ptr<RadioStick>(WindowContext&)> radioStick;
+        // The window's time; null: the wall clock.
+        Clock* clock = nullptr;
         // One master per data folder (tests with several masters in one folder switch it off).
         bool oneMasterPerFolder = true;
     };
@@ -81,6 +86,8 @@ public:
     QString windowType() const;
 
     const WindowPort& port() const { return m_port; }
+    // Every time stamp, timer and wait of this window reads it.
+    Clock& clock() const { return m_clock; }
     AppLogger& logger() { return m_logger; }
     DatabaseHelper& database() { return m_database; }
     IncidentProvider& store() { return *m_store; }
@@ -103,6 +110,8 @@ Q_SIGNALS:
     void showRequested();
     // A change this window asked for did not reach the database; the message is German.
     void writeFailed(const QString& message);
+    // The exercise plan's notice of an alarm to come ("In 1 Minute: ..."), in a sub-window.
+    void planNotice(const QString& text);
     // Something the user must learn at once (a report not written), as a German sentence.
     void failureNotice(const QString& message);
 
@@ -115,6 +124,8 @@ private:
     void createRadioStick();
 
     Options m_options;
+    std::unique_ptr<SystemClock> m_ownClock;
+    Clock& m_clock;
     WindowPort m_port;
     AppLogger m_logger;
     DatabaseHelper m_database;
@@ -124,7 +135,9 @@ private:
     std::unique_ptr<RadioStick> m_radioStick;
     std::unique_ptr<SystemClock> m_hallClock;
     std::unique_ptr<HallDisplay> m_hallDisplay;
+    std::unique_ptr<DayReportService> m_dayReport;
     std::unique_ptr<MasterHub> m_hub;
+    std::unique_ptr<ExercisePlanService> m_plan;
     std::unique_ptr<MasterInstance> m_masterInstance;
     StartPrompt* m_prompt = nullptr;
     bool m_isSubWindow = false;

@@ -10,6 +10,8 @@
 #include "core/json/whole_number.h"
 #include "core/log/app_logger.h"
 #include "core/services/alarm_sheet/alarm_sheet_printer.h"
+#include "core/services/day_report/day_report_document.h"
+#include "core/services/day_report/day_report_service.h"
 #include "core/services/hall_display/hall_display.h"
 #include "core/services/print/printer_directory.h"
 #include "core/services/radio/radio_stick.h"
@@ -20,6 +22,7 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <stdexcept>
@@ -116,6 +119,9 @@ QJsonObject MasterHub::radioSettings(QJsonObject settings) const {
     const std::optional<QString> firmware =
         m_outputs.radioStick ? m_outputs.radioStick->firmware() : std::nullopt;
     settings.insert(SettingsCatalogue::kCulFirmwareString, firmware ? QJsonValue(*firmware) : QJsonValue());
+    // The plan rides along with the settings, so that it arrives with the records it names.
+    settings.insert(SettingsCatalogue::kExercisePlan,
+                    SettingsCatalogue::exercisePlanText(m_db.readExercisePlan()));
     return settings;
 }
 
@@ -276,6 +282,8 @@ std::span<const MasterHub::Route> MasterHub::routes() {
         {WindowMethod::kRenewHallDisplayKey, &M::onRenewHallDisplayKey, Push::None},
         {WindowMethod::kTestAnnouncement, &M::onTestAnnouncement, Push::None},
         {WindowMethod::kPrintTestSheet, &M::onPrintTestSheet, Push::None},
+        {WindowMethod::kMakeDayReport, &M::onMakeDayReport, Push::None},
+        {WindowMethod::kOpenDayReport, &M::onOpenDayReport, Push::None},
     };
     return kRoutes;
 }
@@ -577,6 +585,77 @@ QCoro::Task<MasterHub::Reply> MasterHub::onRenewHallDisplayKey(int, QJsonValue) 
         co_return unchanged(false);
     const bool renewed = co_await m_outputs.hallDisplay->renewKey();
     co_return unchanged(renewed);
+}
+
+namespace {
+QDate dateOf(const QJsonValue& argument) {
+    return QDate::fromString(textOf(asMap(argument), WindowKey::kDate).value_or(QString()), Qt::ISODate);
+}
+} // namespace
+
+// Answers the files written, or success false (the reason is in the log).
+QCoro::Task<MasterHub::Reply> MasterHub::onMakeDayReport(int, QJsonValue argument) {
+    const QDate day = dateOf(argument);
+    try {
+        if (!day.isValid())
+            throw std::runtime_error("kein gültiges Datum");
+        if (!m_outputs.dayReport)
+            throw std::runtime_error("kein Dienst für Tagesberichte");
+        DayReportContent content =
+            DayReportContent::from(day, m_store.incidents(), m_store.units(), m_db.readStatusHistory(day),
+                                   m_store.getSettings(), QDateTime::currentDateTime());
+        const DayReportService::Files files = co_await m_outputs.dayReport->generate(std::move(content));
+        m_logger.info(S("[Master IPC] Tagesbericht gespeichert: ") + files.pdf);
+        co_return unchanged(
+            jsonObject(WindowKey::kSuccess, true, WindowKey::kPdf, files.pdf, WindowKey::kCsv, files.csv));
+    } catch (...) {
+        const QString error = currentExceptionText();
+        debugLine(S("[Master IPC] Fehler beim Tagesbericht: ") + error);
+        m_logger.error(S("[Master IPC] Fehler beim Tagesbericht"), error);
+    }
+    co_return unchanged(jsonObject(WindowKey::kSuccess, false));
+}
+
+// Only the day report of the date is opened: no path crosses the channel.
+QCoro::Task<MasterHub::Reply> MasterHub::onOpenDayReport(int, QJsonValue argument) {
+    const QDate day = dateOf(argument);
+    if (!day.isValid() || !m_outputs.dayReport)
+        co_return unchanged(false);
+    const QString path =
+        m_outputs.dayReport->reportDir() + S("/") + DayReportDocument::fileName(day, S("pdf"));
+    co_return unchanged(QFileInfo(path).isFile() && m_outputs.openUrl(QUrl::fromLocalFile(path)));
+}
+
+// ---- exercise plan ----------------------------------------------------------
+
+QCoro::Task<> MasterHub::launchPlanned(QString incidentId) {
+    const auto incident = m_store.findIncident(incidentId);
+    if (!incident || incident->status != IncidentStatus::Dispatched) {
+        m_logger.warning(S("[Übungsplan] Einsatz nicht ausgelöst, er ist nicht mehr in Vorbereitung: ") +
+                         incidentId);
+        co_return;
+    }
+    m_logger.info(S("[Übungsplan] Geplanter Alarm: Einsatz ") + incident->incidentNumber + S(" - ") +
+                  incident->keyword);
+    const QJsonObject argument = jsonObject(WindowKey::kIncidentId, incidentId);
+    const int self = WindowFacility::kMasterId;
+    co_await handle(self, WindowMethod::kSetFocusedIncident, argument);
+    co_await handle(self, WindowMethod::kActivateIncident, argument);
+    QJsonObject window;
+    window.insert(WindowKey::kType, WindowType::kIncidentWorkspace);
+    window.insert(WindowKey::kData, argument);
+    co_await handle(self, WindowMethod::kCreateWindow, window);
+}
+
+void MasterHub::announcePlanned(const QString& incidentId) {
+    const auto incident = m_store.findIncident(incidentId);
+    if (!incident)
+        return;
+    const QString text = S("In 1 Minute: ") + incident->keyword;
+    m_logger.info(S("[Übungsplan] ") + text);
+    for (int id : m_port.facility().subWindowIds())
+        startDetached(m_port.invoke(id, WindowMethod::kPlanNotice, jsonObject(WindowKey::kText, text)),
+                      [](const QString&) {});
 }
 
 // ---- sequences --------------------------------------------------------------

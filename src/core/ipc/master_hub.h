@@ -19,6 +19,7 @@ namespace talvorn {
 class AlarmSheetPrinter;
 class AppLogger;
 class DatabaseHelper;
+class DayReportService;
 class HallDisplay;
 class IncidentProvider;
 class PrinterDirectory;
@@ -38,6 +39,7 @@ public:
         PrinterDirectory* printers = nullptr;
         RadioStick* radioStick = nullptr;
         HallDisplay* hallDisplay = nullptr;
+        DayReportService* dayReport = nullptr;
         std::function<bool(const QUrl&)> openUrl;
         std::chrono::milliseconds alarmPause{300};
     };
@@ -80,6 +82,12 @@ public:
         "Achtung. Dies ist eine Testdurchsage der Leitstelle. Es liegt kein Einsatz vor."};
     static QString announcementForFollowUp(const QStringList& callsigns, const QString& keyword,
                                            const QString& address);
+
+    // The exercise plan's launch: the messages of the overview's start button,
+    // sent by the master to itself. An incident no longer in preparation is left alone.
+    QCoro::Task<> launchPlanned(QString incidentId);
+    // "In 1 Minute: {keyword}" to every sub-window; not awaited.
+    void announcePlanned(const QString& incidentId);
 
 private:
     // A handler's answer, and whether it changed what the windows show.
@@ -124,6 +132,8 @@ private:
     QCoro::Task<Reply> onLogMessage(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onHallDisplayStatus(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onRenewHallDisplayKey(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onMakeDayReport(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onOpenDayReport(int senderId, QJsonValue argument);
     // The forwarded record writes: a record map, or a bare id.
     template <typename Record, QCoro::Task<> (IncidentProvider::*Save)(Record)>
     QCoro::Task<Reply> onSaveRecord(int senderId, QJsonValue argument);

@@ -44,12 +44,20 @@ inline constexpr QLatin1StringView kRenewHallDisplayKey{"hall_display_renew_key"
 // The settings window's self-tests: a spoken test sentence, a test sheet.
 inline constexpr QLatin1StringView kTestAnnouncement{"test_announcement"};
 inline constexpr QLatin1StringView kPrintTestSheet{"print_test_sheet"};
+// The day report of a date (kDate): made, or its PDF opened.
+inline constexpr QLatin1StringView kMakeDayReport{"make_day_report"};
+inline constexpr QLatin1StringView kOpenDayReport{"open_day_report"};
+// The exercise plan: an incident's planned minute (kPlannedAt; null takes it
+// out of the plan). Holding the plan is the setting "exercise_plan_paused".
+inline constexpr QLatin1StringView kPlanAlarm{"ipc_plan_alarm"};
 
 // Handled by sub-windows.
 inline constexpr QLatin1StringView kGetWindowType{"get_window_type"};
 inline constexpr QLatin1StringView kSyncDbState{"sync_db_state"};
 // A change the window asked for did not reach the database; the argument is the German message.
 inline constexpr QLatin1StringView kWriteFailed{"ipc_write_failed"};
+// "In 1 Minute: ..." of the exercise plan (kText), for the windows that show the plan.
+inline constexpr QLatin1StringView kPlanNotice{"exercise_plan_notice"};
 // Sent by the radio-stick service; no window acts on it.
 inline constexpr QLatin1StringView kSyncCulState{"sync_cul_state"};
 } // namespace WindowMethod
@@ -68,11 +76,16 @@ inline constexpr QLatin1StringView kValue{"value"};
 inline constexpr QLatin1StringView kText{"text"};
 inline constexpr QLatin1StringView kPort{"port"};
 inline constexpr QLatin1StringView kTargetBaud{"targetBaud"};
+inline constexpr QLatin1StringView kDate{"date"};
+inline constexpr QLatin1StringView kPlannedAt{"plannedAt"};
 // Answers.
 inline constexpr QLatin1StringView kSuccess{"success"};
 inline constexpr QLatin1StringView kState{"state"};
 inline constexpr QLatin1StringView kName{"name"};
 inline constexpr QLatin1StringView kIsDefault{"isDefault"};
+// "make_day_report": the files written.
+inline constexpr QLatin1StringView kPdf{"pdf"};
+inline constexpr QLatin1StringView kCsv{"csv"};
 // "print_test_sheet": printers named in the settings, and how many took the job.
 inline constexpr QLatin1StringView kSelected{"selected"};
 inline constexpr QLatin1StringView kAccepted{"accepted"};
@@ -104,6 +117,8 @@ inline constexpr QLatin1StringView kUnits{"units"};
 inline constexpr QLatin1StringView kRadioChannels{"radio_channels"};
 inline constexpr QLatin1StringView kAlarmLoops{"alarm_loops"};
 inline constexpr QLatin1StringView kSettings{"settings"};
+// The planned alarms (PlannedAlarm maps) in time order; after the settings.
+inline constexpr QLatin1StringView kExercisePlan{"exercise_plan"};
 } // namespace SnapshotKey
 
 } // namespace talvorn

@@ -2,9 +2,13 @@
 
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/ipc/window_protocol.h"
+#include "core/json/json_object.h"
 #include "core/model/incident_order.h"
 #include "core/state/incident_provider.h"
 #include "ui/incidents/create_incident_view.h"
+#include "ui/incidents/day_report_dialog.h"
+#include "ui/incidents/exercise_plan_panel.h"
 #include "ui/incidents/incident_detail_view.h"
 #include "ui/radio/radio_channel_view.h"
 #include "ui/theme/app_themes.h"
@@ -28,6 +32,7 @@
 #include "ui/widgets/title_search_field.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -42,6 +47,10 @@ const char* const kSearchHint = "Einsatz durchsuchen (Stichwort, Ort, Nr, Melder
 const char* const kUnitsAction = "Fahrzeuge verwalten";
 const char* const kChannelsAction = "Funkkanäle verwalten";
 const char* const kLoopsAction = "Alarmschleifen verwalten";
+const char* const kDayReportAction = "Tagesbericht erstellen";
+const char* const kDayReportSaved = "Tagesbericht gespeichert: %1";
+const char* const kDayReportOpen = "Öffnen";
+const char* const kDayReportFailed = "Fehler: Der Tagesbericht konnte nicht erstellt werden.";
 const char* const kAdd = "Neuen Einsatz anlegen";
 const char* const kEmpty = "Keine Einsätze gefunden.";
 const char* const kRowTitle = "%1 - %2";
@@ -118,7 +127,8 @@ DashboardView::DashboardView(WindowContext& context, QWidget* parent) : QWidget(
     };
     const Action actions[] = {{"directions_car", kUnitsAction, &DashboardView::openUnitManagement},
                               {"settings_input_antenna", kChannelsAction, &DashboardView::openRadioChannels},
-                              {"notification_important", kLoopsAction, &DashboardView::openAlarmLoops}};
+                              {"notification_important", kLoopsAction, &DashboardView::openAlarmLoops},
+                              {"assessment", kDayReportAction, &DashboardView::openDayReport}};
     for (const Action& a : actions) {
         auto* button = new IconButton(S(a.icon), S(a.tip), bar);
         button->setIconColor(theme.appBarText);
@@ -139,6 +149,7 @@ DashboardView::DashboardView(WindowContext& context, QWidget* parent) : QWidget(
     divider->setFrameShadow(QFrame::Plain);
     divider->setForegroundRole(QPalette::Mid);
     layout->addWidget(divider);
+    layout->addWidget(new ExercisePlanPanel(m_context, false, this));
 
     m_list = new CardList(S(kEmpty), this);
     layout->addWidget(m_list, 1);
@@ -150,6 +161,8 @@ DashboardView::DashboardView(WindowContext& context, QWidget* parent) : QWidget(
             [this](int index) { setFilter(kSegments[index].filter); });
     connect(m_search, &TitleSearchField::textChanged, this, &DashboardView::rebuild);
     connect(&m_context.store(), &IncidentProvider::changed, this, &DashboardView::rebuild);
+    connect(&m_context, &WindowContext::planNotice, this,
+            [this](const QString& text) { SnackBar::show(this, text); });
     rebuild();
     ThemeText::apply(this);
 }
@@ -331,6 +344,46 @@ QCoro::Task<> DashboardView::remove(Incident incident) {
     co_await self->m_context.store().deleteIncident(incident.id);
     if (self)
         SnackBar::show(self, S(kDeleted).arg(incident.incidentNumber));
+}
+
+namespace {
+// Not a lambda coroutine: the lambda (and its captures) may go before the task ends.
+QCoro::Task<> makeDayReportIfShown(QPointer<DashboardView> view, QDate day) {
+    if (view)
+        co_await view->makeDayReport(day);
+}
+} // namespace
+
+void DashboardView::openDayReport() {
+    auto* dialog =
+        new DayReportDialog(this, QDate::currentDate(), [self = QPointer<DashboardView>(this)](QDate day) {
+            return makeDayReportIfShown(self, day);
+        });
+    dialog->open();
+}
+
+QCoro::Task<> DashboardView::makeDayReport(QDate day) {
+    QPointer<DashboardView> self(this);
+    const WindowPort port = m_context.port();
+    QJsonValue answer;
+    try {
+        answer = co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kMakeDayReport,
+                                      jsonObject(WindowKey::kDate, day.toString(Qt::ISODate)));
+    } catch (...) {
+        qDebug().noquote() << S("[Dashboard] Tagesbericht nicht erstellt: ") + currentExceptionText();
+    }
+    if (!self)
+        co_return;
+    const QJsonObject files = answer.toObject();
+    if (!files.value(WindowKey::kSuccess).toBool()) {
+        SnackBar::show(self, S(kDayReportFailed), Palette::alarmRed);
+        co_return;
+    }
+    const QString name = QFileInfo(files.value(WindowKey::kPdf).toString()).fileName();
+    SnackBar::showWithAction(self, S(kDayReportSaved).arg(name), S(kDayReportOpen), [port, day] {
+        startDetached(port.invoke(WindowFacility::kMasterId, WindowMethod::kOpenDayReport,
+                                  jsonObject(WindowKey::kDate, day.toString(Qt::ISODate))));
+    });
 }
 
 } // namespace talvorn

@@ -4,6 +4,7 @@
 #include "core/model/unit.h"
 
 #include <QCoro/QCoroTask>
+#include <QDate>
 #include <QList>
 #include <QWidget>
 
@@ -41,6 +42,10 @@ public:
     void openUnitManagement();
     void openRadioChannels();
     void openAlarmLoops();
+    // "Tagesbericht erstellen": date dialog, then the report made by the master.
+    void openDayReport();
+    // Asks the master for the report and tells its file name, with "Öffnen".
+    QCoro::Task<> makeDayReport(QDate day);
     void openIncidentDetail(const Incident& incident);
     void showReactivateConfirmation(const Incident& incident);
     void showDeleteConfirmation(const Incident& incident);

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QPushButton>
 #include <QTimer>
 
 namespace talvorn {
@@ -42,6 +43,34 @@ SnackBar* SnackBar::show(QWidget* anchor, const QString& text, const QColor& bac
     return bar;
 }
 
+SnackBar* SnackBar::showWithAction(QWidget* anchor, const QString& text, const QString& actionText,
+                                   std::function<void()> action) {
+    SnackBar* bar = show(anchor, text, {}, 2 * kDurationMs);
+    if (!bar)
+        return nullptr;
+    bar->m_action = new QPushButton(actionText, bar);
+    bar->m_action->setObjectName(QStringLiteral("snackBarAction"));
+    bar->m_action->setAccessibleName(actionText);
+    bar->m_action->setCursor(Qt::PointingHandCursor);
+    bar->m_action->setStyleSheet(
+        QStringLiteral("QPushButton { color: #FFD54F; background: transparent; border: none;"
+                       " font-size: 15px; font-weight: bold; padding: 6px 10px; }"
+                       "QPushButton:focus { border: 2px solid #FFD54F; border-radius: 4px; }"));
+    connect(bar->m_action, &QPushButton::clicked, bar, [bar, action = std::move(action)] {
+        bar->hide();
+        bar->deleteLater();
+        action();
+    });
+    // The text keeps clear of the action.
+    const int room = bar->m_action->sizeHint().width() + 18;
+    bar->setStyleSheet(bar->styleSheet().replace(QStringLiteral("padding: 14px 18px;"),
+                                                 QStringLiteral("padding: 14px %1px 14px 18px;").arg(room)));
+    bar->ensurePolished();
+    bar->place();
+    bar->m_action->show();
+    return bar;
+}
+
 SnackBar* SnackBar::current(const QWidget* anyWidgetOfWindow) {
     if (!anyWidgetOfWindow)
         return nullptr;
@@ -54,6 +83,11 @@ void SnackBar::place() {
     const int width = qMin(w->width() - 32, 640);
     const int height = qMax(heightForWidth(width), sizeHint().height());
     setGeometry((w->width() - width) / 2, w->height() - height - 24, width, height);
+    if (m_action) {
+        const QSize size = m_action->sizeHint();
+        m_action->setGeometry(width - size.width() - 8, (height - size.height()) / 2, size.width(),
+                              size.height());
+    }
 }
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event) {

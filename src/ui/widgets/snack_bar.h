@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QLabel>
+#include <functional>
 
+class QPushButton;
 class QTimer;
 
 namespace talvorn {
@@ -17,6 +19,11 @@ public:
     // Shows `text` in the window of `anchor`; default ground: dark grey.
     static SnackBar* show(QWidget* anchor, const QString& text, const QColor& background = {},
                           int durationMs = kDurationMs);
+    // The same with one action at its right ("Öffnen"); pressing it runs
+    // `action` and ends the message. Shown twice as long as a plain one.
+    static SnackBar* showWithAction(QWidget* anchor, const QString& text, const QString& actionText,
+                                    std::function<void()> action);
+    QPushButton* actionButton() const { return m_action; }
     // The message shown in the window of `anyWidgetOfWindow`, or null.
     static SnackBar* current(const QWidget* anyWidgetOfWindow);
 
@@ -29,6 +36,7 @@ private:
     void place();
 
     QTimer* m_timer;
+    QPushButton* m_action = nullptr;
 };
 
 } // namespace talvorn

@@ -8,6 +8,7 @@
 #include "ui/app/app_window.h"
 #include "ui/incidents/create_incident_view.h"
 #include "ui/incidents/dashboard_view.h"
+#include "ui/incidents/day_report_dialog.h"
 #include "ui/incidents/incident_detail_view.h"
 #include "ui/radio/radio_channel_view.h"
 #include "ui/units/alarm_loop_view.h"
@@ -24,6 +25,8 @@
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/title_search_field.h"
 
+#include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -347,6 +350,35 @@ private Q_SLOTS:
         QVERIFY(detail);
         QCOMPARE(detail->incidentId(), incident.id);
         QCOMPARE(detail->titleBar()->title(), QStringLiteral("B2"));
+    }
+
+    // From the title bar: today is offered, the master writes PDF and CSV of
+    // the chosen day, and the snack bar names the PDF with "Öffnen".
+    void dayReportFromTheTitleBar() {
+        qputenv("TALVORN_DATA_DIR", qgetenv("TALVORN_SOURCE_DIR"));
+        Fixture f;
+        QVERIFY(f.open());
+        QAbstractButton* action = findButton(f.view, QStringLiteral("Tagesbericht erstellen"));
+        QVERIFY(action);
+        action->click();
+        auto* dialog = waitForDialog<DayReportDialog>(f.view);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->dateEdit()->date(), QDate::currentDate());
+        QCOMPARE(dialog->dateEdit()->accessibleName(), QStringLiteral("Datum"));
+        dialog->dateEdit()->setDate(QDate(2025, 6, 14));
+        dialog->makeButton()->click();
+        QVERIFY(waitUntil([&] {
+            const SnackBar* bar = SnackBar::current(f.view);
+            return bar && bar->actionButton();
+        }));
+        const SnackBar* bar = SnackBar::current(f.view);
+        QCOMPARE(bar->accessibleName(),
+                 QStringLiteral("Tagesbericht gespeichert: Tagesbericht_2025-06-14.pdf"));
+        QCOMPARE(bar->actionButton()->text(), QStringLiteral("Öffnen"));
+        const QString folder = f.h.documentsDir() + QStringLiteral("/Talvorn/berichte/");
+        QVERIFY(QFileInfo(folder + QStringLiteral("Tagesbericht_2025-06-14.pdf")).size() > 0);
+        QVERIFY(QFileInfo(folder + QStringLiteral("Tagesbericht_2025-06-14.csv")).size() > 0);
+        QVERIFY(OverlayDialog::openDialogs(f.view).isEmpty());
     }
 };
 
