@@ -31,6 +31,7 @@ WindowControl* HeadlessWindows::create(int id, const QString& argumentText) {
     options.documentsDir = m_documentsDir;
     // A sub-window that falls back to the master's sequence must not reach real printers.
     options.masterServices = [](WindowContext&) { return MasterServices{}; };
+    options.clock = m_clock;
     Window& w = m_windows[id];
     w.control = std::make_unique<RecordingWindowControl>(m_facility, id);
     w.context = std::make_unique<WindowContext>(m_facility, id, std::move(options));
@@ -42,6 +43,7 @@ WindowContext& HeadlessWindows::startMaster() {
     WindowContext::Options options;
     options.documentsDir = m_documentsDir;
     options.masterServices = m_masterServices;
+    options.clock = m_clock;
     Window& w = m_windows[WindowFacility::kMasterId];
     w.control = std::make_unique<RecordingWindowControl>(m_facility, WindowFacility::kMasterId);
     w.context = std::make_unique<WindowContext>(m_facility, WindowFacility::kMasterId, std::move(options));

@@ -45,6 +45,8 @@ public:
     explicit HeadlessWindows(QString documentsDir, ServicesFactory masterServices = {});
     ~HeadlessWindows();
 
+    // The clock every window opened from now on reads (null: the wall clock).
+    void setClock(Clock* clock) { m_clock = clock; }
     // Starts the master role in window 0 and waits for it.
     WindowContext& startMaster();
     // A sub-window opened by the facility itself (not through the hub).
@@ -69,6 +71,7 @@ private:
     ServicesFactory m_masterServices;
     LocalWindowFacility m_facility;
     std::map<int, Window> m_windows;
+    Clock* m_clock = nullptr;
 };
 
 } // namespace talvorn::test

@@ -81,8 +81,11 @@ class RecordingSpeech : public SpeechOutput {
 public:
     explicit RecordingSpeech(EventLog* log = nullptr) : m_log(log) {}
     QCoro::Task<> speak(QString text) override;
+    bool isPlaying() override { return playing && playing(); }
 
     QStringList texts;
+    // Whether the last announcement is still heard; unset: never.
+    std::function<bool()> playing;
     // Runs when speak() is entered (e.g. to look at the master's state then).
     std::function<void(const QString&)> onSpeak;
 

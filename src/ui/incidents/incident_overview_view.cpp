@@ -9,6 +9,7 @@
 #include "core/json/json_object.h"
 #include "core/model/incident_order.h"
 #include "core/state/incident_provider.h"
+#include "ui/incidents/exercise_plan_panel.h"
 #include "ui/incidents/incident_overview_row.h"
 #include "ui/incidents/unit_assignment_dialog.h"
 #include "ui/theme/app_themes.h"
@@ -16,6 +17,7 @@
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/widgets/segmented_control.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -112,12 +114,15 @@ IncidentOverviewView::IncidentOverviewView(WindowContext& context, QWidget* pare
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: #555555; border: none;"));
     root->addWidget(divider);
+    root->addWidget(new ExercisePlanPanel(m_context, true, this));
 
     m_list = new CardList(S(kEmpty), this);
     m_list->emptyLabel()->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 138);"));
     root->addWidget(m_list, 1);
 
     connect(&m_context.store(), &IncidentProvider::changed, this, &IncidentOverviewView::rebuild);
+    connect(&m_context, &WindowContext::planNotice, this,
+            [this](const QString& text) { SnackBar::show(this, text); });
     rebuild();
 }
 

@@ -50,6 +50,7 @@ public:
     // Stops what plays, synthesises, queues gong + speech and starts playback.
     // Completes once playback has started (or the attempt failed); never raises.
     QCoro::Task<> speak(QString text) override;
+    bool isPlaying() override { return m_engine.isAudioPlaying(); }
 
     bool isInitialized() const { return m_initialized; }
     NativeDispatchService& engine() { return m_engine; }

@@ -11,6 +11,8 @@ class SpeechOutput {
 public:
     virtual ~SpeechOutput() = default;
     virtual QCoro::Task<> speak(QString text) = 0;
+    // Whether an announcement is still being heard.
+    virtual bool isPlaying() { return false; }
 };
 
 } // namespace talvorn
