@@ -8,6 +8,7 @@
 #include "ui/theme/palette.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/enter_activation.h"
+#include "ui/widgets/key_commands.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QApplication>
@@ -69,7 +70,10 @@ AppWindow::~AppWindow() {
 void AppWindow::showHome() {
     AppThemes::apply(this, AppThemes::resolve(m_context->theme().mode()));
     delete takeCentralWidget();
-    setCentralWidget(TalvornApp::build(*m_context, this));
+    QWidget* home = TalvornApp::build(*m_context, this);
+    // F1 in every window; a screen with commands of its own lists them instead.
+    new KeyCommands(home);
+    setCentralWidget(home);
 }
 
 void AppWindow::setTitle(const QString& title) {

@@ -9,6 +9,7 @@
 #include "ui/theme/palette.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/icon_glyph.h"
+#include "ui/widgets/key_commands.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QDebug>
@@ -109,11 +110,17 @@ Launcher::Launcher(WindowContext& context, QWidget* parent)
     auto* tiles = new QWidget(area);
     auto* flow = new FlowLayout(tiles, 0, 24, 24);
     flow->setCentered(true);
+    auto* keys = new KeyCommands(this);
+    int number = 0;
     for (const Tile& t : kTiles) {
         auto* b = new LauncherButton(QString::fromUtf8(t.label), QString::fromUtf8(t.icon), tiles);
         const QString type = QString(t.type);
         connect(b, &QPushButton::clicked, this, [this, type] { startDetached(openIndependentWindow(type)); });
         flow->addWidget(b);
+        ++number;
+        keys->add(QKeyCombination(Qt::AltModifier, Qt::Key(Qt::Key_0 + number)), [b] { b->click(); });
+        keys->describe(QStringLiteral("Alt+%1").arg(number),
+                       QString::fromUtf8(t.label) + QStringLiteral(" öffnen"));
     }
     areaLayout->addStretch(2);
     areaLayout->addWidget(tiles);

@@ -23,6 +23,7 @@
 #include "ui/widgets/floating_action_button.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/icon_glyph.h"
+#include "ui/widgets/key_commands.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/screen_title_bar.h"
@@ -163,6 +164,12 @@ DashboardView::DashboardView(WindowContext& context, QWidget* parent) : QWidget(
     connect(&m_context.store(), &IncidentProvider::changed, this, &DashboardView::rebuild);
     connect(&m_context, &WindowContext::planNotice, this,
             [this](const QString& text) { SnackBar::show(this, text); });
+    auto* keys = new KeyCommands(this);
+    keys->add(QKeyCombination(Qt::ControlModifier, Qt::Key_N), [this] { openCreateIncident(); });
+    keys->describe(S("Strg+N"), S(kAdd));
+    keys->add(QKeyCombination(Qt::ControlModifier, Qt::Key_F),
+              [this] { m_search->lineEdit()->setFocus(Qt::ShortcutFocusReason); });
+    keys->describe(S("Strg+F"), S("Einsätze durchsuchen"));
     rebuild();
     ThemeText::apply(this);
 }

@@ -13,12 +13,16 @@
 #include "ui/incidents/incident_overview_row.h"
 #include "ui/incidents/unit_assignment_dialog.h"
 #include "ui/theme/app_themes.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/card_list.h"
+#include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
+#include "ui/widgets/key_commands.h"
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/snack_bar.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QFrame>
 #include <QJsonArray>
@@ -38,6 +42,14 @@ const char* const kReopened = "[Overview] Laufenden Workspace erneut angefordert
 const char* const kReopenFailed = "[Overview] Fehler beim Wiederöffnen des Workspaces: ";
 const char* const kTacticRequested = "[Overview] Taktischer Monitor via Master-IPC angefordert.";
 const char* const kTacticFailed = "[Overview] Fehler bei Monitor-Anforderung: ";
+const char* const kKeysArrows = "Pfeil auf / ab";
+const char* const kKeysArrowsEffect = "Einsatz wählen";
+const char* const kKeysEnter = "Eingabe";
+const char* const kKeysEnterEffect = "Gewählten Einsatz in Vorbereitung starten (mit Rückfrage)";
+const char* const kAskLaunchTitle = "Einsatz starten?";
+const char* const kAskLaunchText = "Einsatz %1 - %2 jetzt alarmieren?";
+const char* const kAskLaunchCancel = "Abbrechen";
+const char* const kAskLaunchConfirm = "EINSATZ STARTEN";
 
 struct Segment {
     OverviewStatusFilter filter;
@@ -123,7 +135,62 @@ IncidentOverviewView::IncidentOverviewView(WindowContext& context, QWidget* pare
     connect(&m_context.store(), &IncidentProvider::changed, this, &IncidentOverviewView::rebuild);
     connect(&m_context, &WindowContext::planNotice, this,
             [this](const QString& text) { SnackBar::show(this, text); });
+    installKeyCommands();
     rebuild();
+}
+
+void IncidentOverviewView::installKeyCommands() {
+    auto* keys = new KeyCommands(this);
+    keys->add(QKeyCombination(Qt::Key_Up), [this] { focusRowByStep(-1); });
+    keys->add(QKeyCombination(Qt::Key_Down), [this] { focusRowByStep(1); });
+    keys->describe(S(kKeysArrows), S(kKeysArrowsEffect));
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter})
+        keys->addConditional(QKeyCombination(enter), [this] {
+            IncidentOverviewRow* row = focusedRow();
+            if (!row || row->incident().status != IncidentStatus::Dispatched)
+                return false;
+            startDetached(askToLaunch(row->incident()));
+            return true;
+        });
+    keys->describe(S(kKeysEnter), S(kKeysEnterEffect));
+}
+
+IncidentOverviewRow* IncidentOverviewView::focusedRow() const {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* row = qobject_cast<IncidentOverviewRow*>(w))
+            return m_list->rows().contains(row) ? row : nullptr;
+    return nullptr;
+}
+
+void IncidentOverviewView::focusRowByStep(int step) {
+    const QList<QWidget*> rows = m_list->rows();
+    if (rows.isEmpty())
+        return;
+    const qsizetype at = rows.indexOf(focusedRow());
+    const qsizetype next =
+        at < 0 ? (step > 0 ? 0 : rows.size() - 1) : std::clamp<qsizetype>(at + step, 0, rows.size() - 1);
+    auto* row = qobject_cast<IncidentOverviewRow*>(rows[next]);
+    if (!row)
+        return;
+    QWidget* target = row->startButton()  ? static_cast<QWidget*>(row->startButton())
+                      : row->openButton() ? static_cast<QWidget*>(row->openButton())
+                                          : static_cast<QWidget*>(row->adjustButton());
+    target->setFocus(Qt::TabFocusReason);
+    m_list->ensureWidgetVisible(row);
+}
+
+QCoro::Task<> IncidentOverviewView::askToLaunch(Incident incident) {
+    QPointer<IncidentOverviewView> self(this);
+    ConfirmDialog::Options o;
+    o.title = S(kAskLaunchTitle);
+    o.iconName = QStringLiteral("warning");
+    o.iconColor = Palette::startRed;
+    o.message = S(kAskLaunchText).arg(incident.incidentNumber, incident.keyword);
+    o.cancelText = S(kAskLaunchCancel);
+    o.confirmText = S(kAskLaunchConfirm);
+    o.confirmColor = Palette::startRed;
+    if (co_await ConfirmDialog::ask(this, o) && self)
+        self->startAlarm(incident);
 }
 
 QList<Incident> IncidentOverviewView::filteredIncidents(const QList<Incident>& incidents,

@@ -47,6 +47,10 @@ public:
 
 private:
     void rebuild();
+    void installKeyCommands();
+    IncidentOverviewRow* focusedRow() const;
+    void focusRowByStep(int step);
+    QCoro::Task<> askToLaunch(Incident incident);
 
     WindowContext& m_context;
     SegmentedControl* m_segments = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
+#include "ui/widgets/key_commands.h"
 #include "ui/widgets/map/map_view.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/screen_title_bar.h"
@@ -98,8 +99,30 @@ OperationWorkspaceView::OperationWorkspaceView(WindowContext& context, bool isSu
     // Presses anywhere in the screen, and the window coming back to the front,
     // count as attention to this incident.
     qApp->installEventFilter(this);
+    installKeyCommands();
     rebuild();
     ThemeText::apply(this);
+}
+
+void OperationWorkspaceView::installKeyCommands() {
+    auto* keys = new KeyCommands(this);
+    keys->add(QKeyCombination(Qt::Key_Up), [this] { m_units->selectByStep(-1); });
+    keys->add(QKeyCombination(Qt::Key_Down), [this] { m_units->selectByStep(1); });
+    keys->describe(S("Pfeil auf / ab"), S("Fahrzeug wählen"));
+    for (FmsStatus status : kAllFmsStatuses)
+        keys->add(QKeyCombination(Qt::Key(Qt::Key_1 + index(status))), [this, status] {
+            const QString unitId = m_units->selectedUnitId();
+            if (!unitId.isEmpty() && m_context.store().findUnit(unitId))
+                sendThroughStore(m_context.store().updateUnitFmsStatus(unitId, status));
+        });
+    keys->describe(S("1 – 6"), S("Status des gewählten Fahrzeugs setzen"));
+    keys->describe(S("Eingabe"), S("Statusauswahl des gewählten Fahrzeugs"));
+    keys->describe(S("Entf"), S("Gewähltes Fahrzeug aus dem Einsatz entlassen"));
+    keys->add(QKeyCombination(Qt::ControlModifier, Qt::Key_L), [this] { m_timeline->input()->setFocus(); });
+    keys->describe(S("Strg+L"), S("In die Lagemeldung schreiben"));
+    keys->add(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_N),
+              [this] { showRequestUnitDialog(); });
+    keys->describe(S("Strg+Umschalt+N"), S("Kräfte nachfordern"));
 }
 
 OperationWorkspaceView::~OperationWorkspaceView() {

@@ -259,4 +259,19 @@ void UnitStatusPanel::select(const QString& unitId) {
         row->setSelected(row->unitId() == unitId);
 }
 
+void UnitStatusPanel::selectByStep(int step) {
+    if (m_rows.isEmpty())
+        return;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i]->unitId() == m_selectedId)
+            at = i;
+    const qsizetype next =
+        at < 0 ? (step > 0 ? 0 : m_rows.size() - 1) : std::clamp<qsizetype>(at + step, 0, m_rows.size() - 1);
+    UnitStatusRow* row = m_rows[next];
+    select(row->unitId());
+    row->setFocus(Qt::OtherFocusReason);
+    m_scroll->ensureWidgetVisible(row, 0, 0);
+}
+
 } // namespace talvorn

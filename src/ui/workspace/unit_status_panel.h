@@ -70,6 +70,9 @@ public:
     // The unit last tapped or released by key; empty when none.
     QString selectedUnitId() const { return m_selectedId; }
     QScrollArea* scrollArea() const { return m_scroll; }
+    // Marks and focuses the unit `step` rows after (or before) the marked one;
+    // with none marked, the first (or last). Stops at the ends.
+    void selectByStep(int step);
 
 protected:
     void showEvent(QShowEvent* event) override;

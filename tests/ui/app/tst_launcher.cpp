@@ -67,25 +67,32 @@ private Q_SLOTS:
         m_facility.reset();
     }
 
+    // Each tile by a click and by Alt with its number.
     void eachTileOpensItsWindow_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("title");
-        QTest::newRow("dashboard") << "Einsatzerfassung"
-                                   << "Einsatzerfassung";
-        QTest::newRow("alarm monitor") << "Alarm-Monitor"
-                                       << "Alarm-Monitor";
-        QTest::newRow("overview") << "Einsatzübersicht"
-                                  << "Einsatzübersicht";
-        QTest::newRow("settings") << "Einstellungen"
-                                  << "Einstellungen";
+        QTest::addColumn<int>("key");
+        const char* const tiles[] = {"Einsatzerfassung", "Alarm-Monitor", "Einsatzübersicht",
+                                     "Einstellungen"};
+        int number = 0;
+        for (const char* t : tiles) {
+            ++number;
+            QTest::addRow("%s click", t) << QString::fromUtf8(t) << QString::fromUtf8(t) << 0;
+            QTest::addRow("%s Alt+%d", t, number)
+                << QString::fromUtf8(t) << QString::fromUtf8(t) << int(Qt::Key_0 + number);
+        }
     }
 
     void eachTileOpensItsWindow() {
         QFETCH(QString, label);
         QFETCH(QString, title);
+        QFETCH(int, key);
         LauncherButton* button = tile(label);
         QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton);
+        if (key)
+            QTest::keyClick(m_master, Qt::Key(key), Qt::AltModifier);
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(m_facility->subWindowIds().size(), 1);
         AppWindow* sub = window(m_facility->subWindowIds().first());
         QVERIFY(sub);

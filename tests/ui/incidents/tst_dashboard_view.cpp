@@ -380,6 +380,45 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(folder + QStringLiteral("Tagesbericht_2025-06-14.csv")).size() > 0);
         QVERIFY(OverlayDialog::openDialogs(f.view).isEmpty());
     }
+
+    // Keys of the dashboard; the search field keeps what is typed into it.
+    void keyboardDispatching_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << int(Qt::ControlModifier) << "create";
+        QTest::newRow("Ctrl+F") << int(Qt::Key_F) << int(Qt::ControlModifier) << "search";
+        QTest::newRow("N alone") << int(Qt::Key_N) << 0 << "nothing";
+        QTest::newRow("F1") << int(Qt::Key_F1) << 0 << "help";
+    }
+    void keyboardDispatching() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, effect);
+        Fixture f;
+        QVERIFY(f.open());
+        PageStack* stack = PageStack::of(f.view);
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
+        f.view->filterControl()->setFocus();
+        QTest::keyClick(f.view->filterControl(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (effect == QLatin1String("create"))
+            QVERIFY(qobject_cast<CreateIncidentView*>(stack->topPage()));
+        else
+            QCOMPARE(stack->topPage(), f.view);
+        QCOMPARE(effect == QLatin1String("search"), f.view->searchField()->lineEdit()->hasFocus());
+        const auto dialogs = OverlayDialog::openDialogs(f.view);
+        QCOMPARE(effect == QLatin1String("help"), !dialogs.isEmpty());
+        if (effect == QLatin1String("help"))
+            QCOMPARE(dialogs.first()->title(), QStringLiteral("Tastenkürzel"));
+
+        // In the search field Ctrl+N still opens the form, a plain N is typed.
+        if (effect == QLatin1String("search")) {
+            QTest::keyClick(f.view->searchField()->lineEdit(), Qt::Key_N);
+            QCOMPARE(f.view->searchField()->lineEdit()->text(), QStringLiteral("n"));
+            QCOMPARE(stack->topPage(), f.view);
+        }
+    }
 };
 
 QTEST_MAIN(DashboardViewTest)

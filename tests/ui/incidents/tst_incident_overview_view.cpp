@@ -17,6 +17,7 @@
 #include "ui/widgets/segmented_control.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -239,6 +240,31 @@ private Q_SLOTS:
         QCOMPARE(o.sent[2].argument.toObject(),
                  jsonObject(WindowKey::kType, WindowType::kIncidentWorkspace, WindowKey::kData,
                             jsonObject(WindowKey::kIncidentId, kPrepared)));
+    }
+
+    // Arrows walk the rows; Enter on an incident in preparation asks, then launches.
+    void keyboardChoosesAndLaunches() {
+        Overview o(standardState());
+        o.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(o.view.get()));
+        o.view->setFocus();
+        const auto at = [&]() -> QWidget* {
+            QWidget* focus = QApplication::focusWidget();
+            return focus ? focus : o.view.get();
+        };
+        QTest::keyClick(at(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), o.view->rowFor(kActive)->openButton());
+        QTest::keyClick(at(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), o.view->rowFor(kPrepared)->startButton());
+        QTest::keyClick(at(), Qt::Key_Return);
+        auto* ask = test::waitForDialog<ConfirmDialog>(o.view.get());
+        QVERIFY(ask);
+        QCOMPARE(ask->title(), QStringLiteral("Einsatz starten?"));
+        QVERIFY(o.methods().isEmpty());
+        ask->confirmButton()->click();
+        QTRY_COMPARE(o.methods(),
+                     (QStringList{"set_focused_incident", "ipc_activate_incident", "create_window"}));
+        QCOMPARE(o.sent[1].argument.toObject(), jsonObject(WindowKey::kIncidentId, kPrepared));
     }
 
     // A launch with units stays one click (above); without any it asks first.

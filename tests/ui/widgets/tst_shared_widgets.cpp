@@ -8,6 +8,7 @@
 #include "ui/widgets/enter_activation.h"
 #include "ui/widgets/fit_label.h"
 #include "ui/widgets/icon_button.h"
+#include "ui/widgets/key_commands.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/snack_bar.h"
@@ -262,6 +263,47 @@ private Q_SLOTS:
         QVERIFY(!iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(100, 40));
         QCOMPARE(clicked.size(), 1);
+    }
+
+    // A key runs its command unless a text field types it, a dialog is open or
+    // the screen is not shown; Ctrl combinations reach past text fields.
+    void keyCommandsDispatch() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* screen = new QWidget(&window);
+        auto* field = new QLineEdit(screen);
+        auto* button = new QPushButton(QStringLiteral("x"), screen);
+        auto* screenLayout = new QVBoxLayout(screen);
+        screenLayout->addWidget(field);
+        screenLayout->addWidget(button);
+        layout->addWidget(screen);
+        QStringList ran;
+        auto* keys = new KeyCommands(screen);
+        keys->add(QKeyCombination(Qt::Key_3), [&] { ran << QStringLiteral("3"); });
+        keys->add(QKeyCombination(Qt::ControlModifier, Qt::Key_L), [&] { ran << QStringLiteral("Ctrl+L"); });
+        window.show();
+
+        QTest::keyClick(button, Qt::Key_3);
+        QTest::keyClick(field, Qt::Key_3);
+        QCOMPARE(field->text(), QStringLiteral("3"));
+        QTest::keyClick(field, Qt::Key_L, Qt::ControlModifier);
+        QTest::keyClick(button, Qt::Key_3, Qt::KeypadModifier);
+        QCOMPARE(ran, QStringList({"3", "Ctrl+L", "3"}));
+
+        auto* dialog = new ConfirmDialog(&window, {});
+        dialog->open();
+        QTest::keyClick(button, Qt::Key_3);
+        QCOMPARE(ran.size(), 3);
+        dialog->done(OverlayDialog::Rejected);
+        QTRY_VERIFY(OverlayDialog::openDialogs(&window).isEmpty());
+
+        screen->hide();
+        QTest::keyClick(&window, Qt::Key_3);
+        QCOMPARE(ran.size(), 3);
+        screen->show();
+        QTest::keyClick(button, Qt::Key_F1);
+        QTRY_COMPARE(OverlayDialog::openDialogs(&window).size(), 1);
+        QCOMPARE(OverlayDialog::openDialogs(&window).first()->title(), QStringLiteral("Tastenkürzel"));
     }
 };
 

@@ -29,6 +29,7 @@
 #include "ui/workspace/unit_status_panel.h"
 #include "ui/workspace/workspace_rules.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -374,6 +375,54 @@ private Q_SLOTS:
         QCOMPARE(f.master().findUnit("b")->currentStatus, FmsStatus::Status2ReadyStation);
         QCOMPARE(f.lastLogLine(i.id), QStringLiteral("Fahrzeug aus Einsatz entlassen: B"));
         QVERIFY(waitUntil([&] { return f.unitRows() == QStringList{"A|Einsatzort an"}; }));
+    }
+
+    // Working the incident from the keyboard: arrows choose a unit, digits set
+    // its status, Ctrl+L goes to the log line, which keeps its digits.
+    void keyboardDispatching() {
+        Fixture f;
+        const Incident i =
+            f.seedActive(incident("7", "Am Markt 7"), {unit("a", "A", FmsStatus::Status2ReadyStation),
+                                                       unit("b", "B", FmsStatus::Status3Assigned)});
+        QVERIFY(f.open(i.id));
+        QVERIFY(waitUntil([&] { return f.view->unitPanel()->rows().size() == 2; }));
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
+        f.view->closeButton()->setFocus();
+        // Keys go where the focus is, as they do for a person.
+        const auto at = [&]() -> QWidget* {
+            QWidget* focus = QApplication::focusWidget();
+            return focus ? focus : f.view->closeButton();
+        };
+
+        QTest::keyClick(at(), Qt::Key_Down);
+        QCOMPARE(f.view->unitPanel()->selectedUnitId(), QStringLiteral("a"));
+        QTest::keyClick(at(), Qt::Key_Down);
+        QCOMPARE(f.view->unitPanel()->selectedUnitId(), QStringLiteral("b"));
+        QTest::keyClick(at(), Qt::Key_4);
+        QVERIFY(
+            waitUntil([&] { return f.master().findUnit("b")->currentStatus == FmsStatus::Status4OnScene; }));
+        QVERIFY(OverlayDialog::openDialogs(f.view).isEmpty());
+
+        QTest::keyClick(at(), Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), f.view->timelinePanel()->input());
+        QTest::keyClicks(f.view->timelinePanel()->input(), QStringLiteral("3 Trupps"));
+        QCOMPARE(f.view->timelinePanel()->input()->text(), QStringLiteral("3 Trupps"));
+        QCOMPARE(f.master().findUnit("b")->currentStatus, FmsStatus::Status4OnScene);
+
+        QTest::keyClick(at(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(waitForDialog<RequestUnitsDialog>(f.view));
+        QTest::keyClick(at(), Qt::Key_Escape);
+        QVERIFY(waitForNoDialog(f.view));
+
+        f.view->closeButton()->setFocus();
+        QTest::keyClick(at(), Qt::Key_F1);
+        OverlayDialog* help = nullptr;
+        QVERIFY(waitUntil([&] {
+            const auto open = OverlayDialog::openDialogs(f.view);
+            return !open.isEmpty() && (help = open.last())->title() == QStringLiteral("Tastenkürzel");
+        }));
+        QVERIFY(findButton(help, QStringLiteral("Schließen")));
     }
 
     void requestUnits() {
