@@ -118,6 +118,7 @@ QList<MasterMessage> masterMessages() {
         {M::kPrintTestSheet, {}, QJsonObject{{K::kSelected, 0}, {K::kAccepted, 0}}},
         {M::kMakeDayReport, QJsonObject{{K::kDate, S("kein Datum")}}, QJsonObject()},
         {M::kOpenDayReport, QJsonObject{{K::kDate, S("2025-06-14")}}, false},
+        {M::kPlanAlarm, QJsonObject{{K::kIncidentId, S("j")}, {K::kPlannedAt, S("gestern")}}, false},
     };
 }
 

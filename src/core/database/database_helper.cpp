@@ -624,4 +624,12 @@ void DatabaseHelper::recordStatusChange(const StatusChange& change) {
     write([&] { StatusHistoryTable::append(m_conn, change); });
 }
 
+void DatabaseHelper::recordUnitStatus(const Unit& before, const Unit& after) {
+    if (before.currentStatus == after.currentStatus)
+        return;
+    const std::optional<QString> incident =
+        after.assignedIncidentId ? after.assignedIncidentId : before.assignedIncidentId;
+    recordStatusChange(StatusChange::ofUnit(after.statusTimestamp, after.id, after.currentStatus, incident));
+}
+
 } // namespace talvorn

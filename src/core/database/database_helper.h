@@ -92,6 +92,9 @@ public:
     void savePlannedAlarm(const PlannedAlarm& alarm);
     void removePlannedAlarm(const QString& incidentId);
     void recordStatusChange(const StatusChange& change);
+    // A unit's status change (nothing when the status stays), at the unit's new
+    // status time, filed under its incident or, when it leaves one, that one.
+    void recordUnitStatus(const Unit& before, const Unit& after);
 
     // Full reread of all six tables; public for benchmarks.
     void updateAllCaches();

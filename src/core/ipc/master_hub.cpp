@@ -9,6 +9,7 @@
 #include "core/json/json_writer.h"
 #include "core/json/whole_number.h"
 #include "core/log/app_logger.h"
+#include "core/model/date_time.h"
 #include "core/services/alarm_sheet/alarm_sheet_printer.h"
 #include "core/services/day_report/day_report_document.h"
 #include "core/services/day_report/day_report_service.h"
@@ -284,6 +285,7 @@ std::span<const MasterHub::Route> MasterHub::routes() {
         {WindowMethod::kPrintTestSheet, &M::onPrintTestSheet, Push::None},
         {WindowMethod::kMakeDayReport, &M::onMakeDayReport, Push::None},
         {WindowMethod::kOpenDayReport, &M::onOpenDayReport, Push::None},
+        {WindowMethod::kPlanAlarm, &M::onPlanAlarm, Push::Awaited},
     };
     return kRoutes;
 }
@@ -627,6 +629,18 @@ QCoro::Task<MasterHub::Reply> MasterHub::onOpenDayReport(int, QJsonValue argumen
 }
 
 // ---- exercise plan ----------------------------------------------------------
+
+// A time that is no date-time leaves the plan as it is.
+QCoro::Task<MasterHub::Reply> MasterHub::onPlanAlarm(int, QJsonValue argument) {
+    const QJsonObject map = asMap(argument);
+    const auto incidentId = textOf(map, WindowKey::kIncidentId);
+    const auto text = textOf(map, WindowKey::kPlannedAt);
+    const std::optional<QDateTime> at = text ? parseIsoDateTime(*text) : std::nullopt;
+    if (!incidentId || (text && !at))
+        co_return unchanged(false);
+    co_await m_store.planAlarm(*incidentId, at);
+    co_return changed(true);
+}
 
 QCoro::Task<> MasterHub::launchPlanned(QString incidentId) {
     const auto incident = m_store.findIncident(incidentId);

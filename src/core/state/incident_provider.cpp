@@ -243,6 +243,10 @@ QCoro::Task<> IncidentProvider::reactivateIncident(QString id) {
     co_await m_writer->reactivateIncident(std::move(id));
 }
 
+QCoro::Task<> IncidentProvider::planAlarm(QString incidentId, std::optional<QDateTime> at) {
+    co_await m_writer->planAlarm(std::move(incidentId), std::move(at));
+}
+
 // ---- remote mirror --------------------------------------------------------
 
 void IncidentProvider::updateRemoteData(const QJsonObject& snapshot) {

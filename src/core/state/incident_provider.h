@@ -68,6 +68,8 @@ public:
     QCoro::Task<bool> closeActiveIncident();
     QCoro::Task<> reopenIncident(QString id);
     QCoro::Task<> reactivateIncident(QString id);
+    // Plans the incident's alarm at a minute, or (none) takes it out of the plan.
+    QCoro::Task<> planAlarm(QString incidentId, std::optional<QDateTime> at);
 
     // Local in every mode.
     void selectIncidentForPreparation(std::optional<Incident> incident);

@@ -61,7 +61,17 @@ void LocalRecordWriter::addTimelineLine(const QString& incidentId, const QString
 // ---- master data ----------------------------------------------------------
 
 QCoro::Task<> LocalRecordWriter::saveUnit(Unit unit) {
-    m_db.saveUnit(unit);
+    // The unit management may set another status by hand.
+    const std::optional<Unit> before = m_store.findUnit(unit.id);
+    m_db.inOneTransaction([&] {
+        m_db.saveUnit(unit);
+        if (before) {
+            Unit after = unit;
+            if (after.statusTimestamp == before->statusTimestamp)
+                after.statusTimestamp = QDateTime::currentDateTime();
+            m_db.recordUnitStatus(*before, after);
+        }
+    });
     m_store.loadInitialData();
     co_return;
 }
@@ -113,7 +123,12 @@ QCoro::Task<> LocalRecordWriter::deleteIncident(QString id) {
         m_store.m_activeIncident.reset();
     if (m_store.m_focusedIncidentId == id)
         m_store.m_focusedIncidentId.reset();
-    m_db.deleteIncident(id);
+    // The database sets the bound units to status 2: that is a status change too.
+    m_db.inOneTransaction([&] {
+        for (const Unit& u : m_store.unitsOfIncident(id))
+            m_db.recordUnitStatus(u, u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation}));
+        m_db.deleteIncident(id);
+    });
     m_store.loadInitialData();
     co_return;
 }
@@ -126,6 +141,10 @@ QCoro::Task<> LocalRecordWriter::activateIncident(QString id) {
         m_db.inOneTransaction([&] {
             m_db.saveIncident(*m_store.m_activeIncident);
             addTimelineLine(id, QString::fromUtf8("Einsatz übernommen / gestartet."));
+            // Launched, by the plan or by hand: it leaves the plan.
+            m_db.removePlannedAlarm(id);
+            m_db.recordStatusChange(
+                StatusChange::ofIncident(QDateTime::currentDateTime(), id, IncidentStatus::Active));
         });
         m_store.loadInitialData();
     });
@@ -156,8 +175,10 @@ QCoro::Task<> LocalRecordWriter::unassignUnit(QString unitId) {
             throw std::runtime_error("no unit with this id");
         const std::optional<QString> incidentId = unit->assignedIncidentId;
         m_db.inOneTransaction([&] {
-            m_db.saveUnit(
-                unit->copyWith({.currentStatus = FmsStatus::Status2ReadyStation, .clearAssignment = true}));
+            const Unit released =
+                unit->copyWith({.currentStatus = FmsStatus::Status2ReadyStation, .clearAssignment = true});
+            m_db.saveUnit(released);
+            m_db.recordUnitStatus(*unit, released);
             if (incidentId)
                 addTimelineLine(*incidentId,
                                 QString::fromUtf8("Fahrzeug aus Einsatz entlassen: ") + unit->callsign);
@@ -175,7 +196,9 @@ QCoro::Task<> LocalRecordWriter::updateUnitStatus(QString unitId, FmsStatus stat
     if (!target && m_store.activeIncident())
         target = m_store.activeIncident()->id;
     m_db.inOneTransaction([&] {
-        m_db.saveUnit(unit->copyWith({.currentStatus = status}));
+        const Unit changed = unit->copyWith({.currentStatus = status});
+        m_db.saveUnit(changed);
+        m_db.recordUnitStatus(*unit, changed);
         if (target)
             addTimelineLine(*target, QString::fromUtf8("Statusänderung: ") + unit->callsign +
                                          QString::fromUtf8(" ist jetzt Status ") + label(status));
@@ -224,10 +247,15 @@ QCoro::Task<bool> LocalRecordWriter::closeIncident(std::optional<Incident> activ
     // all there or not at all.
     const Incident current = m_store.findIncident(incident.id).value_or(incident);
     m_db.inOneTransaction([&] {
-        for (const Unit& u : m_store.unitsOfIncident(incident.id))
-            m_db.saveUnit(u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation}));
+        for (const Unit& u : m_store.unitsOfIncident(incident.id)) {
+            const Unit released = u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation});
+            m_db.saveUnit(released);
+            m_db.recordUnitStatus(u, released);
+        }
         m_db.saveIncident(
             current.copyWith({.status = IncidentStatus::Closed, .assignedUnits = QList<Unit>{}}));
+        m_db.recordStatusChange(
+            StatusChange::ofIncident(QDateTime::currentDateTime(), incident.id, IncidentStatus::Closed));
     });
     m_store.m_activeIncident.reset();
     m_store.loadInitialData();
@@ -253,6 +281,17 @@ QCoro::Task<> LocalRecordWriter::reactivateIncident(QString id) {
         });
         m_store.loadInitialData();
     });
+    co_return;
+}
+
+// ---- exercise plan --------------------------------------------------------
+
+QCoro::Task<> LocalRecordWriter::planAlarm(QString incidentId, std::optional<QDateTime> at) {
+    if (at)
+        m_db.savePlannedAlarm({incidentId, *at});
+    else
+        m_db.removePlannedAlarm(incidentId);
+    m_store.loadInitialData();
     co_return;
 }
 

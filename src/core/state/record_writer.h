@@ -6,6 +6,7 @@
 #include "core/model/unit.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,8 @@ public:
     virtual QCoro::Task<bool> closeIncident(std::optional<Incident> active) = 0;
     virtual QCoro::Task<> reopenIncident(QString id) = 0;
     virtual QCoro::Task<> reactivateIncident(QString id) = 0;
+    // The incident's minute in the exercise plan; none takes it out.
+    virtual QCoro::Task<> planAlarm(QString incidentId, std::optional<QDateTime> at) = 0;
 };
 
 } // namespace talvorn

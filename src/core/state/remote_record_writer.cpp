@@ -3,6 +3,8 @@
 #include "core/ipc/window_facility.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
+#include "core/model/date_time.h"
+#include "core/model/planned_alarm.h"
 
 #include <QJsonArray>
 
@@ -88,6 +90,12 @@ QCoro::Task<> RemoteRecordWriter::reopenIncident(QString id) {
 
 QCoro::Task<> RemoteRecordWriter::reactivateIncident(QString id) {
     co_await send(WindowMethod::kReactivateIncident, id);
+}
+
+QCoro::Task<> RemoteRecordWriter::planAlarm(QString incidentId, std::optional<QDateTime> at) {
+    const QJsonValue minute = at ? QJsonValue(toIsoText(PlannedAlarm::wholeMinute(*at))) : QJsonValue();
+    co_await send(WindowMethod::kPlanAlarm,
+                  jsonObject(WindowKey::kIncidentId, incidentId, WindowKey::kPlannedAt, minute));
 }
 
 } // namespace talvorn

@@ -30,6 +30,7 @@ public:
     QCoro::Task<bool> closeIncident(std::optional<Incident> active) override;
     QCoro::Task<> reopenIncident(QString id) override;
     QCoro::Task<> reactivateIncident(QString id) override;
+    QCoro::Task<> planAlarm(QString incidentId, std::optional<QDateTime> at) override;
 
 private:
     QCoro::Task<QJsonValue> send(QLatin1StringView method, QJsonValue argument);

@@ -1,5 +1,7 @@
 #include "ui/incidents/create_incident_view.h"
 
+#include "ui/incidents/planned_alarm_field.h"
+
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
@@ -156,6 +158,9 @@ CreateIncidentView::CreateIncidentView(WindowContext& context, QWidget* parent)
     form->addWidget(m_loopSelector);
     m_unitSelector = new SelectorField(S(kUnits), formHost);
     form->addWidget(m_unitSelector);
+    m_plannedAlarm = new PlannedAlarmField(formHost);
+    m_plannedAlarm->setPlannedAt(std::nullopt, m_context.clock().now());
+    form->addWidget(m_plannedAlarm);
     form->addStretch(1);
 
     connect(save, &QAbstractButton::clicked, this, [this] { startDetached(saveIncident()); });
@@ -300,10 +305,12 @@ QCoro::Task<> CreateIncidentView::saveIncident() {
     const bool keywordOk = m_keyword->validate();
     const bool addressOk = m_address->validate();
     const bool reporterOk = m_reporter->validate();
-    if (!keywordOk || !addressOk || !reporterOk || m_saving)
+    const bool plannedOk = m_plannedAlarm->validate(m_context.clock().now());
+    if (!keywordOk || !addressOk || !reporterOk || !plannedOk || m_saving)
         co_return;
 
     IncidentProvider& store = m_context.store();
+    const std::optional<QDateTime> plannedAt = m_plannedAlarm->plannedAt();
     const QString incidentId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QStringList unitIds = mergeUnitIds(m_selectedUnits, m_selectedLoops, store.alarmLoops());
     QList<Unit> assigned;
@@ -346,6 +353,18 @@ QCoro::Task<> CreateIncidentView::saveIncident() {
     }
     if (!self)
         co_return;
+    // The incident stands: a plan that fails is told by the window's write
+    // failure message, and saving again would make a second incident.
+    if (plannedAt) {
+        try {
+            co_await store.planAlarm(incidentId, plannedAt);
+        } catch (...) {
+            qDebug().noquote() << QString::fromUtf8("[CreateIncident] Planzeit nicht gespeichert: ") +
+                                      currentExceptionText();
+        }
+        if (!self)
+            co_return;
+    }
     if (PageStack* stack = PageStack::of(self))
         stack->popPage(self);
 }

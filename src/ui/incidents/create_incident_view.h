@@ -15,6 +15,7 @@ class QLabel;
 
 namespace talvorn {
 
+class PlannedAlarmField;
 class SelectorField;
 class TextField;
 class WindowContext;
@@ -48,6 +49,7 @@ public:
     QComboBox* channelBox() const { return m_channel; }
     SelectorField* loopSelector() const { return m_loopSelector; }
     SelectorField* unitSelector() const { return m_unitSelector; }
+    PlannedAlarmField* plannedAlarm() const { return m_plannedAlarm; }
     QLabel* numberLabel() const { return m_numberLabel; }
     QStringList selectedLoopIds() const { return m_selectedLoops; }
     QStringList selectedUnitIds() const { return m_selectedUnits; }
@@ -68,6 +70,7 @@ private:
     QComboBox* m_channel;
     SelectorField* m_loopSelector;
     SelectorField* m_unitSelector;
+    PlannedAlarmField* m_plannedAlarm;
 
     QString m_proposedNumber;
     std::optional<QString> m_radioChannelId;

@@ -1,5 +1,8 @@
 #include "ui/incidents/incident_detail_view.h"
 
+#include "core/settings/settings_catalogue.h"
+#include "ui/incidents/planned_alarm_field.h"
+
 #include "ui/incidents/alarm_without_units.h"
 
 #include "core/app/window_context.h"
@@ -209,7 +212,8 @@ void IncidentDetailView::rebuild() {
     m_takeOver->setVisible(incident->status == IncidentStatus::Dispatched);
 
     m_record->setEditing(m_editing);
-    m_record->showRecord(*incident, getChannelName(incident->radioChannelId).value_or(S(kNoChannelShown)));
+    m_record->showRecord(*incident, getChannelName(incident->radioChannelId).value_or(S(kNoChannelShown)),
+                         plannedAt());
     m_unitsCard->setUnits(m_store->unitsOfIncident(incident->id));
     m_timelineCard->setEntries(incident->timeline);
     ThemeText::apply(m_body);
@@ -287,6 +291,17 @@ void IncidentDetailView::initializeFormState(const Incident& incident, const QLi
     }
     // A channel id that names no offered channel leaves the placeholder standing.
     m_channel->setCurrentIndex(current);
+
+    // Only an incident in preparation can be planned.
+    m_record->plannedAlarm()->setPlannedAt(plannedAt(), m_context.clock().now());
+    m_record->plannedAlarm()->setEnabled(incident.status == IncidentStatus::Dispatched);
+}
+
+std::optional<QDateTime> IncidentDetailView::plannedAt() const {
+    for (const PlannedAlarm& p : SettingsCatalogue::exercisePlan(m_store->getSettings()))
+        if (p.incidentId == m_incidentId)
+            return p.plannedAt;
+    return std::nullopt;
 }
 
 void IncidentDetailView::refreshUnitSelectorText() {
@@ -357,7 +372,11 @@ QCoro::Task<> IncidentDetailView::saveChanges() {
     const bool keywordOk = m_keyword->validate();
     const bool addressOk = m_address->validate();
     const bool reporterOk = m_reporter->validate();
-    if (!keywordOk || !addressOk || !reporterOk || !m_editing || m_busy)
+    // A planned time only needs to lie ahead when it is set anew.
+    const std::optional<QDateTime> planned = m_record->plannedAlarm()->plannedAt();
+    const bool replanned = planned != plannedAt();
+    const bool plannedOk = !replanned || m_record->plannedAlarm()->validate(m_context.clock().now());
+    if (!keywordOk || !addressOk || !reporterOk || !plannedOk || !m_editing || m_busy)
         co_return;
 
     m_busy = true;
@@ -402,6 +421,8 @@ QCoro::Task<> IncidentDetailView::saveChanges() {
 
     try {
         co_await store->saveIncident(edited);
+        if (replanned && self)
+            co_await store->planAlarm(edited.id, planned);
     } catch (...) {
         // The form stays open with everything typed.
         if (self) {

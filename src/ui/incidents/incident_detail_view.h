@@ -87,6 +87,9 @@ private:
     void restoreIsolation();
     QCoro::Task<> deleteIncident();
 
+    // The incident's minute in the exercise plan, if it has one.
+    std::optional<QDateTime> plannedAt() const;
+
     WindowContext& m_context;
     QPointer<IncidentProvider> m_store;
     QString m_incidentId;

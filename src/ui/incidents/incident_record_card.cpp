@@ -1,5 +1,7 @@
 #include "ui/incidents/incident_record_card.h"
 
+#include "ui/incidents/planned_alarm_field.h"
+
 #include "ui/theme/palette.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/drop_down.h"
@@ -21,6 +23,7 @@ const char* const kAddressRow = "Adresse:";
 const char* const kReporterRow = "Melder:";
 const char* const kRemarksRow = "Bemerkungen:";
 const char* const kChannelRow = "Funkkanal:";
+const char* const kPlannedRow = "Geplanter Alarm:";
 const char* const kKeywordRow = "Stichwort:";
 const char* const kPriorityRow = "Priorität:";
 const char* const kUnitsRow = "Fahrzeuge:";
@@ -129,6 +132,7 @@ QWidget* IncidentRecordCard::buildEditableDetails() {
     m_channel = new DropDown;
     m_channel->setPlaceholderText(S(kChannelPlaceholder));
     m_unitSelector = new SelectorField(QString());
+    m_plannedAlarm = new PlannedAlarmField;
 
     layout->addWidget(editableRow(S(kKeywordRow), m_keyword));
     layout->addWidget(editableRow(S(kAddressRow), m_address));
@@ -137,6 +141,7 @@ QWidget* IncidentRecordCard::buildEditableDetails() {
     layout->addWidget(editableRow(S(kPriorityRow), m_priority));
     layout->addWidget(editableRow(S(kChannelRow), m_channel));
     layout->addWidget(editableRow(S(kUnitsRow), m_unitSelector));
+    layout->addWidget(editableRow(S(kPlannedRow), m_plannedAlarm));
     return host;
 }
 
@@ -145,7 +150,8 @@ void IncidentRecordCard::setEditing(bool editing) {
     m_editable->setVisible(editing);
 }
 
-void IncidentRecordCard::showRecord(const Incident& incident, const QString& channelText) {
+void IncidentRecordCard::showRecord(const Incident& incident, const QString& channelText,
+                                    const std::optional<QDateTime>& plannedAt) {
     setTitle(S(kTitle).arg(incident.incidentNumber));
     // Rows hold no controls, so they can go at once and never show beside their successors.
     while (QLayoutItem* item = m_readOnlyLayout->takeAt(0)) {
@@ -183,6 +189,10 @@ void IncidentRecordCard::showRecord(const Incident& incident, const QString& cha
     if (!incident.remarks.isEmpty())
         add(kRemarksRow, wrapped(incident.remarks), incident.remarks);
     add(kChannelRow, wrapped(channelText), channelText);
+    if (plannedAt) {
+        const QString planned = plannedAt->toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+        add(kPlannedRow, wrapped(planned), planned);
+    }
     ThemeText::apply(m_readOnly);
 }
 

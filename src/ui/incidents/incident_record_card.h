@@ -3,13 +3,16 @@
 #include "core/model/incident.h"
 #include "ui/incidents/detail_card.h"
 
+#include <QDateTime>
 #include <QStringList>
+#include <optional>
 
 class QComboBox;
 class QVBoxLayout;
 
 namespace talvorn {
 
+class PlannedAlarmField;
 class SelectorField;
 class TextField;
 
@@ -21,7 +24,9 @@ public:
     explicit IncidentRecordCard(QWidget* parent = nullptr);
 
     // The read-only rows; `channelText` is the channel as the page names it.
-    void showRecord(const Incident& incident, const QString& channelText);
+    // `plannedAt`: the minute of the exercise plan, shown when there is one.
+    void showRecord(const Incident& incident, const QString& channelText,
+                    const std::optional<QDateTime>& plannedAt = std::nullopt);
     void setEditing(bool editing);
     // The read-only rows as "label value" texts, in shown order.
     QStringList readOnlyRows() const;
@@ -33,6 +38,7 @@ public:
     QComboBox* priority() const { return m_priority; }
     QComboBox* channel() const { return m_channel; }
     SelectorField* unitSelector() const { return m_unitSelector; }
+    PlannedAlarmField* plannedAlarm() const { return m_plannedAlarm; }
 
 private:
     QWidget* buildEditableDetails();
@@ -47,6 +53,7 @@ private:
     QComboBox* m_priority;
     QComboBox* m_channel;
     SelectorField* m_unitSelector;
+    PlannedAlarmField* m_plannedAlarm;
 };
 
 } // namespace talvorn

@@ -113,6 +113,46 @@ private Q_SLOTS:
         m_docs.reset();
     }
 
+    // Every status change of a unit lands in the history with its incident, and
+    // the incident's own start and end; nothing is recorded for a status kept.
+    void statusChangesAreRecorded() {
+        seed();
+        const QDate today = QDate::currentDate();
+        runTask(store().activateIncident(QStringLiteral("i")));
+        runTask(store().updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status3Assigned));
+        runTask(store().updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status3Assigned));
+        runTask(store().updateUnitFmsStatus(QStringLiteral("hlf"), FmsStatus::Status4OnScene));
+        runTask(store().unassignUnit(QStringLiteral("hlf")));
+        runTask(store().updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status1ReadyRadio));
+        store().selectIncidentForPreparation(stored(QStringLiteral("i")));
+        QVERIFY(runTask(store().closeActiveIncident()));
+        // The unit management setting a status by hand.
+        runTask(store().saveUnit(
+            storedUnit(QStringLiteral("b")).copyWith({.currentStatus = FmsStatus::Status6OutOfService})));
+
+        QStringList recorded;
+        for (const StatusChange& c : m_db->readStatusHistory(today))
+            recorded << QStringLiteral("%1 %2 %3")
+                            .arg(c.unitId.value_or(QStringLiteral("-")), c.status,
+                                 c.incidentId.value_or(QStringLiteral("-")));
+        QCOMPARE(recorded, QStringList({"- active i", "a status3Assigned i", "hlf status4OnScene i",
+                                        "hlf status2ReadyStation i", "a status1ReadyRadio i",
+                                        "a status2ReadyStation i", "- closed i", "b status6OutOfService -"}));
+        // The existing records and log lines stay as they were.
+        QCOMPARE(messages(stored(QStringLiteral("i")).timeline).first(), QStringLiteral("Lagemeldung"));
+    }
+
+    // Deleting an incident sets its bound units to status 2: recorded too.
+    void deletingRecordsTheReleasedUnits() {
+        seed();
+        runTask(store().updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status3Assigned));
+        runTask(store().deleteIncident(QStringLiteral("i")));
+        const QList<StatusChange> history = m_db->readStatusHistory(QDate::currentDate());
+        QCOMPARE(history.size(), 3); // a to 3; a and hlf to 2
+        QCOMPARE(history.last().incidentId, std::optional<QString>(QStringLiteral("i")));
+        QCOMPARE(history.last().fmsStatus(), std::optional(FmsStatus::Status2ReadyStation));
+    }
+
     void recordOperationsWriteAndReload() {
         QSignalSpy changed(&store(), &IncidentProvider::changed);
         runTask(store().saveUnit(unit("a")));
