@@ -12,6 +12,7 @@
 #include "support/temp_documents.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -743,6 +744,34 @@ private Q_SLOTS:
 
     // A braced text that is no JSON object: the window runs the master's state
     // sequence instead (on the same file) and says so in the log.
+    // A status change sent by any window is in the master's history, and the
+    // day report a window asks for is made from it.
+    void dayReportHoldsStatusChangesOfEveryWindow() {
+        qputenv("TALVORN_DATA_DIR", qgetenv("TALVORN_SOURCE_DIR"));
+        seed();
+        const int dash = open(WindowType::kDashboard);
+        const int overview = open(WindowType::kIncidentOverview);
+        call(overview, 0, WindowMethod::kActivateIncident, jsonObject(WindowKey::kIncidentId, S("i")));
+        call(dash, 0, WindowMethod::kUpdateUnitStatus,
+             jsonObject(WindowKey::kUnitId, S("a"), WindowKey::kStatusIndex, 3));
+        call(overview, 0, WindowMethod::kUpdateUnitStatus,
+             jsonObject(WindowKey::kUnitId, S("b"), WindowKey::kStatusIndex, 2));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(master().database().readStatusHistory(today).size(), 3); // the start, a and b
+
+        const QJsonObject answer = call(dash, 0, WindowMethod::kMakeDayReport,
+                                        jsonObject(WindowKey::kDate, today.toString(Qt::ISODate)))
+                                       .toObject();
+        QVERIFY(answer.value(WindowKey::kSuccess).toBool());
+        QFile csv(answer.value(WindowKey::kCsv).toString());
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(csv.readAll());
+        QVERIFY(text.contains(S("2025-i;Florian a;Status;Status 4 – Einsatzort an")));
+        QVERIFY(text.contains(S("2025-i;Florian b;Status;Status 3 – Einsatz übernommen")));
+        QVERIFY(text.contains(S("2025-i;;Einsatz;Aktiv")));
+        QVERIFY(QFileInfo(answer.value(WindowKey::kPdf).toString()).size() > 0);
+    }
+
     void invalidArgumentsFallBackToMasterSequence() {
         seed();
         const int id = m_windows->openSubWindow(S("{kaputt}"));
