@@ -28,6 +28,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>

@@ -2,6 +2,8 @@
 
 #include "core/model/duration_text.h"
 
+#include <algorithm>
+
 namespace talvorn {
 
 QList<ExercisePlanEntry> exercisePlanEntries(const QList<PlannedAlarm>& plan,

@@ -1,3 +1,4 @@
+#include "core/services/exercise_plan/exercise_plan_entries.h"
 #include "core/services/exercise_plan/exercise_plan_runner.h"
 #include "support/manual_clock.h"
 
@@ -140,6 +141,32 @@ private Q_SLOTS:
         b.advance(1min);
         QTRY_COMPARE(b.launches.size(), 1);
         QCOMPARE(b.launches[0].at, at(14, 4));
+    }
+
+    // What the windows show per planned incident, at 14:00:00.
+    void entriesCountDown_data() {
+        QTest::addColumn<QDateTime>("planned");
+        QTest::addColumn<QString>("when");
+        QTest::newRow("later") << at(14, 12, 30) << "in 12:30 min";
+        QTest::newRow("within the second") << at(14, 0, 1) << "in 0:01 min";
+        QTest::newRow("hours") << at(16, 5) << "in 2:05:00 h";
+        QTest::newRow("the minute itself") << at(14, 0) << "jetzt";
+        QTest::newRow("a minute ago") << at(13, 59) << QString::fromUtf8("überfällig");
+    }
+    void entriesCountDown() {
+        QFETCH(QDateTime, planned);
+        QFETCH(QString, when);
+        Incident prepared;
+        prepared.id = "a";
+        prepared.incidentNumber = "2024-001";
+        Incident running = prepared;
+        running.id = "b";
+        running.status = IncidentStatus::Active;
+        const auto entries = exercisePlanEntries({{"a", planned}, {"b", planned}, {"gone", planned}},
+                                                 {prepared, running}, at(14, 0));
+        QCOMPARE(entries.size(), 1); // only what is still in preparation
+        QCOMPARE(entries[0].incidentNumber, QStringLiteral("2024-001"));
+        QCOMPARE(entries[0].when, when);
     }
 };
 
