@@ -109,6 +109,7 @@ private Q_SLOTS:
         Unit u;
         u.id = S("u1");
         u.callsign = S("Florian 1");
+        u.statusTimestamp = at(13, 0);
         runTask(store().saveUnit(u));
         runTask(store().saveIncident(incident(S("a"), S("B3 – Zimmerbrand"), {u})));
         const int monitor = open(WindowType::kAlarmMonitor);

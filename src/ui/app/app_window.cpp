@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -72,7 +73,9 @@ void AppWindow::showHome() {
     delete takeCentralWidget();
     QWidget* home = TalvornApp::build(*m_context, this);
     // F1 in every window; a screen with commands of its own lists them instead.
-    new KeyCommands(home);
+    const QList<KeyCommands*> own = home->findChildren<KeyCommands*>();
+    if (std::none_of(own.cbegin(), own.cend(), [home](const KeyCommands* k) { return k->screen() == home; }))
+        new KeyCommands(home);
     setCentralWidget(home);
 }
 

@@ -85,7 +85,8 @@ bool KeyCommands::dispatch(QWidget* target, QKeyEvent* event) {
     // The list of a screen shown inside this one is the more useful one.
     if (helpKey)
         for (const KeyCommands* inner : m_screen->findChildren<KeyCommands*>())
-            if (inner != this && inner->m_screen && inner->m_screen->isVisible())
+            if (inner->m_screen && inner->m_screen != m_screen && m_screen->isAncestorOf(inner->m_screen) &&
+                inner->m_screen->isVisible())
                 return false;
     // The keypad sends its digits with a modifier of its own.
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;

@@ -33,6 +33,7 @@ public:
     // A line of the F1 list ("Strg+L", "Eingabe in das Lagemeldungsfeld").
     void describe(const QString& keys, const QString& effect);
     const QList<HelpRow>& helpRows() const { return m_help; }
+    QWidget* screen() const { return m_screen; }
 
     // Runs the command of a key pressed on `target`; true when one ran.
     bool dispatch(QWidget* target, QKeyEvent* event);
