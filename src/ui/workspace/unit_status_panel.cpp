@@ -50,9 +50,10 @@ UnitStatusRow::UnitStatusRow(const Unit& unit, QWidget* parent) : QWidget(parent
     setMinimumHeight(48);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 4, 12, 4);
-    // Units are told apart by their call signs: shown whole, on two lines and
-    // in a smaller font if need be, cut only when even that fails.
-    m_callsign = new FitLabel(unit.callsign, 15, 12, 2, this);
+    // Units are told apart by their call signs: shown whole, on up to three
+    // lines (beside the widest chip) and in a smaller font if need be, cut only
+    // when even that fails.
+    m_callsign = new FitLabel(unit.callsign, 15, 12, 3, this);
     m_chip = new Chip(label(unit.currentStatus), this);
     m_chip->setObjectName(QStringLiteral("statusChip"));
     m_chip->setColors(color(unit.currentStatus), Qt::white);

@@ -706,15 +706,19 @@ void MapView::paintOfflineHint(QPainter& painter) {
     font.setPixelSize(14);
     painter.setFont(font);
     const QFontMetricsF metrics(font);
-    const double width = std::min(metrics.horizontalAdvance(hint) + 24.0, double(this->width()) - 16.0);
-    const QRectF box((this->width() - width) / 2.0, (height() - metrics.height() - 16.0) / 2.0, width,
-                     metrics.height() + 16.0);
+    // A narrow map wraps the hint rather than cutting it.
+    const double textWidth =
+        std::max(1.0, std::min(metrics.horizontalAdvance(hint), double(this->width()) - 40.0));
+    const QRectF text =
+        metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::AlignCenter | Qt::TextWordWrap, hint);
+    const QRectF box((this->width() - text.width() - 24.0) / 2.0, (height() - text.height() - 16.0) / 2.0,
+                     text.width() + 24.0, text.height() + 16.0);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 190));
     painter.drawRoundedRect(box, 6.0, 6.0);
     painter.setPen(Qt::white);
-    painter.drawText(box, Qt::AlignCenter, metrics.elidedText(hint, Qt::ElideRight, box.width() - 16.0));
+    painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, hint);
     painter.restore();
 }
 
