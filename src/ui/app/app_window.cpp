@@ -2,6 +2,7 @@
 
 #include "core/async/detached.h"
 #include "core/state/incident_provider.h"
+#include "ui/app/frame_fit.h"
 #include "ui/app/talvorn_app.h"
 #include "ui/startup/startup_prompt.h"
 #include "ui/theme/app_themes.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <memory>
@@ -58,6 +60,12 @@ AppWindow::AppWindow(LocalWindowFacility& facility, int windowId, WindowContext:
         });
     }
     connect(m_context.get(), &WindowContext::failureNotice, this, [this](const QString& message) {
+        // A report or sheet that could not be written is noticed in the main
+        // window, which comes forward for it: the window that asked (a closed
+        // incident's workspace) may be gone by now. The focus stays where it is.
+        if (isMinimized())
+            showNormal();
+        raise();
         SnackBar::show(this, message, Palette::errorRed, kFailureNoticeMs);
     });
 }
@@ -83,9 +91,31 @@ void AppWindow::setTitle(const QString& title) {
     setWindowTitle(title);
 }
 void AppWindow::setFrame(const QRect& frame) {
+    const QRect placed = fitFrameToScreen(frame, availableArea(frame), decoration());
     // move() places a top-level window by its frame, setGeometry() by its content.
-    resize(frame.size());
-    move(frame.topLeft());
+    resize(placed.size());
+    move(placed.topLeft());
+}
+
+QRect AppWindow::availableArea(const QRect& frame) {
+    // The offscreen platform's made-up screen is nothing anyone looks at.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return {};
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QMargins AppWindow::decoration() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins known(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // Before the window manager has framed the window, room for a usual title bar and border.
+    return known.isNull() ? QMargins(4, 32, 4, 4) : known;
 }
 void AppWindow::show() {
     QMainWindow::show();

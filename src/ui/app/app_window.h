@@ -4,6 +4,7 @@
 #include "core/ipc/local_window_facility.h"
 
 #include <QMainWindow>
+#include <QMargins>
 
 namespace talvorn {
 
@@ -40,6 +41,10 @@ protected:
 
 private:
     QCoro::Task<> confirmQuit();
+    // The free area of the screen the frame lies on; empty where there is no real screen.
+    static QRect availableArea(const QRect& frame);
+    // What the window manager draws around the content, or a usual amount before it has.
+    QMargins decoration() const;
 
     LocalWindowFacility& m_facility;
     int m_windowId;

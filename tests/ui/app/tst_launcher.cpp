@@ -157,8 +157,12 @@ private Q_SLOTS:
         QCOMPARE(m_master->openWorkText(), QStringLiteral("1 Fenster und 2 laufende Einsätze"));
     }
 
+    // The notice must be seen even when the main window lies under others or is minimized.
     void failureNoticeShowsARedSnackBar() {
+        m_master->showMinimized();
+        QTRY_VERIFY(m_master->isMinimized());
         Q_EMIT m_master->context().failureNotice(QStringLiteral("Bericht fehlt"));
+        QTRY_VERIFY(!m_master->isMinimized());
         QVERIFY(SnackBar::current(m_master));
         QCOMPARE(SnackBar::current(m_master)->text(), QStringLiteral("Bericht fehlt"));
     }
