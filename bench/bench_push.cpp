@@ -1,6 +1,7 @@
-// One full state push as the master sends it after every change: build and
-// encode the snapshot, deliver it to six sub-windows through the window
-// facility, and decode and apply it in each. Training day and large archive.
+// What the windows pay for a change, end to end through the window facility:
+// a full state push to six sub-windows; one status change or one log line sent
+// by a sub-window until all six hold it; and a new window's first state.
+// Training day and large archive.
 #include "core_bench_data.h"
 
 #include "core/app/window_context.h"
@@ -9,9 +10,14 @@
 #include "core/platform/local_time_zone.h"
 #include "core/state/incident_provider.h"
 
+#include "core/ipc/window_protocol.h"
+#include "core/json/json_object.h"
+
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -37,7 +43,7 @@ struct Windows {
     std::map<int, std::unique_ptr<WindowContext>> contexts;
     NullControl control;
 
-    explicit Windows(const QString& documents) {
+    explicit Windows(const QString& documents, int subWindows = kSubWindows) {
         facility.setWindowFactory([this, documents](int id, const QString& text) -> WindowControl* {
             WindowContext::Options options;
             options.documentsDir = documents;
@@ -54,7 +60,7 @@ struct Windows {
         master = std::make_unique<WindowContext>(facility, WindowFacility::kMasterId, options);
         facility.registerWindow(WindowFacility::kMasterId, &control);
         QCoro::waitFor(master->startMaster());
-        for (int i = 0; i < kSubWindows; ++i)
+        for (int i = 0; i < subWindows; ++i)
             QCoro::waitFor(facility.createWindow(QStringLiteral(R"({"type":"dashboard"})")));
     }
     ~Windows() {
@@ -62,6 +68,26 @@ struct Windows {
             it->second.reset();
     }
     WindowContext& master() { return *contexts.at(WindowFacility::kMasterId); }
+    WindowContext& window(int id) { return *contexts.at(id); }
+    QList<int> subWindows() const { return facility.subWindowIds(); }
+
+    // Runs the event loop until every sub-window's store passes `holds`; false after 30 s.
+    bool waitUntilAllHold(const std::function<bool(const IncidentProvider&)>& holds) {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            bool all = true;
+            for (int id : subWindows())
+                all = all && holds(window(id).store());
+            if (all)
+                return true;
+            if (clock.elapsed() > 30000)
+                return false;
+            QCoreApplication::processEvents();
+        }
+    }
+    // Lets pushes still under way end outside the measurement.
+    void settle() { QCoro::waitFor(master().hub()->broadcastState()); }
 };
 
 void BM_FullPush(benchmark::State& state) {
@@ -82,6 +108,83 @@ void BM_FullPush(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * rowCount(size) * kSubWindows);
 }
 BENCHMARK(BM_FullPush)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One FMS status change sent by a sub-window, until all six windows show it.
+// The unit is bound to an incident, so its log gains a line as well.
+void BM_StatusChange(benchmark::State& state) {
+    const DataSize size = sizeFor(static_cast<int>(state.range(0)));
+    FilledDocuments docs(size);
+    Windows windows(docs.path());
+    windows.settle();
+    const QString unitId = QStringLiteral("unit-0");
+    IncidentProvider& sender = windows.window(windows.subWindows().first()).store();
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        const FmsStatus status = on ? FmsStatus::Status3Assigned : FmsStatus::Status4OnScene;
+        QCoro::waitFor(sender.updateUnitFmsStatus(unitId, status));
+        if (!windows.waitUntilAllHold([&](const IncidentProvider& store) {
+                const auto unit = store.findUnit(unitId);
+                return unit && unit->currentStatus == status;
+            }))
+            state.SkipWithError("a sub-window did not receive the change");
+        state.PauseTiming();
+        windows.settle();
+        state.ResumeTiming();
+    }
+    state.SetLabel(sizeLabel(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_StatusChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One log line written in a sub-window, until all six windows hold it.
+void BM_LogLineAppended(benchmark::State& state) {
+    const DataSize size = sizeFor(static_cast<int>(state.range(0)));
+    FilledDocuments docs(size);
+    Windows windows(docs.path());
+    windows.settle();
+    const QString incidentId = QStringLiteral("inc-5");
+    IncidentProvider& sender = windows.window(windows.subWindows().first()).store();
+    qsizetype lines = sender.findIncident(incidentId)->timeline.size();
+    for (auto _ : state) {
+        ++lines;
+        QCoro::waitFor(
+            sender.addManualLogEntry(QStringLiteral("Lagemeldung: Feuer unter Kontrolle"), incidentId));
+        if (!windows.waitUntilAllHold([&](const IncidentProvider& store) {
+                const auto incident = store.findIncident(incidentId);
+                return incident && incident->timeline.size() == lines;
+            }))
+            state.SkipWithError("a sub-window did not receive the line");
+        state.PauseTiming();
+        windows.settle();
+        state.ResumeTiming();
+    }
+    state.SetLabel(sizeLabel(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_LogLineAppended)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A window opened through the master's "create_window", until its store holds
+// the state of the push that follows. No other window is open.
+void BM_NewWindowFirstState(benchmark::State& state) {
+    const DataSize size = sizeFor(static_cast<int>(state.range(0)));
+    FilledDocuments docs(size);
+    Windows windows(docs.path(), 0);
+    WindowContext& master = windows.master();
+    for (auto _ : state) {
+        QCoro::waitFor(master.port().invoke(WindowFacility::kMasterId, WindowMethod::kCreateWindow,
+                                            jsonObject(WindowKey::kType, WindowType::kDashboard)));
+        QCoro::waitFor(master.hub()->broadcastState());
+        if (!windows.waitUntilAllHold(
+                [&](const IncidentProvider& store) { return store.incidents().size() == size.incidents; }))
+            state.SkipWithError("the new window did not receive the state");
+        state.PauseTiming();
+        const int id = windows.subWindows().last();
+        windows.facility.close(id);
+        windows.contexts.erase(id);
+        state.ResumeTiming();
+    }
+    state.SetLabel(sizeLabel(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_NewWindowFirstState)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
