@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 #include <sqlite3.h>
@@ -156,7 +157,7 @@ bool DatabaseHelper::hasTimelineEntry(const QString& id) {
     return st.step();
 }
 
-template <typename Open> void DatabaseHelper::openWith(Open&& open) {
+template <typename Open> void DatabaseHelper::openWith(Open&& open, bool everything) {
     if (m_conn.isOpen())
         return;
     try {
@@ -169,7 +170,10 @@ template <typename Open> void DatabaseHelper::openWith(Open&& open) {
         open(path);
         try {
             debugLine(QStringLiteral("[Database] SQLite-Verbindung steht. Befülle Caches..."));
-            updateAllCaches();
+            if (everything)
+                updateAllCaches();
+            else
+                readSettingsOnly();
             debugLine(QStringLiteral("[Database] Caches erfolgreich initialisiert!"));
         } catch (const DatabaseError& e) {
             m_conn.close();
@@ -191,11 +195,11 @@ template <typename Open> void DatabaseHelper::openWith(Open&& open) {
 }
 
 void DatabaseHelper::initializeDatabase() {
-    openWith([this](const QString& path) { DatabaseOpener::openForMaster(m_conn, path); });
+    openWith([this](const QString& path) { DatabaseOpener::openForMaster(m_conn, path); }, true);
 }
 
 void DatabaseHelper::openForReading() {
-    openWith([this](const QString& path) { DatabaseOpener::openForReading(m_conn, path); });
+    openWith([this](const QString& path) { DatabaseOpener::openForReading(m_conn, path); }, false);
 }
 
 QString DatabaseHelper::moveFileAside() {
@@ -205,171 +209,200 @@ QString DatabaseHelper::moveFileAside() {
 }
 
 // ---- one reader per table ---------------------------------------------------
-// A row that cannot be read is skipped with a diagnostic; `held` is the list
-// read last time, whose unchanged texts and dates are shared instead of copied.
+// A row that cannot be read is left out with a diagnostic; `held` is the record
+// read last time at this place, whose unchanged texts and dates are shared
+// instead of copied. Each query returns the row id after the record's columns.
 
 namespace {
+
+struct TableSql {
+    const char* name;
+    const char* key;
+    const char* columns;
+    int columnCount;
+};
+
+constexpr TableSql kUnitsSql{"units", "id",
+                             "id, callsign, vehicleType, currentStatus, statusTimestamp, assignedIncidentId, "
+                             "latitude, longitude, pagerLoop, strength_total, strength_agt, strength_youth",
+                             12};
+constexpr TableSql kIncidentsSql{
+    "incidents", "id",
+    "id, incidentNumber, keyword, address, priority, reporter, remarks, status, "
+    "radioChannelId, weatherTemp, weatherWindSpeed, weatherWindDir, weatherCondition",
+    13};
+constexpr TableSql kTimelineSql{"timeline_entries", "id", "id, incidentId, timestamp, message", 4};
+constexpr TableSql kChannelsSql{"radio_channels", "id", "id, name, assignedIncidentId", 3};
+constexpr TableSql kLoopsSql{"alarm_loops", "id", "id, name, remarks, targetUnitIds", 4};
+constexpr TableSql kSettingsSql{"settings", "key", "key, value", 2};
+
+QByteArray selectAll(const TableSql& t) {
+    return QByteArray("SELECT ") + t.columns + ", rowid FROM " + t.name + " ORDER BY rowid";
+}
+
+QByteArray selectByKey(const TableSql& t) {
+    return QByteArray("SELECT ") + t.columns + ", rowid FROM " + t.name + " WHERE " + t.key + " = ?1";
+}
+
+qint64 rowidOf(const SqliteStatement& st, const TableSql& t) {
+    return std::get<qint64>(st.value(t.columnCount));
+}
 
 QString textOrNull(const SqlValue& v) {
     return std::holds_alternative<QString>(v) ? std::get<QString>(v) : QStringLiteral("null");
 }
 
-QList<Unit> readUnits(SqliteConnection& conn, const QList<Unit>& heldList) {
-    QList<Unit> units;
-    auto st = conn.prepare(
-        "SELECT id, callsign, vehicleType, currentStatus, statusTimestamp, assignedIncidentId, latitude, "
-        "longitude, pagerLoop, strength_total, strength_agt, strength_youth FROM units");
-    while (st.step()) {
-        try {
-            const Unit* held = heldAt(heldList, units.size());
-            Unit u;
-            u.id = reqText(st, 0, "id", held ? &held->id : nullptr);
-            if (held && held->id != u.id)
-                held = nullptr;
-            u.callsign = reqText(st, 1, "callsign", held ? &held->callsign : nullptr);
-            u.vehicleType = reqText(st, 2, "vehicleType", held ? &held->vehicleType : nullptr);
-            const auto status = optText(st, 3, "currentStatus");
-            u.currentStatus =
-                status
-                    ? fmsStatusFromName(status->trimmed().toLower()).value_or(FmsStatus::Status2ReadyStation)
-                    : FmsStatus::Status2ReadyStation;
-            u.statusTimestamp = reqDate(st, 4, "statusTimestamp", held ? &held->statusTimestamp : nullptr);
-            u.assignedIncidentId =
-                optText(st, 5, "assignedIncidentId", held ? &held->assignedIncidentId : nullptr);
-            u.latitude = optReal(st, 6, "latitude");
-            u.longitude = optReal(st, 7, "longitude");
-            u.pagerLoop = optText(st, 8, "pagerLoop");
-            u.strength.total = wholeOrZero(st, 9, "strength_total");
-            u.strength.agt = wholeOrZero(st, 10, "strength_agt");
-            u.strength.youth = wholeOrZero(st, 11, "strength_youth");
-            units.append(std::move(u));
-        } catch (const std::exception& e) {
-            debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Fahrzeug %1: %2")
-                          .arg(textOrNull(st.value(1)), errorText(e)));
-            debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (units)"));
-        }
-    }
-    return units;
+void reportUnreadable(const QString& line, const char* table) {
+    debugLine(line);
+    debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (%1)").arg(QLatin1String(table)));
 }
 
-QList<TimelineEntry> readTimeline(SqliteConnection& conn, const QList<TimelineEntry>& heldList) {
-    QList<TimelineEntry> entries;
-    entries.reserve(heldList.size());
-    auto st = conn.prepare("SELECT id, incidentId, timestamp, message FROM timeline_entries");
-    while (st.step()) {
-        try {
-            const TimelineEntry* held = heldAt(heldList, entries.size());
-            TimelineEntry e;
-            e.id = reqText(st, 0, "id", held ? &held->id : nullptr);
-            if (held && held->id != e.id)
-                held = nullptr;
-            e.incidentId = reqText(st, 1, "incidentId", held ? &held->incidentId : nullptr);
-            e.timestamp = reqDate(st, 2, "timestamp", held ? &held->timestamp : nullptr);
-            e.message = reqText(st, 3, "message", held ? &held->message : nullptr);
-            entries.append(std::move(e));
-        } catch (const std::exception& e) {
-            debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen eines Timeline-Eintrags: %1")
-                          .arg(errorText(e)));
-            debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (timeline_entries)"));
-        }
-    }
-    return entries;
+Unit unitFromRow(const SqliteStatement& st, const Unit* held) {
+    Unit u;
+    u.id = reqText(st, 0, "id", held ? &held->id : nullptr);
+    if (held && held->id != u.id)
+        held = nullptr;
+    u.callsign = reqText(st, 1, "callsign", held ? &held->callsign : nullptr);
+    u.vehicleType = reqText(st, 2, "vehicleType", held ? &held->vehicleType : nullptr);
+    const auto status = optText(st, 3, "currentStatus");
+    u.currentStatus =
+        status ? fmsStatusFromName(status->trimmed().toLower()).value_or(FmsStatus::Status2ReadyStation)
+               : FmsStatus::Status2ReadyStation;
+    u.statusTimestamp = reqDate(st, 4, "statusTimestamp", held ? &held->statusTimestamp : nullptr);
+    u.assignedIncidentId = optText(st, 5, "assignedIncidentId", held ? &held->assignedIncidentId : nullptr);
+    u.latitude = optReal(st, 6, "latitude");
+    u.longitude = optReal(st, 7, "longitude");
+    u.pagerLoop = optText(st, 8, "pagerLoop");
+    u.strength.total = wholeOrZero(st, 9, "strength_total");
+    u.strength.agt = wholeOrZero(st, 10, "strength_agt");
+    u.strength.youth = wholeOrZero(st, 11, "strength_youth");
+    return u;
 }
 
-// Incidents carry their log lines in time order and their bound units.
-QList<Incident> readIncidents(SqliteConnection& conn, const QList<Incident>& heldList,
-                              const QList<TimelineEntry>& timeline, const QList<Unit>& units) {
-    QHash<QString, QList<TimelineEntry>> timelineByIncident;
-    for (const auto& e : timeline)
-        timelineByIncident[e.incidentId].append(e);
-    for (auto& list : timelineByIncident)
-        std::stable_sort(list.begin(), list.end(), [](const TimelineEntry& a, const TimelineEntry& b) {
-            return a.timestamp < b.timestamp;
-        });
-    QHash<QString, QList<Unit>> unitsByIncident;
-    for (const auto& u : units)
-        if (u.assignedIncidentId)
-            unitsByIncident[*u.assignedIncidentId].append(u);
-
-    QList<Incident> incidents;
-    auto st =
-        conn.prepare("SELECT id, incidentNumber, keyword, address, priority, reporter, remarks, status, "
-                     "radioChannelId, weatherTemp, weatherWindSpeed, weatherWindDir, weatherCondition "
-                     "FROM incidents");
-    while (st.step()) {
-        try {
-            const Incident* held = heldAt(heldList, incidents.size());
-            Incident i;
-            i.id = reqText(st, 0, "id", held ? &held->id : nullptr);
-            if (held && held->id != i.id)
-                held = nullptr;
-            i.incidentNumber = reqText(st, 1, "incidentNumber", held ? &held->incidentNumber : nullptr);
-            i.keyword = reqText(st, 2, "keyword", held ? &held->keyword : nullptr);
-            i.address = reqText(st, 3, "address", held ? &held->address : nullptr);
-            i.priority = priorityFromName(reqText(st, 4, "priority")).value_or(IncidentPriority::Medium);
-            i.reporter = reqText(st, 5, "reporter", held ? &held->reporter : nullptr);
-            i.remarks = reqText(st, 6, "remarks", held ? &held->remarks : nullptr);
-            i.status = incidentStatusFromName(reqText(st, 7, "status")).value_or(IncidentStatus::Dispatched);
-            i.radioChannelId = optText(st, 8, "radioChannelId", held ? &held->radioChannelId : nullptr);
-            i.weatherTemp = optReal(st, 9, "weatherTemp");
-            i.weatherWindSpeed = optReal(st, 10, "weatherWindSpeed");
-            i.weatherWindDir = optText(st, 11, "weatherWindDir", held ? &held->weatherWindDir : nullptr);
-            i.weatherCondition =
-                optText(st, 12, "weatherCondition", held ? &held->weatherCondition : nullptr);
-            i.timeline = timelineByIncident.value(i.id);
-            i.assignedUnits = unitsByIncident.value(i.id);
-            incidents.append(std::move(i));
-        } catch (const std::exception& e) {
-            debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Einsatz-ID %1: %2")
-                          .arg(textOrNull(st.value(0)), errorText(e)));
-            debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (incidents)"));
-        }
-    }
-    return incidents;
+void reportUnit(const SqliteStatement& st, const std::exception& e) {
+    reportUnreadable(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Fahrzeug %1: %2")
+                         .arg(textOrNull(st.value(1)), errorText(e)),
+                     "units");
 }
 
-QList<RadioChannel> readRadioChannels(SqliteConnection& conn) {
-    QList<RadioChannel> channels;
-    auto st = conn.prepare("SELECT id, name, assignedIncidentId FROM radio_channels");
-    while (st.step()) {
-        try {
-            RadioChannel c;
-            c.id = reqText(st, 0, "id");
-            c.name = reqText(st, 1, "name");
-            c.assignedIncidentId = optText(st, 2, "assignedIncidentId");
-            channels.append(std::move(c));
-        } catch (const std::exception& e) {
-            debugLine(
-                QStringLiteral("[Database-Fehler] Fehler beim Parsen von Funkkanal: %1").arg(errorText(e)));
-            debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (radio_channels)"));
-        }
-    }
-    return channels;
+TimelineEntry entryFromRow(const SqliteStatement& st, const TimelineEntry* held) {
+    TimelineEntry e;
+    e.id = reqText(st, 0, "id", held ? &held->id : nullptr);
+    if (held && held->id != e.id)
+        held = nullptr;
+    e.incidentId = reqText(st, 1, "incidentId", held ? &held->incidentId : nullptr);
+    e.timestamp = reqDate(st, 2, "timestamp", held ? &held->timestamp : nullptr);
+    e.message = reqText(st, 3, "message", held ? &held->message : nullptr);
+    return e;
 }
 
-QList<AlarmLoop> readAlarmLoops(SqliteConnection& conn) {
-    QList<AlarmLoop> loops;
-    auto st = conn.prepare("SELECT id, name, remarks, targetUnitIds FROM alarm_loops");
+void reportEntry(const SqliteStatement&, const std::exception& e) {
+    reportUnreadable(
+        QStringLiteral("[Database-Fehler] Fehler beim Parsen eines Timeline-Eintrags: %1").arg(errorText(e)),
+        "timeline_entries");
+}
+
+// The incident's own columns; its log lines and bound units come from their tables.
+Incident incidentFromRow(const SqliteStatement& st, const Incident* held) {
+    Incident i;
+    i.id = reqText(st, 0, "id", held ? &held->id : nullptr);
+    if (held && held->id != i.id)
+        held = nullptr;
+    i.incidentNumber = reqText(st, 1, "incidentNumber", held ? &held->incidentNumber : nullptr);
+    i.keyword = reqText(st, 2, "keyword", held ? &held->keyword : nullptr);
+    i.address = reqText(st, 3, "address", held ? &held->address : nullptr);
+    i.priority = priorityFromName(reqText(st, 4, "priority")).value_or(IncidentPriority::Medium);
+    i.reporter = reqText(st, 5, "reporter", held ? &held->reporter : nullptr);
+    i.remarks = reqText(st, 6, "remarks", held ? &held->remarks : nullptr);
+    i.status = incidentStatusFromName(reqText(st, 7, "status")).value_or(IncidentStatus::Dispatched);
+    i.radioChannelId = optText(st, 8, "radioChannelId", held ? &held->radioChannelId : nullptr);
+    i.weatherTemp = optReal(st, 9, "weatherTemp");
+    i.weatherWindSpeed = optReal(st, 10, "weatherWindSpeed");
+    i.weatherWindDir = optText(st, 11, "weatherWindDir", held ? &held->weatherWindDir : nullptr);
+    i.weatherCondition = optText(st, 12, "weatherCondition", held ? &held->weatherCondition : nullptr);
+    return i;
+}
+
+void reportIncident(const SqliteStatement& st, const std::exception& e) {
+    reportUnreadable(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Einsatz-ID %1: %2")
+                         .arg(textOrNull(st.value(0)), errorText(e)),
+                     "incidents");
+}
+
+RadioChannel channelFromRow(const SqliteStatement& st, const RadioChannel*) {
+    RadioChannel c;
+    c.id = reqText(st, 0, "id");
+    c.name = reqText(st, 1, "name");
+    c.assignedIncidentId = optText(st, 2, "assignedIncidentId");
+    return c;
+}
+
+void reportChannel(const SqliteStatement&, const std::exception& e) {
+    reportUnreadable(
+        QStringLiteral("[Database-Fehler] Fehler beim Parsen von Funkkanal: %1").arg(errorText(e)),
+        "radio_channels");
+}
+
+AlarmLoop loopFromRow(const SqliteStatement& st, const AlarmLoop*) {
+    AlarmLoop l;
+    l.id = reqText(st, 0, "id");
+    l.name = reqText(st, 1, "name");
+    l.remarks = reqText(st, 2, "remarks");
+    l.targetUnitIds = AlarmLoop::parseTargetUnitIds(reqText(st, 3, "targetUnitIds"));
+    return l;
+}
+
+void reportLoop(const SqliteStatement&, const std::exception& e) {
+    reportUnreadable(
+        QStringLiteral("[Database-Fehler] Fehler beim Parsen von Alarmschleife: %1").arg(errorText(e)),
+        "alarm_loops");
+}
+
+// Every readable row of a table, in row-id order.
+template <typename Record, typename Read, typename Report>
+void readAll(SqliteConnection& conn, const TableSql& t, CachedTable<Record>& table, Read&& read,
+             Report&& report) {
+    QList<Record> records;
+    QList<qint64> rowids;
+    records.reserve(table.size());
+    rowids.reserve(table.size());
+    const QList<Record>& heldList = table.records();
+    auto st = conn.prepare(selectAll(t).constData());
     while (st.step()) {
         try {
-            AlarmLoop l;
-            l.id = reqText(st, 0, "id");
-            l.name = reqText(st, 1, "name");
-            l.remarks = reqText(st, 2, "remarks");
-            l.targetUnitIds = AlarmLoop::parseTargetUnitIds(reqText(st, 3, "targetUnitIds"));
-            loops.append(std::move(l));
+            Record r = read(st, heldAt(heldList, records.size()));
+            rowids.append(rowidOf(st, t));
+            records.append(std::move(r));
         } catch (const std::exception& e) {
-            debugLine(QStringLiteral("[Database-Fehler] Fehler beim Parsen von Alarmschleife: %1")
-                          .arg(errorText(e)));
-            debugLine(QStringLiteral("DatabaseHelper::updateAllCaches (alarm_loops)"));
+            report(st, e);
         }
     }
-    return loops;
+    table.reset(std::move(records), std::move(rowids));
+}
+
+// Reads one row again by its key and puts it in its place; the record, if readable.
+template <typename Record, typename Read, typename Report>
+std::optional<Record> rereadRow(SqliteConnection& conn, const TableSql& t, CachedTable<Record>& table,
+                                const QString& key, Read&& read, Report&& report, qint64* rowid = nullptr) {
+    auto st = conn.prepare(selectByKey(t).constData());
+    st.bind(1, key);
+    if (!st.step())
+        return std::nullopt;
+    try {
+        Record r = read(st, nullptr);
+        table.put(rowidOf(st, t), r);
+        if (rowid)
+            *rowid = rowidOf(st, t);
+        return r;
+    } catch (const std::exception& e) {
+        report(st, e);
+        return std::nullopt;
+    }
 }
 
 QMap<QString, QString> readSettings(SqliteConnection& conn) {
     QMap<QString, QString> settings;
-    auto st = conn.prepare("SELECT key, value FROM settings");
+    auto st = conn.prepare(selectAll(kSettingsSql).constData());
     while (st.step()) {
         const SqlValue k = st.value(0);
         if (!std::holds_alternative<QString>(k))
@@ -379,16 +412,235 @@ QMap<QString, QString> readSettings(SqliteConnection& conn) {
     return settings;
 }
 
+bool byTime(const TimelineEntry& a, const TimelineEntry& b) {
+    return a.timestamp < b.timestamp;
+}
+
+// An incident's log lines: in time order, lines of the same time in the file's order.
+QList<TimelineEntry> linesOf(const QString& incidentId, const QList<TimelineEntry>& timeline) {
+    QList<TimelineEntry> lines;
+    for (const auto& e : timeline)
+        if (e.incidentId == incidentId)
+            lines.append(e);
+    std::stable_sort(lines.begin(), lines.end(), byTime);
+    return lines;
+}
+
+QList<Unit> unitsOf(const QString& incidentId, const QList<Unit>& units) {
+    QList<Unit> bound;
+    for (const auto& u : units)
+        if (u.assignedIncidentId == incidentId)
+            bound.append(u);
+    return bound;
+}
+
 } // namespace
 
 void DatabaseHelper::updateAllCaches() {
+    readAllTables();
+    Q_EMIT changes();
+}
+
+void DatabaseHelper::readAllTables() {
     requireOpen();
-    m_units = readUnits(m_conn, m_units);
-    m_timeline = readTimeline(m_conn, m_timeline);
-    m_incidents = readIncidents(m_conn, m_incidents, m_timeline, m_units);
-    m_channels = readRadioChannels(m_conn);
-    m_loops = readAlarmLoops(m_conn);
+    for (auto& keys : m_touched)
+        keys.clear();
+    readAll(m_conn, kUnitsSql, m_units, unitFromRow, reportUnit);
+    readAll(m_conn, kTimelineSql, m_timeline, entryFromRow, reportEntry);
+
+    QHash<QString, QList<TimelineEntry>> timelineByIncident;
+    for (const auto& e : m_timeline.records())
+        timelineByIncident[e.incidentId].append(e);
+    for (auto& list : timelineByIncident)
+        std::stable_sort(list.begin(), list.end(), byTime);
+    QHash<QString, QList<Unit>> unitsByIncident;
+    for (const auto& u : m_units.records())
+        if (u.assignedIncidentId)
+            unitsByIncident[*u.assignedIncidentId].append(u);
+    readAll(
+        m_conn, kIncidentsSql, m_incidents,
+        [&](const SqliteStatement& st, const Incident* held) {
+            Incident i = incidentFromRow(st, held);
+            i.timeline = timelineByIncident.value(i.id);
+            i.assignedUnits = unitsByIncident.value(i.id);
+            return i;
+        },
+        reportIncident);
+
+    readAll(m_conn, kChannelsSql, m_channels, channelFromRow, reportChannel);
+    readAll(m_conn, kLoopsSql, m_loops, loopFromRow, reportLoop);
     m_settings = readSettings(m_conn);
+}
+
+void DatabaseHelper::readSettingsOnly() {
+    m_settings = readSettings(m_conn);
+    Q_EMIT changes();
+}
+
+// ---- cache updates after a write ---------------------------------------------
+
+namespace {
+const TableSql& sqlOf(int table) {
+    static const TableSql* const kAll[] = {&kUnitsSql,    &kIncidentsSql, &kTimelineSql,
+                                           &kChannelsSql, &kLoopsSql,     &kSettingsSql};
+    return *kAll[table];
+}
+} // namespace
+
+void DatabaseHelper::touch(Table table, const QString& key) {
+    auto& keys = m_touched[std::size_t(table)];
+    if (keys.contains(key))
+        return;
+    std::optional<qint64> rowid;
+    if (table != Table::Settings) {
+        const TableSql& t = sqlOf(int(table));
+        auto st = m_conn.prepare(
+            (QByteArray("SELECT rowid FROM ") + t.name + " WHERE " + t.key + " = ?1").constData());
+        st.bind(1, key);
+        if (st.step())
+            rowid = std::get<qint64>(st.value(0));
+    }
+    keys.insert(key, rowid);
+}
+
+void DatabaseHelper::runTouching(Table table, SqliteStatement& statement) {
+    auto& keys = m_touched[std::size_t(table)];
+    while (statement.step()) {
+        const SqlValue key = statement.value(1);
+        // A key that is not a text never made a readable row.
+        if (const auto* text = std::get_if<QString>(&key); text && !keys.contains(*text))
+            keys.insert(*text, std::get<qint64>(statement.value(0)));
+    }
+}
+
+void DatabaseHelper::recoverAfterFailedWrite() {
+    bool partWay = false;
+    for (auto& keys : m_touched) {
+        partWay = partWay || !keys.isEmpty();
+        keys.clear();
+    }
+    if (!partWay)
+        return;
+    // The transaction was rolled back, so the file should be as the caches
+    // show it; should the rollback have failed, the file is the truth.
+    const QList<Unit> units = m_units.records();
+    const QList<Incident> incidents = m_incidents.records();
+    const QList<RadioChannel> channels = m_channels.records();
+    const QList<AlarmLoop> loops = m_loops.records();
+    const QMap<QString, QString> settings = m_settings;
+    try {
+        readAllTables();
+    } catch (const std::exception& e) {
+        debugLine(QStringLiteral("[Database] Caches nach fehlgeschlagenem Schreiben nicht neu gelesen: %1")
+                      .arg(errorText(e)));
+        return;
+    }
+    if (units != m_units.records() || incidents != m_incidents.records() ||
+        channels != m_channels.records() || loops != m_loops.records() || settings != m_settings)
+        Q_EMIT changes();
+}
+
+void DatabaseHelper::updateTouchedRows() {
+    const Touched touched = std::exchange(m_touched, {});
+    const auto& units = touched[std::size_t(Table::Units)];
+    const auto& incidents = touched[std::size_t(Table::Incidents)];
+    const auto& lines = touched[std::size_t(Table::Timeline)];
+    const auto& channels = touched[std::size_t(Table::Channels)];
+    const auto& loops = touched[std::size_t(Table::Loops)];
+    const auto& settings = touched[std::size_t(Table::Settings)];
+    try {
+        // Incidents whose embedded lines or units may have changed.
+        QSet<QString> affected;
+        // Old rows go first: a new row may get the row id of one removed.
+        for (auto it = units.cbegin(); it != units.cend(); ++it)
+            if (*it)
+                if (auto old = m_units.take(**it); old && old->assignedIncidentId)
+                    affected.insert(*old->assignedIncidentId);
+        for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+            if (*it)
+                if (auto old = m_timeline.take(**it))
+                    affected.insert(old->incidentId);
+        QHash<QString, QList<TimelineEntry>> heldLines;
+        for (auto it = incidents.cbegin(); it != incidents.cend(); ++it)
+            if (*it)
+                if (auto old = m_incidents.take(**it))
+                    heldLines.insert(old->id, old->timeline);
+        for (auto it = channels.cbegin(); it != channels.cend(); ++it)
+            if (*it)
+                m_channels.take(**it);
+        for (auto it = loops.cbegin(); it != loops.cend(); ++it)
+            if (*it)
+                m_loops.take(**it);
+
+        for (auto it = units.cbegin(); it != units.cend(); ++it)
+            if (auto u = rereadRow(m_conn, kUnitsSql, m_units, it.key(), unitFromRow, reportUnit);
+                u && u->assignedIncidentId)
+                affected.insert(*u->assignedIncidentId);
+        const qint64 lastUntouchedLine = m_timeline.lastRowid();
+        QList<std::pair<qint64, TimelineEntry>> newLines;
+        for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+            qint64 rowid = 0;
+            if (auto e = rereadRow(m_conn, kTimelineSql, m_timeline, it.key(), entryFromRow, reportEntry,
+                                   &rowid)) {
+                affected.insert(e->incidentId);
+                newLines.append({rowid, std::move(*e)});
+            }
+        }
+        // Lines of the same time keep the file's order.
+        std::sort(newLines.begin(), newLines.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        QSet<QString> reread;
+        for (auto it = incidents.cbegin(); it != incidents.cend(); ++it)
+            if (rereadRow(m_conn, kIncidentsSql, m_incidents, it.key(), incidentFromRow, reportIncident)) {
+                reread.insert(it.key());
+                affected.insert(it.key());
+            }
+        for (auto it = channels.cbegin(); it != channels.cend(); ++it)
+            rereadRow(m_conn, kChannelsSql, m_channels, it.key(), channelFromRow, reportChannel);
+        for (auto it = loops.cbegin(); it != loops.cend(); ++it)
+            rereadRow(m_conn, kLoopsSql, m_loops, it.key(), loopFromRow, reportLoop);
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
+            auto st = m_conn.prepare(selectByKey(kSettingsSql).constData());
+            st.bind(1, it.key());
+            if (st.step())
+                m_settings.insert(it.key(), st.text(1));
+            else
+                m_settings.remove(it.key());
+        }
+
+        QSet<QString> touchedLineIds;
+        for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+            touchedLineIds.insert(it.key());
+        for (qsizetype at = 0; at < m_incidents.size() && !affected.isEmpty(); ++at) {
+            const QString id = m_incidents.records().at(at).id;
+            if (!affected.remove(id))
+                continue;
+            Incident& i = m_incidents.recordAt(at);
+            i.assignedUnits = unitsOf(id, m_units.records());
+            const auto held = heldLines.constFind(id);
+            if (reread.contains(id) && held == heldLines.cend()) {
+                i.timeline = linesOf(id, m_timeline.records()); // new to the cache
+                continue;
+            }
+            if (held != heldLines.cend())
+                i.timeline = *held;
+            if (touchedLineIds.isEmpty())
+                continue;
+            i.timeline.removeIf([&](const TimelineEntry& e) { return touchedLineIds.contains(e.id); });
+            for (const auto& [rowid, e] : newLines) {
+                if (e.incidentId != id)
+                    continue;
+                if (rowid <= lastUntouchedLine) { // not after every other line: sort them all
+                    i.timeline = linesOf(id, m_timeline.records());
+                    break;
+                }
+                i.timeline.insert(std::upper_bound(i.timeline.cbegin(), i.timeline.cend(), e, byTime), e);
+            }
+        }
+    } catch (const DatabaseError&) {
+        updateAllCaches();
+        return;
+    }
     Q_EMIT changes();
 }
 
@@ -412,9 +664,17 @@ template <typename Fn> void DatabaseHelper::inTransaction(Fn&& fn) {
 
 template <typename Fn> void DatabaseHelper::write(Fn&& fn) {
     requireOpen();
-    fn();
-    if (m_batchDepth == 0)
-        updateAllCaches();
+    if (m_batchDepth > 0) {
+        fn();
+        return;
+    }
+    try {
+        fn();
+    } catch (...) {
+        recoverAfterFailedWrite();
+        throw;
+    }
+    updateTouchedRows();
 }
 
 void DatabaseHelper::inOneTransaction(const std::function<void()>& writes) {
@@ -423,16 +683,22 @@ void DatabaseHelper::inOneTransaction(const std::function<void()>& writes) {
         writes();
         return;
     }
-    inTransaction([&] {
-        ++m_batchDepth;
-        const auto leave = qScopeGuard([this] { --m_batchDepth; });
-        writes();
-    });
-    updateAllCaches();
+    try {
+        inTransaction([&] {
+            ++m_batchDepth;
+            const auto leave = qScopeGuard([this] { --m_batchDepth; });
+            writes();
+        });
+    } catch (...) {
+        recoverAfterFailedWrite();
+        throw;
+    }
+    updateTouchedRows();
 }
 
 void DatabaseHelper::saveUnit(const Unit& u) {
     write([&] {
+        touch(Table::Units, u.id);
         m_conn
             .prepare(
                 "INSERT OR REPLACE INTO units (id, callsign, vehicleType, currentStatus, statusTimestamp, "
@@ -455,7 +721,10 @@ void DatabaseHelper::saveUnit(const Unit& u) {
 }
 
 void DatabaseHelper::deleteUnit(const QString& id) {
-    write([&] { m_conn.prepare("DELETE FROM units WHERE id = ?1").bind(1, id).run(); });
+    write([&] {
+        touch(Table::Units, id);
+        m_conn.prepare("DELETE FROM units WHERE id = ?1").bind(1, id).run();
+    });
 }
 
 void DatabaseHelper::saveIncident(const Incident& i) {
@@ -463,6 +732,7 @@ void DatabaseHelper::saveIncident(const Incident& i) {
         inTransaction([&] {
             // An upsert, not REPLACE: REPLACE deletes the old row first, and the
             // cascading foreign key would take the incident's whole log with it.
+            touch(Table::Incidents, i.id);
             m_conn
                 .prepare(
                     "INSERT INTO incidents (id, incidentNumber, keyword, address, priority, reporter, "
@@ -500,23 +770,23 @@ void DatabaseHelper::saveIncident(const Incident& i) {
                 .bind(5, i.weatherWindDir)
                 .bind(6, i.weatherCondition)
                 .run();
-            m_conn.prepare("UPDATE units SET assignedIncidentId = NULL WHERE assignedIncidentId = ?1")
-                .bind(1, i.id)
-                .run();
-            auto bindUnit = m_conn.prepare("UPDATE units SET assignedIncidentId = ?1 WHERE id = ?2");
+            auto release = m_conn.prepare("UPDATE units SET assignedIncidentId = NULL WHERE "
+                                          "assignedIncidentId = ?1 RETURNING rowid, id");
+            runTouching(Table::Units, release.bind(1, i.id));
+            auto bindUnit =
+                m_conn.prepare("UPDATE units SET assignedIncidentId = ?1 WHERE id = ?2 RETURNING rowid, id");
             for (const Unit& u : i.assignedUnits) {
                 bindUnit.reset();
-                bindUnit.bind(1, i.id).bind(2, u.id).run();
+                runTouching(Table::Units, bindUnit.bind(1, i.id).bind(2, u.id));
             }
-            m_conn
-                .prepare("UPDATE radio_channels SET assignedIncidentId = NULL WHERE assignedIncidentId = ?1")
-                .bind(1, i.id)
-                .run();
-            if (i.radioChannelId)
-                m_conn.prepare("UPDATE radio_channels SET assignedIncidentId = ?1 WHERE id = ?2")
-                    .bind(1, i.id)
-                    .bind(2, *i.radioChannelId)
-                    .run();
+            auto freeChannel = m_conn.prepare("UPDATE radio_channels SET assignedIncidentId = NULL WHERE "
+                                              "assignedIncidentId = ?1 RETURNING rowid, id");
+            runTouching(Table::Channels, freeChannel.bind(1, i.id));
+            if (i.radioChannelId) {
+                auto bindChannel = m_conn.prepare(
+                    "UPDATE radio_channels SET assignedIncidentId = ?1 WHERE id = ?2 RETURNING rowid, id");
+                runTouching(Table::Channels, bindChannel.bind(1, i.id).bind(2, *i.radioChannelId));
+            }
         });
     });
 }
@@ -524,16 +794,17 @@ void DatabaseHelper::saveIncident(const Incident& i) {
 void DatabaseHelper::deleteIncident(const QString& id) {
     write([&] {
         inTransaction([&] {
-            m_conn
-                .prepare("UPDATE units SET assignedIncidentId = NULL, currentStatus = 'status2ReadyStation' "
-                         "WHERE assignedIncidentId = ?1")
-                .bind(1, id)
-                .run();
-            m_conn
-                .prepare("UPDATE radio_channels SET assignedIncidentId = NULL WHERE assignedIncidentId = ?1")
-                .bind(1, id)
-                .run();
-            m_conn.prepare("DELETE FROM timeline_entries WHERE incidentId = ?1").bind(1, id).run();
+            auto release = m_conn.prepare(
+                "UPDATE units SET assignedIncidentId = NULL, currentStatus = 'status2ReadyStation' "
+                "WHERE assignedIncidentId = ?1 RETURNING rowid, id");
+            runTouching(Table::Units, release.bind(1, id));
+            auto freeChannel = m_conn.prepare("UPDATE radio_channels SET assignedIncidentId = NULL WHERE "
+                                              "assignedIncidentId = ?1 RETURNING rowid, id");
+            runTouching(Table::Channels, freeChannel.bind(1, id));
+            auto lines =
+                m_conn.prepare("DELETE FROM timeline_entries WHERE incidentId = ?1 RETURNING rowid, id");
+            runTouching(Table::Timeline, lines.bind(1, id));
+            touch(Table::Incidents, id);
             m_conn.prepare("DELETE FROM incidents WHERE id = ?1").bind(1, id).run();
         });
     });
@@ -541,12 +812,14 @@ void DatabaseHelper::deleteIncident(const QString& id) {
 
 void DatabaseHelper::clearTimelineForIncident(const QString& incidentId) {
     write([&] {
-        m_conn.prepare("DELETE FROM timeline_entries WHERE incidentId = ?1").bind(1, incidentId).run();
+        auto lines = m_conn.prepare("DELETE FROM timeline_entries WHERE incidentId = ?1 RETURNING rowid, id");
+        runTouching(Table::Timeline, lines.bind(1, incidentId));
     });
 }
 
 void DatabaseHelper::saveTimelineEntry(const TimelineEntry& e) {
     write([&] {
+        touch(Table::Timeline, e.id);
         m_conn
             .prepare("INSERT OR REPLACE INTO timeline_entries (id, incidentId, timestamp, message) "
                      "VALUES (?1, ?2, ?3, ?4)")
@@ -560,6 +833,7 @@ void DatabaseHelper::saveTimelineEntry(const TimelineEntry& e) {
 
 void DatabaseHelper::saveRadioChannel(const RadioChannel& c) {
     write([&] {
+        touch(Table::Channels, c.id);
         m_conn
             .prepare(
                 "INSERT OR REPLACE INTO radio_channels (id, name, assignedIncidentId) VALUES (?1, ?2, ?3)")
@@ -571,13 +845,17 @@ void DatabaseHelper::saveRadioChannel(const RadioChannel& c) {
 }
 
 void DatabaseHelper::deleteRadioChannel(const QString& id) {
-    write([&] { m_conn.prepare("DELETE FROM radio_channels WHERE id = ?1").bind(1, id).run(); });
+    write([&] {
+        touch(Table::Channels, id);
+        m_conn.prepare("DELETE FROM radio_channels WHERE id = ?1").bind(1, id).run();
+    });
 }
 
 void DatabaseHelper::saveAlarmLoop(const AlarmLoop& l) {
     write([&] {
         const QString ids = QString::fromUtf8(
             QJsonDocument(QJsonArray::fromStringList(l.targetUnitIds)).toJson(QJsonDocument::Compact));
+        touch(Table::Loops, l.id);
         m_conn
             .prepare("INSERT OR REPLACE INTO alarm_loops (id, name, remarks, targetUnitIds) VALUES (?1, ?2, "
                      "?3, ?4)")
@@ -590,11 +868,15 @@ void DatabaseHelper::saveAlarmLoop(const AlarmLoop& l) {
 }
 
 void DatabaseHelper::deleteAlarmLoop(const QString& id) {
-    write([&] { m_conn.prepare("DELETE FROM alarm_loops WHERE id = ?1").bind(1, id).run(); });
+    write([&] {
+        touch(Table::Loops, id);
+        m_conn.prepare("DELETE FROM alarm_loops WHERE id = ?1").bind(1, id).run();
+    });
 }
 
 void DatabaseHelper::saveSetting(const QString& key, const QString& value) {
     write([&] {
+        touch(Table::Settings, key);
         m_conn.prepare("INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)")
             .bind(1, key)
             .bind(2, value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/cached_table.h"
 #include "core/database/database_open_failure.h"
 #include "core/database/database_schema.h"
 #include "core/database/sqlite_connection.h"
@@ -11,10 +12,12 @@
 #include "core/model/timeline_entry.h"
 #include "core/model/unit.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -28,8 +31,10 @@ public:
 };
 
 // Owner of talvorn.db and of an in-memory copy of every table. One per window;
-// only the master writes. Every write rebuilds all caches from the file and then
-// emits changes().
+// only the master writes. A write puts the rows it changed back into the copy
+// (and what embeds them: an incident's log lines and bound units), then emits
+// changes(); the copy stays what a full read of the file gives. The full read
+// is done on opening, and after a write that failed part-way.
 class DatabaseHelper : public QObject {
     Q_OBJECT
 public:
@@ -45,7 +50,9 @@ public:
     // throws: on failure the store stays closed with empty caches, and
     // openFailure() says why.
     void initializeDatabase();
-    // A sub-window's opening: an existing file of the newest version, read only.
+    // A sub-window's opening: an existing file of the newest version, read
+    // only. Only the settings are read (for the window's theme): the window's
+    // records come from the master, and reading an archive would hold up its start.
     void openForReading();
     const std::optional<DatabaseOpenFailure>& openFailure() const { return m_openFailure; }
     // "Neue Datenbank anlegen": moves the file (and its side files) aside under
@@ -55,11 +62,11 @@ public:
     SqliteConnection& database();
 
     // Cached reads; each returns a copy.
-    QList<Unit> getAllUnits() const { return m_units; }
-    QList<Incident> getAllIncidents() const { return m_incidents; }
-    QList<TimelineEntry> getAllTimelineEntries() const { return m_timeline; }
-    QList<RadioChannel> getAllRadioChannels() const { return m_channels; }
-    QList<AlarmLoop> getAllAlarmLoops() const { return m_loops; }
+    QList<Unit> getAllUnits() const { return m_units.records(); }
+    QList<Incident> getAllIncidents() const { return m_incidents.records(); }
+    QList<TimelineEntry> getAllTimelineEntries() const { return m_timeline.records(); }
+    QList<RadioChannel> getAllRadioChannels() const { return m_channels.records(); }
+    QList<AlarmLoop> getAllAlarmLoops() const { return m_loops.records(); }
     QMap<QString, QString> getSettings() const { return m_settings; }
     // Whether the file holds a log line with this id; false while closed.
     bool hasTimelineEntry(const QString& id);
@@ -80,7 +87,7 @@ public:
     void saveSetting(const QString& key, const QString& value);
 
     // Several writes as one transaction: all of them reach the file or none,
-    // with one cache rebuild at the end. Writes inside rebuild nothing.
+    // with one cache update at the end. Writes inside update nothing.
     void inOneTransaction(const std::function<void()>& writes);
 
     // The exercise plan and the status history, read from the file (both are
@@ -103,20 +110,38 @@ Q_SIGNALS:
     void changes();
 
 private:
+    // The tables whose rows a write can touch.
+    enum class Table { Units, Incidents, Timeline, Channels, Loops, Settings };
+    static constexpr std::size_t kTables = 6;
+    // Per table: the keys of the rows written since the last cache update, each
+    // with the row id it had before (none: the row was new).
+    using Touched = std::array<QHash<QString, std::optional<qint64>>, kTables>;
+
     void requireOpen() const;
-    template <typename Open> void openWith(Open&& open);
+    template <typename Open> void openWith(Open&& open, bool everything);
+    void readSettingsOnly();
+    void readAllTables();
     template <typename Fn> void inTransaction(Fn&& fn);
     template <typename Fn> void write(Fn&& fn);
+    // Before a write of the row with this key.
+    void touch(Table table, const QString& key);
+    // Runs a statement that ends in "RETURNING rowid, <key>", noting every row it returns.
+    void runTouching(Table table, SqliteStatement& statement);
+    // Puts the touched rows back into the caches, then emits changes().
+    void updateTouchedRows();
+    // After a failed write: the caches are read anew if the write got part-way.
+    void recoverAfterFailedWrite();
 
     QString m_documentsDir;
     SqliteConnection m_conn;
     std::optional<DatabaseOpenFailure> m_openFailure;
     int m_batchDepth = 0;
-    QList<Unit> m_units;
-    QList<Incident> m_incidents;
-    QList<TimelineEntry> m_timeline;
-    QList<RadioChannel> m_channels;
-    QList<AlarmLoop> m_loops;
+    Touched m_touched;
+    CachedTable<Unit> m_units;
+    CachedTable<Incident> m_incidents;
+    CachedTable<TimelineEntry> m_timeline;
+    CachedTable<RadioChannel> m_channels;
+    CachedTable<AlarmLoop> m_loops;
     QMap<QString, QString> m_settings;
 };
 

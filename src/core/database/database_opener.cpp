@@ -146,6 +146,9 @@ void openForMaster(SqliteConnection& c, const QString& path) {
             c.exec("PRAGMA journal_mode=WAL");
             c.exec("PRAGMA synchronous=FULL");
             c.exec("PRAGMA foreign_keys=ON");
+            // Room for the whole file of a large archive: a full read at start
+            // leaves every page in memory for the reads after each write.
+            c.exec("PRAGMA cache_size=-32768");
             stepToNewest(c, path);
             c.setBusyTimeout(kSessionBusyTimeoutMs);
         } catch (...) {

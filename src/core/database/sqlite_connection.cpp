@@ -10,7 +10,8 @@ SqliteConnection::~SqliteConnection() {
 
 void SqliteConnection::open(const QString& path, bool createIfMissing, Access access) {
     close();
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    // A connection is used by the thread that opened it alone: no lock around every call.
+    int flags = SQLITE_OPEN_NOMUTEX;
     if (access == Access::ReadOnly)
         flags |= SQLITE_OPEN_READONLY;
     else

@@ -9,22 +9,33 @@ namespace talvorn {
 
 namespace {
 
-// Whether the clocks change during this local day. Asked for every time read
-// or written; the answer for the last day asked is kept, as a training day
-// handles thousands of times of one day. (The zone is fixed for the life of
-// the program.)
-bool dayHasClockChange(const QDate& day) {
-    thread_local QDate cachedDay;
-    thread_local bool cachedAnswer = false;
-    if (day != cachedDay) {
+// The local zone on one day: whether the clocks change during it, and its
+// offset from UTC when they do not. Asked for every time read or written; the
+// answer for the last day asked is kept, as a training day handles thousands
+// of times of one day. (The zone is fixed for the life of the program.)
+struct DayZone {
+    QDate day;
+    bool clockChanges = false;
+    int offsetSeconds = 0;
+};
+
+const DayZone& zoneOf(const QDate& day) {
+    thread_local DayZone cached;
+    if (day != cached.day) {
         const QDateTime start(day, QTime(0, 0), Qt::LocalTime);
         const QDateTime noon(day, QTime(12, 0), Qt::LocalTime);
         const QDateTime end(day.addDays(1), QTime(0, 0), Qt::LocalTime);
-        cachedAnswer = !start.isValid() || !end.isValid() || start.offsetFromUtc() != end.offsetFromUtc() ||
-                       noon.offsetFromUtc() != start.offsetFromUtc();
-        cachedDay = day;
+        cached.clockChanges = !start.isValid() || !end.isValid() ||
+                              start.offsetFromUtc() != end.offsetFromUtc() ||
+                              noon.offsetFromUtc() != start.offsetFromUtc();
+        cached.offsetSeconds = start.offsetFromUtc();
+        cached.day = day;
     }
-    return cachedAnswer;
+    return cached;
+}
+
+bool dayHasClockChange(const QDate& day) {
+    return zoneOf(day).clockChanges;
 }
 
 // The instants at which the local clock shows this wall-clock time, earliest
@@ -121,8 +132,13 @@ bool hasWritableYear(const QDateTime& local) {
 // earlier versions) reads as its first pass.
 std::optional<QDateTime> localTime(const QDate& date, const QTime& time) {
     QDateTime local;
-    if (!dayHasClockChange(date)) {
-        local = QDateTime(date, time, Qt::LocalTime);
+    if (const DayZone& zone = zoneOf(date); !zone.clockChanges) {
+        // The day's one offset, instead of the system's conversion of a wall-clock
+        // time: a cache rebuild or a window's first snapshot reads tens of thousands.
+        constexpr qint64 kUnixEpochJulianDay = 2440588;
+        const qint64 wall =
+            (date.toJulianDay() - kUnixEpochJulianDay) * 86400000ll + time.msecsSinceStartOfDay();
+        local = QDateTime::fromMSecsSinceEpoch(wall - zone.offsetSeconds * 1000ll, Qt::LocalTime);
     } else if (const QList<QDateTime> instants = instantsShowing(date, time); !instants.isEmpty()) {
         local = instants.first();
     } else {
