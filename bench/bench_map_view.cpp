@@ -1,5 +1,5 @@
-// Frame cost of the map view with all tiles held: the part of a drag or zoom
-// frame the widget itself pays for.
+// Frame cost of the map view with all tiles held: the part of a drag, zoom or
+// turn frame the widget itself pays for, at 1280 x 800 and 1920 x 1080.
 #include "core/geo/map_camera.h"
 #include "core/geo/web_mercator.h"
 #include "core/services/web/tile_disk_cache.h"
@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 using namespace talvorn;
 
@@ -23,14 +24,14 @@ struct Scene {
     QTemporaryDir cache;
     MapCamera camera;
     MapView* view = nullptr;
-    QImage target{1280, 800, QImage::Format_ARGB32_Premultiplied};
+    QImage target{1920, 1080, QImage::Format_ARGB32_Premultiplied};
 
     Scene() {
         // A local tile folder around the default centre, zoom levels 13 to 15.
         for (int z = 13; z <= 15; ++z) {
             const TileId c = WebMercator::tileAt({51.16, 10.45}, z);
-            for (int x = c.x - 5; x <= c.x + 5; ++x)
-                for (int y = c.y - 5; y <= c.y + 5; ++y) {
+            for (int x = c.x - 6; x <= c.x + 6; ++x)
+                for (int y = c.y - 6; y <= c.y + 6; ++y) {
                     QImage image(256, 256, QImage::Format_RGB32);
                     image.fill(QColor::fromHsv((x * 37 + y * 11) % 360, 80, 230));
                     QPainter p(&image);
@@ -56,9 +57,20 @@ struct Scene {
             camera.move({51.16, 10.45}, zoom);
             settle();
         }
+        // Turned, the view needs the tiles of its corners too.
+        camera.move({51.16, 10.45}, 14.0);
+        camera.setRotation(30.0);
+        settle();
+        camera.setRotation(0.0);
     }
     ~Scene() { delete view; }
 
+    void resize(const QSize& size) {
+        if (target.size() == size)
+            return;
+        target = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        view->resize(size);
+    }
     void render() { view->render(&target); }
     void settle() {
         QElapsedTimer clock;
@@ -72,14 +84,20 @@ struct Scene {
 
 Scene* scene = nullptr;
 
-void frame(benchmark::State& state, double zoom, double rotation) {
+// `move(n)` changes the camera before frame n; none: the same frame again.
+void frame(benchmark::State& state, double zoom, double rotation, const std::function<void(int)>& move = {}) {
+    scene->resize(QSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     scene->camera.move({51.16, 10.45}, zoom);
     scene->camera.setRotation(rotation);
     scene->render();
+    int n = 0;
     for (auto _ : state) {
+        if (move)
+            move(n++);
         scene->render();
         benchmark::ClobberMemory();
     }
+    scene->camera.setRotation(0.0);
 }
 
 void BM_FrameWholeZoom(benchmark::State& state) {
@@ -91,10 +109,23 @@ void BM_FrameBetweenZooms(benchmark::State& state) {
 void BM_FrameTurned(benchmark::State& state) {
     frame(state, 14.0, 30.0);
 }
+// A turn gesture: every frame at another angle.
+void BM_FrameTurning(benchmark::State& state) {
+    frame(state, 14.0, 30.0, [](int n) { scene->camera.setRotation(30.0 + (n % 20)); });
+}
+// A drag while turned: every frame a few pixels further.
+void BM_FrameTurnedPanning(benchmark::State& state) {
+    frame(state, 14.0, 30.0, [](int n) {
+        scene->camera.setCenter({51.16 + (n % 20) * 0.0001, 10.45 + (n % 20) * 0.0001});
+    });
+}
 
-BENCHMARK(BM_FrameWholeZoom)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameBetweenZooms)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameTurned)->Unit(benchmark::kMillisecond);
+#define FRAME_SIZES ->Args({1280, 800})->Args({1920, 1080})->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_FrameWholeZoom) FRAME_SIZES;
+BENCHMARK(BM_FrameBetweenZooms) FRAME_SIZES;
+BENCHMARK(BM_FrameTurned) FRAME_SIZES;
+BENCHMARK(BM_FrameTurning) FRAME_SIZES;
+BENCHMARK(BM_FrameTurnedPanning) FRAME_SIZES;
 
 } // namespace
 

@@ -100,9 +100,9 @@ TileLayer* MapView::addTileLayer(const TileLayerOptions& options) {
 
 TileLayer* MapView::insertTileLayer(qsizetype index, const TileLayerOptions& options) {
     auto* layer = new TileLayer(options, m_network, this);
-    connect(layer, &TileLayer::changed, this, qOverload<>(&QWidget::update));
+    connect(layer, &TileLayer::changed, this, &MapView::layersChanged);
     m_layers.insert(std::clamp<qsizetype>(index, 0, m_layers.size()), layer);
-    update();
+    layersChanged();
     return layer;
 }
 
@@ -113,8 +113,13 @@ TileLayer* MapView::addStreetLayer(const QJsonObject& settings) {
 void MapView::removeTileLayer(TileLayer* layer) {
     if (m_layers.removeOne(layer)) {
         layer->deleteLater();
-        update();
+        layersChanged();
     }
+}
+
+void MapView::layersChanged() {
+    ++m_layerGeneration;
+    update();
 }
 
 void MapView::setMarkers(const QList<MapMarker>& markers) {
@@ -158,7 +163,7 @@ QStringList MapView::captions() const {
 
 void MapView::setPlaceholderColor(const QColor& color) {
     m_placeholder = color;
-    update();
+    layersChanged();
 }
 
 MapViewport MapView::viewport() const {
@@ -542,11 +547,15 @@ QPixmap MapView::markerPixmap(const MapMarker& marker) const {
 
 void MapView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), m_placeholder);
     const MapViewport frame = viewport();
     bool fading = false;
-    for (TileLayer* layer : std::as_const(m_layers))
-        paintLayer(painter, layer, frame, fading);
+    if (frame.rotation() != 0.0) {
+        paintTurnedLayers(painter, frame, fading);
+    } else {
+        painter.fillRect(rect(), m_placeholder);
+        for (TileLayer* layer : std::as_const(m_layers))
+            paintLayer(painter, layer, frame, fading);
+    }
     // Under the markers, so the incident's pin stays in sight.
     paintOfflineHint(painter);
     paintMarkers(painter, frame);
@@ -555,6 +564,59 @@ void MapView::paintEvent(QPaintEvent*) {
     paintAttribution(painter);
     if (fading)
         m_fadeTimer.start();
+}
+
+// Turning every tile of every layer costs one filtered pass per layer over the
+// whole view; turning one upright image of them all costs one. The image is a
+// square over the view's diagonal, so that it covers the view at every angle
+// and stays valid while only the angle changes.
+void MapView::paintTurnedLayers(QPainter& painter, const MapViewport& frame, bool& fading) {
+    const int side = static_cast<int>(std::ceil(std::hypot(width(), height()))) + 2;
+    const double dpr = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(side * dpr)), static_cast<int>(std::ceil(side * dpr)));
+    Upright& u = m_upright;
+    if (!u.valid || u.image.size() != pixels || u.image.devicePixelRatio() != dpr ||
+        u.center != frame.center() || u.zoom != frame.zoom() || u.generation != m_layerGeneration) {
+        if (u.image.size() != pixels) {
+            u.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            u.image.setDevicePixelRatio(dpr);
+        }
+        const MapViewport upright(frame.center(), frame.zoom(), 0.0, QSizeF(side, side));
+        QPainter p(&u.image);
+        p.fillRect(QRectF(0, 0, side, side), m_placeholder);
+        bool uprightFading = false;
+        for (TileLayer* layer : std::as_const(m_layers))
+            paintLayer(p, layer, upright, uprightFading);
+        u.center = frame.center();
+        u.zoom = frame.zoom();
+        u.generation = m_layerGeneration;
+        u.valid = !uprightFading; // a fade changes the picture with time
+        fading = fading || uprightFading;
+        ++m_uprightDrawn;
+    }
+
+    Turned& t = m_turned;
+    const QSize framePixels(static_cast<int>(std::ceil(width() * dpr)),
+                            static_cast<int>(std::ceil(height() * dpr)));
+    if (t.image.size() != framePixels || t.image.devicePixelRatio() != dpr ||
+        t.rotation != frame.rotation() || t.uprightDrawn != m_uprightDrawn || !u.valid) {
+        if (t.image.size() != framePixels) {
+            t.image = QImage(framePixels, QImage::Format_ARGB32_Premultiplied);
+            t.image.setDevicePixelRatio(dpr);
+        }
+        QPainter p(&t.image);
+        p.setCompositionMode(QPainter::CompositionMode_Source); // the upright image is opaque
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(width() / 2.0, height() / 2.0);
+        p.rotate(frame.rotation());
+        p.drawImage(QPointF(-side / 2.0, -side / 2.0), u.image);
+        t.rotation = frame.rotation();
+        t.uprightDrawn = m_uprightDrawn;
+    }
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0, 0), t.image);
+    painter.restore();
 }
 
 void MapView::paintLayer(QPainter& painter, TileLayer* layer, const MapViewport& frame, bool& fading) {
@@ -578,7 +640,7 @@ void MapView::paintLayer(QPainter& painter, TileLayer* layer, const MapViewport&
 
     const double rotation = frame.rotation();
     const bool exact = rotation == 0.0 && frame.zoom() == static_cast<double>(tileZoom);
-    const QPointF middle(width() / 2.0, height() / 2.0);
+    const QPointF middle(frame.size().width() / 2.0, frame.size().height() / 2.0);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
     if (rotation != 0.0) {

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QFlags>
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QPixmap>
@@ -124,6 +125,8 @@ private:
     QRectF compassRect() const;
 
     void paintLayer(QPainter& painter, TileLayer* layer, const MapViewport& frame, bool& fading);
+    void paintTurnedLayers(QPainter& painter, const MapViewport& frame, bool& fading);
+    void layersChanged();
     void paintMarkers(QPainter& painter, const MapViewport& frame);
     void paintAttribution(QPainter& painter);
     void paintCaptions(QPainter& painter);
@@ -142,6 +145,27 @@ private:
     Interactions m_interactions = AllInteractions;
     int m_fadeMs = 100;
     QTimer m_fadeTimer;
+
+    // Turned, the layers are drawn upright into one image, which is turned as
+    // one into the frame's image. Each is kept while what it shows stays: the
+    // upright one while the layers, the place and the zoom stay; the turned one
+    // while the angle and the size stay too.
+    struct Upright {
+        QImage image;
+        GeoCoordinate center;
+        double zoom = 0.0;
+        quint64 generation = 0;
+        bool valid = false;
+    };
+    struct Turned {
+        QImage image;
+        double rotation = 0.0;
+        quint64 uprightDrawn = 0; // which drawing of the upright image it shows
+    };
+    Upright m_upright;
+    Turned m_turned;
+    quint64 m_uprightDrawn = 0;
+    quint64 m_layerGeneration = 0; // counts changes of what the layers show
 
     // Our own camera moves, told apart from a screen moving the camera.
     bool m_moving = false;
