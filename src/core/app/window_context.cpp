@@ -280,6 +280,8 @@ QJsonValue WindowContext::handleSubWindowMessage(const QString& method, const QJ
         return windowType();
     if (method == WindowMethod::kSyncDbState)
         return applyStatePush(argument);
+    if (method == WindowMethod::kSyncDbChanges)
+        return applyStateChange(argument);
     if (method == WindowMethod::kWriteFailed) {
         Q_EMIT writeFailed(argument.toString());
         return true;
@@ -289,6 +291,11 @@ QJsonValue WindowContext::handleSubWindowMessage(const QString& method, const QJ
         return true;
     }
     return false;
+}
+
+bool WindowContext::applyStateChange(const QJsonValue& argument) {
+    // Not applied: the master follows with the full state.
+    return argument.isString() && m_store->updateRemoteDataFromChange(argument.toString());
 }
 
 bool WindowContext::applyStatePush(const QJsonValue& argument) {

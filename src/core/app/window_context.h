@@ -80,6 +80,8 @@ public:
     QJsonValue handleSubWindowMessage(const QString& method, const QJsonValue& argument);
     // Applies a "sync_db_state" push; false when unusable (logged).
     bool applyStatePush(const QJsonValue& argument);
+    // Applies a "sync_db_changes" push; false when it does not fit the state held.
+    bool applyStateChange(const QJsonValue& argument);
 
     bool isSubWindow() const { return m_isSubWindow; }
     const QJsonObject& windowArguments() const { return m_windowArguments; }

@@ -205,15 +205,33 @@ QCoro::Task<> MasterHub::runPushes() {
     m_pushRunning = false;
 }
 
+SnapshotEncoder::State MasterHub::snapshotState() const {
+    return {m_store.focusedIncidentId(), m_store.incidents(),  m_store.units(),
+            m_store.radioChannels(),     m_store.alarmLoops(), radioSettings(m_store.getSettings())};
+}
+
+// Each window is sent what changed since the state it holds; one that holds
+// another state (it is new, or missed a push) answers so and gets the full form.
 QCoro::Task<> MasterHub::pushOnce() {
     const QList<int> ids = m_port.facility().subWindowIds();
     if (ids.isEmpty())
         co_return;
+    m_encoder.take(snapshotState());
+    const QString change = m_encoder.changeText();
     // One value for all windows: building a QJsonValue copies the whole text.
-    const QJsonValue json(QString::fromUtf8(collectFullStateJson()));
+    const QJsonValue changeValue(change);
+    std::optional<QJsonValue> full;
     for (int id : ids) {
         try {
-            co_await m_port.invoke(id, WindowMethod::kSyncDbState, json);
+            if (!change.isEmpty()) {
+                const QJsonValue applied =
+                    co_await m_port.invoke(id, WindowMethod::kSyncDbChanges, changeValue);
+                if (applied.isBool() && applied.toBool())
+                    continue;
+            }
+            if (!full)
+                full = QJsonValue(m_encoder.fullText());
+            co_await m_port.invoke(id, WindowMethod::kSyncDbState, *full);
         } catch (...) {
             // A window that is closing misses this push; the next one follows.
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ipc/snapshot_encoder.h"
 #include "core/ipc/window_facility.h"
 
 #include <QByteArray>
@@ -146,6 +147,7 @@ private:
     QCoro::Task<> assignUnits(QString incidentId, QStringList unitIds);
     QCoro::Task<bool> closeIncident(int senderId, QJsonObject argument, bool closesSender);
     QJsonObject radioSettings(QJsonObject settings) const;
+    SnapshotEncoder::State snapshotState() const;
     void startPush();
     QCoro::Task<> runPushes();
     QCoro::Task<> pushOnce();
@@ -161,6 +163,8 @@ private:
     void wakePushWaiters();
 
     const WindowPort& m_port;
+    // The snapshot texts of the last push, kept for the next one.
+    SnapshotEncoder m_encoder;
     IncidentProvider& m_store;
     DatabaseHelper& m_db;
     AppLogger& m_logger;

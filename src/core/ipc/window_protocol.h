@@ -54,6 +54,9 @@ inline constexpr QLatin1StringView kPlanAlarm{"ipc_plan_alarm"};
 // Handled by sub-windows.
 inline constexpr QLatin1StringView kGetWindowType{"get_window_type"};
 inline constexpr QLatin1StringView kSyncDbState{"sync_db_state"};
+// What changed since the snapshot revision the window holds, as text; the
+// window answers false when it holds another revision, and is sent the full state.
+inline constexpr QLatin1StringView kSyncDbChanges{"sync_db_changes"};
 // A change the window asked for did not reach the database; the argument is the German message.
 inline constexpr QLatin1StringView kWriteFailed{"ipc_write_failed"};
 // "In 1 Minute: ..." of the exercise plan (kText), for the windows that show the plan.
@@ -119,6 +122,13 @@ inline constexpr QLatin1StringView kAlarmLoops{"alarm_loops"};
 inline constexpr QLatin1StringView kSettings{"settings"};
 // The planned alarms (PlannedAlarm maps) in time order; after the settings.
 inline constexpr QLatin1StringView kExercisePlan{"exercise_plan"};
+// The master's count of states pushed; last key of a pushed snapshot.
+inline constexpr QLatin1StringView kRevision{"revision"};
+// The change form ("sync_db_changes"): the revision it applies to, and per
+// list the new order of ids (null: unchanged) and the changed records.
+inline constexpr QLatin1StringView kBase{"base"};
+inline constexpr QLatin1StringView kOrder{"order"};
+inline constexpr QLatin1StringView kChanged{"changed"};
 } // namespace SnapshotKey
 
 } // namespace talvorn

@@ -292,7 +292,19 @@ bool IncidentProvider::updateRemoteDataFromText(QStringView text) {
     return true;
 }
 
+bool IncidentProvider::updateRemoteDataFromChange(QStringView text) {
+    if (m_formIsolation || !m_revision)
+        return false;
+    std::optional<StateSnapshot> read =
+        readSnapshotChange(text, {*m_revision, m_incidents, m_units, m_radioChannels, m_alarmLoops});
+    if (!read)
+        return false;
+    applyRemoteSnapshot(std::move(*read));
+    return true;
+}
+
 void IncidentProvider::applyRemoteSnapshot(StateSnapshot read) {
+    m_revision = read.revision;
     std::stable_sort(read.radioChannels.begin(), read.radioChannels.end(), byName);
     m_focusedIncidentId = std::move(read.focusedIncidentId);
     if (read.settings)

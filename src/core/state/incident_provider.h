@@ -85,6 +85,9 @@ public:
     // writes; false (and nothing changed) otherwise, or while the form is
     // isolated: the caller then parses the text and calls updateRemoteData.
     bool updateRemoteDataFromText(QStringView text);
+    // A change form from the master ("sync_db_changes"): applied when this
+    // window holds the state it changes; false (and nothing changed) otherwise.
+    bool updateRemoteDataFromChange(QStringView text);
     QCoro::Task<> rehydrateState();
 
     // The text form in which a setting value is stored.
@@ -113,6 +116,8 @@ private:
     std::optional<Incident> m_activeIncident;
     std::optional<QString> m_focusedIncidentId;
     bool m_formIsolation = false;
+    // The master's revision of the state held; none when it came without one.
+    std::optional<quint64> m_revision;
     bool m_notifyPending = false;
     QMetaObject::Connection m_dbSubscription;
 };

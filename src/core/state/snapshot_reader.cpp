@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QJsonDocument>
+#include <QStringList>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -152,6 +153,20 @@ public:
             (d == 0 && std::signbit(d)))
             notCanonical();
         return d;
+    }
+
+    // A revision: decimal digits, no sign, no fraction.
+    quint64 count() {
+        quint64 value = 0;
+        const char16_t* start = m_p;
+        while (m_p != m_end && *m_p >= u'0' && *m_p <= u'9') {
+            if (value > (std::numeric_limits<quint64>::max() - 9) / 10)
+                notCanonical();
+            value = value * 10 + (*m_p++ - u'0');
+        }
+        if (m_p == start)
+            notCanonical();
+        return value;
     }
 
     std::optional<double> optionalNumber() {
@@ -327,8 +342,15 @@ public:
     explicit Held(const QList<Record>& records) : m_records(records) {}
 
     const Record* find(qsizetype index, QStringView id) {
-        if (index < m_records.size() && m_records[index].id == id)
+        if (index >= 0 && index < m_records.size() && m_records[index].id == id)
             return &m_records[index];
+        // A few records looked for elsewhere (the changed ones of a change form) are searched.
+        if (!m_indexed && ++m_misses <= 8) {
+            for (const Record& r : m_records)
+                if (r.id == id)
+                    return &r;
+            return nullptr;
+        }
         if (!m_indexed) {
             m_indexed = true;
             for (qsizetype i = 0; i < m_records.size(); ++i)
@@ -342,6 +364,7 @@ private:
     const QList<Record>& m_records;
     QHash<QStringView, qsizetype> m_index;
     bool m_indexed = false;
+    int m_misses = 0;
 };
 
 template <typename T> const T* at(const QList<T>* list, qsizetype i) {
@@ -552,7 +575,118 @@ AlarmLoop readLoop(Reader& r) {
     return l;
 }
 
+// The settings map, read by Qt's reader.
+QJsonObject readSettings(Reader& r) {
+    const char16_t* from = r.position();
+    r.skipValue();
+    QJsonParseError error{};
+    const QJsonDocument settings =
+        QJsonDocument::fromJson(QStringView(from, r.position() - from).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !settings.isObject())
+        notCanonical();
+    return settings.object();
+}
+
+// One list of a change form: {"order":[ids] or null,"changed":[records]}.
+// read(reader, held record or null) reads one record.
+template <typename Record, typename Read>
+QList<Record> readListChange(Reader& r, const QList<Record>& held, Read&& read) {
+    r.expect(u'{');
+    r.key(SnapshotKey::kOrder);
+    std::optional<QStringList> order;
+    if (!r.acceptNull()) {
+        order.emplace();
+        readList(r, [&] { order->append(r.text()); });
+    }
+    r.expect(u',');
+    r.key(SnapshotKey::kChanged);
+    Held<Record> heldById(held);
+    QList<Record> changed;
+    readList(r, [&] { changed.append(read(r, heldById)); });
+    r.expect(u'}');
+
+    if (!order) { // the same ids in the same order: the changed records replace theirs
+        QList<Record> result = held;
+        qsizetype from = 0;
+        for (Record& c : changed) {
+            qsizetype at = from;
+            while (at < result.size() && result[at].id != c.id)
+                ++at;
+            if (at == result.size()) {
+                at = 0;
+                while (at < from && result[at].id != c.id)
+                    ++at;
+                if (at == from)
+                    notCanonical();
+            }
+            result[at] = std::move(c);
+            from = at + 1;
+        }
+        return result;
+    }
+    QHash<QStringView, const Record*> byId;
+    byId.reserve(held.size() + changed.size());
+    for (const Record& h : held)
+        byId.insert(QStringView(h.id), &h);
+    for (const Record& c : std::as_const(changed))
+        byId.insert(QStringView(c.id), &c);
+    QList<Record> result;
+    result.reserve(order->size());
+    for (const QString& id : std::as_const(*order)) {
+        const Record* r = byId.value(QStringView(id), nullptr);
+        if (!r)
+            notCanonical();
+        result.append(*r);
+    }
+    return result;
+}
+
 } // namespace
+
+std::optional<StateSnapshot> readSnapshotChange(QStringView text, const HeldState& held) {
+    try {
+        Reader r(text);
+        StateSnapshot s;
+        r.expect(u'{');
+        r.key(SnapshotKey::kBase);
+        if (r.count() != held.revision)
+            return std::nullopt;
+        r.expect(u',');
+        r.key(SnapshotKey::kRevision);
+        s.revision = r.count();
+        r.expect(u',');
+        r.key(SnapshotKey::kFocusedIncidentId);
+        if (!r.acceptNull())
+            s.focusedIncidentId = r.text();
+
+        r.expect(u',');
+        r.key(SnapshotKey::kIncidents);
+        s.incidents = readListChange(r, held.incidents,
+                                     [](Reader& r, Held<Incident>& h) { return readIncident(r, -1, h); });
+        r.expect(u',');
+        r.key(SnapshotKey::kUnits);
+        s.units = readListChange(r, held.units, [](Reader& r, Held<Unit>& h) {
+            return readUnit(r, [&](QStringView id) { return h.find(-1, id); });
+        });
+        r.expect(u',');
+        r.key(SnapshotKey::kRadioChannels);
+        s.radioChannels = readListChange(r, held.radioChannels,
+                                         [](Reader& r, Held<RadioChannel>&) { return readChannel(r); });
+        r.expect(u',');
+        r.key(SnapshotKey::kAlarmLoops);
+        s.alarmLoops =
+            readListChange(r, held.alarmLoops, [](Reader& r, Held<AlarmLoop>&) { return readLoop(r); });
+        r.expect(u',');
+        r.key(SnapshotKey::kSettings);
+        s.settings = readSettings(r);
+        r.expect(u'}');
+        if (!r.atEnd())
+            notCanonical();
+        return s;
+    } catch (const NotCanonical&) {
+        return std::nullopt;
+    }
+}
 
 std::optional<StateSnapshot> readCanonicalSnapshot(QStringView text, const QList<Incident>& previousIncidents,
                                                    const QList<Unit>& previousUnits) {
@@ -589,14 +723,11 @@ std::optional<StateSnapshot> readCanonicalSnapshot(QStringView text, const QList
 
         r.expect(u',');
         r.key(SnapshotKey::kSettings);
-        const char16_t* from = r.position();
-        r.skipValue();
-        QJsonParseError error{};
-        const QJsonDocument settings =
-            QJsonDocument::fromJson(QStringView(from, r.position() - from).toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError || !settings.isObject())
-            notCanonical();
-        s.settings = settings.object();
+        s.settings = readSettings(r);
+        if (r.accept(u',')) {
+            r.key(SnapshotKey::kRevision);
+            s.revision = r.count();
+        }
 
         r.expect(u'}');
         if (!r.atEnd())

@@ -21,6 +21,17 @@ struct StateSnapshot {
     QList<RadioChannel> radioChannels; // in the snapshot's order
     QList<AlarmLoop> alarmLoops;
     std::optional<QJsonObject> settings;
+    // The master's revision of this state; none when the text did not name one.
+    std::optional<quint64> revision;
+};
+
+// What a window holds, for a change to be applied to.
+struct HeldState {
+    quint64 revision = 0;
+    const QList<Incident>& incidents;
+    const QList<Unit>& units;
+    const QList<RadioChannel>& radioChannels;
+    const QList<AlarmLoop>& alarmLoops;
 };
 
 // Reads snapshot text in exactly the form the master writes (key order, no
@@ -36,5 +47,11 @@ struct StateSnapshot {
 // reports the error.
 std::optional<StateSnapshot> readCanonicalSnapshot(QStringView text, const QList<Incident>& previousIncidents,
                                                    const QList<Unit>& previousUnits);
+
+// Applies a change form ("sync_db_changes", in exactly the master's form) to
+// the held records: the whole new state, or nullopt when the change is to
+// another revision than the one held or departs from the master's form. Held
+// records that did not change are taken as they are, without reading them.
+std::optional<StateSnapshot> readSnapshotChange(QStringView text, const HeldState& held);
 
 } // namespace talvorn

@@ -215,19 +215,21 @@ void OperationWorkspaceView::buildLayout() {
 void OperationWorkspaceView::installMessageHandler() {
     QPointer<OperationWorkspaceView> self(this);
     WindowContext* context = &m_context;
-    m_context.port().setMessageHandler(
-        [self, context](int, QString method, QJsonValue argument) -> QCoro::Task<QJsonValue> {
-            if (method == WindowMethod::kWriteFailed)
-                co_return context->handleSubWindowMessage(method, argument);
-            if (method == WindowMethod::kSyncDbState) {
-                if (!self)
-                    // The screen went but the window stays: keep the window's mirror current.
-                    co_return context->applyStatePush(argument);
-                if (self->m_context.applyStatePush(argument))
-                    self->scrollToBottom();
-            }
-            co_return QJsonValue();
-        });
+    m_context.port().setMessageHandler([self, context](int, QString method,
+                                                       QJsonValue argument) -> QCoro::Task<QJsonValue> {
+        if (method == WindowMethod::kWriteFailed)
+            co_return context->handleSubWindowMessage(method, argument);
+        if (method == WindowMethod::kSyncDbState || method == WindowMethod::kSyncDbChanges) {
+            const bool applied = method == WindowMethod::kSyncDbState ? context->applyStatePush(argument)
+                                                                      : context->applyStateChange(argument);
+            // The screen may have gone while the window stays: the mirror is kept current all the same.
+            if (applied && self)
+                self->scrollToBottom();
+            if (method == WindowMethod::kSyncDbChanges)
+                co_return applied;
+        }
+        co_return QJsonValue();
+    });
 }
 
 bool OperationWorkspaceView::isWaitingForIncident() const {

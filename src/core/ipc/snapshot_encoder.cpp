@@ -1,0 +1,205 @@
+#include "core/ipc/snapshot_encoder.h"
+
+#include "core/ipc/window_protocol.h"
+#include "core/json/json_writer.h"
+
+#include <QSet>
+
+namespace talvorn {
+
+namespace {
+
+QString textOf(const auto& record) {
+    JsonWriter w;
+    record.writeJson(w);
+    return QString::fromUtf8(w.data());
+}
+
+QString jsonText(const QJsonValue& value) {
+    JsonWriter w;
+    w.value(value);
+    return QString::fromUtf8(w.data());
+}
+
+// "name":
+void appendKey(QString& out, QLatin1StringView name) {
+    out += QLatin1Char('"');
+    out += name;
+    out += QLatin1StringView("\":");
+}
+
+} // namespace
+
+template <typename Record> bool EncodedList<Record>::take(const QList<Record>& records) {
+    // Held records by id, built on first need: usually each record is found at its old place.
+    QHash<QStringView, qsizetype> heldAt;
+    bool indexed = false;
+    const auto findHeld = [&](qsizetype at, const QString& id) -> qsizetype {
+        if (at < m_records.size() && m_records[at].id == id)
+            return at;
+        if (!indexed) {
+            indexed = true;
+            for (qsizetype i = 0; i < m_records.size(); ++i)
+                heldAt.insert(QStringView(m_records[i].id), i);
+        }
+        return heldAt.value(QStringView(id), -1);
+    };
+
+    QList<QString> texts;
+    texts.reserve(records.size());
+    QList<qsizetype> changed;
+    bool orderChanged = records.size() != m_records.size();
+    for (qsizetype at = 0; at < records.size(); ++at) {
+        const Record& r = records[at];
+        const qsizetype held = findHeld(at, r.id);
+        orderChanged = orderChanged || held != at;
+        if (held >= 0 && m_records[held] == r) {
+            texts.append(m_texts[held]);
+        } else {
+            texts.append(textOf(r));
+            changed.append(at);
+        }
+    }
+    if (!orderChanged && changed.isEmpty()) {
+        m_changed.clear();
+        m_orderChanged = false;
+        return false;
+    }
+    QSet<QStringView> ids;
+    ids.reserve(records.size());
+    for (const Record& r : records)
+        ids.insert(QStringView(r.id));
+    m_duplicateIds = ids.size() != records.size();
+    m_records = records;
+    m_texts = std::move(texts);
+    m_changed = std::move(changed);
+    m_orderChanged = orderChanged;
+    return true;
+}
+
+template <typename Record> void EncodedList<Record>::appendFull(QString& out) const {
+    out += QLatin1Char('[');
+    for (qsizetype i = 0; i < m_texts.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        out += m_texts[i];
+    }
+    out += QLatin1Char(']');
+}
+
+template <typename Record> void EncodedList<Record>::appendChange(QString& out) const {
+    out += QLatin1Char('{');
+    appendKey(out, SnapshotKey::kOrder);
+    if (m_orderChanged) {
+        JsonWriter ids;
+        ids.beginArray();
+        for (const Record& r : m_records)
+            ids.value(r.id);
+        ids.endArray();
+        out += QString::fromUtf8(ids.data());
+    } else {
+        out += QLatin1StringView("null");
+    }
+    out += QLatin1Char(',');
+    appendKey(out, SnapshotKey::kChanged);
+    out += QLatin1Char('[');
+    for (qsizetype i = 0; i < m_changed.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        out += m_texts[m_changed[i]];
+    }
+    out += QLatin1StringView("]}");
+}
+
+template class EncodedList<Incident>;
+template class EncodedList<Unit>;
+template class EncodedList<RadioChannel>;
+template class EncodedList<AlarmLoop>;
+
+void SnapshotEncoder::take(const State& state) {
+    bool changed = !hasTaken() || state.focusedIncidentId != m_focusedIncidentId;
+    m_focusedIncidentId = state.focusedIncidentId;
+    // Every list is taken, so that each knows what changed since the last revision.
+    changed = m_incidents.take(state.incidents) || changed;
+    changed = m_units.take(state.units) || changed;
+    changed = m_radioChannels.take(state.radioChannels) || changed;
+    changed = m_alarmLoops.take(state.alarmLoops) || changed;
+    if (!hasTaken() || state.settings != m_settings) {
+        m_settings = state.settings;
+        m_settingsText = jsonText(m_settings);
+        changed = true;
+    }
+    m_lastTakeChanged = changed;
+    if (changed) {
+        ++m_revision;
+        m_fullTextCurrent = false;
+    }
+    m_changeTextCurrent = false;
+}
+
+const QString& SnapshotEncoder::fullText() {
+    if (m_fullTextCurrent)
+        return m_fullText;
+    m_fullText.clear();
+    m_fullText += QLatin1Char('{');
+    appendKey(m_fullText, SnapshotKey::kFocusedIncidentId);
+    m_fullText += jsonText(m_focusedIncidentId ? QJsonValue(*m_focusedIncidentId) : QJsonValue());
+    m_fullText += QLatin1Char(',');
+    appendKey(m_fullText, SnapshotKey::kIncidents);
+    m_incidents.appendFull(m_fullText);
+    m_fullText += QLatin1Char(',');
+    appendKey(m_fullText, SnapshotKey::kUnits);
+    m_units.appendFull(m_fullText);
+    m_fullText += QLatin1Char(',');
+    appendKey(m_fullText, SnapshotKey::kRadioChannels);
+    m_radioChannels.appendFull(m_fullText);
+    m_fullText += QLatin1Char(',');
+    appendKey(m_fullText, SnapshotKey::kAlarmLoops);
+    m_alarmLoops.appendFull(m_fullText);
+    m_fullText += QLatin1Char(',');
+    appendKey(m_fullText, SnapshotKey::kSettings);
+    m_fullText += m_settingsText;
+    m_fullText += QLatin1Char(',');
+    appendKey(m_fullText, SnapshotKey::kRevision);
+    m_fullText += QString::number(m_revision);
+    m_fullText += QLatin1Char('}');
+    m_fullText.squeeze();
+    m_fullTextCurrent = true;
+    return m_fullText;
+}
+
+const QString& SnapshotEncoder::changeText() {
+    if (m_changeTextCurrent)
+        return m_changeText;
+    m_changeTextCurrent = true;
+    m_changeText.clear();
+    if (m_incidents.hasDuplicateIds() || m_units.hasDuplicateIds() || m_radioChannels.hasDuplicateIds() ||
+        m_alarmLoops.hasDuplicateIds())
+        return m_changeText;
+    const quint64 base = m_lastTakeChanged ? m_revision - 1 : m_revision;
+    m_changeText += QLatin1Char('{');
+    appendKey(m_changeText, SnapshotKey::kBase);
+    m_changeText += QString::number(base);
+    m_changeText += QLatin1Char(',');
+    appendKey(m_changeText, SnapshotKey::kRevision);
+    m_changeText += QString::number(m_revision);
+    m_changeText += QLatin1Char(',');
+    appendKey(m_changeText, SnapshotKey::kFocusedIncidentId);
+    m_changeText += jsonText(m_focusedIncidentId ? QJsonValue(*m_focusedIncidentId) : QJsonValue());
+    const auto list = [this](QLatin1StringView key, const auto& encoded) {
+        m_changeText += QLatin1Char(',');
+        appendKey(m_changeText, key);
+        encoded.appendChange(m_changeText);
+    };
+    list(SnapshotKey::kIncidents, m_incidents);
+    list(SnapshotKey::kUnits, m_units);
+    list(SnapshotKey::kRadioChannels, m_radioChannels);
+    list(SnapshotKey::kAlarmLoops, m_alarmLoops);
+    m_changeText += QLatin1Char(',');
+    appendKey(m_changeText, SnapshotKey::kSettings);
+    m_changeText += m_settingsText;
+    m_changeText += QLatin1Char('}');
+    return m_changeText;
+}
+
+} // namespace talvorn

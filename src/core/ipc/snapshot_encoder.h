@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/model/alarm_loop.h"
+#include "core/model/incident.h"
+#include "core/model/radio_channel.h"
+#include "core/model/unit.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace talvorn {
+
+// One list of the snapshot with the text each record was last written as: a
+// record equal to the one held at its id keeps its text, so a push writes only
+// the records that changed.
+template <typename Record> class EncodedList {
+public:
+    // Takes the list of this moment; whether it differs from the last one.
+    bool take(const QList<Record>& records);
+    // [record, record, ...]
+    void appendFull(QString& out) const;
+    // {"order":[ids] or null,"changed":[records]}: the order only when the ids
+    // are no longer the same sequence.
+    void appendChange(QString& out) const;
+    // Two records share an id: a change could not say which is meant.
+    bool hasDuplicateIds() const { return m_duplicateIds; }
+
+private:
+    QList<Record> m_records;
+    QList<QString> m_texts;
+    QList<qsizetype> m_changed; // indexes into m_records
+    bool m_orderChanged = false;
+    bool m_duplicateIds = false;
+};
+
+// The master's state snapshot as text, kept from push to push. Every state
+// that differs from the one before is a new revision; the full form ends in
+// its revision, and the change form names the revision it applies to, so a
+// window holding that one can apply it, and any other asks for the full form.
+class SnapshotEncoder {
+public:
+    struct State {
+        std::optional<QString> focusedIncidentId;
+        QList<Incident> incidents;
+        QList<Unit> units;
+        QList<RadioChannel> radioChannels;
+        QList<AlarmLoop> alarmLoops;
+        QJsonObject settings;
+    };
+
+    // Takes the state of this moment; a new revision if anything differs.
+    void take(const State& state);
+    bool hasTaken() const { return m_revision > 0; }
+    quint64 revision() const { return m_revision; }
+    // The full snapshot of the current revision, with "revision" as its last key.
+    const QString& fullText();
+    // From the revision before the last take to the current one (from the
+    // current one to itself when that take changed nothing); empty when the
+    // change cannot be written as one (two records of a list share an id).
+    const QString& changeText();
+
+private:
+    std::optional<QString> m_focusedIncidentId;
+    EncodedList<Incident> m_incidents;
+    EncodedList<Unit> m_units;
+    EncodedList<RadioChannel> m_radioChannels;
+    EncodedList<AlarmLoop> m_alarmLoops;
+    QJsonObject m_settings;
+    QString m_settingsText;
+    quint64 m_revision = 0;
+    bool m_lastTakeChanged = false;
+    QString m_fullText;
+    QString m_changeText;
+    bool m_fullTextCurrent = false;
+    bool m_changeTextCurrent = false;
+};
+
+} // namespace talvorn

@@ -1,0 +1,182 @@
+// A window that follows the master by change forms must hold exactly what one
+// that reads every full snapshot holds; a change to a state it does not hold
+// must be refused, so that the master sends the full form instead.
+#include "core/database/database_helper.h"
+#include "core/ipc/local_window_facility.h"
+#include "core/ipc/master_hub.h"
+#include "core/ipc/snapshot_encoder.h"
+#include "core/log/app_logger.h"
+#include "core/state/incident_provider.h"
+#include "support/temp_documents.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace talvorn;
+
+namespace {
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QDateTime at(int minute, int ms = 0) {
+    return QDateTime(QDate(2025, 3, 8), QTime(9, minute, 0, ms), Qt::LocalTime);
+}
+
+} // namespace
+
+class TestSnapshotChange : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDocuments> m_docs;
+    std::unique_ptr<DatabaseHelper> m_db;
+    std::unique_ptr<IncidentProvider> m_master;
+    std::unique_ptr<LocalWindowFacility> m_facility;
+    std::unique_ptr<WindowPort> m_port;
+    SnapshotEncoder m_encoder;
+
+    void take() {
+        m_encoder.take({m_master->focusedIncidentId(), m_master->incidents(), m_master->units(),
+                        m_master->radioChannels(), m_master->alarmLoops(), m_master->getSettings()});
+    }
+
+    static void compare(const IncidentProvider& a, const IncidentProvider& b, const QByteArray& where) {
+        QVERIFY2(a.incidents() == b.incidents(), where.constData());
+        QVERIFY2(a.units() == b.units(), where.constData());
+        QVERIFY2(a.radioChannels() == b.radioChannels(), where.constData());
+        QVERIFY2(a.alarmLoops() == b.alarmLoops(), where.constData());
+        QVERIFY2(a.getSettings() == b.getSettings(), where.constData());
+        QVERIFY2(a.focusedIncidentId() == b.focusedIncidentId(), where.constData());
+    }
+
+    // One change of the master's state, at random.
+    void changeSomething(QRandomGenerator& random, int step) {
+        const auto pick = [&](int n) { return static_cast<int>(random.bounded(n)); };
+        const QString unitId = S("u%1").arg(pick(5));
+        const QString incidentId = S("i%1").arg(pick(4));
+        switch (pick(8)) {
+        case 0: {
+            Unit u;
+            u.id = unitId;
+            u.callsign = S("Florian %1").arg(pick(100));
+            u.statusTimestamp = at(pick(60), pick(1000));
+            u.currentStatus = *fmsStatusFromIndex(pick(6));
+            if (pick(2))
+                u.assignedIncidentId = incidentId;
+            m_db->saveUnit(u);
+            break;
+        }
+        case 1:
+            m_db->deleteUnit(unitId);
+            break;
+        case 2: {
+            Incident i;
+            i.id = incidentId;
+            i.incidentNumber = S("2025-%1").arg(step);
+            i.keyword = pick(2) ? S("B2 \"Brand\"") : S("TH 🚒");
+            m_db->saveIncident(i);
+            break;
+        }
+        case 3:
+            m_db->deleteIncident(incidentId);
+            break;
+        case 4:
+            try {
+                m_db->saveTimelineEntry(
+                    {S("%1").arg(step), incidentId, at(pick(60)), S("Zeile\n%1").arg(step)});
+            } catch (const DatabaseError&) { // no such incident
+            }
+            break;
+        case 5:
+            m_db->saveRadioChannel({S("c%1").arg(pick(3)), S("Kanal %1").arg(pick(9)), std::nullopt});
+            break;
+        case 6:
+            m_db->saveAlarmLoop({S("l%1").arg(pick(2)), S("Zug"), S(""), {unitId}});
+            break;
+        default:
+            if (pick(2))
+                m_db->saveSetting(S("theme_mode"), pick(2) ? S("dark") : S("light"));
+            else
+                m_master->setFocusedIncident(pick(3) ? std::optional<QString>(incidentId) : std::nullopt);
+        }
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_docs = std::make_unique<test::TempDocuments>();
+        m_db = std::make_unique<DatabaseHelper>(m_docs->path());
+        m_db->initializeDatabase();
+        m_master = std::make_unique<IncidentProvider>(*m_db, nullptr);
+        m_facility = std::make_unique<LocalWindowFacility>();
+        m_port = std::make_unique<WindowPort>(*m_facility, 1);
+        m_encoder = SnapshotEncoder();
+    }
+    void cleanup() {
+        m_port.reset();
+        m_facility.reset();
+        m_master.reset();
+        m_db.reset();
+        m_docs.reset();
+    }
+
+    void changesKeepAWindowAsTheFullFormDoes() {
+        IncidentProvider byChange(*m_port);
+        IncidentProvider byFull(*m_port);
+        QRandomGenerator random(1215);
+        take();
+        QVERIFY(!byChange.updateRemoteDataFromChange(m_encoder.changeText())); // holds no state yet
+        QVERIFY(byChange.updateRemoteDataFromText(m_encoder.fullText()));
+        for (int step = 0; step < 300; ++step) {
+            changeSomething(random, step);
+            take();
+            const QByteArray where = QByteArray("step ") + QByteArray::number(step);
+            QVERIFY2(byChange.updateRemoteDataFromChange(m_encoder.changeText()), where.constData());
+            QVERIFY2(byFull.updateRemoteDataFromText(m_encoder.fullText()), where.constData());
+            compare(byChange, byFull, where);
+            QVERIFY2(byFull.incidents() == m_master->incidents(), where.constData());
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // A change applies only to the state it was made from.
+    void aChangeToAnotherStateIsRefused() {
+        IncidentProvider window(*m_port);
+        take();
+        QVERIFY(window.updateRemoteDataFromText(m_encoder.fullText()));
+        m_db->saveSetting(S("theme_mode"), S("dark"));
+        take();
+        m_db->saveSetting(S("theme_mode"), S("light"));
+        take(); // the window missed the change before this one
+        QVERIFY(!window.updateRemoteDataFromChange(m_encoder.changeText()));
+        QCOMPARE(window.getSettings().value(S("theme_mode")), QJsonValue());
+        QVERIFY(window.updateRemoteDataFromText(m_encoder.fullText()));
+        take(); // nothing changed: a change from the state to itself
+        QVERIFY(window.updateRemoteDataFromChange(m_encoder.changeText()));
+        QCOMPARE(window.getSettings().value(S("theme_mode")).toString(), S("light"));
+    }
+
+    // The full form is the master's snapshot text, with the revision at its end.
+    void theFullFormIsTheSnapshotWithItsRevision() {
+        Unit u;
+        u.id = S("u1");
+        u.callsign = S("Florian \"1\"");
+        u.statusTimestamp = at(5, 250);
+        m_db->saveUnit(u);
+        m_master->setFocusedIncident(S("i1"));
+        LocalWindowFacility facility;
+        const WindowPort masterPort(facility, WindowFacility::kMasterId);
+        AppLogger logger(m_docs->path());
+        MasterHub hub(masterPort, *m_master, *m_db, logger, {});
+        m_encoder.take({m_master->focusedIncidentId(), m_master->incidents(), m_master->units(),
+                        m_master->radioChannels(), m_master->alarmLoops(),
+                        hub.collectFullState().value(S("settings")).toObject()});
+        QString expected = QString::fromUtf8(hub.collectFullStateJson());
+        expected.chop(1);
+        QCOMPARE(m_encoder.fullText(), expected + S(",\"revision\":1}"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSnapshotChange)
+#include "tst_snapshot_change.moc"
