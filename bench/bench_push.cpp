@@ -169,17 +169,26 @@ void BM_NewWindowFirstState(benchmark::State& state) {
     FilledDocuments docs(size);
     Windows windows(docs.path(), 0);
     WindowContext& master = windows.master();
-    for (auto _ : state) {
+    const auto openWindow = [&] {
         QCoro::waitFor(master.port().invoke(WindowFacility::kMasterId, WindowMethod::kCreateWindow,
                                             jsonObject(WindowKey::kType, WindowType::kDashboard)));
         QCoro::waitFor(master.hub()->broadcastState());
-        if (!windows.waitUntilAllHold(
-                [&](const IncidentProvider& store) { return store.incidents().size() == size.incidents; }))
-            state.SkipWithError("the new window did not receive the state");
-        state.PauseTiming();
+        return windows.waitUntilAllHold(
+            [&](const IncidentProvider& store) { return store.incidents().size() == size.incidents; });
+    };
+    const auto closeWindow = [&] {
         const int id = windows.subWindows().last();
         windows.facility.close(id);
         windows.contexts.erase(id);
+    };
+    // Not the first push of the session: the hub has met the state before.
+    openWindow();
+    closeWindow();
+    for (auto _ : state) {
+        if (!openWindow())
+            state.SkipWithError("the new window did not receive the state");
+        state.PauseTiming();
+        closeWindow();
         state.ResumeTiming();
     }
     state.SetLabel(sizeLabel(static_cast<int>(state.range(0))));

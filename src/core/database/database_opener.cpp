@@ -62,7 +62,8 @@ template <typename Fn> void mappingErrors(const QString& path, Fn&& fn) {
 
 // Reads what decides whether the file is ours, through a connection that
 // cannot write (no journal is rolled back, no log folded in).
-void checkIsOurs(const QString& path, bool requireNewest) {
+// checkPages: read every page for damage.
+void checkIsOurs(const QString& path, bool requireNewest, bool checkPages) {
     mappingErrors(path, [&] {
         SqliteConnection probe;
         probe.open(path, false, SqliteConnection::Access::ReadOnly);
@@ -85,6 +86,8 @@ void checkIsOurs(const QString& path, bool requireNewest) {
                    version);
         if (requireNewest && version != DatabaseSchema::kNewestVersion)
             refuse(Cause::Foreign, path, QStringLiteral("schema version %1 not yet stepped up").arg(version));
+        if (!checkPages)
+            return;
         auto check = probe.prepare("PRAGMA quick_check");
         if (check.step() && check.text(0) != QLatin1String("ok"))
             refuse(Cause::Corrupt, path, QStringLiteral("quick_check: ") + check.text(0));
@@ -136,7 +139,7 @@ void stepToNewest(SqliteConnection& c, const QString& path) {
 void openForMaster(SqliteConnection& c, const QString& path) {
     checkPlace(path);
     if (QFileInfo::exists(path))
-        checkIsOurs(path, false);
+        checkIsOurs(path, false, true);
     mappingErrors(path, [&] {
         c.open(path);
         try {
@@ -161,7 +164,9 @@ void openForMaster(SqliteConnection& c, const QString& path) {
 void openForReading(SqliteConnection& c, const QString& path) {
     if (!QFileInfo(path).isFile())
         refuse(Cause::NotAFile, path, QStringLiteral("no database file: ") + path);
-    checkIsOurs(path, true);
+    // The master read every page when it opened the file; a sub-window reads
+    // only its settings, and a large archive would hold up its start.
+    checkIsOurs(path, true, false);
     mappingErrors(path, [&] {
         c.open(path, false, SqliteConnection::Access::ReadOnly);
         c.setBusyTimeout(0);

@@ -220,7 +220,6 @@ QCoro::Task<> MasterHub::pushOnce() {
     const QString change = m_encoder.changeText();
     // One value for all windows: building a QJsonValue copies the whole text.
     const QJsonValue changeValue(change);
-    std::optional<QJsonValue> full;
     for (int id : ids) {
         try {
             if (!change.isEmpty()) {
@@ -229,9 +228,7 @@ QCoro::Task<> MasterHub::pushOnce() {
                 if (applied.isBool() && applied.toBool())
                     continue;
             }
-            if (!full)
-                full = QJsonValue(m_encoder.fullText());
-            co_await m_port.invoke(id, WindowMethod::kSyncDbState, *full);
+            co_await m_port.invoke(id, WindowMethod::kSyncDbState, m_encoder.fullValue());
         } catch (...) {
             // A window that is closing misses this push; the next one follows.
         }

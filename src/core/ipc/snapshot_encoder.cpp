@@ -133,6 +133,7 @@ void SnapshotEncoder::take(const State& state) {
     if (changed) {
         ++m_revision;
         m_fullTextCurrent = false;
+        m_fullValueCurrent = false;
     }
     m_changeTextCurrent = false;
 }
@@ -166,6 +167,14 @@ const QString& SnapshotEncoder::fullText() {
     m_fullText.squeeze();
     m_fullTextCurrent = true;
     return m_fullText;
+}
+
+const QJsonValue& SnapshotEncoder::fullValue() {
+    if (!m_fullValueCurrent) {
+        m_fullValue = QJsonValue(fullText());
+        m_fullValueCurrent = true;
+    }
+    return m_fullValue;
 }
 
 const QString& SnapshotEncoder::changeText() {

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -57,6 +58,8 @@ public:
     quint64 revision() const { return m_revision; }
     // The full snapshot of the current revision, with "revision" as its last key.
     const QString& fullText();
+    // The same as a message argument: building one copies the text, so it is built once.
+    const QJsonValue& fullValue();
     // From the revision before the last take to the current one (from the
     // current one to itself when that take changed nothing); empty when the
     // change cannot be written as one (two records of a list share an id).
@@ -75,6 +78,8 @@ private:
     QString m_fullText;
     QString m_changeText;
     bool m_fullTextCurrent = false;
+    QJsonValue m_fullValue;
+    bool m_fullValueCurrent = false;
     bool m_changeTextCurrent = false;
 };
 

@@ -150,7 +150,7 @@ private Q_SLOTS:
         m_db->saveSetting(S("theme_mode"), S("light"));
         take(); // the window missed the change before this one
         QVERIFY(!window.updateRemoteDataFromChange(m_encoder.changeText()));
-        QCOMPARE(window.getSettings().value(S("theme_mode")), QJsonValue());
+        QVERIFY(!window.getSettings().contains(S("theme_mode")));
         QVERIFY(window.updateRemoteDataFromText(m_encoder.fullText()));
         take(); // nothing changed: a change from the state to itself
         QVERIFY(window.updateRemoteDataFromChange(m_encoder.changeText()));
