@@ -299,6 +299,10 @@ bool WindowContext::applyStateChange(const QJsonValue& argument) {
 }
 
 bool WindowContext::applyStatePush(const QJsonValue& argument) {
+    // While a form is isolated the push is dropped: not even read, as a large
+    // archive's snapshot takes a while to parse.
+    if (argument.isString() && m_store->formIsolation())
+        return true;
     try {
         if (!argument.isString())
             throw std::runtime_error("Argument ist kein Text");

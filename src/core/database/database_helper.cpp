@@ -416,13 +416,19 @@ bool byTime(const TimelineEntry& a, const TimelineEntry& b) {
     return a.timestamp < b.timestamp;
 }
 
+// Lines are mostly written in time order: most logs need no sorting at all.
+void sortByTime(QList<TimelineEntry>& lines) {
+    if (!std::is_sorted(lines.cbegin(), lines.cend(), byTime))
+        std::stable_sort(lines.begin(), lines.end(), byTime);
+}
+
 // An incident's log lines: in time order, lines of the same time in the file's order.
 QList<TimelineEntry> linesOf(const QString& incidentId, const QList<TimelineEntry>& timeline) {
     QList<TimelineEntry> lines;
     for (const auto& e : timeline)
         if (e.incidentId == incidentId)
             lines.append(e);
-    std::stable_sort(lines.begin(), lines.end(), byTime);
+    sortByTime(lines);
     return lines;
 }
 
@@ -449,10 +455,17 @@ void DatabaseHelper::readAllTables() {
     readAll(m_conn, kTimelineSql, m_timeline, entryFromRow, reportEntry);
 
     QHash<QString, QList<TimelineEntry>> timelineByIncident;
-    for (const auto& e : m_timeline.records())
-        timelineByIncident[e.incidentId].append(e);
+    QList<TimelineEntry>* lastList = nullptr; // lines of one incident tend to follow each other
+    const QString* lastId = nullptr;
+    for (const auto& e : m_timeline.records()) {
+        if (!lastId || *lastId != e.incidentId) {
+            lastList = &timelineByIncident[e.incidentId];
+            lastId = &e.incidentId;
+        }
+        lastList->append(e);
+    }
     for (auto& list : timelineByIncident)
-        std::stable_sort(list.begin(), list.end(), byTime);
+        sortByTime(list);
     QHash<QString, QList<Unit>> unitsByIncident;
     for (const auto& u : m_units.records())
         if (u.assignedIncidentId)
