@@ -118,6 +118,33 @@ private Q_SLOTS:
         QVERIFY(monitor && overview);
         QVERIFY(!monitor->overlay()->hasCards());
 
+        // What the synthesiser handed to the engine, in order.
+        QVector<QVector<qint16>> announced;
+        QObject listener;
+        connect(speech, &CyberneticTtsOrchestrator::speechSynthesised, &listener,
+                [&](const QString&, const QVector<qint16>& samples) { announced.append(samples); });
+        QFile gongFile(
+            QDir(test::SpeechAssets::buildDataDir()).filePath(CyberneticTtsOrchestrator::kGongAsset));
+        QVERIFY(gongFile.open(QIODevice::ReadOnly));
+        const QVector<qint16> gong = speech->extractRawPcm16(gongFile.readAll(), QStringLiteral("Erwartung"));
+        QVERIFY(gong.size() > 22050);
+        // Synthesis and playback lag behind the alarm by a machine-dependent time, so
+        // wait for the sound itself: the gong, then the announcement, whole on the device.
+        auto waitForPlayed = [&](const QVector<qint16>& words, qsizetype from) -> qsizetype {
+            qsizetype at = -1;
+            test::waitUntil(
+                [&] {
+                    const QVector<qint16> out = disk.samples();
+                    const qsizetype g = test::findSamples(out, gong, from);
+                    if (g < 0 || out.mid(g + gong.size(), words.size()) != words)
+                        return false;
+                    at = g;
+                    return true;
+                },
+                60000);
+            return at;
+        };
+
         // EINSATZ STARTEN.
         IncidentOverviewRow* row = overview->rowFor(incident.id);
         QVERIFY(row && row->startButton());
@@ -155,16 +182,11 @@ private Q_SLOTS:
                  (QStringList{hlf.callsign, dlk.callsign}));
         QFile::remove(m_cups.outputFile(kQueue));
 
-        QVERIFY(test::waitUntil([&] { return !speech->engine().isAudioPlaying(); }, 60000));
-        QFile gongFile(
-            QDir(test::SpeechAssets::buildDataDir()).filePath(CyberneticTtsOrchestrator::kGongAsset));
-        QVERIFY(gongFile.open(QIODevice::ReadOnly));
-        const QVector<qint16> gong = speech->extractRawPcm16(gongFile.readAll(), QStringLiteral("Erwartung"));
-        QFile firstSpeech(speech->outputPath(1));
-        QVERIFY(firstSpeech.open(QIODevice::ReadOnly));
-        const QVector<qint16> speech1 =
-            speech->extractRawPcm16(firstSpeech.readAll(), QStringLiteral("Erwartung"));
-        QVERIFY(gong.size() > 22050 && speech1.size() > 22050);
+        QVERIFY(test::waitUntil([&] { return announced.size() == 1; }, 60000));
+        const QVector<qint16> speech1 = announced[0];
+        QVERIFY(speech1.size() > 22050);
+        const qsizetype gong1 = waitForPlayed(speech1, 0);
+        QVERIFY2(gong1 >= 0, "the first gong and announcement must be played whole");
 
         // Follow-up from the overview: one more unit.
         QVERIFY(test::waitUntil([&] {
@@ -192,21 +214,10 @@ private Q_SLOTS:
                      rtw.callsign),
                  qPrintable(log.right(3000)));
 
-        QVERIFY(test::waitUntil([&] { return !speech->engine().isAudioPlaying(); }, 60000));
-        QTest::qWait(100);
-        QFile secondSpeech(speech->outputPath(2));
-        QVERIFY(secondSpeech.open(QIODevice::ReadOnly));
-        const QVector<qint16> speech2 =
-            speech->extractRawPcm16(secondSpeech.readAll(), QStringLiteral("Erwartung"));
-
-        // What played: gong, first announcement, later gong, follow-up announcement.
-        const QVector<qint16> out = disk.samples();
-        const qsizetype gong1 = test::findSamples(out, gong);
-        QVERIFY2(gong1 >= 0, "the first gong must be played whole");
-        QCOMPARE(out.mid(gong1 + gong.size(), speech1.size()), speech1);
-        const qsizetype gong2 = test::findSamples(out, gong, gong1 + gong.size() + speech1.size());
-        QVERIFY2(gong2 >= 0, "the follow-up gong must be played whole");
-        QCOMPARE(out.mid(gong2 + gong.size(), speech2.size()), speech2);
+        QVERIFY(test::waitUntil([&] { return announced.size() == 2; }, 60000));
+        const QVector<qint16> speech2 = announced[1];
+        const qsizetype gong2 = waitForPlayed(speech2, gong1 + gong.size() + speech1.size());
+        QVERIFY2(gong2 >= 0, "the follow-up gong and announcement must be played whole");
         QVERIFY(speech2 != speech1);
     }
 };
