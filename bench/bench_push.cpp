@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
+#include <QHash>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <map>
@@ -109,6 +111,11 @@ void BM_FullPush(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPush)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Each measured change adds a log line. Spread over every bound unit or incident
+// and with a fixed count, the data stays at the size the label names instead of
+// growing one incident's log with the iteration count.
+constexpr int kChangesPerRun = 100;
+
 // One FMS status change sent by a sub-window, until all six windows show it.
 // The unit is bound to an incident, so its log gains a line as well.
 void BM_StatusChange(benchmark::State& state) {
@@ -116,12 +123,16 @@ void BM_StatusChange(benchmark::State& state) {
     FilledDocuments docs(size);
     Windows windows(docs.path());
     windows.settle();
-    const QString unitId = QStringLiteral("unit-0");
+    // Units with an even number are bound, one to each incident.
+    const int boundUnits = std::min(size.units / 2, size.incidents);
+    QHash<QString, bool> onScene;
     IncidentProvider& sender = windows.window(windows.subWindows().first()).store();
-    bool on = false;
+    int turn = 0;
     for (auto _ : state) {
-        on = !on;
-        const FmsStatus status = on ? FmsStatus::Status3Assigned : FmsStatus::Status4OnScene;
+        const QString unitId = QStringLiteral("unit-%1").arg(2 * (turn++ % boundUnits));
+        bool& scene = onScene[unitId];
+        scene = !scene;
+        const FmsStatus status = scene ? FmsStatus::Status4OnScene : FmsStatus::Status3Assigned;
         QCoro::waitFor(sender.updateUnitFmsStatus(unitId, status));
         if (!windows.waitUntilAllHold([&](const IncidentProvider& store) {
                 const auto unit = store.findUnit(unitId);
@@ -134,7 +145,7 @@ void BM_StatusChange(benchmark::State& state) {
     }
     state.SetLabel(sizeLabel(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_StatusChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusChange)->Arg(0)->Arg(1)->Iterations(kChangesPerRun)->Unit(benchmark::kMillisecond);
 
 // One log line written in a sub-window, until all six windows hold it.
 void BM_LogLineAppended(benchmark::State& state) {
@@ -142,11 +153,11 @@ void BM_LogLineAppended(benchmark::State& state) {
     FilledDocuments docs(size);
     Windows windows(docs.path());
     windows.settle();
-    const QString incidentId = QStringLiteral("inc-5");
     IncidentProvider& sender = windows.window(windows.subWindows().first()).store();
-    qsizetype lines = sender.findIncident(incidentId)->timeline.size();
+    int turn = 0;
     for (auto _ : state) {
-        ++lines;
+        const QString incidentId = QStringLiteral("inc-%1").arg(turn++ % size.incidents);
+        const qsizetype lines = sender.findIncident(incidentId)->timeline.size() + 1;
         QCoro::waitFor(
             sender.addManualLogEntry(QStringLiteral("Lagemeldung: Feuer unter Kontrolle"), incidentId));
         if (!windows.waitUntilAllHold([&](const IncidentProvider& store) {
@@ -160,7 +171,7 @@ void BM_LogLineAppended(benchmark::State& state) {
     }
     state.SetLabel(sizeLabel(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_LogLineAppended)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogLineAppended)->Arg(0)->Arg(1)->Iterations(kChangesPerRun)->Unit(benchmark::kMillisecond);
 
 // A window opened through the master's "create_window", until its store holds
 // the state of the push that follows. No other window is open.
