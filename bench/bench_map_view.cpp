@@ -1,6 +1,7 @@
 // Frame cost of the map view with all tiles held: the part of a drag, zoom or
 // turn frame the widget itself pays for, at 1280 x 800 and 1920 x 1080.
 #include "core/geo/map_camera.h"
+#include "core/geo/map_viewport.h"
 #include "core/geo/web_mercator.h"
 #include "core/services/web/tile_disk_cache.h"
 #include "ui/widgets/map/map_view.h"
@@ -113,10 +114,13 @@ void BM_FrameTurned(benchmark::State& state) {
 void BM_FrameTurning(benchmark::State& state) {
     frame(state, 14.0, 30.0, [](int n) { scene->camera.setRotation(30.0 + (n % 20)); });
 }
-// A drag while turned: every frame a few pixels further.
+// A drag while turned: 8 pixels further each frame (480 pixels a second at
+// 60 Hz), back and forth over 60 frames so the view stays on the held tiles.
 void BM_FrameTurnedPanning(benchmark::State& state) {
     frame(state, 14.0, 30.0, [](int n) {
-        scene->camera.setCenter({51.16 + (n % 20) * 0.0001, 10.45 + (n % 20) * 0.0001});
+        const MapViewport view(scene->camera.center(), 14.0, 30.0, QSizeF(scene->view->size()));
+        const double step = (n / 60) % 2 == 0 ? 8.0 : -8.0;
+        scene->camera.setCenter(view.centerAfterPan(QPointF(step, step / 2)));
     });
 }
 

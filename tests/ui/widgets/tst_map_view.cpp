@@ -349,6 +349,48 @@ private Q_SLOTS:
             .release(1, middle + QPoint(0, 80));
     }
 
+    // Turned, and dragged while turned (within the upright image's margin and
+    // beyond it), every point of the view shows the tile under its coordinate.
+    void aTurnedMapShowsTheTilesUnderEachPoint() {
+        Fixture f(this, m_cacheDir->path());
+        f.camera.move(tileCenter({14, 8802, 5373}), 14);
+        f.view.addTileLayer(streetLayer());
+        f.view.setFadeDuration(0); // so a frame drawn once stays valid
+        f.show();
+        const auto wrongPoints = [&] {
+            const QImage frame = f.view.grab().toImage();
+            QStringList wrong;
+            // Inside the compass, captions and attribution drawn over the corners and edges.
+            for (int y = 56; y < 460; y += 36)
+                for (int x = 56; x < 460; x += 36) {
+                    const QPointF world = WebMercator::project(f.view.viewport().toGeo(QPointF(x, y)), 14);
+                    const double u = std::fmod(world.x(), 256.0), v = std::fmod(world.y(), 256.0);
+                    if (std::min({u, v, 256.0 - u, 256.0 - v}) < 3.0)
+                        continue; // filtered across a tile edge
+                    const QColor want =
+                        streetColor(static_cast<int>(world.x() / 256.0), static_cast<int>(world.y() / 256.0));
+                    if (QColor(frame.pixel(x, y)) != want) // neighbours differ by one step
+                        wrong << QStringLiteral("%1,%2 %3")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(describe(QColor(frame.pixel(x, y))));
+                }
+            return wrong;
+        };
+        const auto settled = [&] {
+            return QTest::qWaitFor([&] { return allLoaded(f.view) && wrongPoints().isEmpty(); }, 5000);
+        };
+        f.camera.setRotation(30.0);
+        QVERIFY2(settled(), qPrintable(wrongPoints().join(QStringLiteral("; "))));
+        // Out and back: on the way back every tile is held, so the frame comes
+        // from the image drawn before, moved.
+        for (const QPointF drag : {QPointF(40, -25), QPointF(-40, 25), QPointF(90, 60), QPointF(-90, -60),
+                                   QPointF(-400, 300), QPointF(3, 2), QPointF(-3, -2)}) {
+            f.camera.setCenter(f.view.viewport().centerAfterPan(drag));
+            QVERIFY2(settled(), qPrintable(wrongPoints().join(QStringLiteral("; "))));
+        }
+    }
+
     void cameraMovesFromOutside() {
         Fixture f(this, m_cacheDir->path());
         f.view.addTileLayer(streetLayer());

@@ -569,14 +569,24 @@ void MapView::paintEvent(QPaintEvent*) {
 // Turning every tile of every layer costs one filtered pass per layer over the
 // whole view; turning one upright image of them all costs one. The image is a
 // square over the view's diagonal, so that it covers the view at every angle
-// and stays valid while only the angle changes.
+// and stays valid while only the angle changes; its margin lets a drag move the
+// centre that far before the tiles are drawn again.
 void MapView::paintTurnedLayers(QPainter& painter, const MapViewport& frame, bool& fading) {
-    const int side = static_cast<int>(std::ceil(std::hypot(width(), height()))) + 2;
+    constexpr int kPanMargin = 160;
+    const int side = static_cast<int>(std::ceil(std::hypot(width(), height()))) + 2 + 2 * kPanMargin;
     const double dpr = devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(side * dpr)), static_cast<int>(std::ceil(side * dpr)));
     Upright& u = m_upright;
-    if (!u.valid || u.image.size() != pixels || u.image.devicePixelRatio() != dpr ||
-        u.center != frame.center() || u.zoom != frame.zoom() || u.generation != m_layerGeneration) {
+    // Where the frame's centre lies in the upright image, from the image's centre.
+    QPointF shift;
+    bool covered = false;
+    if (u.valid && u.zoom == frame.zoom()) {
+        shift = MapViewport(u.center, u.zoom, 0.0, QSizeF(side, side)).toScreen(frame.center()) -
+                QPointF(side / 2.0, side / 2.0);
+        covered = std::abs(shift.x()) <= kPanMargin && std::abs(shift.y()) <= kPanMargin;
+    }
+    if (!covered || u.image.size() != pixels || u.image.devicePixelRatio() != dpr ||
+        u.generation != m_layerGeneration) {
         if (u.image.size() != pixels) {
             u.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             u.image.setDevicePixelRatio(dpr);
@@ -592,6 +602,7 @@ void MapView::paintTurnedLayers(QPainter& painter, const MapViewport& frame, boo
         u.generation = m_layerGeneration;
         u.valid = !uprightFading; // a fade changes the picture with time
         fading = fading || uprightFading;
+        shift = QPointF();
         ++m_uprightDrawn;
     }
 
@@ -599,7 +610,7 @@ void MapView::paintTurnedLayers(QPainter& painter, const MapViewport& frame, boo
     const QSize framePixels(static_cast<int>(std::ceil(width() * dpr)),
                             static_cast<int>(std::ceil(height() * dpr)));
     if (t.image.size() != framePixels || t.image.devicePixelRatio() != dpr ||
-        t.rotation != frame.rotation() || t.uprightDrawn != m_uprightDrawn || !u.valid) {
+        t.rotation != frame.rotation() || t.shift != shift || t.uprightDrawn != m_uprightDrawn || !u.valid) {
         if (t.image.size() != framePixels) {
             t.image = QImage(framePixels, QImage::Format_ARGB32_Premultiplied);
             t.image.setDevicePixelRatio(dpr);
@@ -609,8 +620,9 @@ void MapView::paintTurnedLayers(QPainter& painter, const MapViewport& frame, boo
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.translate(width() / 2.0, height() / 2.0);
         p.rotate(frame.rotation());
-        p.drawImage(QPointF(-side / 2.0, -side / 2.0), u.image);
+        p.drawImage(QPointF(-side / 2.0, -side / 2.0) - shift, u.image);
         t.rotation = frame.rotation();
+        t.shift = shift;
         t.uprightDrawn = m_uprightDrawn;
     }
     painter.save();

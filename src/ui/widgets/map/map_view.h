@@ -160,6 +160,7 @@ private:
     struct Turned {
         QImage image;
         double rotation = 0.0;
+        QPointF shift;            // of the frame's centre in the upright image
         quint64 uprightDrawn = 0; // which drawing of the upright image it shows
     };
     Upright m_upright;
