@@ -124,12 +124,22 @@ void BM_FrameTurnedPanning(benchmark::State& state) {
     });
 }
 
+// The frames of a drag that leave the held upright image: every tile drawn again.
+void BM_FrameTurnedJumping(benchmark::State& state) {
+    frame(state, 14.0, 30.0, [](int n) {
+        const MapViewport view(scene->camera.center(), 14.0, 30.0, QSizeF(scene->view->size()));
+        const double step = n % 2 == 0 ? 400.0 : -400.0;
+        scene->camera.setCenter(view.centerAfterPan(QPointF(step, 0)));
+    });
+}
+
 #define FRAME_SIZES ->Args({1280, 800})->Args({1920, 1080})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FrameWholeZoom) FRAME_SIZES;
 BENCHMARK(BM_FrameBetweenZooms) FRAME_SIZES;
 BENCHMARK(BM_FrameTurned) FRAME_SIZES;
 BENCHMARK(BM_FrameTurning) FRAME_SIZES;
 BENCHMARK(BM_FrameTurnedPanning) FRAME_SIZES;
+BENCHMARK(BM_FrameTurnedJumping) FRAME_SIZES;
 
 } // namespace
 
