@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/row_highlight.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -49,12 +50,7 @@ void CheckRow::paintEvent(QPaintEvent*) {
     const ThemeColors c = AppThemes::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (underMouse() || hasFocus())
-        p.fillRect(rect(), c.dark ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 12));
-    if (hasFocus()) {
-        p.setPen(QPen(c.primary, 1.5, Qt::DotLine));
-        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
+    paintRowHighlight(p, *this, c);
 
     // Text first, the box at the end as in list tiles with a trailing check box.
     const QRect box(width() - kPadX - kBox, (height() - kBox) / 2, kBox, kBox);

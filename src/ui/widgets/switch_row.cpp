@@ -1,6 +1,7 @@
 #include "ui/widgets/switch_row.h"
 
 #include "ui/theme/app_themes.h"
+#include "ui/widgets/row_highlight.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -36,12 +37,7 @@ void SwitchRow::paintEvent(QPaintEvent*) {
     const ThemeColors c = AppThemes::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (underMouse() || hasFocus())
-        p.fillRect(rect(), c.dark ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 12));
-    if (hasFocus()) {
-        p.setPen(QPen(c.primary, 1.5, Qt::DotLine));
-        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
+    paintRowHighlight(p, *this, c);
 
     const QRectF track(width() - kPad - kTrackWidth, (height() - kTrackHeight) / 2.0, kTrackWidth,
                        kTrackHeight);
