@@ -28,8 +28,9 @@ class RadioStick;
 class SpeechOutput;
 
 // The master's side of the window messages: performs every change on the
-// master's state store, drives print and speech, and pushes the full state to
-// every sub-window after each change.
+// master's state store, drives print and speech, and pushes the new state to
+// every sub-window after each change (what changed, or the full snapshot to a
+// window that does not hold the state before).
 class MasterHub : public QObject {
     Q_OBJECT
 public:

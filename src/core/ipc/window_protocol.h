@@ -92,6 +92,16 @@ inline constexpr QLatin1StringView kCsv{"csv"};
 // "print_test_sheet": printers named in the settings, and how many took the job.
 inline constexpr QLatin1StringView kSelected{"selected"};
 inline constexpr QLatin1StringView kAccepted{"accepted"};
+// "hall_display_status" (with kPort): the server's state and, per connected
+// display, its address and times (milliseconds since the epoch).
+inline constexpr QLatin1StringView kEnabled{"enabled"};
+inline constexpr QLatin1StringView kListening{"listening"};
+inline constexpr QLatin1StringView kError{"error"};
+inline constexpr QLatin1StringView kLink{"link"};
+inline constexpr QLatin1StringView kDisplays{"displays"};
+inline constexpr QLatin1StringView kAddress{"address"};
+inline constexpr QLatin1StringView kConnectedAt{"connectedAt"};
+inline constexpr QLatin1StringView kLastAnswer{"lastAnswer"};
 // "sync_cul_state".
 inline constexpr QLatin1StringView kConnected{"connected"};
 inline constexpr QLatin1StringView kFirmware{"firmware"};

@@ -75,10 +75,10 @@ QString displayLines(const QJsonArray& displays) {
     for (const QJsonValue& v : displays) {
         const QJsonObject d = v.toObject();
         const QDateTime since =
-            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(d[QStringLiteral("connectedAt")].toDouble()));
-        const qint64 silent = (now - static_cast<qint64>(d[QStringLiteral("lastAnswer")].toDouble())) / 1000;
+            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(d[WindowKey::kConnectedAt].toDouble()));
+        const qint64 silent = (now - static_cast<qint64>(d[WindowKey::kLastAnswer].toDouble())) / 1000;
         lines << S(kDisplayLine)
-                     .arg(d[QStringLiteral("address")].toString(), since.toString(QStringLiteral("HH:mm:ss")))
+                     .arg(d[WindowKey::kAddress].toString(), since.toString(QStringLiteral("HH:mm:ss")))
                      .arg(std::max<qint64>(0, silent));
     }
     return lines.join(QLatin1Char('\n'));
@@ -264,14 +264,14 @@ QCoro::Task<> HallDisplayCard::askStatus() {
 
 void HallDisplayCard::showStatus(const QJsonObject& status) {
     m_status = status;
-    const bool enabled = status[QStringLiteral("enabled")].toBool();
-    const bool listening = status[QStringLiteral("listening")].toBool();
-    const QJsonArray displays = status[QStringLiteral("displays")].toArray();
+    const bool enabled = status[WindowKey::kEnabled].toBool();
+    const bool listening = status[WindowKey::kListening].toBool();
+    const QJsonArray displays = status[WindowKey::kDisplays].toArray();
     setSubtitle(listening ? S(kSubtitleOn).arg(displays.size()) : S(kSubtitleOff));
     if (!m_state)
         return;
-    const int port = status[QStringLiteral("port")].toInt();
-    const QString error = status[QStringLiteral("error")].toString();
+    const int port = status[WindowKey::kPort].toInt();
+    const QString error = status[WindowKey::kError].toString();
     if (status.isEmpty())
         m_state->setText(S(kNoAnswer));
     else if (listening)
@@ -281,7 +281,7 @@ void HallDisplayCard::showStatus(const QJsonObject& status) {
     else
         m_state->setText(enabled ? S(kStateStarting) : S(kStateOff));
 
-    const QString link = listening ? status[QStringLiteral("link")].toString() : QString();
+    const QString link = listening ? status[WindowKey::kLink].toString() : QString();
     m_link->parentWidget()->setVisible(!link.isEmpty());
     if (link != m_shownLink) {
         m_shownLink = link;

@@ -1,6 +1,7 @@
 #include "core/services/hall_display/hall_display.h"
 
 #include "core/async/detached.h"
+#include "core/ipc/window_protocol.h"
 #include "core/log/app_logger.h"
 #include "core/platform/clock.h"
 #include "core/services/hall_display/hall_display_key.h"
@@ -158,16 +159,16 @@ QString HallDisplay::link() const {
 QJsonObject HallDisplay::status() const {
     QJsonArray displays;
     for (const HallDisplayServer::Display& d : m_server.displays())
-        displays.append(QJsonObject{{QStringLiteral("address"), d.address},
-                                    {QStringLiteral("connectedAt"), d.connectedAt.toMSecsSinceEpoch()},
-                                    {QStringLiteral("lastAnswer"), d.lastAnswer.toMSecsSinceEpoch()}});
+        displays.append(QJsonObject{{QString(WindowKey::kAddress), d.address},
+                                    {QString(WindowKey::kConnectedAt), d.connectedAt.toMSecsSinceEpoch()},
+                                    {QString(WindowKey::kLastAnswer), d.lastAnswer.toMSecsSinceEpoch()}});
     const QJsonObject settings = m_store.getSettings();
-    return QJsonObject{{QStringLiteral("enabled"), SettingsCatalogue::hallDisplayEnabled(settings)},
-                       {QStringLiteral("listening"), m_server.isListening()},
-                       {QStringLiteral("port"), SettingsCatalogue::hallDisplayPort(settings)},
-                       {QStringLiteral("error"), m_server.errorString()},
-                       {QStringLiteral("link"), m_server.isListening() ? link() : QString()},
-                       {QStringLiteral("displays"), displays}};
+    return QJsonObject{{QString(WindowKey::kEnabled), SettingsCatalogue::hallDisplayEnabled(settings)},
+                       {QString(WindowKey::kListening), m_server.isListening()},
+                       {QString(WindowKey::kPort), SettingsCatalogue::hallDisplayPort(settings)},
+                       {QString(WindowKey::kError), m_server.errorString()},
+                       {QString(WindowKey::kLink), m_server.isListening() ? link() : QString()},
+                       {QString(WindowKey::kDisplays), displays}};
 }
 
 } // namespace talvorn
