@@ -136,6 +136,8 @@ private Q_SLOTS:
         QTest::newRow("plain") << S("Lagemeldung") << QVariant();
         QTest::newRow("escapes") << S("Er sagte \"Feuer\"\\\n\tC:\\Temp\x01/") << QVariant(-3.5);
         QTest::newRow("beyond the basic plane") << S("🚒 Ölspur, Straße gesperrt") << QVariant(21.0);
+        // Broken UTF-8 in a push is decoded to replacement characters before either reader sees it.
+        QTest::newRow("broken UTF-8, decoded") << S("Fl\x98\x8dian 1/44-1") << QVariant(4.5);
         QTest::newRow("tiny and huge numbers") << S("") << QVariant(1e-7);
         QTest::newRow("exponent") << S("x") << QVariant(1.5e300);
     }
@@ -150,12 +152,14 @@ private Q_SLOTS:
         m_db->saveIncident(i);
         m_db->saveTimelineEntry(line(S("2001"), S("i3"), at(10, 0, 999), message));
         m_db->saveSetting(message.isEmpty() ? S("leer") : message, message);
+        m_db->saveUnit(unit(S("u9"), message));
 
         const QString text = snapshotText();
         IncidentProvider mirror(*m_port);
         QVERIFY(mirror.updateRemoteDataFromText(text));
         QCOMPARE(mirror.incidents().size(), 3);
         QCOMPARE(mirror.findIncident(S("i3"))->timeline.first().message, message);
+        QCOMPARE(mirror.findUnit(S("u9"))->callsign, message);
         compareWithGeneralReader(mirror, text);
     }
 

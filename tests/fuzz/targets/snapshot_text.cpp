@@ -75,8 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         IncidentProvider fast(port);
         IncidentProvider general(port);
-        const bool fastRead = fast.updateRemoteDataFromText(QString::fromUtf8(bytes));
-        const bool generalRead = readGenerally(general, bytes);
+        // A push reaches a window as a text inside the message, never as bytes:
+        // both readers get that text, the general one as UTF-8 like the window.
+        const QString text = QString::fromUtf8(bytes);
+        const bool fastRead = fast.updateRemoteDataFromText(text);
+        const bool generalRead = readGenerally(general, text.toUtf8());
         if (fastRead && !generalRead)
             fuzz::fail("the fast reader accepts a push the general reader refuses");
         if (fastRead && !sameRecords(fast, general))
