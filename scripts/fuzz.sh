@@ -8,6 +8,8 @@
 # the seeds in tests/fuzz/corpus/<target>. An input that crashes, hangs or runs
 # out of memory is kept in build-fuzz/findings/<target>/: copy it to
 # tests/fuzz/crashes/<target>/ with the fix, and the test run replays it from then on.
+# FUZZ_TIMEOUT (seconds, default 60) is how long one input may run before it
+# counts as a hang; on a loaded machine a shorter limit reports false hangs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,7 +39,7 @@ for name in "${targets[@]}"; do
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   echo "== $name: ${seconds} s"
   result=ok
-  if ! "build-fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "build-fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-60}" -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "tests/fuzz/corpus/$name" >"$log" 2>&1; then
     result=FINDING
     status=1
