@@ -287,7 +287,8 @@ private Q_SLOTS:
         QVERIFY(ask);
         ask->confirmButton()->click();
         QTRY_COMPARE(o.methods(),
-                     (QStringList{"set_focused_incident", "ipc_activate_incident", "create_window"}));
+                     (QStringList{WindowMethod::kSetFocusedIncident, WindowMethod::kActivateIncident,
+                                  WindowMethod::kCreateWindow}));
     }
 
     void failedActivationEndsTheLaunch() {

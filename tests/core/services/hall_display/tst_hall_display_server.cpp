@@ -1,3 +1,4 @@
+#include "core/ipc/window_protocol.h"
 #include "core/services/hall_display/hall_display_server.h"
 #include "support/hall_display_client.h"
 #include "support/manual_clock.h"
@@ -163,7 +164,8 @@ private Q_SLOTS:
         QSignalSpy wanted(m_server.get(), &HallDisplayServer::stateWanted);
         talker.socket.sendTextMessage(
             QStringLiteral(R"({"type":"state","units":[{"callsign":"Eingeschleust"}]})"));
-        talker.socket.sendTextMessage(QStringLiteral(R"({"method":"ipc_delete_unit","argument":"u1"})"));
+        talker.socket.sendTextMessage(
+            QStringLiteral(R"({"method":"%1","argument":"u1"})").arg(WindowMethod::kDeleteUnit));
         talker.socket.sendBinaryMessage(QByteArray(512, '\x01'));
         talker.socket.ping("x");
 
