@@ -5,6 +5,7 @@
 #include "core/async/detached.h"
 #include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
+#include "core/log/debug_line.h"
 #include "core/platform/clock.h"
 #include "core/services/alarm_sheet/alarm_sheet_printer.h"
 #include "core/services/day_report/day_report_service.h"
@@ -17,7 +18,6 @@
 #include "core/services/tts/speech_output.h"
 #include "core/state/incident_provider.h"
 
-#include <QDebug>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
@@ -27,9 +27,6 @@ namespace talvorn {
 namespace {
 QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-void debugLine(const QString& line) {
-    qDebug().noquote() << line;
 }
 } // namespace
 

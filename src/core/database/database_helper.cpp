@@ -3,11 +3,11 @@
 #include "core/database/database_opener.h"
 #include "core/database/exercise_plan_table.h"
 #include "core/database/status_history_table.h"
+#include "core/log/debug_line.h"
 #include "core/model/date_time.h"
 #include "core/model/record_error.h"
 #include "core/platform/app_paths.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -25,10 +25,6 @@ namespace {
 
 const char* const kNotInitialised =
     "Datenbank wurde nicht initialisiert. Zuerst initializeDatabase() aufrufen.";
-
-void debugLine(const QString& line) {
-    qDebug().noquote() << line;
-}
 
 QString errorText(const std::exception& e) {
     return QString::fromUtf8(e.what());

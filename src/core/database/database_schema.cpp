@@ -1,17 +1,13 @@
 #include "core/database/database_schema.h"
 
 #include "core/database/sqlite_connection.h"
+#include "core/log/debug_line.h"
 
-#include <QDebug>
 #include <QSet>
 
 namespace talvorn::DatabaseSchema {
 
 namespace {
-void debugLine(const QString& line) {
-    qDebug().noquote() << line;
-}
-
 // Version 3: the exercise plan and the status history, each in a table of its
 // own; no earlier table changes.
 void createVersion3Tables(SqliteConnection& c) {

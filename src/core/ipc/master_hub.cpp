@@ -9,6 +9,7 @@
 #include "core/json/json_writer.h"
 #include "core/json/whole_number.h"
 #include "core/log/app_logger.h"
+#include "core/log/debug_line.h"
 #include "core/model/date_time.h"
 #include "core/services/alarm_sheet/alarm_sheet_printer.h"
 #include "core/services/day_report/day_report_document.h"
@@ -21,7 +22,6 @@
 #include "core/state/incident_provider.h"
 #include "core/state/record_state.h"
 
-#include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -36,10 +36,6 @@ namespace {
 // string-array initialisers inside coroutine frames.
 QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-void debugLine(const QString& line) {
-    qDebug().noquote() << line;
 }
 
 QJsonObject asMap(const QJsonValue& v) {

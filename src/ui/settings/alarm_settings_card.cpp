@@ -4,6 +4,7 @@
 #include "core/async/detached.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
+#include "core/log/debug_line.h"
 #include "core/services/radio/radio_stick.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
@@ -20,7 +21,6 @@
 #include "ui/widgets/theme_text.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -116,10 +116,6 @@ QWidget* labelled(const QString& label, QComboBox* box, QWidget* parent) {
     box->setMinimumHeight(38);
     layout->addWidget(box);
     return holder;
-}
-
-void debugLine(const QString& line) {
-    qDebug().noquote() << line;
 }
 
 bool textInputHasFocus(const QWidget* window) {

@@ -4,6 +4,7 @@
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/ipc/window_protocol.h"
+#include "core/log/debug_line.h"
 #include "core/platform/clock.h"
 #include "core/services/weather/radar_client.h"
 #include "core/services/weather/weather_client.h"
@@ -19,7 +20,6 @@
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/workspace/workspace_rules.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -59,10 +59,6 @@ QListView#tacticLog { background: transparent; }
 )")
         .arg(monitorPage.name(), tacticText.name(), tacticPanel.name(), tacticTile.name(),
              tacticDivider.name(), monitorMuted.name(), tacticFaint.name(), tacticWeatherIcon.name());
-}
-
-void debugLine(const QString& line) {
-    qDebug().noquote() << line;
 }
 
 GeoCoordinate homeFrom(const QJsonObject& settings) {

@@ -6,6 +6,7 @@
 #include "core/geo/map_tile_source.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
+#include "core/log/debug_line.h"
 #include "core/services/web/geocoding_client.h"
 #include "core/state/incident_provider.h"
 #include "ui/theme/app_themes.h"
@@ -27,7 +28,6 @@
 #include "ui/workspace/unit_status_panel.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,10 +46,6 @@ const GeoCoordinate kGermany{51.16, 10.45};
 
 QString S(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-void debugLine(const QString& line) {
-    qDebug().noquote() << line;
 }
 
 const char* const kCloseTitle = "Einsatz beenden und archivieren?";
