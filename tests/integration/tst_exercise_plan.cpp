@@ -116,8 +116,7 @@ private Q_SLOTS:
         const int dashboard = open(WindowType::kDashboard);
         QSignalSpy notices(&m_windows->window(dashboard), &WindowContext::planNotice);
         db().savePlannedAlarm({S("a"), at(14, 3)});
-        QTRY_COMPARE(
-            SettingsCatalogue::exercisePlan(m_windows->window(dashboard).store().getSettings()).size(), 1);
+        QTRY_COMPARE(m_windows->window(dashboard).store().exercisePlan().size(), 1);
 
         advance(2min - 1s);
         QCOMPARE(notices.size(), 0);

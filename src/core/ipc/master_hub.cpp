@@ -116,15 +116,16 @@ QJsonObject MasterHub::radioSettings(QJsonObject settings) const {
     const std::optional<QString> firmware =
         m_outputs.radioStick ? m_outputs.radioStick->firmware() : std::nullopt;
     settings.insert(SettingsCatalogue::kCulFirmwareString, firmware ? QJsonValue(*firmware) : QJsonValue());
-    // The plan rides along with the settings, so that it arrives with the records it names.
-    settings.insert(SettingsCatalogue::kExercisePlan,
-                    SettingsCatalogue::exercisePlanText(m_db.readExercisePlan()));
     return settings;
 }
 
 QJsonObject MasterHub::collectFullState() const {
     QJsonObject state = recordState(m_store);
     state.insert(SnapshotKey::kSettings, radioSettings(m_store.getSettings()));
+    QJsonArray plan;
+    for (const PlannedAlarm& p : m_store.exercisePlan())
+        plan.append(p.toMap());
+    state.insert(SnapshotKey::kExercisePlan, plan);
     return state;
 }
 
@@ -155,6 +156,11 @@ QByteArray MasterHub::collectFullStateJson() const {
     w.endArray();
     w.key(SnapshotKey::kSettings);
     w.value(QJsonValue(radioSettings(m_store.getSettings())));
+    w.key(SnapshotKey::kExercisePlan);
+    w.beginArray();
+    for (const auto& p : m_store.exercisePlan())
+        p.writeJson(w);
+    w.endArray();
     w.endObject();
     return w.take();
 }
@@ -203,7 +209,8 @@ QCoro::Task<> MasterHub::runPushes() {
 
 SnapshotEncoder::State MasterHub::snapshotState() const {
     return {m_store.focusedIncidentId(), m_store.incidents(),  m_store.units(),
-            m_store.radioChannels(),     m_store.alarmLoops(), radioSettings(m_store.getSettings())};
+            m_store.radioChannels(),     m_store.alarmLoops(), radioSettings(m_store.getSettings()),
+            m_store.exercisePlan()};
 }
 
 // Each window is sent what changed since the state it holds; one that holds

@@ -15,6 +15,15 @@ QString textOf(const auto& record) {
     return QString::fromUtf8(w.data());
 }
 
+QString planText(const QList<PlannedAlarm>& plan) {
+    JsonWriter w;
+    w.beginArray();
+    for (const PlannedAlarm& p : plan)
+        p.writeJson(w);
+    w.endArray();
+    return QString::fromUtf8(w.data());
+}
+
 QString jsonText(const QJsonValue& value) {
     JsonWriter w;
     w.value(value);
@@ -129,6 +138,11 @@ void SnapshotEncoder::take(const State& state) {
         m_settingsText = jsonText(m_settings);
         changed = true;
     }
+    if (!hasTaken() || state.exercisePlan != m_exercisePlan) {
+        m_exercisePlan = state.exercisePlan;
+        m_exercisePlanText = planText(m_exercisePlan);
+        changed = true;
+    }
     m_lastTakeChanged = changed;
     if (changed) {
         ++m_revision;
@@ -160,6 +174,9 @@ const QString& SnapshotEncoder::fullText() {
     m_fullText += QLatin1Char(',');
     appendKey(m_fullText, SnapshotKey::kSettings);
     m_fullText += m_settingsText;
+    m_fullText += QLatin1Char(',');
+    appendKey(m_fullText, SnapshotKey::kExercisePlan);
+    m_fullText += m_exercisePlanText;
     m_fullText += QLatin1Char(',');
     appendKey(m_fullText, SnapshotKey::kRevision);
     m_fullText += QString::number(m_revision);
@@ -207,6 +224,9 @@ const QString& SnapshotEncoder::changeText() {
     m_changeText += QLatin1Char(',');
     appendKey(m_changeText, SnapshotKey::kSettings);
     m_changeText += m_settingsText;
+    m_changeText += QLatin1Char(',');
+    appendKey(m_changeText, SnapshotKey::kExercisePlan);
+    m_changeText += m_exercisePlanText;
     m_changeText += QLatin1Char('}');
     return m_changeText;
 }

@@ -2,6 +2,7 @@
 
 #include "core/model/alarm_loop.h"
 #include "core/model/incident.h"
+#include "core/model/planned_alarm.h"
 #include "core/model/radio_channel.h"
 #include "core/model/unit.h"
 
@@ -50,6 +51,7 @@ public:
         QList<RadioChannel> radioChannels;
         QList<AlarmLoop> alarmLoops;
         QJsonObject settings;
+        QList<PlannedAlarm> exercisePlan;
     };
 
     // Takes the state of this moment; a new revision if anything differs.
@@ -73,6 +75,9 @@ private:
     EncodedList<AlarmLoop> m_alarmLoops;
     QJsonObject m_settings;
     QString m_settingsText;
+    // Small: written whole in both forms.
+    QList<PlannedAlarm> m_exercisePlan;
+    QString m_exercisePlanText;
     quint64 m_revision = 0;
     bool m_lastTakeChanged = false;
     QString m_fullText;

@@ -1,5 +1,6 @@
 #include "core/model/planned_alarm.h"
 
+#include "core/json/json_writer.h"
 #include "core/model/date_time.h"
 #include "core/model/map_reader.h"
 #include "core/model/record_error.h"
@@ -9,6 +10,15 @@ namespace talvorn {
 QJsonObject PlannedAlarm::toMap() const {
     return QJsonObject{{QStringLiteral("incidentId"), incidentId},
                        {QStringLiteral("plannedAt"), toIsoText(plannedAt)}};
+}
+
+void PlannedAlarm::writeJson(JsonWriter& w) const {
+    w.beginObject();
+    w.key(u"incidentId");
+    w.value(incidentId);
+    w.key(u"plannedAt");
+    w.value(toIsoText(plannedAt));
+    w.endObject();
 }
 
 PlannedAlarm PlannedAlarm::fromMap(const QJsonObject& map) {

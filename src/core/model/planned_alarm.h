@@ -5,6 +5,7 @@
 #include <QString>
 
 namespace talvorn {
+class JsonWriter;
 
 // A prepared incident that the master alarms by itself at a set minute.
 struct PlannedAlarm {
@@ -12,6 +13,8 @@ struct PlannedAlarm {
     QDateTime plannedAt; // local time, whole minutes
 
     QJsonObject toMap() const;
+    // The same keys in the same order as toMap.
+    void writeJson(JsonWriter& w) const;
     // Throws RecordFormatError for a missing id or a time that is no date-time.
     static PlannedAlarm fromMap(const QJsonObject& map);
 

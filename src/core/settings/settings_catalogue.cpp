@@ -45,7 +45,6 @@ QStringList allKeys() {
             kCulConnectedState,
             kCulFirmwareString,
             kExercisePlanPaused,
-            kExercisePlan,
             kMapTileUrl,
             kGeocodingUrl,
             kWeatherUrl,
@@ -177,29 +176,6 @@ QString callbackForCard(const QJsonObject& settings) {
 
 bool exercisePlanPaused(const QJsonObject& settings) {
     return storedText(settings, kExercisePlanPaused) == QStringLiteral("true");
-}
-
-QList<PlannedAlarm> exercisePlan(const QJsonObject& settings) {
-    const auto text = storedText(settings, kExercisePlan);
-    if (!text)
-        return {};
-    QList<PlannedAlarm> plan;
-    for (const QJsonValue& v : QJsonDocument::fromJson(text->toUtf8()).array()) {
-        try {
-            plan.append(PlannedAlarm::fromMap(v.toObject()));
-        } catch (const std::exception&) {
-        }
-    }
-    std::stable_sort(plan.begin(), plan.end(),
-                     [](const PlannedAlarm& a, const PlannedAlarm& b) { return a.plannedAt < b.plannedAt; });
-    return plan;
-}
-
-QString exercisePlanText(const QList<PlannedAlarm>& plan) {
-    QJsonArray list;
-    for (const PlannedAlarm& p : plan)
-        list.append(p.toMap());
-    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
 bool culConnected(const QJsonObject& settings) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/model/planned_alarm.h"
-
 #include <QJsonObject>
 #include <QLatin1StringView>
 #include <QString>
@@ -30,10 +28,8 @@ inline constexpr QLatin1StringView kDepescheHeaderTitle{"depesche_header_title"}
 inline constexpr QLatin1StringView kDepescheCallbackPhone{"depesche_callback_phone"};
 inline constexpr QLatin1StringView kCulConnectedState{"cul_connected_state"};
 inline constexpr QLatin1StringView kCulFirmwareString{"cul_firmware_string"};
-// The exercise plan held by the trainer ("true"); and, only in the state the
-// master pushes (never stored), the planned alarms as a JSON array.
+// The exercise plan held by the trainer ("true").
 inline constexpr QLatin1StringView kExercisePlanPaused{"exercise_plan_paused"};
-inline constexpr QLatin1StringView kExercisePlan{"exercise_plan"};
 // Addresses of the web services; unset means the built-in default.
 inline constexpr QLatin1StringView kMapTileUrl{"map_tile_url"};
 inline constexpr QLatin1StringView kGeocodingUrl{"geocoding_url"};
@@ -113,9 +109,6 @@ QString hallDisplayKey(const QJsonObject& settings); // empty when unset
 
 // --- exercise plan ---
 bool exercisePlanPaused(const QJsonObject& settings); // exactly "true"
-// In time order; an unreadable value or entry is left out.
-QList<PlannedAlarm> exercisePlan(const QJsonObject& settings);
-QString exercisePlanText(const QList<PlannedAlarm>& plan);
 
 } // namespace SettingsCatalogue
 } // namespace talvorn

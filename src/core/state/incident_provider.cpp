@@ -120,6 +120,7 @@ void IncidentProvider::loadInitialData() {
     if (m_activeIncident)
         m_activeIncident = findIncident(m_activeIncident->id);
     m_settings = toJsonObject(m_db->getSettings());
+    m_exercisePlan = m_db->readExercisePlan();
     scheduleNotify();
 }
 
@@ -279,6 +280,11 @@ void IncidentProvider::updateRemoteData(const QJsonObject& snapshot) {
 
     if (snapshot.contains(SnapshotKey::kSettings))
         read.settings = snapshot.value(SnapshotKey::kSettings).toObject();
+    if (snapshot.contains(SnapshotKey::kExercisePlan)) {
+        read.exercisePlan.emplace();
+        for (const QJsonValue& v : listOrEmpty(snapshot, SnapshotKey::kExercisePlan))
+            read.exercisePlan->append(PlannedAlarm::fromMap(mapElement(v, SnapshotKey::kExercisePlan)));
+    }
     applyRemoteSnapshot(std::move(read));
 }
 
@@ -309,6 +315,8 @@ void IncidentProvider::applyRemoteSnapshot(StateSnapshot read) {
     m_focusedIncidentId = std::move(read.focusedIncidentId);
     if (read.settings)
         m_settings = std::move(*read.settings);
+    if (read.exercisePlan)
+        m_exercisePlan = std::move(*read.exercisePlan);
     m_units = std::move(read.units);
     m_incidents = std::move(read.incidents);
     m_radioChannels = std::move(read.radioChannels);

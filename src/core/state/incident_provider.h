@@ -2,6 +2,7 @@
 
 #include "core/model/alarm_loop.h"
 #include "core/model/incident.h"
+#include "core/model/planned_alarm.h"
 #include "core/model/radio_channel.h"
 #include "core/model/unit.h"
 
@@ -43,6 +44,8 @@ public:
     const std::optional<QString>& focusedIncidentId() const { return m_focusedIncidentId; }
     bool formIsolation() const { return m_formIsolation; }
     QJsonObject getSettings() const;
+    // The planned alarms in time order.
+    const QList<PlannedAlarm>& exercisePlan() const { return m_exercisePlan; }
 
     std::optional<Incident> findIncident(const QString& id) const;
     std::optional<Unit> findUnit(const QString& id) const;
@@ -113,6 +116,7 @@ private:
     QList<RadioChannel> m_radioChannels;
     QList<AlarmLoop> m_alarmLoops;
     QJsonObject m_settings;
+    QList<PlannedAlarm> m_exercisePlan;
     std::optional<Incident> m_activeIncident;
     std::optional<QString> m_focusedIncidentId;
     bool m_formIsolation = false;

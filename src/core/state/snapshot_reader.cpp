@@ -575,6 +575,24 @@ AlarmLoop readLoop(Reader& r) {
     return l;
 }
 
+PlannedAlarm readPlannedAlarm(Reader& r) {
+    PlannedAlarm p;
+    r.expect(u'{');
+    r.key(u"incidentId");
+    p.incidentId = r.text();
+    r.expect(u',');
+    r.key(u"plannedAt");
+    p.plannedAt = PlannedAlarm::wholeMinute(r.dateTime(nullptr));
+    r.expect(u'}');
+    return p;
+}
+
+QList<PlannedAlarm> readExercisePlan(Reader& r) {
+    QList<PlannedAlarm> plan;
+    readList(r, [&] { plan.append(readPlannedAlarm(r)); });
+    return plan;
+}
+
 // The settings map, read by Qt's reader.
 QJsonObject readSettings(Reader& r) {
     const char16_t* from = r.position();
@@ -679,6 +697,9 @@ std::optional<StateSnapshot> readSnapshotChange(QStringView text, const HeldStat
         r.expect(u',');
         r.key(SnapshotKey::kSettings);
         s.settings = readSettings(r);
+        r.expect(u',');
+        r.key(SnapshotKey::kExercisePlan);
+        s.exercisePlan = readExercisePlan(r);
         r.expect(u'}');
         if (!r.atEnd())
             notCanonical();
@@ -724,6 +745,9 @@ std::optional<StateSnapshot> readCanonicalSnapshot(QStringView text, const QList
         r.expect(u',');
         r.key(SnapshotKey::kSettings);
         s.settings = readSettings(r);
+        r.expect(u',');
+        r.key(SnapshotKey::kExercisePlan);
+        s.exercisePlan = readExercisePlan(r);
         if (r.accept(u',')) {
             r.key(SnapshotKey::kRevision);
             s.revision = r.count();

@@ -2,6 +2,7 @@
 
 #include "core/model/alarm_loop.h"
 #include "core/model/incident.h"
+#include "core/model/planned_alarm.h"
 #include "core/model/radio_channel.h"
 #include "core/model/unit.h"
 
@@ -21,6 +22,7 @@ struct StateSnapshot {
     QList<RadioChannel> radioChannels; // in the snapshot's order
     QList<AlarmLoop> alarmLoops;
     std::optional<QJsonObject> settings;
+    std::optional<QList<PlannedAlarm>> exercisePlan;
     // The master's revision of this state; none when the text did not name one.
     std::optional<quint64> revision;
 };

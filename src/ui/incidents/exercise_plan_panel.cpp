@@ -81,8 +81,8 @@ void ExercisePlanPanel::rebuild() {
     const IncidentProvider& store = m_context.store();
     const QJsonObject settings = store.getSettings();
     m_paused = SettingsCatalogue::exercisePlanPaused(settings);
-    const QList<ExercisePlanEntry> entries = exercisePlanEntries(SettingsCatalogue::exercisePlan(settings),
-                                                                 store.incidents(), m_context.clock().now());
+    const QList<ExercisePlanEntry> entries =
+        exercisePlanEntries(store.exercisePlan(), store.incidents(), m_context.clock().now());
     setVisible(!entries.isEmpty());
     m_hold->setText(S(m_paused ? kResume : kHold));
     m_hold->setAccessibleName(m_hold->text());

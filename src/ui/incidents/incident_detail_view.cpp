@@ -1,6 +1,5 @@
 #include "ui/incidents/incident_detail_view.h"
 
-#include "core/settings/settings_catalogue.h"
 #include "ui/incidents/planned_alarm_field.h"
 
 #include "ui/incidents/alarm_without_units.h"
@@ -298,7 +297,7 @@ void IncidentDetailView::initializeFormState(const Incident& incident, const QLi
 }
 
 std::optional<QDateTime> IncidentDetailView::plannedAt() const {
-    for (const PlannedAlarm& p : SettingsCatalogue::exercisePlan(m_store->getSettings()))
+    for (const PlannedAlarm& p : m_store->exercisePlan())
         if (p.incidentId == m_incidentId)
             return p.plannedAt;
     return std::nullopt;

@@ -193,21 +193,12 @@ private Q_SLOTS:
         QCOMPARE(SC::textForm(-1), QStringLiteral("-1"));
         QCOMPARE(SC::textForm(51.5), QStringLiteral("51.5"));
         QCOMPARE(SC::textForm(QJsonArray{"alarm", "about"}), QStringLiteral(R"(["alarm","about"])"));
-        QCOMPARE(SC::allKeys().size(), 25);
+        QCOMPARE(SC::allKeys().size(), 24);
         QStringList keys = SC::allKeys();
         QCOMPARE(keys.removeDuplicates(), 0);
     }
 
-    // The plan travels as a pushed pseudo setting; what cannot be read is left out.
-    void exercisePlanState() {
-        QVERIFY(SC::exercisePlan({}).isEmpty());
-        QVERIFY(SC::exercisePlan({{"exercise_plan", "kein JSON"}}).isEmpty());
-        const QList<PlannedAlarm> plan{{"b", QDateTime(QDate(2026, 6, 13), QTime(11, 0))},
-                                       {"a", QDateTime(QDate(2026, 6, 13), QTime(9, 30))}};
-        QString text = SC::exercisePlanText(plan);
-        text.replace(QStringLiteral("]"), QStringLiteral(",{\"incidentId\":\"c\"},7]"));
-        const QList<PlannedAlarm> read = SC::exercisePlan({{"exercise_plan", text}});
-        QCOMPARE(read, (QList<PlannedAlarm>{plan[1], plan[0]}));
+    void exercisePlanHold() {
         QVERIFY(!SC::exercisePlanPaused({}));
         QVERIFY(SC::exercisePlanPaused({{"exercise_plan_paused", "true"}}));
         QVERIFY(!SC::exercisePlanPaused({{"exercise_plan_paused", "True"}}));

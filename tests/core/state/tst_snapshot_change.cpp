@@ -38,7 +38,8 @@ class TestSnapshotChange : public QObject {
 
     void take() {
         m_encoder.take({m_master->focusedIncidentId(), m_master->incidents(), m_master->units(),
-                        m_master->radioChannels(), m_master->alarmLoops(), m_master->getSettings()});
+                        m_master->radioChannels(), m_master->alarmLoops(), m_master->getSettings(),
+                        m_master->exercisePlan()});
     }
 
     static void compare(const IncidentProvider& a, const IncidentProvider& b, const QByteArray& where) {
@@ -47,6 +48,7 @@ class TestSnapshotChange : public QObject {
         QVERIFY2(a.radioChannels() == b.radioChannels(), where.constData());
         QVERIFY2(a.alarmLoops() == b.alarmLoops(), where.constData());
         QVERIFY2(a.getSettings() == b.getSettings(), where.constData());
+        QVERIFY2(a.exercisePlan() == b.exercisePlan(), where.constData());
         QVERIFY2(a.focusedIncidentId() == b.focusedIncidentId(), where.constData());
     }
 
@@ -55,7 +57,7 @@ class TestSnapshotChange : public QObject {
         const auto pick = [&](int n) { return static_cast<int>(random.bounded(n)); };
         const QString unitId = S("u%1").arg(pick(5));
         const QString incidentId = S("i%1").arg(pick(4));
-        switch (pick(8)) {
+        switch (pick(9)) {
         case 0: {
             Unit u;
             u.id = unitId;
@@ -94,6 +96,15 @@ class TestSnapshotChange : public QObject {
         case 6:
             m_db->saveAlarmLoop({S("l%1").arg(pick(2)), S("Zug"), S(""), {unitId}});
             break;
+        case 7:
+            try {
+                if (pick(3))
+                    m_db->savePlannedAlarm({incidentId, at(pick(60))});
+                else
+                    m_db->removePlannedAlarm(incidentId);
+            } catch (const DatabaseError&) { // no such incident
+            }
+            break;
         default:
             if (pick(2))
                 m_db->saveSetting(S("theme_mode"), pick(2) ? S("dark") : S("light"));
@@ -124,6 +135,7 @@ private Q_SLOTS:
         IncidentProvider byChange(*m_port);
         IncidentProvider byFull(*m_port);
         QRandomGenerator random(1215);
+        int plannedSteps = 0;
         take();
         QVERIFY(!byChange.updateRemoteDataFromChange(m_encoder.changeText())); // holds no state yet
         QVERIFY(byChange.updateRemoteDataFromText(m_encoder.fullText()));
@@ -135,9 +147,12 @@ private Q_SLOTS:
             QVERIFY2(byFull.updateRemoteDataFromText(m_encoder.fullText()), where.constData());
             compare(byChange, byFull, where);
             QVERIFY2(byFull.incidents() == m_master->incidents(), where.constData());
+            QVERIFY2(byFull.exercisePlan() == m_master->exercisePlan(), where.constData());
+            plannedSteps += m_master->exercisePlan().isEmpty() ? 0 : 1;
             if (QTest::currentTestFailed())
                 return;
         }
+        QVERIFY(plannedSteps > 0);
     }
 
     // A change applies only to the state it was made from.
@@ -165,13 +180,17 @@ private Q_SLOTS:
         u.statusTimestamp = at(5, 250);
         m_db->saveUnit(u);
         m_master->setFocusedIncident(S("i1"));
+        Incident planned;
+        planned.id = S("i1");
+        m_db->saveIncident(planned);
+        m_db->savePlannedAlarm({S("i1"), at(30)});
         LocalWindowFacility facility;
         const WindowPort masterPort(facility, WindowFacility::kMasterId);
         AppLogger logger(m_docs->path());
         MasterHub hub(masterPort, *m_master, *m_db, logger, {});
         m_encoder.take({m_master->focusedIncidentId(), m_master->incidents(), m_master->units(),
                         m_master->radioChannels(), m_master->alarmLoops(),
-                        hub.collectFullState().value(S("settings")).toObject()});
+                        hub.collectFullState().value(S("settings")).toObject(), m_master->exercisePlan()});
         QString expected = QString::fromUtf8(hub.collectFullStateJson());
         expected.chop(1);
         QCOMPARE(m_encoder.fullText(), expected + S(",\"revision\":1}"));

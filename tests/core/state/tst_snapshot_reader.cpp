@@ -76,6 +76,7 @@ private:
         QCOMPARE(direct.radioChannels(), general.radioChannels());
         QCOMPARE(direct.alarmLoops(), general.alarmLoops());
         QCOMPARE(direct.getSettings(), general.getSettings());
+        QCOMPARE(direct.exercisePlan(), general.exercisePlan());
         QCOMPARE(direct.focusedIncidentId(), general.focusedIncidentId());
         // Equal instants are not enough: the local times must match too.
         for (qsizetype i = 0; i < direct.incidents().size(); ++i)
@@ -84,7 +85,7 @@ private:
                          general.incidents()[i].timeline[j].timestamp.toString(Qt::ISODateWithMs));
     }
 
-    // Two incidents with lines, bound and free units, a channel, a loop, settings.
+    // Two incidents with lines, bound and free units, a channel, a loop, settings, a planned alarm.
     void seed() {
         m_db->saveUnit(unit(S("u1"), S("Florian 1")));
         m_db->saveUnit(unit(S("u2"), S("Florian 2")));
@@ -102,6 +103,7 @@ private:
         m_db->saveRadioChannel({S("c1"), S("Kanal 1"), S("i1")});
         m_db->saveAlarmLoop({S("l1"), S("Zug 1"), S(""), {S("u1"), S("u3")}});
         m_db->saveSetting(S("theme_mode"), S("dark"));
+        m_db->savePlannedAlarm({S("i2"), at(11, 30)});
         m_master->setFocusedIncident(S("i1"));
     }
 
@@ -160,6 +162,7 @@ private Q_SLOTS:
         QCOMPARE(mirror.incidents().size(), 3);
         QCOMPARE(mirror.findIncident(S("i3"))->timeline.first().message, message);
         QCOMPARE(mirror.findUnit(S("u9"))->callsign, message);
+        QCOMPARE(mirror.exercisePlan(), (QList<PlannedAlarm>{{S("i2"), at(11, 30)}}));
         compareWithGeneralReader(mirror, text);
     }
 
@@ -169,7 +172,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::newRow("white space") << S("{\"focused_incident_id\"") << S("{ \"focused_incident_id\"");
-        QTest::newRow("trailing text") << S("\"dark\"}}") << S("\"dark\"}} ");
+        QTest::newRow("trailing text") << S("}]}") << S("}]} ");
         QTest::newRow("keys in another order") << S("\"callsign\":\"Florian 1\",\"vehicleType\":\"KFZ\"")
                                                << S("\"vehicleType\":\"KFZ\",\"callsign\":\"Florian 1\"");
         QTest::newRow("a list that is null") << S("\"alarm_loops\":[") << S("\"alarm_loops\":null,\"x\":[");
@@ -184,7 +187,10 @@ private Q_SLOTS:
         QTest::newRow("unreadable time") << S("2025-03-08T09:07:00.300") << S("gestern");
         QTest::newRow("time as a number") << S("\"2025-03-08T09:07:00.300\"") << S("5");
         QTest::newRow("unit without id") << S("\"id\":\"u1\"") << S("\"id\":null");
-        QTest::newRow("cut short") << S("\"dark\"}}") << S("\"dark\"}");
+        QTest::newRow("cut short") << S("}]}") << S("}]");
+        QTest::newRow("planned alarm without id")
+            << S("\"incidentId\":\"i2\",\"plannedAt\"") << S("\"incidentId\":null,\"plannedAt\"");
+        QTest::newRow("plan missing") << S(",\"exercise_plan\":[") << S(",\"plan\":[");
     }
     void otherFormsAreLeftToTheGeneralReader() {
         QFETCH(QString, from);
@@ -197,7 +203,8 @@ private Q_SLOTS:
 
         IncidentProvider mirror(*m_port);
         QVERIFY(!mirror.updateRemoteDataFromText(text));
-        QVERIFY(mirror.incidents().isEmpty() && mirror.units().isEmpty() && mirror.getSettings().isEmpty());
+        QVERIFY(mirror.incidents().isEmpty() && mirror.units().isEmpty() && mirror.getSettings().isEmpty() &&
+                mirror.exercisePlan().isEmpty());
     }
 
     // Unchanged records share the mirror's values; changed, added, removed and

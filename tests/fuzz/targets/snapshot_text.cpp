@@ -18,7 +18,8 @@ namespace {
 bool sameRecords(const IncidentProvider& a, const IncidentProvider& b) {
     return a.incidents() == b.incidents() && a.units() == b.units() &&
            a.radioChannels() == b.radioChannels() && a.alarmLoops() == b.alarmLoops() &&
-           a.focusedIncidentId() == b.focusedIncidentId() && a.getSettings() == b.getSettings();
+           a.focusedIncidentId() == b.focusedIncidentId() && a.getSettings() == b.getSettings() &&
+           a.exercisePlan() == b.exercisePlan();
 }
 
 // The master's form of a push.
@@ -49,6 +50,11 @@ QByteArray masterText(const IncidentProvider& store) {
     w.endArray();
     w.key(u"settings");
     w.value(QJsonValue(store.getSettings()));
+    w.key(u"exercise_plan");
+    w.beginArray();
+    for (const auto& p : store.exercisePlan())
+        p.writeJson(w);
+    w.endArray();
     w.endObject();
     return w.take();
 }
