@@ -211,21 +211,18 @@ void OperationWorkspaceView::buildLayout() {
 void OperationWorkspaceView::installMessageHandler() {
     QPointer<OperationWorkspaceView> self(this);
     WindowContext* context = &m_context;
-    m_context.port().setMessageHandler([self, context](int, QString method,
-                                                       QJsonValue argument) -> QCoro::Task<QJsonValue> {
-        if (method == WindowMethod::kWriteFailed)
-            co_return context->handleSubWindowMessage(method, argument);
-        if (method == WindowMethod::kSyncDbState || method == WindowMethod::kSyncDbChanges) {
+    m_context.port().setMessageHandler(
+        [self, context](int, QString method, QJsonValue argument) -> QCoro::Task<QJsonValue> {
+            // Every other message is answered as in any window.
+            if (method != WindowMethod::kSyncDbState && method != WindowMethod::kSyncDbChanges)
+                co_return context->handleSubWindowMessage(method, argument);
             const bool applied = method == WindowMethod::kSyncDbState ? context->applyStatePush(argument)
                                                                       : context->applyStateChange(argument);
             // The screen may have gone while the window stays: the mirror is kept current all the same.
             if (applied && self)
                 self->scrollToBottom();
-            if (method == WindowMethod::kSyncDbChanges)
-                co_return applied;
-        }
-        co_return QJsonValue();
-    });
+            co_return applied;
+        });
 }
 
 bool OperationWorkspaceView::isWaitingForIncident() const {

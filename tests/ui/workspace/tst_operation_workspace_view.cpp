@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace talvorn;
@@ -292,6 +293,24 @@ private Q_SLOTS:
         QVERIFY(view);
         QTest::qWait(200);
         QVERIFY(view->isWaitingForIncident());
+    }
+
+    // Besides the pushes, the window answers what every window answers.
+    void answersMessagesAsEveryWindowDoes() {
+        Fixture f;
+        const Incident i = f.seedActive(incident("9", "Am Markt 9"), {unit("a", "A")});
+        QVERIFY(f.open(i.id));
+        const int id = f.window->windowId();
+        const auto call = [&](QLatin1StringView method, const QJsonValue& argument = {}) {
+            return runTask(f.h.facility().invoke(WindowFacility::kMasterId, id, method.toString(), argument));
+        };
+        QCOMPARE(call(WindowMethod::kGetWindowType), QJsonValue(WindowType::kIncidentWorkspace));
+        QSignalSpy notices(&f.window->context(), &WindowContext::planNotice);
+        QCOMPARE(call(WindowMethod::kPlanNotice,
+                      QJsonObject{{WindowKey::kText, QStringLiteral("In 1 Minute: TH1")}}),
+                 QJsonValue(true));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0][0].toString(), QStringLiteral("In 1 Minute: TH1"));
     }
 
     void deletedIncidentOffersToCloseTheWindow() {
