@@ -6,6 +6,7 @@
 #include "core/ipc/local_window_facility.h"
 #include "core/ipc/master_hub.h"
 #include "core/log/app_logger.h"
+#include "core/platform/clock.h"
 #include "core/platform/local_time_zone.h"
 #include "core/state/incident_provider.h"
 
@@ -36,7 +37,8 @@ void BM_StateBuildAndEncode(benchmark::State& state) {
     FilledDocuments docs(size);
     DatabaseHelper db(docs.path());
     db.initializeDatabase();
-    IncidentProvider store(db, nullptr);
+    SystemClock clock;
+    IncidentProvider store(db, nullptr, clock);
     LocalWindowFacility facility;
     const WindowPort port(facility, WindowFacility::kMasterId);
     AppLogger logger(docs.path());

@@ -39,9 +39,9 @@ void BM_HallDisplayChange(benchmark::State& state) {
     FilledDocuments docs(size);
     DatabaseHelper db(docs.path());
     db.initializeDatabase();
-    IncidentProvider store(db, nullptr);
-    AppLogger logger(docs.path());
     SystemClock clock;
+    IncidentProvider store(db, nullptr, clock);
+    AppLogger logger(docs.path());
     HallDisplay hall(store, clock, logger);
     const quint16 port = freePort();
     QCoro::waitFor(store.saveSetting(QString(SettingsCatalogue::kHallDisplayPort), QString::number(port)));

@@ -8,6 +8,7 @@
 // Prints "ops <n>" (file operations the operation took) and "done" when it ran to its end.
 
 #include "core/database/database_helper.h"
+#include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
 
 #include <QCoreApplication>
@@ -364,7 +365,8 @@ int main(int argc, char** argv) {
         db.saveUnit(unit(QStringLiteral("b"), FmsStatus::Status1ReadyRadio, operation.id));
         for (const char* id : {"c", "d", "e"})
             db.saveUnit(unit(QLatin1String(id), FmsStatus::Status2ReadyStation));
-        IncidentProvider store(db, nullptr);
+        SystemClock clock;
+        IncidentProvider store(db, nullptr, clock);
         if (mode == "close") {
             store.selectIncidentForPreparation(store.findIncident(operation.id));
             arm(crashAt);

@@ -181,7 +181,7 @@ QCoro::Task<> WindowContext::runMainWindow() {
     }
     m_services =
         m_options.masterServices ? m_options.masterServices(*this) : createDefaultMasterServices(*this);
-    m_store = std::make_unique<IncidentProvider>(m_database, m_services.report.get());
+    m_store = std::make_unique<IncidentProvider>(m_database, m_services.report.get(), m_clock);
     createRadioStick();
     m_theme.loadTheme(m_database.getSetting());
 

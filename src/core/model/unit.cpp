@@ -16,7 +16,7 @@ Unit Unit::copyWith(const Changes& c) const {
     Unit u = *this;
     if (c.currentStatus && *c.currentStatus != currentStatus) {
         u.currentStatus = *c.currentStatus;
-        u.statusTimestamp = QDateTime::currentDateTime();
+        u.statusTimestamp = c.statusTime.isValid() ? c.statusTime : QDateTime::currentDateTime();
     }
     if (c.clearAssignment)
         u.assignedIncidentId.reset();

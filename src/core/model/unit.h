@@ -28,8 +28,10 @@ struct Unit {
         std::optional<FmsStatus> currentStatus = std::nullopt;
         std::optional<QString> assignedIncidentId = std::nullopt;
         bool clearAssignment = false;
+        // When the status changes; unset: now on the wall clock.
+        QDateTime statusTime = {};
     };
-    // The status time becomes now exactly when a different status is given.
+    // The status time changes exactly when a different status is given.
     Unit copyWith(const Changes& c) const;
 
     QJsonObject toMap() const;

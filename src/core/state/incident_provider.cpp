@@ -46,10 +46,10 @@ QJsonObject mapElement(const QJsonValue& v, QLatin1StringView key) {
 }
 } // namespace
 
-IncidentProvider::IncidentProvider(DatabaseHelper& database, IncidentReportWriter* reportWriter,
+IncidentProvider::IncidentProvider(DatabaseHelper& database, IncidentReportWriter* reportWriter, Clock& clock,
                                    QObject* parent)
     : QObject(parent), m_isRemote(false), m_db(&database),
-      m_writer(std::make_unique<LocalRecordWriter>(database, *this, reportWriter)) {
+      m_writer(std::make_unique<LocalRecordWriter>(database, *this, reportWriter, clock)) {
     loadInitialData();
     m_dbSubscription = connect(m_db, &DatabaseHelper::changes, this, &IncidentProvider::loadInitialData);
 }

@@ -17,6 +17,7 @@
 
 namespace talvorn {
 
+class Clock;
 class DatabaseHelper;
 class IncidentReportWriter;
 class RecordWriter;
@@ -29,8 +30,10 @@ class WindowPort;
 class IncidentProvider : public QObject {
     Q_OBJECT
 public:
-    // Master mode: reads and writes `database`; reports through `reportWriter` (may be null).
-    IncidentProvider(DatabaseHelper& database, IncidentReportWriter* reportWriter, QObject* parent = nullptr);
+    // Master mode: reads and writes `database`; reports through `reportWriter` (may be null);
+    // log lines and status changes take their time from `clock`.
+    IncidentProvider(DatabaseHelper& database, IncidentReportWriter* reportWriter, Clock& clock,
+                     QObject* parent = nullptr);
     // Remote mode: talks to the master through `port`.
     explicit IncidentProvider(const WindowPort& port, QObject* parent = nullptr);
     ~IncidentProvider() override;

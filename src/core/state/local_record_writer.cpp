@@ -4,6 +4,7 @@
 #include "core/database/database_helper.h"
 #include "core/log/debug_line.h"
 #include "core/model/record_error.h"
+#include "core/platform/clock.h"
 #include "core/services/report/incident_report_writer.h"
 #include "core/state/incident_provider.h"
 
@@ -28,8 +29,8 @@ template <typename Change> void orDebugLine(const QString& failure, Change&& cha
 } // namespace
 
 LocalRecordWriter::LocalRecordWriter(DatabaseHelper& database, IncidentProvider& store,
-                                     IncidentReportWriter* reportWriter)
-    : m_db(database), m_store(store), m_reportWriter(reportWriter) {}
+                                     IncidentReportWriter* reportWriter, const Clock& clock)
+    : m_db(database), m_store(store), m_reportWriter(reportWriter), m_clock(clock) {}
 
 Incident LocalRecordWriter::requireIncident(const QString& id) const {
     const auto incident = m_store.findIncident(id);
@@ -41,7 +42,7 @@ Incident LocalRecordWriter::requireIncident(const QString& id) const {
 // Timeline ids are millisecond texts; two lines in the same millisecond take the
 // next free one so neither overwrites the other.
 QString LocalRecordWriter::nextTimelineId() {
-    qint64 id = std::max(QDateTime::currentMSecsSinceEpoch(), m_lastTimelineId + 1);
+    qint64 id = std::max(m_clock.now().toMSecsSinceEpoch(), m_lastTimelineId + 1);
     // One indexed look-up per candidate, not a pass over the whole log.
     while (m_db.hasTimelineEntry(QString::number(id)))
         ++id;
@@ -53,7 +54,7 @@ void LocalRecordWriter::addTimelineLine(const QString& incidentId, const QString
     TimelineEntry e;
     e.id = nextTimelineId();
     e.incidentId = incidentId;
-    e.timestamp = QDateTime::currentDateTime();
+    e.timestamp = m_clock.now();
     e.message = message.trimmed();
     m_db.saveTimelineEntry(e);
 }
@@ -68,7 +69,7 @@ QCoro::Task<> LocalRecordWriter::saveUnit(Unit unit) {
         if (before) {
             Unit after = unit;
             if (after.statusTimestamp == before->statusTimestamp)
-                after.statusTimestamp = QDateTime::currentDateTime();
+                after.statusTimestamp = m_clock.now();
             m_db.recordUnitStatus(*before, after);
         }
     });
@@ -126,7 +127,8 @@ QCoro::Task<> LocalRecordWriter::deleteIncident(QString id) {
     // The database sets the bound units to status 2: that is a status change too.
     m_db.inOneTransaction([&] {
         for (const Unit& u : m_store.unitsOfIncident(id))
-            m_db.recordUnitStatus(u, u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation}));
+            m_db.recordUnitStatus(u, u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation,
+                                                 .statusTime = m_clock.now()}));
         m_db.deleteIncident(id);
     });
     m_store.loadInitialData();
@@ -143,8 +145,7 @@ QCoro::Task<> LocalRecordWriter::activateIncident(QString id) {
             addTimelineLine(id, QString::fromUtf8("Einsatz übernommen / gestartet."));
             // Launched, by the plan or by hand: it leaves the plan.
             m_db.removePlannedAlarm(id);
-            m_db.recordStatusChange(
-                StatusChange::ofIncident(QDateTime::currentDateTime(), id, IncidentStatus::Active));
+            m_db.recordStatusChange(StatusChange::ofIncident(m_clock.now(), id, IncidentStatus::Active));
         });
         m_store.loadInitialData();
     });
@@ -175,8 +176,9 @@ QCoro::Task<> LocalRecordWriter::unassignUnit(QString unitId) {
             throw std::runtime_error("no unit with this id");
         const std::optional<QString> incidentId = unit->assignedIncidentId;
         m_db.inOneTransaction([&] {
-            const Unit released =
-                unit->copyWith({.currentStatus = FmsStatus::Status2ReadyStation, .clearAssignment = true});
+            const Unit released = unit->copyWith({.currentStatus = FmsStatus::Status2ReadyStation,
+                                                  .clearAssignment = true,
+                                                  .statusTime = m_clock.now()});
             m_db.saveUnit(released);
             m_db.recordUnitStatus(*unit, released);
             if (incidentId)
@@ -196,7 +198,7 @@ QCoro::Task<> LocalRecordWriter::updateUnitStatus(QString unitId, FmsStatus stat
     if (!target && m_store.activeIncident())
         target = m_store.activeIncident()->id;
     m_db.inOneTransaction([&] {
-        const Unit changed = unit->copyWith({.currentStatus = status});
+        const Unit changed = unit->copyWith({.currentStatus = status, .statusTime = m_clock.now()});
         m_db.saveUnit(changed);
         m_db.recordUnitStatus(*unit, changed);
         if (target)
@@ -248,14 +250,14 @@ QCoro::Task<bool> LocalRecordWriter::closeIncident(std::optional<Incident> activ
     const Incident current = m_store.findIncident(incident.id).value_or(incident);
     m_db.inOneTransaction([&] {
         for (const Unit& u : m_store.unitsOfIncident(incident.id)) {
-            const Unit released = u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation});
+            const Unit released =
+                u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation, .statusTime = m_clock.now()});
             m_db.saveUnit(released);
             m_db.recordUnitStatus(u, released);
         }
         m_db.saveIncident(
             current.copyWith({.status = IncidentStatus::Closed, .assignedUnits = QList<Unit>{}}));
-        m_db.recordStatusChange(
-            StatusChange::ofIncident(QDateTime::currentDateTime(), incident.id, IncidentStatus::Closed));
+        m_db.recordStatusChange(StatusChange::ofIncident(m_clock.now(), incident.id, IncidentStatus::Closed));
     });
     m_store.m_activeIncident.reset();
     m_store.loadInitialData();

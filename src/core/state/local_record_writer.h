@@ -4,6 +4,7 @@
 
 namespace talvorn {
 
+class Clock;
 class DatabaseHelper;
 class IncidentProvider;
 class IncidentReportWriter;
@@ -13,8 +14,10 @@ class IncidentReportWriter;
 // reloads them afterwards.
 class LocalRecordWriter final : public RecordWriter {
 public:
-    // reportWriter writes the report of a closed incident; may be null.
-    LocalRecordWriter(DatabaseHelper& database, IncidentProvider& store, IncidentReportWriter* reportWriter);
+    // reportWriter writes the report of a closed incident (may be null); clock
+    // gives the time of log lines and status changes.
+    LocalRecordWriter(DatabaseHelper& database, IncidentProvider& store, IncidentReportWriter* reportWriter,
+                      const Clock& clock);
 
     QCoro::Task<> saveUnit(Unit unit) override;
     QCoro::Task<> deleteUnit(QString id) override;
@@ -44,6 +47,7 @@ private:
     DatabaseHelper& m_db;
     IncidentProvider& m_store;
     IncidentReportWriter* m_reportWriter;
+    const Clock& m_clock;
     qint64 m_lastTimelineId = 0;
 };
 

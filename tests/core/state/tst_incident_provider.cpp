@@ -2,8 +2,10 @@
 #include "core/ipc/local_window_facility.h"
 #include "core/ipc/window_protocol.h"
 #include "core/model/record_error.h"
+#include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
 #include "core/theme/theme_provider.h"
+#include "support/manual_clock.h"
 #include "support/recording_services.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
@@ -82,6 +84,7 @@ private:
     std::unique_ptr<test::TempDocuments> m_docs;
     std::unique_ptr<DatabaseHelper> m_db;
     std::unique_ptr<test::RecordingReportWriter> m_report;
+    SystemClock m_clock;
     std::unique_ptr<IncidentProvider> m_store;
 
     IncidentProvider& store() { return *m_store; }
@@ -104,7 +107,7 @@ private Q_SLOTS:
         m_db = std::make_unique<DatabaseHelper>(m_docs->path());
         m_db->initializeDatabase();
         m_report = std::make_unique<test::RecordingReportWriter>();
-        m_store = std::make_unique<IncidentProvider>(*m_db, m_report.get());
+        m_store = std::make_unique<IncidentProvider>(*m_db, m_report.get(), m_clock);
     }
     void cleanup() {
         m_store.reset();
@@ -140,6 +143,38 @@ private Q_SLOTS:
                                         "a status2ReadyStation i", "- closed i", "b status6OutOfService -"}));
         // The existing records and log lines stay as they were.
         QCOMPARE(messages(stored(QStringLiteral("i")).timeline).first(), QStringLiteral("Lagemeldung"));
+    }
+
+    // The history, the status times and the log lines are timed by the window's
+    // clock, not the wall clock: the day report reads them against that clock.
+    void historyFollowsTheWindowsClock() {
+        seed();
+        test::ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
+        IncidentProvider timed(*m_db, nullptr, clock);
+        const auto minute = [](int m) { return QDateTime(QDate(2024, 5, 6), QTime(9, m)); };
+        runTask(timed.activateIncident(QStringLiteral("i")));
+        clock.advance(std::chrono::minutes(2));
+        runTask(timed.updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status3Assigned));
+        clock.advance(std::chrono::minutes(3));
+        runTask(timed.unassignUnit(QStringLiteral("hlf")));
+        clock.advance(std::chrono::minutes(5));
+        timed.selectIncidentForPreparation(*timed.findIncident(QStringLiteral("i")));
+        runTask(timed.updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status1ReadyRadio));
+        QVERIFY(runTask(timed.closeActiveIncident()));
+
+        QList<QDateTime> times;
+        for (const StatusChange& c : m_db->readStatusHistory(QDate(2024, 5, 6)))
+            times << c.changedAt;
+        QCOMPARE(times,
+                 (QList<QDateTime>{minute(0), minute(2), minute(5), minute(10), minute(10), minute(10)}));
+        QCOMPARE(timed.findUnit(QStringLiteral("hlf"))->statusTimestamp, minute(5));
+        QCOMPARE(timed.findUnit(QStringLiteral("a"))->statusTimestamp, minute(10));
+        QList<QDateTime> lineTimes;
+        const Incident closed = *timed.findIncident(QStringLiteral("i"));
+        for (const TimelineEntry& e : closed.timeline)
+            if (e.message.startsWith(QStringLiteral("Statusänderung")))
+                lineTimes << e.timestamp;
+        QCOMPARE(lineTimes, (QList<QDateTime>{minute(2), minute(10)}));
     }
 
     // Deleting an incident sets its bound units to status 2: recorded too.
@@ -210,7 +245,7 @@ private Q_SLOTS:
     void failuresOfAClosedStoreRaise() {
         test::TempDocuments docs;
         DatabaseHelper closed(docs.path());
-        IncidentProvider s(closed, nullptr);
+        IncidentProvider s(closed, nullptr, m_clock);
         QVERIFY_THROWS_EXCEPTION(DatabaseStateError, runTask(s.saveUnit(unit("a"))));
         QVERIFY_THROWS_EXCEPTION(DatabaseStateError, runTask(s.saveSetting(QStringLiteral("k"), 1)));
         s.selectIncidentForPreparation(incident(QStringLiteral("i")));
@@ -431,7 +466,7 @@ private Q_SLOTS:
         for (int n = 0; n < 25; ++n)
             runTask(store().addManualLogEntry(QStringLiteral("Zeile %1").arg(n), QStringLiteral("i")));
         // A second store on the same file (a restarted master) must not reuse ids either.
-        IncidentProvider second(*m_db, nullptr);
+        IncidentProvider second(*m_db, nullptr, m_clock);
         for (int n = 0; n < 5; ++n)
             runTask(second.addManualLogEntry(QStringLiteral("zweiter %1").arg(n), QStringLiteral("i")));
 

@@ -6,6 +6,7 @@
 #include "core/ipc/master_hub.h"
 #include "core/ipc/snapshot_encoder.h"
 #include "core/log/app_logger.h"
+#include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
 #include "support/temp_documents.h"
 
@@ -31,6 +32,7 @@ class TestSnapshotChange : public QObject {
 
     std::unique_ptr<test::TempDocuments> m_docs;
     std::unique_ptr<DatabaseHelper> m_db;
+    SystemClock m_clock;
     std::unique_ptr<IncidentProvider> m_master;
     std::unique_ptr<LocalWindowFacility> m_facility;
     std::unique_ptr<WindowPort> m_port;
@@ -118,7 +120,7 @@ private Q_SLOTS:
         m_docs = std::make_unique<test::TempDocuments>();
         m_db = std::make_unique<DatabaseHelper>(m_docs->path());
         m_db->initializeDatabase();
-        m_master = std::make_unique<IncidentProvider>(*m_db, nullptr);
+        m_master = std::make_unique<IncidentProvider>(*m_db, nullptr, m_clock);
         m_facility = std::make_unique<LocalWindowFacility>();
         m_port = std::make_unique<WindowPort>(*m_facility, 1);
         m_encoder = SnapshotEncoder();

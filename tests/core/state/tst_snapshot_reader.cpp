@@ -5,6 +5,7 @@
 #include "core/ipc/local_window_facility.h"
 #include "core/ipc/master_hub.h"
 #include "core/log/app_logger.h"
+#include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
@@ -58,6 +59,7 @@ class TestSnapshotReader : public QObject {
 private:
     std::unique_ptr<test::TempDocuments> m_docs;
     std::unique_ptr<DatabaseHelper> m_db;
+    SystemClock m_clock;
     std::unique_ptr<IncidentProvider> m_master;
     std::unique_ptr<AppLogger> m_logger;
     std::unique_ptr<LocalWindowFacility> m_facility;
@@ -112,7 +114,7 @@ private Q_SLOTS:
         m_docs = std::make_unique<test::TempDocuments>();
         m_db = std::make_unique<DatabaseHelper>(m_docs->path());
         m_db->initializeDatabase();
-        m_master = std::make_unique<IncidentProvider>(*m_db, nullptr);
+        m_master = std::make_unique<IncidentProvider>(*m_db, nullptr, m_clock);
         m_logger = std::make_unique<AppLogger>(m_docs->path());
         m_facility = std::make_unique<LocalWindowFacility>();
         m_masterPort = std::make_unique<WindowPort>(*m_facility, WindowFacility::kMasterId);

@@ -63,17 +63,17 @@ private Q_SLOTS:
         m_docs = std::make_unique<TempDocuments>();
         m_db = std::make_unique<DatabaseHelper>(m_docs->path());
         m_db->initializeDatabase();
-        m_store = std::make_unique<IncidentProvider>(*m_db, nullptr);
-        m_logger = std::make_unique<AppLogger>(m_docs->path());
         m_clock = std::make_unique<ManualClock>();
+        m_store = std::make_unique<IncidentProvider>(*m_db, nullptr, *m_clock);
+        m_logger = std::make_unique<AppLogger>(m_docs->path());
         m_hall = std::make_unique<HallDisplay>(*m_store, *m_clock, *m_logger);
         m_port = freePort();
     }
     void cleanup() {
         m_hall.reset();
-        m_clock.reset();
         m_logger.reset();
         m_store.reset();
+        m_clock.reset();
         m_db.reset();
         m_docs.reset();
     }
