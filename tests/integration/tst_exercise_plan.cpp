@@ -7,6 +7,7 @@
 #include "core/ipc/window_protocol.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
+#include "core/state/record_state.h"
 #include "support/headless_windows.h"
 #include "support/manual_clock.h"
 #include "support/recording_services.h"
@@ -188,6 +189,21 @@ private Q_SLOTS:
         runTask(store().saveSetting(SettingsCatalogue::kExercisePlanPaused, S("false")));
         advance(3min, 10s);
         QCOMPARE(store().findIncident(S("a"))->status, IncidentStatus::Dispatched);
+    }
+
+    // A window opened as the launcher opens it (the records alone) shows the
+    // plan and its hold switch at once, not only after the next change.
+    void aWindowOpenedLaterHasThePlan() {
+        startMaster();
+        runTask(store().saveIncident(incident(S("a"), S("B3"))));
+        db().savePlannedAlarm({S("a"), at(14, 2)});
+        runTask(store().saveSetting(SettingsCatalogue::kExercisePlanPaused, S("true")));
+        QJsonObject args{{WindowKey::kType, WindowType::kDashboard},
+                         {WindowKey::kInitState, recordState(store())}};
+        runTask(m_windows->facility().invoke(0, 0, WindowMethod::kCreateWindow, args));
+        const IncidentProvider& window = m_windows->window(m_windows->lastId()).store();
+        QTRY_COMPARE(window.exercisePlan(), (QList<PlannedAlarm>{{S("a"), at(14, 2)}}));
+        QVERIFY(SettingsCatalogue::exercisePlanPaused(window.getSettings()));
     }
 
     // Deleting a planned incident takes it out of the plan.

@@ -377,6 +377,9 @@ QCoro::Task<MasterHub::Reply> MasterHub::onCreateWindow(int, QJsonValue argument
             facility.setTitle(id, WindowConfig::getTitleForType(*type));
         facility.setFrame(id, WindowFacility::kDefaultFrame);
         facility.show(id);
+        // It began with the records alone; holding no revision, it is sent the
+        // full state (settings, plan) by the next push, not at the next change.
+        startPush();
         co_return unchanged(true);
     } catch (...) {
         const QString error = currentExceptionText();
