@@ -46,6 +46,7 @@ DayReportDialog::DayReportDialog(QWidget* anchor, QDate today, std::function<QCo
     addAction(S(kCancel), ActionStyle::Text, Palette::neutralGrey, Rejected);
     m_make = addAction(S(kMake), ActionStyle::Filled);
     connect(m_make, &QPushButton::clicked, this, [this] { startDetached(run()); });
+    setDefaultAction(m_make);
     setInitialFocus(m_date);
 }
 

@@ -253,7 +253,9 @@ void OverlayDialog::fitToWindow() {
 QList<QWidget*> OverlayDialog::focusChain() const {
     QList<QWidget*> chain;
     for (QWidget* w : m_card->findChildren<QWidget*>()) {
-        if (w->isVisibleTo(m_card) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+        // A part that passes its focus on (a date field's text) is reached through its owner;
+        // as a step of its own it would hold Tab in place.
+        if (w->isVisibleTo(m_card) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
             chain.append(w);
     }
     // Follow the window's tab order, restricted to the card.
@@ -309,6 +311,13 @@ void OverlayDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         if (m_dismissible)
             done(Rejected);
+        event->accept();
+        return;
+    }
+    // Enter that no field took.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_defaultAction && m_defaultAction->isEnabled()) {
+        m_defaultAction->click();
         event->accept();
         return;
     }

@@ -3,11 +3,11 @@
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 class QHBoxLayout;
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -46,6 +46,8 @@ public:
     QPushButton* action(const QString& text) const;
     // Gets the keyboard focus when the dialog opens (default: the first field or action).
     void setInitialFocus(QWidget* widget) { m_initialFocus = widget; }
+    // Pressed by Enter in a field that does not take Enter itself.
+    void setDefaultAction(QPushButton* action) { m_defaultAction = action; }
 
     void open();
     void done(int result);
@@ -81,6 +83,7 @@ private:
     QVBoxLayout* m_content;
     QHBoxLayout* m_actions;
     QPointer<QWidget> m_initialFocus;
+    QPointer<QPushButton> m_defaultAction;
     QPointer<QWidget> m_previousFocus;
     int m_contentWidth = 0;
     bool m_dismissible = true;

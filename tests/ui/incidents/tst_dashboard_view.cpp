@@ -25,6 +25,7 @@
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/title_search_field.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QLabel>
@@ -379,6 +380,33 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(folder + QStringLiteral("Tagesbericht_2025-06-14.pdf")).size() > 0);
         QVERIFY(QFileInfo(folder + QStringLiteral("Tagesbericht_2025-06-14.csv")).size() > 0);
         QVERIFY(OverlayDialog::openDialogs(f.view).isEmpty());
+    }
+
+    // By keyboard alone: Tab leaves the date field for the actions, Enter in it makes the report.
+    void dayReportByKeyboard() {
+        qputenv("TALVORN_DATA_DIR", qgetenv("TALVORN_SOURCE_DIR"));
+        Fixture f;
+        QVERIFY(f.open());
+        findButton(f.view, QStringLiteral("Tagesbericht erstellen"))->click();
+        auto* dialog = waitForDialog<DayReportDialog>(f.view);
+        QVERIFY(dialog);
+        f.window->activateWindow();
+        QVERIFY(waitUntil([&] { return dialog->dateEdit()->hasFocus(); }));
+        QList<QWidget*> visited;
+        for (int i = 0; i < 6 && visited.size() < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+                button && !visited.contains(button))
+                visited << button;
+        }
+        QCOMPARE(visited.size(), 2);
+        QVERIFY(visited.contains(dialog->makeButton()));
+        dialog->dateEdit()->setFocus();
+        dialog->dateEdit()->setDate(QDate(2025, 6, 15));
+        QTest::keyClick(dialog->dateEdit(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return OverlayDialog::openDialogs(f.view).isEmpty(); }));
+        const QString folder = f.h.documentsDir() + QStringLiteral("/Talvorn/berichte/");
+        QVERIFY(QFileInfo(folder + QStringLiteral("Tagesbericht_2025-06-15.pdf")).size() > 0);
     }
 
     // Keys of the dashboard; the search field keeps what is typed into it.
