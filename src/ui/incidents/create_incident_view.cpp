@@ -11,6 +11,7 @@
 #include "ui/widgets/check_list_dialog.h"
 #include "ui/widgets/drop_down.h"
 #include "ui/widgets/icon_button.h"
+#include "ui/widgets/key_commands.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/widgets/selector_field.h"
@@ -164,6 +165,10 @@ CreateIncidentView::CreateIncidentView(WindowContext& context, QWidget* parent)
     form->addStretch(1);
 
     connect(save, &QAbstractButton::clicked, this, [this] { startDetached(saveIncident()); });
+    // The save button sits in the title bar, outside the form's Tab order.
+    auto* keys = new KeyCommands(this);
+    keys->add(QKeyCombination(Qt::ControlModifier, Qt::Key_S), [save] { save->click(); });
+    keys->describe(QStringLiteral("Strg+S"), S(kSave));
     connect(m_channel, &QComboBox::activated, this, [this](int index) {
         const QString id = m_channel->itemData(index).toString();
         m_radioChannelId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);

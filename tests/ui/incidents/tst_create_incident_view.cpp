@@ -13,6 +13,7 @@
 #include "ui/widgets/selector_field.h"
 #include "ui/widgets/text_field.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
@@ -150,6 +151,20 @@ private Q_SLOTS:
         AlarmLoop l2 = makeLoop(QStringLiteral("Zug 2"), {"u2"});
         l2.id = QStringLiteral("L2");
         QTEST(CreateIncidentView::mergeUnitIds(direct, loopIds, {l1, l2}), "expected");
+    }
+
+    // Ctrl+S saves from any field, the keyword's included.
+    void savesByKeyboard() {
+        UiHarness h;
+        CreateIncidentView* view = openCreate(h);
+        QVERIFY(view);
+        fillRequired(view);
+        view->window()->activateWindow();
+        view->keywordField()->setFocus();
+        QVERIFY(waitUntil([&] { return QApplication::focusWidget() != nullptr; }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(waitUntil([&] { return h.masterStore().incidents().size() == 1; }));
+        QCOMPARE(h.masterStore().incidents().first().keyword, QStringLiteral("B2"));
     }
 
     void savesIncidentWithLoopUnitsAndChannel() {
