@@ -6,6 +6,7 @@
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets/theme_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -126,6 +127,9 @@ void ExercisePlanPanel::rebuild() {
         auto* more = new QLabel(S(kMore).arg(entries.size() - shown), this);
         m_lines->addWidget(more);
     }
+    // New lines take the theme's text colour, as the screen's labels did when it was built.
+    if (!m_dark)
+        ThemeText::apply(this);
 }
 
 void ExercisePlanPanel::toggleHold() {

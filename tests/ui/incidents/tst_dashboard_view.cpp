@@ -9,6 +9,7 @@
 #include "ui/incidents/create_incident_view.h"
 #include "ui/incidents/dashboard_view.h"
 #include "ui/incidents/day_report_dialog.h"
+#include "ui/incidents/exercise_plan_panel.h"
 #include "ui/incidents/incident_detail_view.h"
 #include "ui/radio/radio_channel_view.h"
 #include "ui/units/alarm_loop_view.h"
@@ -380,6 +381,24 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(folder + QStringLiteral("Tagesbericht_2025-06-14.pdf")).size() > 0);
         QVERIFY(QFileInfo(folder + QStringLiteral("Tagesbericht_2025-06-14.csv")).size() > 0);
         QVERIFY(OverlayDialog::openDialogs(f.view).isEmpty());
+    }
+
+    // The plan's lines are drawn in the theme's text colour, dark theme included.
+    void planLinesInTheThemesTextColour() {
+        UiHarness h({{QStringLiteral("theme_mode"), QStringLiteral("dark")}});
+        const Incident i = makeIncident(QStringLiteral("2026-001"), QStringLiteral("B3"));
+        runTask(h.masterStore().saveIncident(i));
+        runTask(h.masterStore().planAlarm(i.id, QDateTime::currentDateTime().addSecs(3600)));
+        AppWindow* window = h.openSubWindow(WindowType::kDashboard);
+        QVERIFY(window);
+        auto* panel = window->findChild<ExercisePlanPanel*>();
+        QVERIFY(panel);
+        QVERIFY(waitUntil([&] { return panel->lineTexts().size() == 1; }));
+        const QList<QLabel*> labels = panel->findChildren<QLabel*>();
+        QVERIFY(labels.size() >= 3); // title, line, countdown
+        for (const QLabel* label : labels)
+            QVERIFY2(label->palette().color(QPalette::WindowText).lightness() > 128,
+                     qPrintable(label->text()));
     }
 
     // By keyboard alone: Tab leaves the date field for the actions, Enter in it makes the report.
