@@ -1,11 +1,10 @@
 // Time to work out and render a day report, PDF and CSV together: a day of 20
 // incidents, 40 units, 400 log lines and 300 status changes.
+#include "document_bench_main.h"
+
 #include "core/services/day_report/day_report_content.h"
 #include "core/services/day_report/day_report_document.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <optional>
 
@@ -68,17 +67,5 @@ BENCHMARK(BM_DayReport)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    // The program lives in bench/ beside the build's data/ folder.
-    const QString fonts =
-        qEnvironmentVariableIsSet("TALVORN_DATA_DIR")
-            ? qEnvironmentVariable("TALVORN_DATA_DIR") + QStringLiteral("/assets/fonts")
-            : QCoreApplication::applicationDirPath() + QStringLiteral("/../data/assets/fonts");
-    g_fonts = DocumentFonts::load(QDir::cleanPath(fonts));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return talvorn::bench::runDocumentBenchmarks(argc, argv, g_fonts);
 }

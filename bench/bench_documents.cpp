@@ -1,10 +1,9 @@
 // Time to build and render the alarm dispatch sheet and a 200-line incident report.
+#include "document_bench_main.h"
+
 #include "core/services/alarm_sheet/alarm_sheet_document.h"
 #include "core/services/report/incident_report_document.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <optional>
 
@@ -72,17 +71,5 @@ BENCHMARK(BM_IncidentReport200)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    // The program lives in bench/ beside the build's data/ folder.
-    const QString fonts =
-        qEnvironmentVariableIsSet("TALVORN_DATA_DIR")
-            ? qEnvironmentVariable("TALVORN_DATA_DIR") + QStringLiteral("/assets/fonts")
-            : QCoreApplication::applicationDirPath() + QStringLiteral("/../data/assets/fonts");
-    g_fonts = DocumentFonts::load(QDir::cleanPath(fonts));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return talvorn::bench::runDocumentBenchmarks(argc, argv, g_fonts);
 }
