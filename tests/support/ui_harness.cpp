@@ -19,9 +19,10 @@
 namespace talvorn::test {
 
 UiHarness::UiHarness(const QList<QPair<QString, QString>>& settings, ServicesFactory masterServices,
-                     RadioStickFactory radioStick) {
+                     RadioStickFactory radioStick, Clock* clock) {
     WindowContext::Options options;
     options.documentsDir = m_documents.path();
+    options.clock = clock;
     options.radioStick = std::move(radioStick);
     options.masterServices = masterServices
                                  ? std::move(masterServices)

@@ -34,8 +34,10 @@ public:
     // settings: stored in the master's database before the master starts (e.g. theme_mode).
     // masterServices: the master's outputs (default: none).
     // radioStick: every window's radio-stick service (default: the real one).
+    // clock: every window's clock (default: the wall clock); it must outlive the harness.
     explicit UiHarness(const QList<QPair<QString, QString>>& settings = {},
-                       ServicesFactory masterServices = {}, RadioStickFactory radioStick = {});
+                       ServicesFactory masterServices = {}, RadioStickFactory radioStick = {},
+                       Clock* clock = nullptr);
     ~UiHarness();
 
     AppWindow& master() { return *m_master; }

@@ -1,6 +1,7 @@
 #include "ui/units/unit_dialog.h"
 
 #include "core/async/detached.h"
+#include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
 #include "ui/widgets/text_field.h"
 
@@ -65,8 +66,9 @@ QFrame* divider(QWidget* parent) {
 }
 } // namespace
 
-UnitDialog::UnitDialog(QWidget* anchor, IncidentProvider& store, std::optional<Unit> edited)
-    : OverlayDialog(anchor), m_store(store), m_edited(std::move(edited)) {
+UnitDialog::UnitDialog(QWidget* anchor, IncidentProvider& store, const Clock& clock,
+                       std::optional<Unit> edited)
+    : OverlayDialog(anchor), m_store(store), m_clock(clock), m_edited(std::move(edited)) {
     setTitle(m_edited ? S(kTitleEdit) : S(kTitleNew));
     setContentWidth(420);
 
@@ -225,8 +227,8 @@ QCoro::Task<> UnitDialog::save() {
     }
     m_saving = true;
     QPointer<UnitDialog> self(this);
-    const Unit unit = buildUnit(fields(), m_edited, QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                QDateTime::currentDateTime());
+    const Unit unit =
+        buildUnit(fields(), m_edited, QUuid::createUuid().toString(QUuid::WithoutBraces), m_clock.now());
     try {
         co_await m_store.saveUnit(unit);
     } catch (...) {

@@ -8,6 +8,7 @@
 
 namespace talvorn {
 
+class Clock;
 class IncidentProvider;
 class TextField;
 
@@ -26,7 +27,8 @@ public:
         QString pagerLoop;
     };
 
-    UnitDialog(QWidget* anchor, IncidentProvider& store, std::optional<Unit> edited);
+    // A new unit's status time is read from `clock`.
+    UnitDialog(QWidget* anchor, IncidentProvider& store, const Clock& clock, std::optional<Unit> edited);
 
     // The unit to save from the texts (checked before): defaults for empty fields,
     // 0 for empty crew numbers, no coordinate for an empty one. A new unit gets
@@ -54,6 +56,7 @@ private:
     void noticeTakenCallsign();
 
     IncidentProvider& m_store;
+    const Clock& m_clock;
     std::optional<Unit> m_edited;
     QList<TextField*> m_fields;
     bool m_saving = false;

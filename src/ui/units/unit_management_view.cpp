@@ -89,7 +89,7 @@ QWidget* UnitManagementView::buildRow(const Unit& unit) {
 }
 
 void UnitManagementView::showUnitDialog(std::optional<Unit> unit) {
-    auto* dialog = new UnitDialog(this, m_context.store(), std::move(unit));
+    auto* dialog = new UnitDialog(this, m_context.store(), m_context.clock(), std::move(unit));
     dialog->open();
 }
 

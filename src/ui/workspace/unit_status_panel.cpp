@@ -1,5 +1,6 @@
 #include "ui/workspace/unit_status_panel.h"
 
+#include "core/platform/clock.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/fit_label.h"
@@ -39,7 +40,8 @@ bool sameRows(const QList<Unit>& a, const QList<Unit>& b) {
 }
 } // namespace
 
-UnitStatusRow::UnitStatusRow(const Unit& unit, QWidget* parent) : QWidget(parent), m_unitId(unit.id) {
+UnitStatusRow::UnitStatusRow(const Unit& unit, Clock& clock, QWidget* parent)
+    : QWidget(parent), m_unitId(unit.id), m_clock(clock) {
     setObjectName(unit.id);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -59,15 +61,27 @@ UnitStatusRow::UnitStatusRow(const Unit& unit, QWidget* parent) : QWidget(parent
     m_chip->setColors(color(unit.currentStatus), Qt::white);
     row->addWidget(m_callsign, 1);
     row->addWidget(m_chip);
+}
 
-    m_holdTimer.setSingleShot(true);
-    m_holdTimer.setInterval(kLongPressMs);
-    connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+UnitStatusRow::~UnitStatusRow() {
+    stopHold();
+}
+
+void UnitStatusRow::startHold() {
+    stopHold();
+    m_holdTimer = m_clock.startTimer(std::chrono::milliseconds(kLongPressMs), [this] {
+        m_holdTimer = 0;
         if (!m_pressed)
             return;
         m_held = true;
         Q_EMIT longPressed(m_unitId);
     });
+}
+
+void UnitStatusRow::stopHold() {
+    if (m_holdTimer)
+        m_clock.cancelTimer(m_holdTimer);
+    m_holdTimer = 0;
 }
 
 QString UnitStatusRow::callsign() const {
@@ -79,7 +93,7 @@ void UnitStatusRow::mousePressEvent(QMouseEvent* event) {
         return QWidget::mousePressEvent(event);
     m_pressed = true;
     m_held = false;
-    m_holdTimer.start();
+    startHold();
     update();
 }
 
@@ -87,7 +101,7 @@ void UnitStatusRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_pressed)
         return QWidget::mouseReleaseEvent(event);
     m_pressed = false;
-    m_holdTimer.stop();
+    stopHold();
     update();
     if (!m_held && rect().contains(event->position().toPoint()))
         Q_EMIT tapped(m_unitId);
@@ -144,7 +158,7 @@ void UnitStatusRow::paintEvent(QPaintEvent*) {
     }
 }
 
-UnitStatusPanel::UnitStatusPanel(QWidget* parent) : QWidget(parent) {
+UnitStatusPanel::UnitStatusPanel(Clock& clock, QWidget* parent) : QWidget(parent), m_clock(clock) {
     setObjectName(QStringLiteral("unitPanel"));
     setFixedWidth(kWidth);
     auto* column = new QVBoxLayout(this);
@@ -226,7 +240,7 @@ void UnitStatusPanel::setUnits(const QList<Unit>& units) {
     }
     m_rows.clear();
     for (const Unit& u : units) {
-        auto* row = new UnitStatusRow(u, m_list->parentWidget());
+        auto* row = new UnitStatusRow(u, m_clock, m_list->parentWidget());
         connect(row, &UnitStatusRow::tapped, this, [this](const QString& id) {
             select(id);
             Q_EMIT unitTapped(id);

@@ -3,7 +3,6 @@
 #include "core/model/unit.h"
 
 #include <QList>
-#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -14,6 +13,7 @@ class QVBoxLayout;
 namespace talvorn {
 
 class Chip;
+class Clock;
 class FitLabel;
 
 // One bound unit: call sign and a chip with its status label. A click asks
@@ -23,7 +23,9 @@ class UnitStatusRow : public QWidget {
 public:
     static constexpr int kLongPressMs = 500;
 
-    explicit UnitStatusRow(const Unit& unit, QWidget* parent = nullptr);
+    // The hold is timed on `clock`.
+    UnitStatusRow(const Unit& unit, Clock& clock, QWidget* parent = nullptr);
+    ~UnitStatusRow() override;
     const QString& unitId() const { return m_unitId; }
     QString callsign() const;
     Chip* chip() const { return m_chip; }
@@ -47,7 +49,11 @@ private:
     QString m_unitId;
     FitLabel* m_callsign;
     Chip* m_chip;
-    QTimer m_holdTimer;
+    void startHold();
+    void stopHold();
+
+    Clock& m_clock;
+    int m_holdTimer = 0;
     bool m_pressed = false;
     bool m_held = false;
     bool m_hovered = false;
@@ -61,7 +67,8 @@ class UnitStatusPanel : public QWidget {
 public:
     static constexpr int kWidth = 300;
 
-    explicit UnitStatusPanel(QWidget* parent = nullptr);
+    // `clock` times a row's long press.
+    explicit UnitStatusPanel(Clock& clock, QWidget* parent = nullptr);
     // `units`: already in the order to show.
     void setUnits(const QList<Unit>& units);
     QList<UnitStatusRow*> rows() const { return m_rows; }
@@ -86,6 +93,7 @@ private:
     void applyThemeColors();
     void select(const QString& unitId);
 
+    Clock& m_clock;
     QLabel* m_heading;
     QVBoxLayout* m_list;
     QScrollArea* m_scroll;

@@ -7,6 +7,7 @@
 #include "core/services/web/geocoding_usage_policy.h"
 #include "core/state/incident_provider.h"
 #include "support/local_http_server.h"
+#include "support/manual_clock.h"
 #include "support/pdf_tools.h"
 #include "support/run_task.h"
 #include "support/source_assets.h"
@@ -76,20 +77,25 @@ QJsonObject workspaceArguments(const QString& incidentId) {
 // The master with its report writer; tiles and address search served locally.
 struct Fixture {
     LocalHttpServer web;
+    // Every window's clock; it moves only when a test moves it.
+    test::ManualClock clock{QDateTime::currentDateTime()};
     UiHarness h;
     AppWindow* window = nullptr;
     OperationWorkspaceView* view = nullptr;
 
     Fixture()
-        : h({{QStringLiteral("map_tile_url"), QStringLiteral("%1/tiles/{z}/{x}/{y}.png").arg(web.baseUrl())},
-             {QStringLiteral("geocoding_url"), web.baseUrl()}},
-            [](WindowContext& master) {
-                MasterServices services;
-                services.report = std::make_unique<IncidentReportService>(
-                    master.documentsDir(), [&master] { return master.store().radioChannels(); },
-                    test::sourceFontDir());
-                return services;
-            }) {
+        : h(
+              {{QStringLiteral("map_tile_url"),
+                QStringLiteral("%1/tiles/{z}/{x}/{y}.png").arg(web.baseUrl())},
+               {QStringLiteral("geocoding_url"), web.baseUrl()}},
+              [](WindowContext& master) {
+                  MasterServices services;
+                  services.report = std::make_unique<IncidentReportService>(
+                      master.documentsDir(), [&master] { return master.store().radioChannels(); },
+                      test::sourceFontDir());
+                  return services;
+              },
+              {}, &clock) {
         GeocodingUsagePolicy::shared().clear();
         web.setHandler([](const HttpRequestRecord& r) {
             if (r.path().startsWith(QLatin1String("/tiles/"))) {
@@ -141,10 +147,10 @@ struct Fixture {
     }
 };
 
-void longPress(QWidget* w) {
+void longPress(QWidget* w, test::ManualClock& clock) {
     QPointer<QWidget> row(w);
     QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center());
-    QTest::qWait(UnitStatusRow::kLongPressMs + 150);
+    clock.advance(std::chrono::milliseconds(UnitStatusRow::kLongPressMs));
     // The release may already have taken the row away.
     if (row)
         QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center());
@@ -156,6 +162,29 @@ class TestOperationWorkspaceView : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A press counts as held exactly when it lasts the long-press time on the window's clock.
+    void pressTimedOnTheClock_data() {
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<bool>("released");
+        QTest::newRow("short") << UnitStatusRow::kLongPressMs - 1 << false;
+        QTest::newRow("long") << UnitStatusRow::kLongPressMs << true;
+    }
+    void pressTimedOnTheClock() {
+        QFETCH(int, heldMs);
+        QFETCH(bool, released);
+        test::ManualClock clock;
+        UnitStatusRow row(unit("a", "A"), clock);
+        row.resize(200, 48);
+        QSignalSpy tapped(&row, &UnitStatusRow::tapped);
+        QSignalSpy held(&row, &UnitStatusRow::longPressed);
+        QTest::mousePress(&row, Qt::LeftButton, {}, row.rect().center());
+        clock.advance(std::chrono::milliseconds(heldMs));
+        QTest::mouseRelease(&row, Qt::LeftButton, {}, row.rect().center());
+        QCOMPARE(held.size(), released ? 1 : 0);
+        QCOMPARE(tapped.size(), released ? 0 : 1);
+        QCOMPARE(clock.pendingTimers(), 0);
+    }
+
     void incidentIdFromArguments_data() {
         QTest::addColumn<QByteArray>("arguments");
         QTest::addColumn<QString>("expected"); // "-": none
@@ -388,7 +417,7 @@ private Q_SLOTS:
         QVERIFY(waitForNoDialog(f.view));
 
         // A long press releases at once, without a question.
-        longPress(f.view->unitPanel()->rows().first());
+        longPress(f.view->unitPanel()->rows().first(), f.clock);
         QVERIFY(OverlayDialog::openDialogs(f.view).isEmpty());
         QVERIFY(waitUntil([&] { return !f.master().findUnit("b")->assignedIncidentId; }));
         QCOMPARE(f.master().findUnit("b")->currentStatus, FmsStatus::Status2ReadyStation);
@@ -468,8 +497,11 @@ private Q_SLOTS:
         QCOMPARE(dialog->selection(), (QStringList{"c", "a"}));
         dialog->requestButton()->click();
 
-        QVERIFY(
-            waitUntil([&] { return f.lastLogLine(i.id) == QStringLiteral("Kräfte nachgefordert: A, C"); }));
+        // The follow-up alarm pauses between sheet and announcement on the windows' clock.
+        QVERIFY(waitUntil([&] {
+            f.clock.advance(std::chrono::milliseconds(100));
+            return f.lastLogLine(i.id) == QStringLiteral("Kräfte nachgefordert: A, C");
+        }));
         QCOMPARE(f.master().findUnit("a")->assignedIncidentId, i.id);
         QCOMPARE(f.master().findUnit("c")->assignedIncidentId, i.id);
         QVERIFY(waitUntil([&] { return f.view->unitPanel()->rows().size() == 3; }));

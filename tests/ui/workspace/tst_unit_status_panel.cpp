@@ -1,3 +1,4 @@
+#include "support/manual_clock.h"
 #include "support/ui_records.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/chip.h"
@@ -19,7 +20,8 @@ private Q_SLOTS:
         for (FmsStatus status : kAllFmsStatuses)
             units << makeUnit(QStringLiteral("Florian Velmsdorf-Nord 1/44-1"), QStringLiteral("HLF 20"),
                               QStringLiteral("i1"), status);
-        UnitStatusPanel panel;
+        ManualClock clock;
+        UnitStatusPanel panel(clock);
         AppThemes::apply(&panel, AppThemes::darkTheme());
         panel.resize(UnitStatusPanel::kWidth, 700);
         panel.setUnits(units);
