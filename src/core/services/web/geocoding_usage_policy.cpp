@@ -1,35 +1,45 @@
 #include "core/services/web/geocoding_usage_policy.h"
 
 #include "core/async/precise_sleep.h"
+#include "core/platform/clock.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace talvorn {
 
 GeocodingUsagePolicy& GeocodingUsagePolicy::shared() {
-    static GeocodingUsagePolicy policy;
+    static SystemClock clock;
+    static GeocodingUsagePolicy policy(clock);
     return policy;
 }
 
-GeocodingUsagePolicy::GeocodingUsagePolicy(Milliseconds spacing, Milliseconds failureRetry)
-    : m_spacing(spacing), m_failureRetry(failureRetry) {
-    m_clock.start();
+GeocodingUsagePolicy::GeocodingUsagePolicy(Clock& clock, Milliseconds spacing, Milliseconds failureRetry)
+    : m_clock(clock), m_spacing(spacing), m_failureRetry(failureRetry) {}
+
+qint64 GeocodingUsagePolicy::nowMs() const {
+    return m_clock.now().toMSecsSinceEpoch();
 }
 
 QCoro::Task<> GeocodingUsagePolicy::waitForTurn() {
-    // The slot is taken before the wait, so callers queue up in order.
-    const qint64 now = m_clock.elapsed();
-    const qint64 slot = std::max(now, m_nextSlotMs);
+    // The slot is taken before the wait, so callers queue up in order. A wall
+    // clock set back must not hold the queue for as long as it jumped.
+    const qint64 now = nowMs();
+    const qint64 slot = std::clamp(m_nextSlotMs, now, now + (m_waiting + 1) * m_spacing.count());
     m_nextSlotMs = slot + m_spacing.count();
-    if (slot > now)
-        co_await preciseSleep(Milliseconds(slot - now));
+    if (slot <= now)
+        co_return;
+    ++m_waiting;
+    const auto done = qScopeGuard([this] { --m_waiting; });
+    co_await preciseSleep(m_clock, Milliseconds(slot - now));
 }
 
 std::optional<GeocodingUsagePolicy::Outcome> GeocodingUsagePolicy::remembered(const QString& address) const {
     if (const auto answer = m_answers.constFind(address); answer != m_answers.cend())
         return Outcome{*answer, {}};
     if (const auto failure = m_failures.constFind(address); failure != m_failures.cend()) {
-        if (m_clock.elapsed() - failure->atMs < m_failureRetry.count())
+        const qint64 age = nowMs() - failure->atMs;
+        if (age >= 0 && age < m_failureRetry.count())
             return failure->outcome;
     }
     return std::nullopt;
@@ -41,7 +51,7 @@ void GeocodingUsagePolicy::rememberAnswer(const QString& address, const Geocodin
 }
 
 void GeocodingUsagePolicy::rememberFailure(const QString& address, Outcome outcome) {
-    m_failures.insert(address, Failure{std::move(outcome), m_clock.elapsed()});
+    m_failures.insert(address, Failure{std::move(outcome), nowMs()});
 }
 
 void GeocodingUsagePolicy::clear() {

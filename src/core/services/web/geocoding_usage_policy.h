@@ -3,13 +3,14 @@
 #include "core/services/web/geocoding_result.h"
 
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <chrono>
 #include <optional>
 
 namespace talvorn {
+
+class Clock;
 
 // The address-search service allows one request per second from a program and
 // asks clients to cache. This holds the program's side of that bargain: the
@@ -21,10 +22,11 @@ class GeocodingUsagePolicy {
 public:
     using Milliseconds = std::chrono::milliseconds;
 
-    // The instance every window shares.
+    // The instance every window shares, on the wall clock.
     static GeocodingUsagePolicy& shared();
 
-    explicit GeocodingUsagePolicy(Milliseconds spacing = Milliseconds(1000),
+    // Slots and failure ages are measured on `clock`.
+    explicit GeocodingUsagePolicy(Clock& clock, Milliseconds spacing = Milliseconds(1000),
                                   Milliseconds failureRetry = Milliseconds(60000));
     GeocodingUsagePolicy(const GeocodingUsagePolicy&) = delete;
     GeocodingUsagePolicy& operator=(const GeocodingUsagePolicy&) = delete;
@@ -51,10 +53,13 @@ private:
         qint64 atMs;
     };
 
+    qint64 nowMs() const;
+
+    Clock& m_clock;
     Milliseconds m_spacing;
     Milliseconds m_failureRetry;
-    QElapsedTimer m_clock;
     qint64 m_nextSlotMs = 0;
+    int m_waiting = 0; // callers asleep until their slot
     QHash<QString, GeocodingResponse> m_answers;
     QHash<QString, Failure> m_failures;
 };

@@ -1,5 +1,6 @@
 #include "core/services/web/geocoding_client.h"
 #include "support/local_http_server.h"
+#include "support/manual_clock.h"
 
 #include <QCoro/QCoroTask>
 #include <QNetworkAccessManager>
@@ -12,6 +13,7 @@ Q_DECLARE_METATYPE(talvorn::test::HttpResponse)
 using namespace talvorn;
 using talvorn::test::HttpResponse;
 using talvorn::test::LocalHttpServer;
+using talvorn::test::ManualClock;
 
 namespace {
 
@@ -51,7 +53,8 @@ private Q_SLOTS:
         LocalHttpServer server;
         server.route(QStringLiteral("/search"), HttpResponse::json(kFound));
         QNetworkAccessManager network;
-        GeocodingUsagePolicy policy(0ms);
+        ManualClock clock;
+        GeocodingUsagePolicy policy(clock, 0ms);
         GeocodingClient client(network, server.url(), policy);
 
         const QString address = QStringLiteral("Hauptstraße 5, Köln (Hof)! ~*'&=?#+");
@@ -158,7 +161,8 @@ private Q_SLOTS:
         LocalHttpServer server;
         server.route(QStringLiteral("/search"), answer);
         QNetworkAccessManager network;
-        GeocodingUsagePolicy policy(0ms);
+        ManualClock clock;
+        GeocodingUsagePolicy policy(clock, 0ms);
         GeocodingClient client(network, server.url(), policy);
         GeocodingOptions options;
         options.timeout = 300ms;
@@ -187,7 +191,8 @@ private Q_SLOTS:
             port = gone.port();
         }
         QNetworkAccessManager network;
-        GeocodingUsagePolicy policy(0ms);
+        ManualClock clock;
+        GeocodingUsagePolicy policy(clock, 0ms);
         GeocodingClient client(network, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), policy);
         const Outcome outcome = run(client, QStringLiteral("Markt 1"));
         QVERIFY(!outcome.response);
@@ -202,11 +207,12 @@ private Q_SLOTS:
                        : HttpResponse::json(kFound);
         });
         QNetworkAccessManager network;
-        GeocodingUsagePolicy policy(0ms, 1ms);
+        ManualClock clock;
+        GeocodingUsagePolicy policy(clock, 0ms, 1ms);
         GeocodingClient client(network, server.url(), policy);
 
         const Outcome first = run(client, QStringLiteral("Domkloster 4"));
-        QTest::qWait(20); // longer than the failure pause: answers are no failures
+        clock.advance(20ms); // longer than the failure pause: answers are no failures
         const Outcome again = run(client, QStringLiteral("Domkloster 4"));
         QCOMPARE(again.response, first.response);
         QVERIFY(run(client, QStringLiteral("Nirgendwo")).response);
@@ -226,7 +232,8 @@ private Q_SLOTS:
         LocalHttpServer server;
         server.route(QStringLiteral("/search"), HttpResponse::json("[]", 503));
         QNetworkAccessManager network;
-        GeocodingUsagePolicy policy(0ms, 400ms);
+        ManualClock clock;
+        GeocodingUsagePolicy policy(clock, 0ms, 400ms);
         GeocodingClient client(network, server.url(), policy);
 
         QCOMPARE(run(client, QStringLiteral("Markt 1")).response->statusCode, 503);
@@ -234,14 +241,16 @@ private Q_SLOTS:
         QCOMPARE(server.requests().size(), 1);
 
         server.route(QStringLiteral("/search"), HttpResponse::json("{kaputt"));
-        QTest::qWait(450);
+        clock.advance(399ms);
+        QCOMPARE(run(client, QStringLiteral("Markt 1")).response->statusCode, 503);
+        clock.advance(1ms);
         const QString error = run(client, QStringLiteral("Markt 1")).error;
         QVERIFY(error.contains(QStringLiteral("not JSON")));
         QCOMPARE(run(client, QStringLiteral("Markt 1")).error, error); // same failure, no request
         QCOMPARE(server.requests().size(), 2);
 
         server.route(QStringLiteral("/search"), HttpResponse::json(kFound));
-        QTest::qWait(450);
+        clock.advance(400ms);
         QVERIFY(run(client, QStringLiteral("Markt 1")).response->place);
         QCOMPARE(server.requests().size(), 3);
     }
@@ -250,7 +259,8 @@ private Q_SLOTS:
         LocalHttpServer server;
         server.route(QStringLiteral("/search"), HttpResponse::json(kFound));
         QNetworkAccessManager network;
-        GeocodingUsagePolicy policy; // the service's rule: 1 s apart
+        ManualClock clock;
+        GeocodingUsagePolicy policy(clock); // the service's rule: 1 s apart
         GeocodingClient workspace(network, server.url(), policy);
         GeocodingClient settingsCard(network, server.url(), policy);
 
@@ -262,15 +272,18 @@ private Q_SLOTS:
         const auto a = search(workspace, QStringLiteral("A-Straße 1"));
         const auto b = search(settingsCard, QStringLiteral("B-Straße 2"));
         const auto c = search(workspace, QStringLiteral("C-Straße 3"));
-        QVERIFY(QTest::qWaitFor([&] { return done == 3; }, 10000));
-
+        QTRY_COMPARE(done, 1);
+        // Each slot opens exactly a second after the one before, in the order asked.
+        for (const int expected : {2, 3}) {
+            clock.advance(999ms);
+            QCoreApplication::processEvents();
+            QCOMPARE(server.requests().size(), expected - 1);
+            clock.advance(1ms);
+            QTRY_COMPARE(done, expected);
+        }
         const auto& requests = server.requests();
-        QCOMPARE(requests.size(), 3);
-        // Slots are at least 1000 ms apart; allow for the first request's longer connection set-up.
-        QVERIFY2(requests[1].receivedMs - requests[0].receivedMs >= 900,
-                 qPrintable(QString::number(requests[1].receivedMs - requests[0].receivedMs)));
-        QVERIFY2(requests[2].receivedMs - requests[1].receivedMs >= 900,
-                 qPrintable(QString::number(requests[2].receivedMs - requests[1].receivedMs)));
+        QCOMPARE(requests[1].query().queryItemValue(QStringLiteral("q")), QStringLiteral("B-Straße 2"));
+        QCOMPARE(requests[2].query().queryItemValue(QStringLiteral("q")), QStringLiteral("C-Straße 3"));
     }
 
     void networkGoneWhileWaiting() {
@@ -279,7 +292,8 @@ private Q_SLOTS:
         slow.delayMs = 2000;
         server.route(QStringLiteral("/search"), slow);
         auto network = std::make_unique<QNetworkAccessManager>();
-        GeocodingUsagePolicy policy(0ms);
+        ManualClock clock;
+        GeocodingUsagePolicy policy(clock, 0ms);
         GeocodingClient client(*network, server.url(), policy);
         GeocodingOptions options;
         options.timeout = 500ms;
