@@ -7,6 +7,7 @@
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/log/debug_line.h"
+#include "core/platform/clock.h"
 #include "core/services/web/geocoding_client.h"
 #include "core/state/incident_provider.h"
 #include "ui/theme/app_themes.h"
@@ -37,6 +38,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace talvorn {
@@ -81,12 +83,6 @@ OperationWorkspaceView::OperationWorkspaceView(WindowContext& context, bool isSu
         m_incidentId = WorkspaceRules::incidentIdFromArguments(context.windowArguments());
 
     m_geocodingNetwork = new QNetworkAccessManager(this);
-    m_geocodingRetry.setSingleShot(true);
-    m_geocodingRetry.setInterval(kGeocodingRetryMs);
-    connect(&m_geocodingRetry, &QTimer::timeout, this, [this] {
-        m_failedAddress.reset();
-        rebuild();
-    });
 
     buildLayout();
     connect(&context.store(), &IncidentProvider::changed, this, &OperationWorkspaceView::rebuild);
@@ -123,6 +119,8 @@ void OperationWorkspaceView::installKeyCommands() {
 
 OperationWorkspaceView::~OperationWorkspaceView() {
     qApp->removeEventFilter(this);
+    if (m_geocodingRetry)
+        m_context.clock().cancelTimer(m_geocodingRetry);
 }
 
 void OperationWorkspaceView::buildLayout() {
@@ -328,9 +326,20 @@ QCoro::Task<> OperationWorkspaceView::geocodeIncidentAddress(QString address) {
     self->m_isGeocoding = false;
     if (!found) {
         self->m_failedAddress = address;
-        self->m_geocodingRetry.start();
+        self->startGeocodingRetry();
     }
     self->rebuild();
+}
+
+void OperationWorkspaceView::startGeocodingRetry() {
+    Clock& clock = m_context.clock();
+    if (m_geocodingRetry)
+        clock.cancelTimer(m_geocodingRetry);
+    m_geocodingRetry = clock.startTimer(kGeocodingRetry, [this] {
+        m_geocodingRetry = 0;
+        m_failedAddress.reset();
+        rebuild();
+    });
 }
 
 void OperationWorkspaceView::sendDetached(const QString& method, QJsonValue argument) {

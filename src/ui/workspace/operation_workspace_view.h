@@ -6,8 +6,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonValue>
-#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <optional>
 
 class QHBoxLayout;
@@ -36,7 +36,7 @@ public:
     static constexpr int kRefusedMessageMs = 5000;
     // A failed address lookup is tried again after this pause, not at every
     // push; just past the minute for which the program remembers a failure.
-    static constexpr int kGeocodingRetryMs = 61000;
+    static constexpr std::chrono::milliseconds kGeocodingRetry{61000};
 
     // Home of an "incident_workspace" window: the incident named by the window
     // arguments; every change goes to the master as a window message.
@@ -89,6 +89,8 @@ private:
     void rebuild();
     void updateMarker();
     void refreshStreetLayer();
+    // After a failed lookup: ask again once the search's failure pause is over.
+    void startGeocodingRetry();
     void sendDetached(const QString& method, QJsonValue argument);
     // A store change started without waiting; a failure is only logged.
     void sendThroughStore(QCoro::Task<> operation);
@@ -105,7 +107,7 @@ private:
     bool m_isGeocoding = false;
     // The address whose lookup failed last; waits for the retry timer.
     std::optional<QString> m_failedAddress;
-    QTimer m_geocodingRetry;
+    int m_geocodingRetry = 0; // the window clock's timer; 0: none
     WorkspaceRules::PanelWeights m_weights;
     bool m_firstFrameDone = false;
     bool m_seenIncident = false;

@@ -305,13 +305,23 @@ private Q_SLOTS:
         // Further pushes do not ask again at once.
         for (int n = 0; n < 3; ++n)
             runTask(f.master().addManualLogEntry(QStringLiteral("Lage %1").arg(n), i.id));
-        QTest::qWait(1500);
+        QVERIFY(waitUntil([&] {
+            return f.mirror().findIncident(i.id)->timeline.last().message == QStringLiteral("Lage 2");
+        }));
+        f.clock.advance(OperationWorkspaceView::kGeocodingRetry - std::chrono::milliseconds(1));
+        QCoreApplication::processEvents();
         QCOMPARE(f.web.requestsTo(QStringLiteral("/search")).size(), 1);
         QVERIFY(!f.view->incidentLocation());
         QVERIFY(f.view->mapView()->markers().isEmpty());
         QCOMPARE(f.view->mapView()->camera()->center().latitude, 51.16);
         QCOMPARE(f.view->mapView()->camera()->center().longitude, 10.45);
         QCOMPARE(f.view->mapView()->camera()->zoom(), 14.0);
+
+        // A minute on the window's clock later it asks again (the search's own
+        // memory of the failure runs on the wall clock: forgotten here).
+        GeocodingUsagePolicy::shared().clear();
+        f.clock.advance(std::chrono::milliseconds(1));
+        QVERIFY(waitUntil([&] { return f.web.requestsTo(QStringLiteral("/search")).size() == 2; }));
     }
 
     void unknownIncidentWaits() {
