@@ -68,7 +68,7 @@ void WindowContext::createRadioStick() {
     if (m_options.radioStick)
         m_radioStick = m_options.radioStick(*this);
     else
-        m_radioStick = std::make_unique<NanoCulService>(&m_port);
+        m_radioStick = std::make_unique<NanoCulService>(m_clock, &m_port);
 }
 
 QCoro::Task<> WindowContext::startMaster(std::function<void()> setupWindowIcon) {

@@ -39,7 +39,7 @@ MasterServices printServices(WindowContext& context) {
 
 // Every window's stick service on the real serial line, with short waits.
 std::unique_ptr<RadioStick> quickStick(WindowContext& context) {
-    auto stick = std::make_unique<NanoCulService>(&context.port());
+    auto stick = std::make_unique<NanoCulService>(context.clock(), &context.port());
     stick->setTiming(
         {std::chrono::milliseconds(60), std::chrono::milliseconds(40), std::chrono::milliseconds(10)});
     return stick;

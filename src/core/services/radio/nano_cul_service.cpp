@@ -20,8 +20,8 @@ namespace {
 constexpr std::array kDetectionRates{38400, 115200, 9600, 57600};
 }
 
-NanoCulService::NanoCulService(const WindowPort* port, LineFactory lineFactory, QObject* parent)
-    : QObject(parent), m_windowPort(port), m_lineFactory(std::move(lineFactory)) {
+NanoCulService::NanoCulService(Clock& clock, const WindowPort* port, LineFactory lineFactory, QObject* parent)
+    : QObject(parent), m_clock(clock), m_windowPort(port), m_lineFactory(std::move(lineFactory)) {
     if (!m_lineFactory)
         m_lineFactory = [] { return std::make_unique<LibSerialPortLine>(); };
 }
@@ -79,7 +79,7 @@ QCoro::Task<bool> NanoCulService::connect(QString portName, int targetBaud) {
                 broadcastHardwareStateToSubWindows();
                 co_return true;
             }
-            co_await preciseSleep(m_timing.betweenRates);
+            co_await preciseSleep(m_clock, m_timing.betweenRates);
         }
         m_detecting = false;
         disconnectNow();
@@ -108,10 +108,10 @@ QCoro::Task<bool> NanoCulService::tryOpenAndCheck(QString portName, int baud) {
         m_line = std::move(line);
         if (!raw->open(portName, baud))
             co_return false;
-        co_await preciseSleep(m_timing.settle);
+        co_await preciseSleep(m_clock, m_timing.settle);
         for (int attempt = 0; attempt < 6; ++attempt) {
             sendRawCommand();
-            co_await preciseSleep(m_timing.query);
+            co_await preciseSleep(m_clock, m_timing.query);
             if (!m_firmware.isEmpty() && m_firmware != kNotConnected)
                 co_return true;
         }

@@ -12,6 +12,8 @@ struct sp_port;
 
 namespace talvorn {
 
+class Clock;
+
 class SerialLine;
 class WindowPort;
 
@@ -24,9 +26,10 @@ public:
 
     using LineFactory = std::function<std::unique_ptr<SerialLine>()>;
 
+    // clock: the detection's waits.
     // port: where "sync_cul_state" goes to the sub-windows (may be null).
     // lineFactory: opens serial lines; default: libserialport.
-    explicit NanoCulService(const WindowPort* port = nullptr, LineFactory lineFactory = {},
+    explicit NanoCulService(Clock& clock, const WindowPort* port = nullptr, LineFactory lineFactory = {},
                             QObject* parent = nullptr);
     ~NanoCulService() override;
 
@@ -60,6 +63,7 @@ private:
     void disconnectNow();
     void broadcastHardwareStateToSubWindows();
 
+    Clock& m_clock;
     const WindowPort* m_windowPort;
     LineFactory m_lineFactory;
     std::unique_ptr<SerialLine> m_line;

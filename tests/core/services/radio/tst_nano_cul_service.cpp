@@ -1,6 +1,7 @@
 // Baud-rate detection and connection state of the radio stick. The stick is a
 // scripted serial line: libserialport refuses pseudo-terminals, so the real line
 // is only checked for its failure on a port that does not exist.
+#include "core/platform/clock.h"
 #include "core/services/radio/nano_cul_service.h"
 #include "core/services/radio/serial_line.h"
 
@@ -53,9 +54,14 @@ private:
     int m_baud = 0;
 };
 
+SystemClock& wallClock() {
+    static SystemClock clock;
+    return clock;
+}
+
 std::unique_ptr<NanoCulService> makeService(StickScript& script) {
     auto service = std::make_unique<NanoCulService>(
-        nullptr, [&script] { return std::make_unique<ScriptedLine>(script); });
+        wallClock(), nullptr, [&script] { return std::make_unique<ScriptedLine>(script); });
     service->setTiming(
         {std::chrono::milliseconds(40), std::chrono::milliseconds(30), std::chrono::milliseconds(10)});
     return service;
@@ -138,7 +144,7 @@ private Q_SLOTS:
     void realLineFailsOnAMissingPort() {
         LibSerialPortLine line;
         QVERIFY(!line.open(QStringLiteral("/dev/talvorn-no-such-port"), 38400));
-        NanoCulService service;
+        NanoCulService service(wallClock());
         service.setTiming(
             {std::chrono::milliseconds(1), std::chrono::milliseconds(1), std::chrono::milliseconds(1)});
         QVERIFY(!QCoro::waitFor(service.connect(QStringLiteral("/dev/talvorn-no-such-port"), 38400)));
