@@ -18,8 +18,8 @@ MasterServices createDefaultMasterServices(WindowContext& context) {
     WindowContext* ctx = &context;
     auto channels = [ctx] { return ctx->store().radioChannels(); };
     auto notice = [ctx](const QString& message) { Q_EMIT ctx->failureNotice(message); };
-    auto sheet = std::make_unique<AlarmPrintService>(context.logger(), context.documentsDir(),
-                                                     std::shared_ptr<PrintBackend>(), channels);
+    auto sheet = std::make_unique<AlarmPrintService>(
+        context.logger(), context.clock(), context.documentsDir(), std::shared_ptr<PrintBackend>(), channels);
     sheet->setFailureNotice(notice);
     services.alarmSheet = std::move(sheet);
     auto report = std::make_unique<IncidentReportService>(context.documentsDir(), channels);

@@ -31,7 +31,7 @@ const QString kQueue2 = QStringLiteral("Wache2");
 MasterServices printServices(WindowContext& context) {
     MasterServices services;
     services.alarmSheet = std::make_unique<AlarmPrintService>(
-        context.logger(), context.documentsDir(), std::shared_ptr<PrintBackend>(),
+        context.logger(), context.clock(), context.documentsDir(), std::shared_ptr<PrintBackend>(),
         AlarmPrintService::RadioChannelSource(), QString(), sourceFontDir());
     services.printers = makePlatformPrinterDirectory(context.logger());
     return services;

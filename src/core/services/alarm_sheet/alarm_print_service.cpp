@@ -4,6 +4,7 @@
 #include "core/async/precise_sleep.h"
 #include "core/log/app_logger.h"
 #include "core/platform/app_paths.h"
+#include "core/platform/clock.h"
 #include "core/platform/private_temp_dir.h"
 #include "core/services/alarm_sheet/alarm_sheet_document.h"
 #include "core/services/documents/document_file.h"
@@ -51,10 +52,10 @@ QCoro::Task<QByteArray> renderSheet(AlarmSheetContent content, DocumentFonts fon
 
 } // namespace
 
-AlarmPrintService::AlarmPrintService(AppLogger& logger, QString documentsDir,
+AlarmPrintService::AlarmPrintService(AppLogger& logger, Clock& clock, QString documentsDir,
                                      std::shared_ptr<PrintBackend> backend, RadioChannelSource radioChannels,
                                      QString tempDir, QString fontDir)
-    : m_log(logger),
+    : m_log(logger), m_clock(clock),
       m_documentsDir(documentsDir.isEmpty() ? AppPaths::documentsDir() : std::move(documentsDir)),
       m_backend(backend ? std::move(backend) : makePlatformPrintBackend()),
       m_radioChannels(std::move(radioChannels)),
@@ -91,7 +92,7 @@ void AlarmPrintService::noticeNotSaved(const QString& incidentNumber) const {
 
 // "depesche_" + milliseconds; two runs in the same millisecond take the next free number.
 QString AlarmPrintService::writePrintFile(const QByteArray& bytes) const {
-    qint64 stamp = QDateTime::currentMSecsSinceEpoch();
+    qint64 stamp = m_clock.now().toMSecsSinceEpoch();
     for (int attempt = 0; attempt < 1000; ++attempt, ++stamp) {
         const QString path =
             QDir::toNativeSeparators(m_tempDir + QStringLiteral("/depesche_%1.pdf").arg(stamp));
@@ -129,7 +130,7 @@ QCoro::Task<> AlarmPrintService::printAlarmFax(Incident incident, QList<Unit> un
         const DocumentFonts fonts = DocumentFonts::load(m_fontDir);
         const QList<RadioChannel> channels = m_radioChannels ? m_radioChannels() : QList<RadioChannel>{};
         const AlarmSheetContent content =
-            AlarmSheetContent::from(incident, units, settings, channels, QDateTime::currentDateTime());
+            AlarmSheetContent::from(incident, units, settings, channels, m_clock.now());
         const QByteArray bytes = co_await renderSheet(content, fonts);
 
         rendered = true;
@@ -162,7 +163,7 @@ QCoro::Task<int> AlarmPrintService::printTestSheet(QJsonObject settings) {
         m_log.info(QStringLiteral("[ALARM PRINT] Generiere Testseite der Alarmdepesche..."));
         const DocumentFonts fonts = DocumentFonts::load(m_fontDir);
         const QByteArray bytes =
-            co_await renderSheet(AlarmSheetContent::testPage(settings, QDateTime::currentDateTime()), fonts);
+            co_await renderSheet(AlarmSheetContent::testPage(settings, m_clock.now()), fonts);
         printFile = writePrintFile(bytes);
         for (const QString& printer : printers)
             if (co_await printOn(printer, printFile))
@@ -181,7 +182,7 @@ QCoro::Task<int> AlarmPrintService::printTestSheet(QJsonObject settings) {
 QCoro::Task<bool> AlarmPrintService::printOn(QString printer, QString file) {
     const QString name = m_backend->silentProgramName();
     if (const std::optional<QString> program = m_backend->silentProgram(m_log)) {
-        co_await preciseSleep(kWaitBeforeSilentPrint);
+        co_await preciseSleep(m_clock, kWaitBeforeSilentPrint);
         m_log.info(QStringLiteral("[ALARM PRINT] Starte %1 Silent Print an \"%2\"...").arg(name, printer));
         // A program that cannot be started ends the whole run.
         const PrintCommand command = m_backend->silentPrintCommand(*program, printer, file);

@@ -10,6 +10,8 @@
 #include <memory>
 
 namespace talvorn {
+
+class Clock;
 class AppLogger;
 
 // Builds the alarm dispatch sheet, archives it under Documents/Talvorn/depeschen
@@ -22,7 +24,8 @@ public:
 
     // Empty folders: the user's Documents folder, this user's private temporary
     // folder and the fonts among the assets. No backend: the platform's.
-    explicit AlarmPrintService(AppLogger& logger, QString documentsDir = {},
+    // clock: the sheet's time, the print file's name and the wait before a silent print.
+    explicit AlarmPrintService(AppLogger& logger, Clock& clock, QString documentsDir = {},
                                std::shared_ptr<PrintBackend> backend = {},
                                RadioChannelSource radioChannels = {}, QString tempDir = {},
                                QString fontDir = {});
@@ -54,6 +57,7 @@ private:
     QCoro::Task<bool> fallbackCliPrint(QString file, QString printer);
 
     AppLogger& m_log;
+    Clock& m_clock;
     QString m_documentsDir;
     std::shared_ptr<PrintBackend> m_backend;
     RadioChannelSource m_radioChannels;

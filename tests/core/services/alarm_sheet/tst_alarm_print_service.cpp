@@ -1,3 +1,4 @@
+#include "core/platform/clock.h"
 #include "core/services/alarm_sheet/alarm_print_service.h"
 #include "core/services/print/cups_print_backend.h"
 #include "support/log_capture.h"
@@ -67,6 +68,7 @@ QString writeScript(const QString& dir, const QString& name, const QString& body
 
 class TstAlarmPrintService : public QObject {
     Q_OBJECT
+    SystemClock m_clock;
 
     test::PrivateCups m_cups;
     QTemporaryDir m_bin;
@@ -108,7 +110,8 @@ private Q_SLOTS:
         QTemporaryDir temp;
         test::LogCapture log(docs.path());
         auto backend = std::make_shared<RecordingBackend>();
-        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), test::sourceFontDir());
+        AlarmPrintService service(log.logger(), m_clock, docs.path(), backend, {}, temp.path(),
+                                  test::sourceFontDir());
         QCoro::waitFor(service.printAlarmFax(incident(), units(), settings));
         QCOMPARE(log.lines(), expectedLog);
         QCOMPARE(backend->calls, 0);
@@ -127,7 +130,8 @@ private Q_SLOTS:
                         "for a in \"$@\"; do [ \"$a\" = Wache1 ] && { echo 'lp: Wache1 offline' >&2; "
                         "exit 3; }; done\nexec lp \"$@\"\n");
         auto backend = std::make_shared<CupsPrintBackend>(lp);
-        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), test::sourceFontDir());
+        AlarmPrintService service(log.logger(), m_clock, docs.path(), backend, {}, temp.path(),
+                                  test::sourceFontDir());
 
         QElapsedTimer clock;
         clock.start();
@@ -166,8 +170,8 @@ private Q_SLOTS:
         test::TempDocuments docs;
         QTemporaryDir temp;
         test::LogCapture log(docs.path());
-        AlarmPrintService service(log.logger(), docs.path(), std::make_shared<CupsPrintBackend>(), {},
-                                  temp.path(), test::sourceFontDir());
+        AlarmPrintService service(log.logger(), m_clock, docs.path(), std::make_shared<CupsPrintBackend>(),
+                                  {}, temp.path(), test::sourceFontDir());
         QCoro::waitFor(service.printAlarmFax(incident(), units(),
                                              {{"fax_mode", "true"}, {"printer_names", "Gesperrt,Wache2"}}));
 
@@ -191,8 +195,8 @@ private Q_SLOTS:
         test::TempDocuments docs;
         QTemporaryDir temp;
         test::LogCapture log(docs.path());
-        AlarmPrintService service(log.logger(), docs.path(), std::make_shared<CupsPrintBackend>(), {},
-                                  temp.path(), test::sourceFontDir());
+        AlarmPrintService service(log.logger(), m_clock, docs.path(), std::make_shared<CupsPrintBackend>(),
+                                  {}, temp.path(), test::sourceFontDir());
         QCOMPARE(QCoro::waitFor(service.printTestSheet({{"printer_names", " , "}})), 0);
         QCOMPARE(log.lines().last(), QStringLiteral("WARN [ALARM PRINT] Testdruck: keine Drucker gewählt."));
 
@@ -223,7 +227,8 @@ private Q_SLOTS:
         const QString lpr =
             writeScript(m_bin.path(), QStringLiteral("lpr-haengt"), hang + "exec lpr \"$@\"\n");
         auto backend = std::make_shared<CupsPrintBackend>(lp, lpr);
-        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), test::sourceFontDir());
+        AlarmPrintService service(log.logger(), m_clock, docs.path(), backend, {}, temp.path(),
+                                  test::sourceFontDir());
         service.setCommandTimeLimit(std::chrono::seconds(1));
 
         QElapsedTimer clock;
@@ -251,7 +256,8 @@ private Q_SLOTS:
         test::LogCapture log(docs.path());
         auto backend = std::make_shared<CupsPrintBackend>(QStringLiteral("talvorn-no-such-lp"),
                                                           QStringLiteral("talvorn-no-such-lpr"));
-        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), test::sourceFontDir());
+        AlarmPrintService service(log.logger(), m_clock, docs.path(), backend, {}, temp.path(),
+                                  test::sourceFontDir());
         QCoro::waitFor(
             service.printAlarmFax(incident(), units(), {{"fax_mode", "true"}, {"printer_names", "Wache1"}}));
         QVERIFY(!log.matching("ERROR [ALARM PRINT] Druckprogramm \"talvorn-no-such-lp\" nicht gefunden")
@@ -271,7 +277,8 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         auto backend = std::make_shared<RecordingBackend>();
-        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), test::sourceFontDir());
+        AlarmPrintService service(log.logger(), m_clock, docs.path(), backend, {}, temp.path(),
+                                  test::sourceFontDir());
         QStringList notices;
         service.setFailureNotice([&](const QString& message) { notices << message; });
         QCoro::waitFor(
@@ -292,7 +299,8 @@ private Q_SLOTS:
         QTemporaryDir noFonts;
         test::LogCapture log(docs.path());
         auto backend = std::make_shared<RecordingBackend>();
-        AlarmPrintService service(log.logger(), docs.path(), backend, {}, temp.path(), noFonts.path());
+        AlarmPrintService service(log.logger(), m_clock, docs.path(), backend, {}, temp.path(),
+                                  noFonts.path());
         QCoro::waitFor(
             service.printAlarmFax(incident(), units(), {{"fax_mode", "true"}, {"printer_names", "A"}}));
         QCOMPARE(log.lines().size(), 2);
