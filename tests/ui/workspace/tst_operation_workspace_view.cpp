@@ -376,15 +376,15 @@ private Q_SLOTS:
 
         QTest::keyClicks(input, QStringLiteral("   "));
         QTest::keyClick(input, Qt::Key_Return);
-        QTest::qWait(200);
         QCOMPARE(input->text(), QStringLiteral("   "));
-        QCOMPARE(f.masterIncident(i.id).timeline.size(), before);
 
         input->setText(QStringLiteral("  Erstes Rohr vor  "));
         f.view->timelinePanel()->sendButton()->click();
         QCOMPARE(input->text(), QString());
-        QVERIFY(waitUntil([&] { return f.masterIncident(i.id).timeline.size() == before + 1; }));
-        QCOMPARE(f.lastLogLine(i.id), QStringLiteral("Erstes Rohr vor"));
+        // Messages reach the master in order: the blank entry, had it been sent,
+        // would be there before this line.
+        QVERIFY(waitUntil([&] { return f.lastLogLine(i.id) == QStringLiteral("Erstes Rohr vor"); }));
+        QCOMPARE(f.masterIncident(i.id).timeline.size(), before + 1);
         // The push brings the line into this window's log, as its last row.
         TimelineModel* model = f.view->timelinePanel()->model();
         QVERIFY(waitUntil([&] { return model->rowCount() == before + 1; }));
