@@ -507,11 +507,8 @@ private Q_SLOTS:
         QCOMPARE(dialog->selection(), (QStringList{"c", "a"}));
         dialog->requestButton()->click();
 
-        // The follow-up alarm pauses between sheet and announcement on the windows' clock.
-        QVERIFY(waitUntil([&] {
-            f.clock.advance(std::chrono::milliseconds(100));
-            return f.lastLogLine(i.id) == QStringLiteral("Kräfte nachgefordert: A, C");
-        }));
+        QVERIFY(
+            waitUntil([&] { return f.lastLogLine(i.id) == QStringLiteral("Kräfte nachgefordert: A, C"); }));
         QCOMPARE(f.master().findUnit("a")->assignedIncidentId, i.id);
         QCOMPARE(f.master().findUnit("c")->assignedIncidentId, i.id);
         QVERIFY(waitUntil([&] { return f.view->unitPanel()->rows().size() == 3; }));
