@@ -158,7 +158,7 @@ void OperationWorkspaceView::buildLayout() {
     m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(0);
 
-    m_units = new UnitStatusPanel(context.clock(), body);
+    m_units = new UnitStatusPanel(m_context.clock(), body);
     connect(m_units, &UnitStatusPanel::unitTapped, this, &OperationWorkspaceView::showFmsStatusDialog);
     connect(m_units, &UnitStatusPanel::unitLongPressed, this,
             &OperationWorkspaceView::showUnassignUnitDialog);
