@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ipc/local_window_facility.h"
+#include "support/temp_cache_home.h"
 #include "support/temp_documents.h"
 
 #include <QList>
@@ -37,6 +38,7 @@ public:
     AppWindow* windowOfType(const QString& type);
 
 private:
+    TempCacheHome m_cache; // before the windows, gone after them
     TempDocuments m_documents;
     LocalWindowFacility m_facility;
     AppWindow* m_master = nullptr;

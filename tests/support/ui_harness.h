@@ -2,6 +2,7 @@
 
 #include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
+#include "support/temp_cache_home.h"
 #include "support/temp_documents.h"
 
 #include <QAbstractButton>
@@ -55,6 +56,7 @@ public:
     AppWindow* subWindow(int id) const;
 
 private:
+    TempCacheHome m_cache; // before the windows, gone after them
     TempDocuments m_documents;
     LocalWindowFacility m_facility;
     AppWindow* m_master = nullptr;
