@@ -8,6 +8,7 @@
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/state/record_state.h"
+#include "core/text/utf8_text.h"
 #include "support/headless_windows.h"
 #include "support/manual_clock.h"
 #include "support/recording_services.h"
@@ -22,10 +23,6 @@ using namespace std::chrono_literals;
 using test::runTask;
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The manual clock starts at 14:00:00.
 QDateTime at(int h, int m, int s = 0) {

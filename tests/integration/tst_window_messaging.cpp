@@ -6,6 +6,7 @@
 #include "core/json/json_object.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "support/headless_windows.h"
 #include "support/recording_services.h"
 #include "support/run_task.h"
@@ -26,10 +27,6 @@ namespace {
 QCoro::Task<> awaitPush(talvorn::MasterHub* hub, int* done) {
     co_await hub->broadcastState();
     ++*done;
-}
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
 }
 
 QJsonObject obj(const char* json) {

@@ -17,18 +17,13 @@
 #include "core/services/tts/cybernetic_tts_orchestrator.h"
 #include "core/services/tts/speech_output.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
 
 namespace talvorn {
-
-namespace {
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-} // namespace
 
 MasterServices::MasterServices() = default;
 MasterServices::MasterServices(MasterServices&&) noexcept = default;

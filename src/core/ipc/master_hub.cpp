@@ -21,6 +21,7 @@
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/state/record_state.h"
+#include "core/text/utf8_text.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -31,12 +32,6 @@
 namespace talvorn {
 
 namespace {
-
-// Literals in coroutine bodies go through this: g++ 12 miscompiles some static
-// string-array initialisers inside coroutine frames.
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QJsonObject asMap(const QJsonValue& v) {
     return v.isObject() ? v.toObject() : QJsonObject();

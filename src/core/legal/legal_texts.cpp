@@ -1,16 +1,13 @@
 #include "core/legal/legal_texts.h"
 
 #include "core/platform/app_paths.h"
+#include "core/text/utf8_text.h"
 
 #include <QFile>
 
 namespace talvorn::LegalTexts {
 
 namespace {
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QString readFile(const QString& assetDir, const QString& relative) {
     const QString root = assetDir.isEmpty() ? AppPaths::assetPath(QString()) : assetDir + QLatin1Char('/');

@@ -7,6 +7,7 @@
 #include "core/async/detached.h"
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/check_list_dialog.h"
 #include "ui/widgets/drop_down.h"
@@ -59,10 +60,6 @@ const char* const kNoFreeUnits = "Keine freien Einsatzkräfte im Status 1 oder 2
 const char* const kDone = "Fertig";
 const char* const kLoopMissing = "Konnte Alarmschleife mit ID %1 nicht finden.";
 const char* const kUnitMissing = "Konnte Fahrzeug mit ID %1 für Zuweisung nicht finden.";
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);

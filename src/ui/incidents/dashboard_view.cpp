@@ -6,6 +6,7 @@
 #include "core/json/json_object.h"
 #include "core/model/incident_order.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/incidents/create_incident_view.h"
 #include "ui/incidents/day_report_dialog.h"
 #include "ui/incidents/exercise_plan_panel.h"
@@ -89,10 +90,6 @@ const Segment kSegments[] = {
     {DashboardStatusFilter::Active, "Aktiv", "flash_on"},
     {DashboardStatusFilter::Closed, "Archiv", "archive"},
 };
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 std::optional<IncidentStatus> statusOf(DashboardStatusFilter f) {
     switch (f) {

@@ -1,6 +1,7 @@
 #include "ui/incidents/day_report_dialog.h"
 
 #include "core/async/detached.h"
+#include "core/text/utf8_text.h"
 #include "ui/theme/palette.h"
 
 #include <QDateEdit>
@@ -20,9 +21,6 @@ const char* const kDate = "Datum";
 const char* const kCancel = "Abbrechen";
 const char* const kMake = "Erstellen";
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 DayReportDialog::DayReportDialog(QWidget* anchor, QDate today, std::function<QCoro::Task<>(QDate)> make)

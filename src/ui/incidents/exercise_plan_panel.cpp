@@ -5,6 +5,7 @@
 #include "core/services/exercise_plan/exercise_plan_entries.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/theme_text.h"
 
@@ -22,9 +23,6 @@ const char* const kResume = "Plan fortsetzen";
 const char* const kHeld = "angehalten";
 const char* const kMore = "+ %1 weitere";
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 ExercisePlanPanel::ExercisePlanPanel(WindowContext& context, bool dark, QWidget* parent)

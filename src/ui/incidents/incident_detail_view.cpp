@@ -7,6 +7,7 @@
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/incidents/bound_units_card.h"
 #include "ui/incidents/incident_record_card.h"
 #include "ui/incidents/incident_timeline_card.h"
@@ -61,10 +62,6 @@ const char* const kDeleteDialogText = "Diese Aktion kann nicht rückgängig gema
                                       "Daten, inklusive der Chronik, werden "
                                       "unwiderruflich gelöscht und zugewiesene Einheiten freigegeben.";
 const char* const kDeleteConfirm = "Löschen";
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 bool isFreeOrOf(const std::optional<QString>& assignment, const QString& incidentId) {
     return !assignment || assignment->isEmpty() || *assignment == incidentId;

@@ -1,5 +1,6 @@
 #include "ui/incidents/incident_overview_row.h"
 
+#include "core/text/utf8_text.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/elided_label.h"
@@ -24,10 +25,6 @@ const char* const kArchived = "Abgearbeitet / Archiviert";
 
 constexpr int kMargin = 6; // room for the shadow
 constexpr qreal kRadius = 10;
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // The pressable title of an active incident: brings its workspace up again.
 class TitleButton : public QAbstractButton {

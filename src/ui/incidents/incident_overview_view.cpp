@@ -9,6 +9,7 @@
 #include "core/json/json_object.h"
 #include "core/model/incident_order.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/incidents/exercise_plan_panel.h"
 #include "ui/incidents/incident_overview_row.h"
 #include "ui/incidents/unit_assignment_dialog.h"
@@ -64,9 +65,6 @@ const Segment kSegments[] = {
     {OverviewStatusFilter::Closed, "Archiv", "archive"},
 };
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 void diagnostic(const QString& line) {
     qDebug().noquote() << line;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/incidents/planned_alarm_field.h"
 
+#include "core/text/utf8_text.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/drop_down.h"
@@ -33,10 +34,6 @@ const char* const kStatusClosed = "BEENDET";
 const char* const kRequired = "Pflichtfeld";
 const char* const kChannelPlaceholder = "Kanal auswählen...";
 const int kLabelColumn = 120;
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // A form row: the bold label in its fixed column, the layout for what follows.
 QHBoxLayout* labelledRow(QWidget* row, const QString& label, QLabel** name) {

@@ -1,6 +1,7 @@
 #include "ui/incidents/planned_alarm_field.h"
 
 #include "core/model/planned_alarm.h"
+#include "core/text/utf8_text.h"
 #include "ui/theme/palette.h"
 
 #include <QCheckBox>
@@ -15,9 +16,6 @@ const char* const kSwitch = "Alarm zu fester Zeit auslösen (Übungsplan)";
 const char* const kTime = "Geplante Alarmzeit";
 const char* const kPast = "Die geplante Alarmzeit muss in der Zukunft liegen.";
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 PlannedAlarmField::PlannedAlarmField(QWidget* parent) : QWidget(parent) {

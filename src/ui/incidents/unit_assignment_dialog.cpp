@@ -1,5 +1,6 @@
 #include "ui/incidents/unit_assignment_dialog.h"
 
+#include "core/text/utf8_text.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/material_icon.h"
@@ -20,9 +21,6 @@ const char* const kCancel = "Abbrechen";
 const char* const kAssign = "FAHRZEUGE ZUWEISEN";
 constexpr int kWidth = 450;
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 QList<Unit> UnitAssignmentDialog::offeredUnits(const QList<Unit>& units) {

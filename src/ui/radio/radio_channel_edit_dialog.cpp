@@ -2,6 +2,7 @@
 
 #include "core/async/detached.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/widgets/text_field.h"
 
 #include <QDebug>
@@ -22,9 +23,6 @@ const char* const kNameRequired = "Der Name darf nicht leer sein.";
 const char* const kCancel = "Abbrechen";
 const char* const kSave = "Speichern";
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 RadioChannelEditDialog::RadioChannelEditDialog(QWidget* anchor, IncidentProvider& store,

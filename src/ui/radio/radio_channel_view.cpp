@@ -5,6 +5,7 @@
 #include "core/async/detached.h"
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/radio/radio_channel_edit_dialog.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/card_list.h"
@@ -28,10 +29,6 @@ const char* const kDelete = "Kanal löschen";
 const char* const kDeleteBlocked = "Kanal ist aktuell einem Einsatz zugewiesen";
 const char* const kConfirmTitle = "Funkkanal löschen?";
 const char* const kConfirmText = "Möchten Sie den Funkkanal \"%1\" wirklich unwiderruflich löschen?";
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // Pure yellow and green are unreadable on a white card: darker shades there.
 QColor green(bool dark) {

@@ -4,6 +4,7 @@
 #include "core/async/detached.h"
 #include "core/legal/legal_texts.h"
 #include "core/platform/app_paths.h"
+#include "core/text/utf8_text.h"
 #include "ui/settings/about_links.h"
 #include "ui/settings/document_page.h"
 #include "ui/settings/external_link.h"
@@ -47,10 +48,6 @@ const char* const kTerms = "Nutzungsbedingungen";
 const char* const kPrivacy = "Datenschutz";
 
 const QColor kRed(0xFFE53935);
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QLabel* centred(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);

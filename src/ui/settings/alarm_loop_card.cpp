@@ -3,6 +3,7 @@
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/units/alarm_loop_edit_dialog.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
@@ -25,9 +26,6 @@ const char* const kConfirmText = "Möchtest du die Alarmschleife \"%1\" wirklich
 const char* const kNo = "Nein";
 const char* const kYes = "Ja";
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 AlarmLoopCard::AlarmLoopCard(WindowContext& context, QWidget* parent)

@@ -8,6 +8,7 @@
 #include "core/services/radio/radio_stick.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/settings/settings_writer.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/busy_indicator.h"
@@ -80,10 +81,6 @@ const int kBaudRates[] = {-1, 9600, 38400, 57600, 115200};
 const QColor kGreen(0xFF4CAF50);
 const QColor kOrange(0xFFFF9800);
 const QColor kRed(0xFFE53935);
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QLabel* boldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);

@@ -3,6 +3,7 @@
 #include "core/app/window_context.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/settings/settings_writer.h"
 #include "ui/widgets/segmented_control.h"
 
@@ -23,9 +24,6 @@ const char* const kHint = "Gilt für jedes Fenster, das danach geöffnet wird; d
 // In segment order.
 const char* const kModes[] = {"dark", "light", "system"};
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 AppearanceCard::AppearanceCard(WindowContext& context, QWidget* parent)

@@ -6,6 +6,7 @@
 #include "core/services/hall_display/link_qr_code.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/settings/settings_writer.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/confirm_dialog.h"
@@ -64,10 +65,6 @@ const char* const kDisplayLine = "%1 · verbunden seit %2 Uhr · letzte Antwort 
 
 constexpr int kPollMs = 1000;
 constexpr int kQrModule = 4;
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QString displayLines(const QJsonArray& displays) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

@@ -2,6 +2,7 @@
 
 #include "core/legal/legal_texts.h"
 #include "core/platform/app_paths.h"
+#include "core/text/utf8_text.h"
 #include "ui/widgets/screen_title_bar.h"
 
 #include <QFontDatabase>
@@ -23,9 +24,6 @@ const char* const kIntro = "Talvorn nutzt und enthält diese Bestandteile. Ihre 
 const char* const kList = "Bestandteile";
 const char* const kText = "Lizenztext";
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 LicencePage::LicencePage(const QString& versionText, QWidget* parent) : QWidget(parent) {

@@ -6,6 +6,7 @@
 #include "core/services/web/web_identity.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/settings/service_addresses_section.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/material_icon.h"
@@ -39,9 +40,6 @@ const char* const kFound = "Standort erfolgreich gespeichert und geocodiert.";
 const char* const kNotFound = "Adresse konnte nicht geocodiert werden.";
 const char* const kFailed = "Fehler bei der Verbindung zum Geocoding-Dienst: ";
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 LocationCard::LocationCard(WindowContext& context, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "ui/settings/master_data_card.h"
 
+#include "core/text/utf8_text.h"
 #include "ui/units/unit_management_view.h"
 #include "ui/widgets/card_row.h"
 #include "ui/widgets/material_icon.h"
@@ -14,10 +15,6 @@ namespace {
 const char* const kTitle = "Stammdaten";
 const char* const kSubtitle = "Fahrzeuge und Grundeinstellungen editieren";
 const char* const kUnits = "Fahrzeugpark verwalten";
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QLabel* iconLabel(const QString& name) {
     auto* label = new QLabel(name);

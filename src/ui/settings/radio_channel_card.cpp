@@ -3,6 +3,7 @@
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/radio/radio_channel_edit_dialog.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
@@ -25,10 +26,6 @@ const char* const kConfirmTitle = "Löschen?";
 const char* const kConfirmText = "Möchtest du den Funkkanal \"%1\" wirklich unwiderruflich entfernen?";
 const char* const kNo = "Nein";
 const char* const kYes = "Ja";
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 bool isAssigned(const RadioChannel& channel) {
     return channel.assignedIncidentId && !channel.assignedIncidentId->isEmpty();

@@ -7,6 +7,7 @@
 #include "core/services/web/service_address_check.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/settings/settings_writer.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/material_icon.h"
@@ -38,9 +39,6 @@ const char* const kWeather = "Wetterdienst (Open-Meteo-Server)";
 const char* const kRadarIndex = "Regenradar-Index (RainViewer-Schnittstelle)";
 const char* const kRadarTiles = "Regenradar-Kacheln (RainViewer-Kachelserver)";
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 QList<ServiceAddressesSection::Service> ServiceAddressesSection::services() {

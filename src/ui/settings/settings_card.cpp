@@ -1,5 +1,6 @@
 #include "ui/settings/settings_card.h"
 
+#include "core/text/utf8_text.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/elided_label.h"
@@ -29,9 +30,6 @@ const char* const kMoveHint = "Alt+Pfeil hoch/runter verschiebt die Karte";
 
 const qreal kRadius = 10;
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 SettingsCardHead::SettingsCardHead(const QString& cardId, const QString& iconName, const QString& title,

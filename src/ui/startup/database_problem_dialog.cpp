@@ -1,5 +1,6 @@
 #include "ui/startup/database_problem_dialog.h"
 
+#include "core/text/utf8_text.h"
 #include "ui/widgets/busy_indicator.h"
 
 #include <QDir>
@@ -26,10 +27,6 @@ const char* const kCreateNewHint =
     "erhalten) und beginnt mit einer leeren Datenbank.";
 const QColor kRed(0xFFD32F2F);
 const QColor kGrey(0xFF9E9E9E);
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QLabel* heading(const char* text, QWidget* parent) {
     auto* label = new QLabel(S(text), parent);

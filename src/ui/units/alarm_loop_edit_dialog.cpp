@@ -2,6 +2,7 @@
 
 #include "core/async/detached.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/text_field.h"
 
@@ -31,9 +32,6 @@ const char* const kNoUnits = "Keine Fahrzeuge vorhanden.";
 const char* const kCancel = "Abbrechen";
 const char* const kSave = "Speichern";
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 AlarmLoopEditDialog::AlarmLoopEditDialog(QWidget* anchor, IncidentProvider& store,

@@ -5,6 +5,7 @@
 #include "core/async/detached.h"
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/theme/palette.h"
 #include "ui/units/alarm_loop_edit_dialog.h"
 #include "ui/widgets/card_list.h"
@@ -28,9 +29,6 @@ const char* const kDelete = "Schleife löschen";
 const char* const kConfirmTitle = "Alarmschleife löschen?";
 const char* const kConfirmText = "Möchten Sie die Alarmschleife \"%1\" wirklich unwiderruflich löschen?";
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 AlarmLoopView::AlarmLoopView(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {

@@ -3,6 +3,7 @@
 #include "core/async/detached.h"
 #include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/widgets/text_field.h"
 
 #include <QDebug>
@@ -36,10 +37,6 @@ const char* const kNotWholeNumber = "Bitte eine ganze Zahl ab 0 eingeben.";
 const char* const kMoreAgtThanTotal = "Nicht mehr als Gesamt (%1).";
 const char* const kCoordinateRange = "Bitte eine Zahl zwischen %1 und %2 eingeben (z. B. 50,97).";
 const char* const kCallsignTaken = "Dieser Funkrufname ist bereits vergeben.";
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 // Crew numbers: empty is 0; anything but a whole number from 0 is none.
 std::optional<int> crewNumber(const QString& text) {

@@ -3,6 +3,7 @@
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/theme/app_themes.h"
 #include "ui/units/unit_dialog.h"
 #include "ui/widgets/card_list.h"
@@ -30,9 +31,6 @@ const char* const kAdd = "Neues Fahrzeug anlegen";
 const char* const kConfirmTitle = "Fahrzeug löschen?";
 const char* const kConfirmText = "Soll das Fahrzeug '%1' wirklich gelöscht werden?";
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 UnitManagementView::UnitManagementView(WindowContext& context, QWidget* parent)

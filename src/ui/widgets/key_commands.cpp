@@ -1,5 +1,6 @@
 #include "ui/widgets/key_commands.h"
 
+#include "core/text/utf8_text.h"
 #include "ui/widgets/overlay_dialog.h"
 
 #include <QAbstractSpinBox>
@@ -20,10 +21,6 @@ const char* const kHelpTitle = "Tastenkürzel";
 const char* const kHelpKey = "F1";
 const char* const kHelpEffect = "Diese Übersicht";
 const char* const kClose = "Schließen";
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 bool isTextField(const QWidget* w) {
     if (!w)

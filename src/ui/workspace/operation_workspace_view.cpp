@@ -10,6 +10,7 @@
 #include "core/platform/clock.h"
 #include "core/services/web/geocoding_client.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/theme/app_themes.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/busy_indicator.h"
@@ -45,10 +46,6 @@ namespace talvorn {
 
 namespace {
 const GeoCoordinate kGermany{51.16, 10.45};
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 const char* const kCloseTitle = "Einsatz beenden und archivieren?";
 const char* const kCloseText =

@@ -1,5 +1,6 @@
 #include "ui/workspace/request_units_dialog.h"
 
+#include "core/text/utf8_text.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/check_row.h"
 
@@ -12,9 +13,6 @@ namespace talvorn {
 namespace {
 constexpr int kWidth = 420;
 
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 } // namespace
 
 RequestUnitsDialog::RequestUnitsDialog(QWidget* anchor, const QList<Unit>& available)

@@ -8,6 +8,7 @@
 #include "core/log/app_logger.h"
 #include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "support/temp_documents.h"
 
 #include <QRandomGenerator>
@@ -16,10 +17,6 @@
 using namespace talvorn;
 
 namespace {
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QDateTime at(int minute, int ms = 0) {
     return QDateTime(QDate(2025, 3, 8), QTime(9, minute, 0, ms), Qt::LocalTime);

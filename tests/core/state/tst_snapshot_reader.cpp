@@ -7,6 +7,7 @@
 #include "core/log/app_logger.h"
 #include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
 
@@ -17,10 +18,6 @@ using namespace talvorn;
 using test::runTask;
 
 namespace {
-
-QString S(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 QDateTime at(int h, int m, int ms = 0) {
     return QDateTime(QDate(2025, 3, 8), QTime(h, m, 0, ms), Qt::LocalTime);
