@@ -893,6 +893,13 @@ void DatabaseHelper::saveSetting(const QString& key, const QString& value) {
     });
 }
 
+void DatabaseHelper::removeSetting(const QString& key) {
+    write([&] {
+        touch(Table::Settings, key);
+        m_conn.prepare("DELETE FROM settings WHERE key = ?1").bind(1, key).run();
+    });
+}
+
 // ---- exercise plan and status history ---------------------------------------
 
 QList<PlannedAlarm> DatabaseHelper::readExercisePlan() {

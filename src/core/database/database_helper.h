@@ -85,6 +85,7 @@ public:
     void saveAlarmLoop(const AlarmLoop& loop);
     void deleteAlarmLoop(const QString& id);
     void saveSetting(const QString& key, const QString& value);
+    void removeSetting(const QString& key);
 
     // Several writes as one transaction: all of them reach the file or none,
     // with one cache update at the end. Writes inside update nothing.

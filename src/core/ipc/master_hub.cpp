@@ -6,6 +6,7 @@
 #include "core/database/database_helper.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
+#include "core/json/json_text.h"
 #include "core/json/json_writer.h"
 #include "core/json/whole_number.h"
 #include "core/log/app_logger.h"
@@ -42,7 +43,7 @@ std::optional<QString> textOf(const QJsonObject& map, QLatin1StringView key) {
     const QJsonValue v = map.value(key);
     if (v.isUndefined() || v.isNull())
         return std::nullopt;
-    return IncidentProvider::settingText(v);
+    return jsonText(v);
 }
 
 // In a handler: a change that did not reach the database goes on to the
@@ -438,7 +439,7 @@ QCoro::Task<MasterHub::Reply> MasterHub::onCloseActiveIncident(int senderId, QJs
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onReopenIncident(int, QJsonValue argument) {
-    const QString id = IncidentProvider::settingText(argument);
+    const QString id = jsonText(argument);
     if (id.isEmpty())
         co_return unchanged(true);
     co_await m_store.reopenIncident(id);
@@ -449,7 +450,7 @@ QCoro::Task<MasterHub::Reply> MasterHub::onAssignUnits(int, QJsonValue argument)
     const QJsonObject map = asMap(argument);
     QStringList unitIds;
     for (const QJsonValue& v : map.value(WindowKey::kUnitIds).toArray())
-        unitIds << IncidentProvider::settingText(v);
+        unitIds << jsonText(v);
     const auto incidentId = textOf(map, WindowKey::kIncidentId);
     if (incidentId && !unitIds.isEmpty())
         co_await assignUnits(*incidentId, unitIds);
@@ -471,7 +472,7 @@ QCoro::Task<MasterHub::Reply> MasterHub::onSaveRecord(int, QJsonValue argument) 
 
 template <QCoro::Task<> (IncidentProvider::*Change)(QString)>
 QCoro::Task<MasterHub::Reply> MasterHub::onChangeById(int, QJsonValue argument) {
-    const QString id = IncidentProvider::settingText(argument);
+    const QString id = jsonText(argument);
     co_await (m_store.*Change)(id);
     co_return changed(true);
 }
@@ -563,8 +564,8 @@ QCoro::Task<MasterHub::Reply> MasterHub::onSaveSetting(int, QJsonValue argument)
     if (!key)
         co_return unchanged(true);
     const QJsonValue value = map.value(WindowKey::kValue);
-    const QString line = S("[Master IPC] Speichere Einstellung \"") + *key + S("\" = \"") +
-                         IncidentProvider::settingText(value) + S("\" in SQLite");
+    const QString line = S("[Master IPC] Speichere Einstellung \"") + *key + S("\" = \"") + jsonText(value) +
+                         S("\" in SQLite");
     debugLine(line);
     m_logger.info(line);
     co_await m_store.saveSetting(*key, value);
@@ -589,7 +590,7 @@ QCoro::Task<MasterHub::Reply> MasterHub::onReprintAlarmFax(int, QJsonValue argum
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onLogMessage(int, QJsonValue argument) {
-    m_logger.info(S("[SubWindow] ") + IncidentProvider::settingText(argument));
+    m_logger.info(S("[SubWindow] ") + jsonText(argument));
     co_return unchanged(true);
 }
 

@@ -1,6 +1,6 @@
 #include "core/settings/settings_catalogue.h"
 
-#include "core/json/whole_number.h"
+#include "core/json/json_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,35 +56,11 @@ QStringList allKeys() {
             kHallDisplayKey};
 }
 
-QString textForm(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        // Whole numbers within the doubles' exact range in digits, the rest in exponent form.
-        const double d = value.toDouble();
-        if (const auto whole = exactWholeNumber<qint64>(d); whole && std::abs(d) < 9.0e15)
-            return QString::number(*whole);
-        return QString::number(d, 'g', 17);
-    }
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return {};
-}
-
 std::optional<QString> storedText(const QJsonObject& settings, QLatin1StringView key) {
     const QJsonValue value = settings.value(key);
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
-    return textForm(value);
+    return jsonText(value);
 }
 
 QString themeModeName(const std::optional<QString>& stored) {

@@ -46,11 +46,8 @@ inline constexpr quint16 kHallDisplayDefaultPort = 8470;
 // All keys, in the catalogue's order.
 QStringList allKeys();
 
-// The text form of a stored value: texts as they are, true/false, whole
-// numbers in decimal digits; none when the key is unset or null.
+// The text form of a stored value (see jsonText); none when the key is unset or null.
 std::optional<QString> storedText(const QJsonObject& settings, QLatin1StringView key);
-// The text form the master stores for any value it is given.
-QString textForm(const QJsonValue& value);
 
 // --- theme state (read from the database cache, not the map) ---
 // "system", "light" or "dark"; anything else, or unset, gives "dark".

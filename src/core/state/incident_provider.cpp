@@ -144,27 +144,6 @@ void IncidentProvider::setEditingStatus(bool isolated) {
                   .arg(isolated ? QString::fromUtf8("true") : QString::fromUtf8("false")));
 }
 
-QString IncidentProvider::settingText(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QString::fromUtf8("true") : QString::fromUtf8("false");
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (const auto whole = exactWholeNumber<qint64>(d))
-            return QString::number(*whole);
-        return QString::number(d, 'g', 17);
-    }
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return QString::fromUtf8("null");
-    }
-}
-
 // ---- changing operations: the writer of the window's mode carries them out --
 
 QCoro::Task<> IncidentProvider::saveUnit(Unit unit) {

@@ -96,9 +96,6 @@ public:
     bool updateRemoteDataFromChange(QStringView text);
     QCoro::Task<> rehydrateState();
 
-    // The text form in which a setting value is stored.
-    static QString settingText(const QJsonValue& value);
-
 Q_SIGNALS:
     void changed();
 

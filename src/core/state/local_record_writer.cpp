@@ -2,6 +2,7 @@
 
 #include "core/async/detached.h"
 #include "core/database/database_helper.h"
+#include "core/json/json_text.h"
 #include "core/log/debug_line.h"
 #include "core/model/record_error.h"
 #include "core/platform/clock.h"
@@ -108,7 +109,11 @@ QCoro::Task<> LocalRecordWriter::deleteAlarmLoop(QString id) {
 }
 
 QCoro::Task<> LocalRecordWriter::saveSetting(QString key, QJsonValue value) {
-    m_db.saveSetting(key, IncidentProvider::settingText(value));
+    // A null value clears the setting, so readers fall back to their default.
+    if (value.isNull() || value.isUndefined())
+        m_db.removeSetting(key);
+    else
+        m_db.saveSetting(key, jsonText(value));
     m_store.loadInitialData();
     co_return;
 }

@@ -1,5 +1,4 @@
 #include "core/json/whole_number.h"
-#include "core/state/incident_provider.h"
 
 #include <QTest>
 #include <limits>
@@ -44,24 +43,6 @@ private Q_SLOTS:
         QCOMPARE(exactWholeNumber<qint64>(-9223372036854775808.0), std::optional<qint64>(INT64_MIN));
         QCOMPARE(exactWholeNumber<qint64>(9223372036854775808.0), std::optional<qint64>());
         QCOMPARE(exactWholeNumber<qint64>(1e18), std::optional<qint64>(1000000000000000000));
-    }
-
-    // Numbers stored as setting texts: whole ones without a fraction, the rest
-    // (beyond 64 bits included) in their shortest exact form.
-    void settingTextOfNumbers_data() {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("5") << 5.0 << "5";
-        QTest::newRow("-1") << -1.0 << "-1";
-        QTest::newRow("2.5") << 2.5 << "2.5";
-        QTest::newRow("1e18") << 1e18 << "1000000000000000000";
-        QTest::newRow("1e300") << 1e300 << "1.0000000000000001e+300";
-        QTest::newRow("-1e300") << -1e300 << "-1.0000000000000001e+300";
-    }
-    void settingTextOfNumbers() {
-        QFETCH(double, value);
-        QFETCH(QString, expected);
-        QCOMPARE(IncidentProvider::settingText(value), expected);
     }
 };
 

@@ -186,13 +186,7 @@ private Q_SLOTS:
         QCOMPARE(SC::cardOrder(settings).join(','), expected);
     }
 
-    void textFormOfStoredValues() {
-        QCOMPARE(SC::textForm(true), QStringLiteral("true"));
-        QCOMPARE(SC::textForm(false), QStringLiteral("false"));
-        QCOMPARE(SC::textForm(115200), QStringLiteral("115200"));
-        QCOMPARE(SC::textForm(-1), QStringLiteral("-1"));
-        QCOMPARE(SC::textForm(51.5), QStringLiteral("51.5"));
-        QCOMPARE(SC::textForm(QJsonArray{"alarm", "about"}), QStringLiteral(R"(["alarm","about"])"));
+    void everyKeyListedOnce() {
         QCOMPARE(SC::allKeys().size(), 24);
         QStringList keys = SC::allKeys();
         QCOMPARE(keys.removeDuplicates(), 0);

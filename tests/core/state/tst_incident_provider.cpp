@@ -219,6 +219,17 @@ private Q_SLOTS:
         QVERIFY(store().alarmLoops().isEmpty());
     }
 
+    // A null value clears the setting in the file, so readers see it unset
+    // (and use their default) instead of the text "null".
+    void savingNullRemovesTheSetting() {
+        runTask(store().saveSetting(QStringLiteral("home_address"), QStringLiteral("Hauptstraße 1")));
+        runTask(store().saveSetting(QStringLiteral("home_address"), QJsonValue()));
+        QVERIFY(!store().getSettings().contains(QStringLiteral("home_address")));
+        DatabaseHelper reopened(m_docs->path());
+        reopened.initializeDatabase();
+        QVERIFY(!reopened.getSettings().contains(QStringLiteral("home_address")));
+    }
+
     // One notification after the current work, however many loads ran.
     void notificationIsScheduledOnce() {
         QSignalSpy changed(&store(), &IncidentProvider::changed);
