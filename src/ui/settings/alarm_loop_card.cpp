@@ -5,11 +5,8 @@
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
 #include "ui/units/alarm_loop_edit_dialog.h"
-#include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
 
-#include <QDebug>
-#include <QPointer>
 #include <algorithm>
 
 namespace talvorn {
@@ -21,10 +18,8 @@ const char* const kAdd = "Schleife hinzufügen";
 const char* const kEmpty = "Keine Alarmschleifen angelegt.";
 const char* const kEditName = "Alarmschleife %1 bearbeiten";
 const char* const kDeleteName = "Alarmschleife %1 löschen";
-const char* const kConfirmTitle = "Löschen?";
 const char* const kConfirmText = "Möchtest du die Alarmschleife \"%1\" wirklich unwiderruflich entfernen?";
-const char* const kNo = "Nein";
-const char* const kYes = "Ja";
+const char* const kDeleteFailed = "[Settings] Alarmschleife konnte nicht gelöscht werden: ";
 
 } // namespace
 
@@ -76,22 +71,8 @@ void AlarmLoopCard::showAlarmLoopDialog(std::optional<AlarmLoop> loop) {
 }
 
 QCoro::Task<> AlarmLoopCard::deleteLoop(AlarmLoop loop) {
-    QPointer<AlarmLoopCard> self(this);
-    ConfirmDialog::Options o;
-    o.title = S(kConfirmTitle);
-    o.message = S(kConfirmText).arg(loop.name);
-    o.cancelText = S(kNo);
-    o.confirmText = S(kYes);
-    o.confirmColor = QColor(0xFFE53935);
-    const bool yes = co_await ConfirmDialog::ask(this, o);
-    if (!yes || !self)
-        co_return;
-    try {
-        co_await self->store().deleteAlarmLoop(loop.id);
-    } catch (...) {
-        qDebug().noquote() << S("[Settings] Alarmschleife konnte nicht gelöscht werden: ") +
-                                  currentExceptionText();
-    }
+    return confirmDelete(S(kConfirmText).arg(loop.name), S(kDeleteFailed), &IncidentProvider::deleteAlarmLoop,
+                         loop.id);
 }
 
 } // namespace talvorn

@@ -5,11 +5,8 @@
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
 #include "ui/radio/radio_channel_edit_dialog.h"
-#include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
 
-#include <QDebug>
-#include <QPointer>
 #include <algorithm>
 
 namespace talvorn {
@@ -22,10 +19,8 @@ const char* const kEmpty = "Keine Funkkanäle angelegt.";
 const char* const kEditName = "Funkkanal %1 bearbeiten";
 const char* const kDeleteName = "Funkkanal %1 löschen";
 const char* const kDeleteBlocked = "Kanal ist aktuell einem Einsatz zugewiesen";
-const char* const kConfirmTitle = "Löschen?";
 const char* const kConfirmText = "Möchtest du den Funkkanal \"%1\" wirklich unwiderruflich entfernen?";
-const char* const kNo = "Nein";
-const char* const kYes = "Ja";
+const char* const kDeleteFailed = "[Settings] Funkkanal konnte nicht gelöscht werden: ";
 
 bool isAssigned(const RadioChannel& channel) {
     return channel.assignedIncidentId && !channel.assignedIncidentId->isEmpty();
@@ -89,22 +84,8 @@ QCoro::Task<> RadioChannelCard::deleteChannel(RadioChannel channel) {
     for (const RadioChannel& current : store().radioChannels())
         if (current.id == channel.id && isAssigned(current))
             co_return;
-    QPointer<RadioChannelCard> self(this);
-    ConfirmDialog::Options o;
-    o.title = S(kConfirmTitle);
-    o.message = S(kConfirmText).arg(channel.name);
-    o.cancelText = S(kNo);
-    o.confirmText = S(kYes);
-    o.confirmColor = QColor(0xFFE53935);
-    const bool yes = co_await ConfirmDialog::ask(this, o);
-    if (!yes || !self)
-        co_return;
-    try {
-        co_await self->store().deleteRadioChannel(channel.id);
-    } catch (...) {
-        qDebug().noquote() << S("[Settings] Funkkanal konnte nicht gelöscht werden: ") +
-                                  currentExceptionText();
-    }
+    co_await confirmDelete(S(kConfirmText).arg(channel.name), S(kDeleteFailed),
+                           &IncidentProvider::deleteRadioChannel, channel.id);
 }
 
 } // namespace talvorn

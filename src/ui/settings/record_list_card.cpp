@@ -1,19 +1,31 @@
 #include "ui/settings/record_list_card.h"
 
+#include "core/async/detached.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/card_row.h"
+#include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/theme_text.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace talvorn {
+
+namespace {
+const char* const kConfirmTitle = "Löschen?";
+const char* const kNo = "Nein";
+const char* const kYes = "Ja";
+const QColor kDeleteRed(0xFFE53935);
+} // namespace
 
 RecordListCard::RecordListCard(IncidentProvider& store, const Texts& texts, QWidget* parent)
     : SettingsCard(texts.id, texts.iconName, texts.title, QString(), parent), m_store(store), m_texts(texts) {
@@ -76,9 +88,28 @@ QWidget* RecordListCard::buildRow(const QString& recordId, const QString& name, 
     edit->setIconColor(AppThemes::of(this).text);
     row->addTrailing(edit);
     remove->setObjectName(QStringLiteral("deleteButton"));
-    remove->setIconColor(QColor(0xFFE53935));
+    remove->setIconColor(kDeleteRed);
     row->addTrailing(remove);
     return row;
+}
+
+QCoro::Task<> RecordListCard::confirmDelete(QString question, QString failureLine, RemoveById remove,
+                                            QString id) {
+    QPointer<RecordListCard> self(this);
+    ConfirmDialog::Options o;
+    o.title = S(kConfirmTitle);
+    o.message = question;
+    o.cancelText = S(kNo);
+    o.confirmText = S(kYes);
+    o.confirmColor = kDeleteRed;
+    const bool yes = co_await ConfirmDialog::ask(this, o);
+    if (!yes || !self)
+        co_return;
+    try {
+        co_await (self->store().*remove)(id);
+    } catch (...) {
+        qDebug().noquote() << failureLine + currentExceptionText();
+    }
 }
 
 void RecordListCard::setRows(const QList<QWidget*>& rows) {

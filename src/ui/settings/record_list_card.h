@@ -2,6 +2,7 @@
 
 #include "ui/settings/settings_card.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
@@ -46,6 +47,11 @@ protected:
     // A row: the record's name, an optional second line, edit and delete buttons.
     QWidget* buildRow(const QString& recordId, const QString& name, const QString& detail, IconButton* edit,
                       IconButton* remove);
+    // Asks "Löschen?" with `question` and, once the answer is yes, removes the
+    // record `id` through the store; a failure goes to the debug output after
+    // `failureLine`.
+    using RemoveById = QCoro::Task<> (IncidentProvider::*)(QString);
+    QCoro::Task<> confirmDelete(QString question, QString failureLine, RemoveById remove, QString id);
     IncidentProvider& store() const { return m_store; }
 
     QWidget* createBody() override;
