@@ -34,6 +34,7 @@ void SqliteConnection::setBusyTimeout(int milliseconds) {
 }
 
 void SqliteConnection::close() {
+    finalizeKept();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -59,11 +60,43 @@ void SqliteConnection::exec(const char* sql) {
 }
 
 SqliteStatement SqliteConnection::prepare(const char* sql) {
+    const std::string_view text(sql);
+    auto kept = m_kept.find(text);
+    // A statement still in use (a nested read of the same query) gets a fresh twin.
+    if (kept != m_kept.end() && !kept->second.lent) {
+        kept->second.lent = true;
+        return SqliteStatement(*this, kept->second.stmt, true);
+    }
     sqlite3_stmt* stmt = nullptr;
     const int rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
     if (rc != SQLITE_OK)
         raise(sql, rc);
+    if (stmt && kept == m_kept.end() && m_kept.size() < kKeptStatementLimit) {
+        m_kept.emplace(std::string(text), KeptStatement{stmt, true});
+        return SqliteStatement(*this, stmt, true);
+    }
     return SqliteStatement(*this, stmt);
+}
+
+void SqliteConnection::giveBack(sqlite3_stmt* stmt) {
+    for (auto& entry : m_kept) {
+        if (entry.second.stmt == stmt) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            entry.second.lent = false;
+            return;
+        }
+    }
+    // Lent out when its connection closed: no longer kept, so it ends here.
+    sqlite3_finalize(stmt);
+}
+
+void SqliteConnection::finalizeKept() {
+    for (const auto& entry : m_kept) {
+        if (!entry.second.lent)
+            sqlite3_finalize(entry.second.stmt);
+    }
+    m_kept.clear();
 }
 
 qint64 SqliteConnection::scalarInt(const char* sql) {
@@ -75,7 +108,11 @@ qint64 SqliteConnection::scalarInt(const char* sql) {
 }
 
 SqliteStatement::~SqliteStatement() {
-    if (m_stmt)
+    if (!m_stmt)
+        return;
+    if (m_kept)
+        m_conn->giveBack(m_stmt);
+    else
         sqlite3_finalize(m_stmt);
 }
 

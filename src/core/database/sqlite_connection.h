@@ -6,6 +6,9 @@
 #include <QUtf8StringView>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 
 struct sqlite3;
@@ -28,6 +31,8 @@ using SqlValue = std::variant<std::monostate, qint64, double, QString>;
 class SqliteStatement;
 
 // One SQLite connection. Arguments are always bound, never spliced into SQL text.
+// Prepared statements are kept for reuse: a write then costs its execution, not a
+// fresh parse and plan of the same SQL text.
 class SqliteConnection {
 public:
     SqliteConnection() = default;
@@ -51,13 +56,33 @@ public:
     [[noreturn]] void raise(const char* context, int code) const;
 
 private:
+    friend class SqliteStatement;
+
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    struct KeptStatement {
+        sqlite3_stmt* stmt = nullptr;
+        bool lent = false;
+    };
+    // Beyond this many distinct texts, statements are prepared afresh and not kept.
+    static constexpr std::size_t kKeptStatementLimit = 128;
+
+    void giveBack(sqlite3_stmt* stmt);
+    void finalizeKept();
+
     sqlite3* m_db = nullptr;
+    std::unordered_map<std::string, KeptStatement, TextHash, std::equal_to<>> m_kept;
 };
 
 class SqliteStatement {
 public:
-    SqliteStatement(SqliteConnection& conn, sqlite3_stmt* stmt) : m_conn(&conn), m_stmt(stmt) {}
-    SqliteStatement(SqliteStatement&& o) noexcept : m_conn(o.m_conn), m_stmt(o.m_stmt) { o.m_stmt = nullptr; }
+    SqliteStatement(SqliteConnection& conn, sqlite3_stmt* stmt, bool kept = false)
+        : m_conn(&conn), m_stmt(stmt), m_kept(kept) {}
+    SqliteStatement(SqliteStatement&& o) noexcept : m_conn(o.m_conn), m_stmt(o.m_stmt), m_kept(o.m_kept) {
+        o.m_stmt = nullptr;
+    }
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
     ~SqliteStatement();
@@ -88,6 +113,8 @@ public:
 private:
     SqliteConnection* m_conn;
     sqlite3_stmt* m_stmt;
+    // Owned by the connection's store of prepared statements: reset and handed back, not finalized.
+    bool m_kept;
 };
 
 } // namespace talvorn
