@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <stdexcept>
 
 namespace talvorn {
@@ -191,12 +192,15 @@ QCoro::Task<> MasterHub::runPushes() {
         const quint64 serving = m_pushesRequested;
         if (m_outputs.hallDisplay)
             m_outputs.hallDisplay->stateChanged();
+        const QPointer<MasterHub> alive(this);
         try {
             co_await pushOnce();
         } catch (...) {
             // Only a failed encode gets here; the windows get the next push, and
             // the queue must not stall.
         }
+        if (!alive)
+            co_return;
         m_pushesServed = serving;
         wakePushWaiters();
     }
@@ -219,11 +223,15 @@ QCoro::Task<> MasterHub::pushOnce() {
     const QString change = m_encoder.changeText();
     // One value for all windows: building a QJsonValue copies the whole text.
     const QJsonValue changeValue(change);
+    // The master window may close while a window answers: then nothing more is sent.
+    const QPointer<MasterHub> alive(this);
     for (int id : ids) {
         try {
             if (!change.isEmpty()) {
                 const QJsonValue applied =
                     co_await m_port.invoke(id, WindowMethod::kSyncDbChanges, changeValue);
+                if (!alive)
+                    co_return;
                 if (applied.isBool() && applied.toBool())
                     continue;
             }
@@ -231,6 +239,8 @@ QCoro::Task<> MasterHub::pushOnce() {
         } catch (...) {
             // A window that is closing misses this push; the next one follows.
         }
+        if (!alive)
+            co_return;
     }
 }
 

@@ -68,6 +68,10 @@ MapView::MapView(MapCamera* camera, QNetworkAccessManager* network, QWidget* par
 }
 
 MapView::~MapView() {
+    // Our own camera goes with our children, after this object is no longer a
+    // MapView: its destroyed signal must not reach us then.
+    if (m_camera)
+        disconnect(m_camera, nullptr, this, nullptr);
     // The layers' downloads end before the manager (maybe our child) goes.
     qDeleteAll(m_layers);
     m_layers.clear();
