@@ -174,7 +174,7 @@ void BM_LogLineAppended(benchmark::State& state) {
 BENCHMARK(BM_LogLineAppended)->Arg(0)->Arg(1)->Iterations(kChangesPerRun)->Unit(benchmark::kMillisecond);
 
 // A window opened through the master's "create_window", until its store holds
-// the state of the push that follows. No other window is open.
+// the state of the push that the opening starts. No other window is open.
 void BM_NewWindowFirstState(benchmark::State& state) {
     const DataSize size = sizeFor(static_cast<int>(state.range(0)));
     FilledDocuments docs(size);
@@ -183,7 +183,6 @@ void BM_NewWindowFirstState(benchmark::State& state) {
     const auto openWindow = [&] {
         QCoro::waitFor(master.port().invoke(WindowFacility::kMasterId, WindowMethod::kCreateWindow,
                                             jsonObject(WindowKey::kType, WindowType::kDashboard)));
-        QCoro::waitFor(master.hub()->broadcastState());
         return windows.waitUntilAllHold(
             [&](const IncidentProvider& store) { return store.incidents().size() == size.incidents; });
     };
