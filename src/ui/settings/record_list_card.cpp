@@ -4,6 +4,7 @@
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
 #include "ui/theme/app_themes.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/card_row.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
@@ -24,7 +25,6 @@ namespace {
 const char* const kConfirmTitle = "Löschen?";
 const char* const kNo = "Nein";
 const char* const kYes = "Ja";
-const QColor kDeleteRed(0xFFE53935);
 } // namespace
 
 RecordListCard::RecordListCard(IncidentProvider& store, const Texts& texts, QWidget* parent)
@@ -88,7 +88,7 @@ QWidget* RecordListCard::buildRow(const QString& recordId, const QString& name, 
     edit->setIconColor(AppThemes::of(this).text);
     row->addTrailing(edit);
     remove->setObjectName(QStringLiteral("deleteButton"));
-    remove->setIconColor(kDeleteRed);
+    remove->setIconColor(Palette::danger);
     row->addTrailing(remove);
     return row;
 }
@@ -101,7 +101,7 @@ QCoro::Task<> RecordListCard::confirmDelete(QString question, QString failureLin
     o.message = question;
     o.cancelText = S(kNo);
     o.confirmText = S(kYes);
-    o.confirmColor = kDeleteRed;
+    o.confirmColor = Palette::danger;
     const bool yes = co_await ConfirmDialog::ask(this, o);
     if (!yes || !self)
         co_return;
