@@ -41,8 +41,8 @@ void BM_StateBuildAndEncode(benchmark::State& state) {
     IncidentProvider store(db, nullptr, clock);
     LocalWindowFacility facility;
     const WindowPort port(facility, WindowFacility::kMasterId);
-    AppLogger logger(docs.path());
-    MasterHub hub(port, store, db, logger, {});
+    AppLogger logger(docs.path(), clock);
+    MasterHub hub(port, store, db, logger, clock, {});
     qint64 bytes = 0;
     for (auto _ : state) {
         const QByteArray json = hub.collectFullStateJson();

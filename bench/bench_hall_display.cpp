@@ -41,7 +41,7 @@ void BM_HallDisplayChange(benchmark::State& state) {
     db.initializeDatabase();
     SystemClock clock;
     IncidentProvider store(db, nullptr, clock);
-    AppLogger logger(docs.path());
+    AppLogger logger(docs.path(), clock);
     HallDisplay hall(store, clock, logger);
     const quint16 port = freePort();
     QCoro::waitFor(store.saveSetting(QString(SettingsCatalogue::kHallDisplayPort), QString::number(port)));

@@ -3,6 +3,7 @@
 // Runs on SDL's dummy driver unless SDL_AUDIODRIVER says otherwise; assets come
 // from the build's data folder.
 #include "core/log/app_logger.h"
+#include "core/platform/clock.h"
 #include "core/services/tts/cybernetic_tts_orchestrator.h"
 #include "core/services/tts/piper_background_worker.h"
 
@@ -33,7 +34,8 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 struct Fixture {
     QTemporaryDir documents;
     QTemporaryDir temp;
-    AppLogger logger{documents.path()};
+    SystemClock clock;
+    AppLogger logger{documents.path(), clock};
 };
 
 void BM_Synthesis(benchmark::State& state) {

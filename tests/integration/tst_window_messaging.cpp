@@ -8,6 +8,7 @@
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
 #include "support/headless_windows.h"
+#include "support/manual_clock.h"
 #include "support/recording_services.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
@@ -127,6 +128,7 @@ class TestWindowMessaging : public QObject {
 
 private:
     std::unique_ptr<test::TempDocuments> m_docs;
+    test::ManualClock m_clock; // outlives every window that reads it
     std::unique_ptr<test::EventLog> m_events;
     test::RecordingSpeech* m_speech = nullptr;
     test::RecordingAlarmSheet* m_sheet = nullptr;
@@ -168,19 +170,9 @@ private:
         return out;
     }
 
-    // Units a, b, c; incident i with a and b; incident j without units.
-    void seed() {
-        for (const char* id : {"a", "b", "c"})
-            runTask(masterStore().saveUnit(unit(S(id))));
-        runTask(masterStore().saveIncident(incident(S("i"), {unit(S("a")), unit(S("b"))})));
-        runTask(masterStore().saveIncident(incident(S("j"))));
-    }
-
-private Q_SLOTS:
-    void init() {
-        m_docs = std::make_unique<test::TempDocuments>();
-        m_events = std::make_unique<test::EventLog>();
-        m_windows = std::make_unique<test::HeadlessWindows>(m_docs->path(), [this](WindowContext&) {
+    // The master's outputs, recorded for the test.
+    test::HeadlessWindows::ServicesFactory recordingServices() {
+        return [this](WindowContext&) {
             MasterServices s;
             auto speech = std::make_unique<test::RecordingSpeech>(m_events.get());
             auto sheet = std::make_unique<test::RecordingAlarmSheet>(m_events.get());
@@ -195,13 +187,49 @@ private Q_SLOTS:
             s.printers = std::move(printers);
             s.report = std::move(report);
             return s;
-        });
+        };
+    }
+
+    // Units a, b, c; incident i with a and b; incident j without units.
+    void seed() {
+        for (const char* id : {"a", "b", "c"})
+            runTask(masterStore().saveUnit(unit(S(id))));
+        runTask(masterStore().saveIncident(incident(S("i"), {unit(S("a")), unit(S("b"))})));
+        runTask(masterStore().saveIncident(incident(S("j"))));
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_docs = std::make_unique<test::TempDocuments>();
+        m_events = std::make_unique<test::EventLog>();
+        m_windows = std::make_unique<test::HeadlessWindows>(m_docs->path(), recordingServices());
         m_windows->startMaster();
     }
     void cleanup() {
         m_windows.reset();
         m_events.reset();
         m_docs.reset();
+    }
+
+    // The pause between the print and the announcement runs on the master's clock.
+    void alarmPauseRunsOnTheWindowsClock() {
+        m_windows = std::make_unique<test::HeadlessWindows>(m_docs->path(), recordingServices());
+        m_windows->setClock(&m_clock);
+        m_windows->startMaster();
+        seed();
+        open(WindowType::kAlarmMonitor);
+        const int overview = open(WindowType::kIncidentOverview);
+        auto answer = test::startTask(m_windows->facility().invoke(
+            overview, 0, WindowMethod::kActivateIncident, jsonObject(WindowKey::kIncidentId, S("i"))));
+        QTRY_COMPARE(m_sheet->calls.size(), 1);
+        m_clock.advance(std::chrono::milliseconds(299));
+        QCoreApplication::processEvents();
+        QVERIFY(m_speech->texts.isEmpty());
+        QVERIFY(!answer->done);
+        m_clock.advance(std::chrono::milliseconds(1));
+        QTRY_COMPARE(m_speech->texts.size(), 1);
+        QTRY_VERIFY(answer->done);
+        QCOMPARE(findIn(masterStore(), S("i"))->status, IncidentStatus::Active);
     }
 
     void masterStartsAndWindowsBeginWithItsState() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/log/app_logger.h"
+#include "support/manual_clock.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -10,7 +11,7 @@ namespace talvorn::test {
 // A session log whose lines stay in memory, as "LEVEL message" without the time.
 class LogCapture {
 public:
-    explicit LogCapture(const QString& documentsDir) : m_logger(documentsDir) {
+    explicit LogCapture(const QString& documentsDir) : m_logger(documentsDir, m_clock) {
         m_logger.setForwardSink([this](const QString& line) {
             static const QRegularExpression prefix(QStringLiteral("^\\[[^\\]]*\\] \\[(\\w+)\\] "));
             const auto m = prefix.match(line);
@@ -25,6 +26,7 @@ public:
     QStringList matching(const QString& fragment) const { return m_lines.filter(fragment); }
 
 private:
+    ManualClock m_clock; // before the logger, which keeps a reference
     AppLogger m_logger;
     QStringList m_lines;
 };

@@ -34,7 +34,7 @@ WindowContext::WindowContext(WindowFacility& facility, int windowId, Options opt
     : QObject(parent), m_options(std::move(options)),
       m_ownClock(m_options.clock ? nullptr : std::make_unique<SystemClock>()),
       m_clock(m_options.clock ? *m_options.clock : *m_ownClock), m_port(facility, windowId),
-      m_logger(m_options.documentsDir), m_database(m_options.documentsDir) {}
+      m_logger(m_options.documentsDir, m_clock), m_database(m_options.documentsDir) {}
 
 WindowContext::~WindowContext() {
     // The hub and store hold references into the members below.
@@ -208,7 +208,7 @@ QCoro::Task<> WindowContext::runMainWindow() {
     outputs.hallDisplay = m_hallDisplay.get();
     m_dayReport = std::make_unique<DayReportService>(m_options.documentsDir);
     outputs.dayReport = m_dayReport.get();
-    m_hub = std::make_unique<MasterHub>(m_port, *m_store, m_database, m_logger, std::move(outputs));
+    m_hub = std::make_unique<MasterHub>(m_port, *m_store, m_database, m_logger, m_clock, std::move(outputs));
     connect(m_hub.get(), &MasterHub::writeFailed, this, &WindowContext::writeFailed);
     m_hub->setupMasterIPCHandlers();
     m_plan = std::make_unique<ExercisePlanService>(m_clock, m_database, *m_hub, m_services.speech.get());

@@ -59,6 +59,8 @@ public:
         Clock* clock = nullptr;
         // One master per data folder (tests with several masters in one folder switch it off).
         bool oneMasterPerFolder = true;
+        // The window's time; null: the wall clock.
+        Clock* clock = nullptr;
     };
 
     WindowContext(WindowFacility& facility, int windowId, Options options, QObject* parent = nullptr);

@@ -68,8 +68,8 @@ QStringList callsignsOf(const QList<Unit>& units) {
 } // namespace
 
 MasterHub::MasterHub(const WindowPort& port, IncidentProvider& store, DatabaseHelper& database,
-                     AppLogger& logger, Outputs outputs, QObject* parent)
-    : QObject(parent), m_port(port), m_store(store), m_db(database), m_logger(logger),
+                     AppLogger& logger, Clock& clock, Outputs outputs, QObject* parent)
+    : QObject(parent), m_port(port), m_store(store), m_db(database), m_logger(logger), m_clock(clock),
       m_outputs(std::move(outputs)) {
     if (!m_outputs.openUrl)
         m_outputs.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -716,7 +716,7 @@ QCoro::Task<> MasterHub::firstAlarm(QString incidentId) {
                               logger->error(S("[Master IPC] Fehler beim Alarmdruck"), error);
                           });
         }
-        co_await preciseSleep(m_outputs.alarmPause);
+        co_await preciseSleep(m_clock, m_outputs.alarmPause);
 
         const QString announcement =
             announcementForFirstAlarm(callsignsOf(units), incident->keyword, incident->address);
@@ -761,7 +761,7 @@ QCoro::Task<> MasterHub::assignUnits(QString incidentId, QStringList unitIds) {
                         logger->error(S("[Master IPC] Fehler beim Nachalarmierungs-Druck"), error);
                     });
             }
-            co_await preciseSleep(m_outputs.alarmPause);
+            co_await preciseSleep(m_clock, m_outputs.alarmPause);
             const QString announcement =
                 announcementForFollowUp(newNames, incident->keyword, incident->address);
             if (co_await alarmIsHeard()) {

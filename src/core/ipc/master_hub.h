@@ -19,6 +19,7 @@ namespace talvorn {
 
 class AlarmSheetPrinter;
 class AppLogger;
+class Clock;
 class DatabaseHelper;
 class DayReportService;
 class HallDisplay;
@@ -47,7 +48,7 @@ public:
     };
 
     MasterHub(const WindowPort& port, IncidentProvider& store, DatabaseHelper& database, AppLogger& logger,
-              Outputs outputs, QObject* parent = nullptr);
+              Clock& clock, Outputs outputs, QObject* parent = nullptr);
 
     // Subscribes to the database's changes and installs the master handler.
     void setupMasterIPCHandlers();
@@ -169,6 +170,7 @@ private:
     IncidentProvider& m_store;
     DatabaseHelper& m_db;
     AppLogger& m_logger;
+    Clock& m_clock;
     Outputs m_outputs;
     // Push requests made, and how many of them a finished push has served.
     quint64 m_pushesRequested = 0;

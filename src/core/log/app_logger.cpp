@@ -1,6 +1,7 @@
 #include "core/log/app_logger.h"
 
 #include "core/platform/app_paths.h"
+#include "core/platform/clock.h"
 
 #include <QDebug>
 #include <QDir>
@@ -14,8 +15,9 @@ namespace {
 const QString kRule(52, QLatin1Char('='));
 }
 
-AppLogger::AppLogger(QString documentsDir)
-    : m_documentsDir(documentsDir.isEmpty() ? AppPaths::documentsDir() : std::move(documentsDir)) {}
+AppLogger::AppLogger(QString documentsDir, const Clock& clock)
+    : m_documentsDir(documentsDir.isEmpty() ? AppPaths::documentsDir() : std::move(documentsDir)),
+      m_clock(clock) {}
 
 AppLogger::~AppLogger() = default;
 
@@ -38,7 +40,7 @@ void AppLogger::init() {
             throw std::runtime_error("Ordner kann nicht angelegt werden: " + dir.toStdString());
         cleanOldLogs();
         const QString path = dir + QStringLiteral("/session_") +
-                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
+                             m_clock.now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
                              QStringLiteral(".log");
         auto file = std::make_unique<QFile>(path);
         // Binary mode: lines end in a bare line feed on every platform.
@@ -58,7 +60,7 @@ void AppLogger::init() {
 }
 
 void AppLogger::cleanOldLogs() {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_clock.now();
     QDir dir(logDir());
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& fi : entries) {
@@ -99,7 +101,7 @@ void AppLogger::error(const QString& message, const QString& error, const QStrin
 }
 
 void AppLogger::writeLog(const QString& level, const QString& message) {
-    const QString line = formatLine(QDateTime::currentDateTime(), level, message);
+    const QString line = formatLine(m_clock.now(), level, message);
     qDebug().noquote() << line;
     if (m_file) {
         m_file->write(line.toUtf8());

@@ -8,6 +8,8 @@
 
 namespace talvorn {
 
+class Clock;
+
 // The session log. One per window: the master's owns the file
 // (Documents/Talvorn/logs/session_<start>.log); a sub-window's forwards each
 // line through its sink to the master. Every line also goes to the debug output.
@@ -16,8 +18,9 @@ class AppLogger {
 public:
     using ForwardSink = std::function<void(const QString& line)>;
 
-    // documentsDir: the user's Documents folder (tests pass a temporary one).
-    explicit AppLogger(QString documentsDir = {});
+    // documentsDir: the user's Documents folder (tests pass a temporary one);
+    // clock: the time of every line and of the file name.
+    AppLogger(QString documentsDir, const Clock& clock);
     ~AppLogger();
 
     // Master only: prepare the folder, remove logs older than 7 days, open the file.
@@ -43,6 +46,7 @@ private:
     void cleanOldLogs();
 
     QString m_documentsDir;
+    const Clock& m_clock;
     QString m_filePath;
     std::unique_ptr<QFile> m_file;
     bool m_initialized = false;

@@ -59,12 +59,7 @@ IconButton* windowButton(const QString& tip, const QString& icon, QWidget* paren
 
 AlarmMonitorView::AlarmMonitorView(WindowContext& context, QWidget* parent, Clock* clock)
     : QWidget(parent), m_context(context) {
-    if (!clock) {
-        auto own = std::make_unique<SystemClock>();
-        clock = own.get();
-        m_ownClock = std::move(own);
-    }
-    m_clock = clock;
+    m_clock = clock ? clock : &context.clock();
     m_manager = std::make_unique<AlarmOverlayManager>(*m_clock);
 
     setAutoFillBackground(true);

@@ -31,7 +31,7 @@ class AlarmMonitorView : public QWidget {
 public:
     static constexpr int kFrameIntervalMs = 33;
 
-    // `clock` (optional) replaces the wall clock and the card timers.
+    // `clock` (optional) replaces the window's clock for the time line and the card timers.
     explicit AlarmMonitorView(WindowContext& context, QWidget* parent = nullptr, Clock* clock = nullptr);
     ~AlarmMonitorView() override;
 
@@ -68,7 +68,6 @@ private:
     bool ownWindowListed() const;
 
     WindowContext& m_context;
-    std::unique_ptr<Clock> m_ownClock;
     Clock* m_clock;
     std::unique_ptr<AlarmOverlayManager> m_manager;
     QList<Unit> m_sortedUnits;

@@ -71,12 +71,7 @@ TacticMonitorView::TacticMonitorView(WindowContext& context, QWidget* parent, Cl
     : QWidget(parent), m_context(context), m_network(new QNetworkAccessManager(this)),
       m_temperatureText(kTemperaturePlaceholder), m_conditionText(kConditionPlaceholder),
       m_windText(kWindPlaceholder) {
-    if (!clock) {
-        auto own = std::make_unique<SystemClock>();
-        clock = own.get();
-        m_ownClock = std::move(own);
-    }
-    m_clock = clock;
+    m_clock = clock ? clock : &context.clock();
     m_homeLocation = homeFrom(m_context.store().getSettings());
 
     setObjectName(QStringLiteral("tacticMonitor"));

@@ -36,7 +36,7 @@ class TacticMonitorView : public QWidget {
 public:
     static constexpr std::chrono::seconds kRefreshInterval{300};
 
-    // `clock` (optional) drives the refresh timer instead of the wall clock.
+    // `clock` (optional) drives the refresh timer instead of the window's clock.
     explicit TacticMonitorView(WindowContext& context, QWidget* parent = nullptr, Clock* clock = nullptr);
     ~TacticMonitorView() override;
 
@@ -82,7 +82,6 @@ private:
     QCoro::Task<> locateIncident(int generation, QString address, QUrl geocodingBase);
 
     WindowContext& m_context;
-    std::unique_ptr<Clock> m_ownClock;
     Clock* m_clock;
     QNetworkAccessManager* m_network;
 

@@ -1,4 +1,5 @@
 #include "core/log/app_logger.h"
+#include "support/manual_clock.h"
 #include "support/temp_documents.h"
 
 #include <QDir>
@@ -55,19 +56,15 @@ class TestAppLogger : public QObject {
 private Q_SLOTS:
     void initCreatesOneFileWithHeader() {
         test::TempDocuments docs;
-        AppLogger logger(docs.path());
-        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        test::ManualClock clock(QDateTime(QDate(2025, 3, 8), QTime(9, 5, 7)));
+        AppLogger logger(docs.path(), clock);
         logger.init();
         QVERIFY(logger.isInitialized());
         QVERIFY(logger.isLogOwner());
 
         const QFileInfo file(logger.filePath());
         QCOMPARE(file.absolutePath(), docs.dataRoot() + QStringLiteral("/logs"));
-        const QRegularExpression name(QStringLiteral(R"(^session_(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d)\.log$)"));
-        const auto m = name.match(file.fileName());
-        QVERIFY2(m.hasMatch(), qPrintable(file.fileName()));
-        const QDateTime started = QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-        QVERIFY(started >= before && started <= QDateTime::currentDateTime());
+        QCOMPARE(file.fileName(), QStringLiteral("session_2025-03-08_09-05-07.log"));
 
         logger.info(QStringLiteral("Straße frei"));
         logger.warning(QStringLiteral("Achtung"));
@@ -86,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(!bytes.contains('\r'));
 
         // A second init in the same run, a second later, keeps the file.
-        QTest::qWait(1100);
+        clock.advance(std::chrono::milliseconds(1100));
         logger.init();
         QCOMPARE(QDir(docs.dataRoot() + QStringLiteral("/logs")).entryList(QDir::Files).size(), 1);
         QCOMPARE(logger.filePath(), file.filePath());
@@ -122,7 +119,8 @@ private Q_SLOTS:
         QFETCH(QString, trace);
         QFETCH(QString, expected);
         test::TempDocuments docs;
-        AppLogger logger(docs.path());
+        test::ManualClock clock;
+        AppLogger logger(docs.path(), clock);
         logger.init();
         logger.error(QStringLiteral("Druck fehlgeschlagen"), error, trace);
         const QStringList lines = entries(logger.filePath());
@@ -163,7 +161,8 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("[AppLogger] Altes Logfile gelöscht: ") +
                                                     dir + QStringLiteral("/session_older.log")));
 
-        AppLogger logger(docs.path());
+        test::ManualClock clock(now);
+        AppLogger logger(docs.path(), clock);
         logger.init();
         QVERIFY(logger.isInitialized());
         for (const auto& f : files)
@@ -175,7 +174,8 @@ private Q_SLOTS:
     // A sub-window's logger has no file: every line goes to the master.
     void nonOwnerForwardsWholeLines() {
         test::TempDocuments docs;
-        AppLogger sub(docs.path());
+        test::ManualClock clock;
+        AppLogger sub(docs.path(), clock);
         QStringList sent;
         sub.setForwardSink([&](const QString& line) { sent << line; });
         sub.info(QStringLiteral("Fenster offen"));
@@ -192,7 +192,7 @@ private Q_SLOTS:
         sub.warning(QStringLiteral("trotzdem"));
 
         // The owner with a file never forwards.
-        AppLogger master(docs.path());
+        AppLogger master(docs.path(), clock);
         master.setForwardSink([&](const QString& line) { sent << line; });
         master.init();
         master.info(QStringLiteral("nur in die Datei"));
@@ -206,7 +206,8 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly)); // a file where the folder should be
         f.close();
 
-        AppLogger logger(blocker);
+        test::ManualClock clock;
+        AppLogger logger(blocker, clock);
         bool forwarded = false;
         logger.setForwardSink([&](const QString&) { forwarded = true; });
         QTest::ignoreMessage(

@@ -81,10 +81,10 @@ class TestIncidentProvider : public QObject {
     Q_OBJECT
 
 private:
+    test::ManualClock m_clock{at(9, 30)};
     std::unique_ptr<test::TempDocuments> m_docs;
     std::unique_ptr<DatabaseHelper> m_db;
     std::unique_ptr<test::RecordingReportWriter> m_report;
-    SystemClock m_clock;
     std::unique_ptr<IncidentProvider> m_store;
 
     IncidentProvider& store() { return *m_store; }
@@ -383,10 +383,14 @@ private Q_SLOTS:
     void statusChangeLines() {
         seed();
         // Bound unit: the line goes to its incident.
+        m_clock.advance(std::chrono::minutes(5));
+        const QDateTime changedAt = m_clock.now();
         runTask(store().updateUnitFmsStatus(QStringLiteral("hlf"), FmsStatus::Status4OnScene));
         QCOMPARE(stored(QStringLiteral("i")).timeline.last().message,
                  QStringLiteral("Statusänderung: HLF 1 ist jetzt Status Einsatzort an"));
-        QVERIFY(storedUnit(QStringLiteral("hlf")).statusTimestamp > at(8, 0));
+        // Line and status take the store's clock.
+        QCOMPARE(stored(QStringLiteral("i")).timeline.last().timestamp, changedAt);
+        QCOMPARE(storedUnit(QStringLiteral("hlf")).statusTimestamp, changedAt);
 
         // Unbound unit, no active incident: status changes, no line anywhere.
         const int lines = m_db->getAllTimelineEntries().size();
@@ -472,8 +476,9 @@ private Q_SLOTS:
 
     // Lines written faster than the clock ticks keep distinct millisecond ids.
     void timelineIdsStayUniqueAndNumeric() {
+        // The clock stands still: every id after the first is taken by counting on.
+        const qint64 start = m_clock.now().toMSecsSinceEpoch();
         seed();
-        const qint64 start = QDateTime::currentMSecsSinceEpoch();
         for (int n = 0; n < 25; ++n)
             runTask(store().addManualLogEntry(QStringLiteral("Zeile %1").arg(n), QStringLiteral("i")));
         // A second store on the same file (a restarted master) must not reuse ids either.
@@ -488,7 +493,7 @@ private Q_SLOTS:
             bool ok = false;
             const qint64 ms = e.id.toLongLong(&ok);
             QVERIFY2(ok, qPrintable(e.id));
-            QVERIFY(ms >= start - 10000);
+            QVERIFY(ms >= start && ms < start + 31);
             QVERIFY2(!seen.contains(e.id), qPrintable(e.id));
             seen.insert(e.id);
         }
@@ -624,7 +629,7 @@ private Q_SLOTS:
         QCOMPARE(mirror.getSettings().value(QStringLiteral("a")), QJsonValue(QStringLiteral("1")));
         QCOMPARE(ids(mirror.units()), QStringList({"u"}));
         QCOMPARE(mirror.incidents().size(), 1);
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // a notification would be queued by now
         QCOMPARE(changed.count(), 0);
 
         // While the form is isolated, snapshots are dropped.

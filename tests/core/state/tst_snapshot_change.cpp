@@ -185,8 +185,8 @@ private Q_SLOTS:
         m_db->savePlannedAlarm({S("i1"), at(30)});
         LocalWindowFacility facility;
         const WindowPort masterPort(facility, WindowFacility::kMasterId);
-        AppLogger logger(m_docs->path());
-        MasterHub hub(masterPort, *m_master, *m_db, logger, {});
+        AppLogger logger(m_docs->path(), m_clock);
+        MasterHub hub(masterPort, *m_master, *m_db, logger, m_clock, {});
         m_encoder.take({m_master->focusedIncidentId(), m_master->incidents(), m_master->units(),
                         m_master->radioChannels(), m_master->alarmLoops(),
                         hub.collectFullState().value(S("settings")).toObject(), m_master->exercisePlan()});

@@ -112,11 +112,12 @@ private Q_SLOTS:
         m_db = std::make_unique<DatabaseHelper>(m_docs->path());
         m_db->initializeDatabase();
         m_master = std::make_unique<IncidentProvider>(*m_db, nullptr, m_clock);
-        m_logger = std::make_unique<AppLogger>(m_docs->path());
+        m_logger = std::make_unique<AppLogger>(m_docs->path(), m_clock);
         m_facility = std::make_unique<LocalWindowFacility>();
         m_masterPort = std::make_unique<WindowPort>(*m_facility, WindowFacility::kMasterId);
         m_port = std::make_unique<WindowPort>(*m_facility, 1);
-        m_hub = std::make_unique<MasterHub>(*m_masterPort, *m_master, *m_db, *m_logger, MasterHub::Outputs{});
+        m_hub = std::make_unique<MasterHub>(*m_masterPort, *m_master, *m_db, *m_logger, m_clock,
+                                            MasterHub::Outputs{});
     }
     void cleanup() {
         m_hub.reset();

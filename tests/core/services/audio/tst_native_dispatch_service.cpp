@@ -1,6 +1,7 @@
 #include "core/log/app_logger.h"
 #include "core/services/audio/native_dispatch_service.h"
 #include "support/disk_audio.h"
+#include "support/manual_clock.h"
 #include "support/temp_documents.h"
 
 #include <QFile>
@@ -38,7 +39,7 @@ class TestNativeDispatchService : public QObject {
 private Q_SLOTS:
     void init() {
         m_docs = std::make_unique<test::TempDocuments>();
-        m_logger = std::make_unique<AppLogger>(m_docs->path());
+        m_logger = std::make_unique<AppLogger>(m_docs->path(), m_clock);
         m_logger->init();
     }
 
@@ -129,6 +130,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<test::TempDocuments> m_docs;
+    test::ManualClock m_clock;
     std::unique_ptr<AppLogger> m_logger;
 };
 

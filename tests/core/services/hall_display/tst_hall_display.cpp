@@ -65,7 +65,7 @@ private Q_SLOTS:
         m_db->initializeDatabase();
         m_clock = std::make_unique<ManualClock>();
         m_store = std::make_unique<IncidentProvider>(*m_db, nullptr, *m_clock);
-        m_logger = std::make_unique<AppLogger>(m_docs->path());
+        m_logger = std::make_unique<AppLogger>(m_docs->path(), *m_clock);
         m_hall = std::make_unique<HallDisplay>(*m_store, *m_clock, *m_logger);
         m_port = freePort();
     }

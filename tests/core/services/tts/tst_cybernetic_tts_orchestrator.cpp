@@ -1,6 +1,7 @@
 #include "core/log/app_logger.h"
 #include "core/services/tts/cybernetic_tts_orchestrator.h"
 #include "support/disk_audio.h"
+#include "support/manual_clock.h"
 #include "support/speech_assets.h"
 #include "support/temp_documents.h"
 
@@ -132,7 +133,7 @@ class TestCyberneticTtsOrchestrator : public QObject {
 private Q_SLOTS:
     void init() {
         m_docs = std::make_unique<test::TempDocuments>();
-        m_logger = std::make_unique<AppLogger>(m_docs->path());
+        m_logger = std::make_unique<AppLogger>(m_docs->path(), m_clock);
         m_logger->init();
         m_temp = std::make_unique<QTemporaryDir>();
         qputenv("SDL_AUDIODRIVER", "dummy");
@@ -466,6 +467,7 @@ private:
     }
 
     std::unique_ptr<test::TempDocuments> m_docs;
+    test::ManualClock m_clock;
     std::unique_ptr<AppLogger> m_logger;
     std::unique_ptr<QTemporaryDir> m_temp;
 };
