@@ -543,7 +543,7 @@ private Q_SLOTS:
             co_return QJsonValue(QString::fromUtf8("ja"));
         });
         const WindowPort port(facility, 1);
-        IncidentProvider mirror(port);
+        IncidentProvider mirror(port, m_clock);
         QCOMPARE(runTask(mirror.closeActiveIncident()), false);
     }
 

@@ -22,7 +22,7 @@ MasterServices createDefaultMasterServices(WindowContext& context) {
         context.logger(), context.clock(), context.documentsDir(), std::shared_ptr<PrintBackend>(), channels);
     sheet->setFailureNotice(notice);
     services.alarmSheet = std::move(sheet);
-    auto report = std::make_unique<IncidentReportService>(context.documentsDir(), channels);
+    auto report = std::make_unique<IncidentReportService>(context.clock(), context.documentsDir(), channels);
     report->setFailureNotice(notice);
     services.report = std::move(report);
     services.printers = makePlatformPrinterDirectory(context.logger());

@@ -147,7 +147,7 @@ QCoro::Task<bool> WindowContext::openMasterDatabase() {
             if (choice != DatabaseOpenFailure::Choice::CreateNew)
                 break;
             try {
-                const QString kept = m_database.moveFileAside();
+                const QString kept = m_database.moveFileAside(m_clock.now());
                 m_logger.warning(S("[Database] Bisherige Datei aufbewahrt als: ") + kept);
                 break;
             } catch (const std::exception& e) {
@@ -193,8 +193,7 @@ QCoro::Task<> WindowContext::runMainWindow() {
         }
     }
 
-    m_hallClock = std::make_unique<SystemClock>();
-    m_hallDisplay = std::make_unique<HallDisplay>(*m_store, *m_hallClock, m_logger);
+    m_hallDisplay = std::make_unique<HallDisplay>(*m_store, m_clock, m_logger);
     // The hall plays what the speech pipeline synthesised for the latest alarm.
     if (auto* tts = dynamic_cast<CyberneticTtsOrchestrator*>(m_services.speech.get()))
         connect(tts, &CyberneticTtsOrchestrator::speechSynthesised, m_hallDisplay.get(),
@@ -244,7 +243,7 @@ void WindowContext::startSubWindow(const QString& argumentText) {
     m_windowArguments = doc.object();
 
     m_database.openForReading();
-    m_store = std::make_unique<IncidentProvider>(m_port);
+    m_store = std::make_unique<IncidentProvider>(m_port, m_clock);
     createRadioStick();
     m_theme.loadTheme(m_database.getSetting());
 

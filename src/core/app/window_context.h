@@ -59,8 +59,6 @@ public:
         Clock* clock = nullptr;
         // One master per data folder (tests with several masters in one folder switch it off).
         bool oneMasterPerFolder = true;
-        // The window's time; null: the wall clock.
-        Clock* clock = nullptr;
     };
 
     WindowContext(WindowFacility& facility, int windowId, Options options, QObject* parent = nullptr);
@@ -137,7 +135,6 @@ private:
     MasterServices m_services;
     std::unique_ptr<IncidentProvider> m_store;
     std::unique_ptr<RadioStick> m_radioStick;
-    std::unique_ptr<SystemClock> m_hallClock;
     std::unique_ptr<HallDisplay> m_hallDisplay;
     std::unique_ptr<DayReportService> m_dayReport;
     std::unique_ptr<MasterHub> m_hub;

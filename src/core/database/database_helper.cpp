@@ -198,10 +198,10 @@ void DatabaseHelper::openForReading() {
     openWith([this](const QString& path) { DatabaseOpener::openForReading(m_conn, path); }, false);
 }
 
-QString DatabaseHelper::moveFileAside() {
+QString DatabaseHelper::moveFileAside(const QDateTime& now) {
     if (m_conn.isOpen())
         throw std::runtime_error("die Datenbank ist geöffnet");
-    return DatabaseOpener::moveAside(filePath(), QDateTime::currentDateTime());
+    return DatabaseOpener::moveAside(filePath(), now);
 }
 
 // ---- one reader per table ---------------------------------------------------

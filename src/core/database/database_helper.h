@@ -56,8 +56,8 @@ public:
     void openForReading();
     const std::optional<DatabaseOpenFailure>& openFailure() const { return m_openFailure; }
     // "Neue Datenbank anlegen": moves the file (and its side files) aside under
-    // a dated name; the new name. Throws std::runtime_error when it cannot.
-    QString moveFileAside();
+    // a name dated `now`; the new name. Throws std::runtime_error when it cannot.
+    QString moveFileAside(const QDateTime& now);
     bool isOpen() const { return m_conn.isOpen(); }
     SqliteConnection& database();
 

@@ -12,6 +12,7 @@
 #include "core/log/app_logger.h"
 #include "core/log/debug_line.h"
 #include "core/model/date_time.h"
+#include "core/platform/clock.h"
 #include "core/services/alarm_sheet/alarm_sheet_printer.h"
 #include "core/services/day_report/day_report_document.h"
 #include "core/services/day_report/day_report_service.h"
@@ -473,9 +474,19 @@ QCoro::Task<MasterHub::Reply> MasterHub::onActivateIncident(int, QJsonValue argu
     co_return unchanged(true);
 }
 
+namespace {
+// A record with a time of its own takes the reader's time where the map has none.
+template <typename Record> Record readRecord(const QJsonObject& map, const QDateTime& readAt) {
+    if constexpr (requires { Record::fromMap(map, readAt); })
+        return Record::fromMap(map, readAt);
+    else
+        return Record::fromMap(map);
+}
+} // namespace
+
 template <typename Record, QCoro::Task<> (IncidentProvider::*Save)(Record)>
 QCoro::Task<MasterHub::Reply> MasterHub::onSaveRecord(int, QJsonValue argument) {
-    const Record record = Record::fromMap(asMap(argument));
+    const Record record = readRecord<Record>(asMap(argument), m_clock.now());
     co_await (m_store.*Save)(record);
     co_return changed(true);
 }
@@ -632,7 +643,7 @@ QCoro::Task<MasterHub::Reply> MasterHub::onMakeDayReport(int, QJsonValue argumen
             throw std::runtime_error("kein Dienst für Tagesberichte");
         DayReportContent content =
             DayReportContent::from(day, m_store.incidents(), m_store.units(), m_db.readStatusHistory(day),
-                                   m_store.getSettings(), QDateTime::currentDateTime());
+                                   m_store.getSettings(), m_clock.now());
         const DayReportService::Files files = co_await m_outputs.dayReport->generate(std::move(content));
         m_logger.info(S("[Master IPC] Tagesbericht gespeichert: ") + files.pdf);
         co_return unchanged(

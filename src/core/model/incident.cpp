@@ -110,8 +110,8 @@ void Incident::writeJson(JsonWriter& w) const {
     w.endObject();
 }
 
-Incident Incident::fromMap(const QJsonObject& map, const QList<TimelineEntry>* loadedTimeline,
-                           const QList<Unit>* loadedUnits) {
+Incident Incident::fromMap(const QJsonObject& map, const QDateTime& readAt,
+                           const QList<TimelineEntry>* loadedTimeline, const QList<Unit>* loadedUnits) {
     Incident i;
     i.id = requireText(map, QLatin1StringView("id"));
     i.incidentNumber = requireText(map, QLatin1StringView("incidentNumber"));
@@ -144,7 +144,7 @@ Incident Incident::fromMap(const QJsonObject& map, const QList<TimelineEntry>* l
         for (const QJsonValue& v : us.toArray()) {
             if (!v.isObject())
                 throw RecordFormatError("key \"assignedUnits\" holds a value that is not a map");
-            i.assignedUnits.append(Unit::fromMap(v.toObject()));
+            i.assignedUnits.append(Unit::fromMap(v.toObject(), readAt));
         }
     } else if (loadedUnits) {
         i.assignedUnits = *loadedUnits;

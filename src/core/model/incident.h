@@ -45,8 +45,10 @@ struct Incident {
 
     QJsonObject toMap() const;
     void writeJson(JsonWriter& w) const;
-    // "timeline" / "assignedUnits" in the map win over the loaded lists.
-    static Incident fromMap(const QJsonObject& map, const QList<TimelineEntry>* loadedTimeline = nullptr,
+    // "timeline" / "assignedUnits" in the map win over the loaded lists;
+    // readAt: the status time of an assigned unit without a readable one.
+    static Incident fromMap(const QJsonObject& map, const QDateTime& readAt,
+                            const QList<TimelineEntry>* loadedTimeline = nullptr,
                             const QList<Unit>* loadedUnits = nullptr);
 
     bool operator==(const Incident&) const = default;

@@ -72,7 +72,7 @@ void Unit::writeJson(JsonWriter& w) const {
     w.endObject();
 }
 
-Unit Unit::fromMap(const QJsonObject& map) {
+Unit Unit::fromMap(const QJsonObject& map, const QDateTime& readAt) {
     Unit u;
     u.id = optionalText(map, QLatin1StringView("id")).value_or(QString());
     u.callsign = optionalText(map, QLatin1StringView("callsign")).value_or(QStringLiteral("Unbekannt"));
@@ -83,7 +83,7 @@ Unit Unit::fromMap(const QJsonObject& map) {
                           : FmsStatus::Status2ReadyStation;
     const QJsonValue ts = map.value(QLatin1StringView("statusTimestamp"));
     std::optional<QDateTime> parsed = ts.isString() ? parseIsoDateTime(ts.toString()) : std::nullopt;
-    u.statusTimestamp = parsed ? *parsed : QDateTime::currentDateTime();
+    u.statusTimestamp = parsed ? *parsed : readAt;
     const QJsonValue strength = map.value(QLatin1StringView("strength"));
     if (strength.isObject()) {
         u.strength = UnitStrength::fromMap(strength.toObject());

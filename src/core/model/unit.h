@@ -37,7 +37,8 @@ struct Unit {
     QJsonObject toMap() const;
     void writeJson(JsonWriter& w) const;
     // Reads the map form and the database row form (strength_total, ...).
-    static Unit fromMap(const QJsonObject& map);
+    // readAt: the status time of a map without a readable one.
+    static Unit fromMap(const QJsonObject& map, const QDateTime& readAt);
 
     bool operator==(const Unit&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "core/json/whole_number.h"
 #include "core/log/debug_line.h"
 #include "core/model/record_error.h"
+#include "core/platform/clock.h"
 #include "core/state/local_record_writer.h"
 #include "core/state/remote_record_writer.h"
 #include "core/state/snapshot_reader.h"
@@ -48,15 +49,15 @@ QJsonObject mapElement(const QJsonValue& v, QLatin1StringView key) {
 
 IncidentProvider::IncidentProvider(DatabaseHelper& database, IncidentReportWriter* reportWriter, Clock& clock,
                                    QObject* parent)
-    : QObject(parent), m_isRemote(false), m_db(&database),
+    : QObject(parent), m_isRemote(false), m_clock(clock), m_db(&database),
       m_writer(std::make_unique<LocalRecordWriter>(database, *this, reportWriter, clock)) {
     loadInitialData();
     m_dbSubscription = connect(m_db, &DatabaseHelper::changes, this, &IncidentProvider::loadInitialData);
 }
 
-IncidentProvider::IncidentProvider(const WindowPort& port, QObject* parent)
-    : QObject(parent), m_isRemote(true), m_port(&port), m_writer(std::make_unique<RemoteRecordWriter>(port)) {
-}
+IncidentProvider::IncidentProvider(const WindowPort& port, const Clock& clock, QObject* parent)
+    : QObject(parent), m_isRemote(true), m_clock(clock), m_port(&port),
+      m_writer(std::make_unique<RemoteRecordWriter>(port)) {}
 
 IncidentProvider::~IncidentProvider() {
     dispose();
@@ -234,12 +235,13 @@ void IncidentProvider::updateRemoteData(const QJsonObject& snapshot) {
         return;
 
     StateSnapshot read;
+    const QDateTime readAt = m_clock.now();
     const QJsonValue focused = snapshot.value(SnapshotKey::kFocusedIncidentId);
     if (focused.isString())
         read.focusedIncidentId = focused.toString();
 
     for (const QJsonValue& v : listOrEmpty(snapshot, SnapshotKey::kUnits))
-        read.units.append(Unit::fromMap(mapElement(v, SnapshotKey::kUnits)));
+        read.units.append(Unit::fromMap(mapElement(v, SnapshotKey::kUnits), readAt));
 
     QHash<QString, QList<Unit>> unitsByIncident;
     for (const Unit& u : std::as_const(read.units))
@@ -248,7 +250,7 @@ void IncidentProvider::updateRemoteData(const QJsonObject& snapshot) {
     for (const QJsonValue& v : listOrEmpty(snapshot, SnapshotKey::kIncidents)) {
         const QJsonObject map = mapElement(v, SnapshotKey::kIncidents);
         const QList<Unit> bound = unitsByIncident.value(map.value(QLatin1StringView("id")).toString());
-        read.incidents.append(Incident::fromMap(map, nullptr, &bound));
+        read.incidents.append(Incident::fromMap(map, readAt, nullptr, &bound));
     }
 
     for (const QJsonValue& v : listOrEmpty(snapshot, SnapshotKey::kRadioChannels))

@@ -34,8 +34,9 @@ public:
     // log lines and status changes take their time from `clock`.
     IncidentProvider(DatabaseHelper& database, IncidentReportWriter* reportWriter, Clock& clock,
                      QObject* parent = nullptr);
-    // Remote mode: talks to the master through `port`.
-    explicit IncidentProvider(const WindowPort& port, QObject* parent = nullptr);
+    // Remote mode: talks to the master through `port`; a pushed unit without a
+    // readable status time takes the time of `clock`.
+    IncidentProvider(const WindowPort& port, const Clock& clock, QObject* parent = nullptr);
     ~IncidentProvider() override;
 
     bool isRemote() const { return m_isRemote; }
@@ -107,6 +108,7 @@ private:
     void applyRemoteSnapshot(StateSnapshot read);
 
     bool m_isRemote;
+    const Clock& m_clock;
     DatabaseHelper* m_db = nullptr;
     const WindowPort* m_port = nullptr;
     std::unique_ptr<RecordWriter> m_writer;

@@ -66,8 +66,7 @@ const char* const kDisplayLine = "%1 · verbunden seit %2 Uhr · letzte Antwort 
 constexpr int kPollMs = 1000;
 constexpr int kQrModule = 4;
 
-QString displayLines(const QJsonArray& displays) {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+QString displayLines(const QJsonArray& displays, qint64 now) {
     QStringList lines{S(kDisplaysHeading).arg(displays.size())};
     for (const QJsonValue& v : displays) {
         const QJsonObject d = v.toObject();
@@ -286,7 +285,7 @@ void HallDisplayCard::showStatus(const QJsonObject& status) {
         const QImage code = link.isEmpty() ? QImage() : LinkQrCode::image(link, kQrModule);
         m_qr->setPixmap(code.isNull() ? QPixmap() : QPixmap::fromImage(code));
     }
-    m_displays->setText(displayLines(displays));
+    m_displays->setText(displayLines(displays, m_context.clock().now().toMSecsSinceEpoch()));
 }
 
 QCoro::Task<> HallDisplayCard::renewKey() {

@@ -893,12 +893,8 @@ private Q_SLOTS:
         DatabaseHelper db(m_docs->path());
         db.initializeDatabase();
         QCOMPARE(db.openFailure()->cause, DatabaseOpenFailure::Cause::Corrupt);
-        const QString kept = db.moveFileAside();
-        QVERIFY2(
-            QRegularExpression(QStringLiteral("/talvorn_alt_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.db$"))
-                .match(kept)
-                .hasMatch(),
-            qPrintable(kept));
+        const QString kept = db.moveFileAside(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30)));
+        QCOMPARE(kept, folder + QStringLiteral("/talvorn_alt_2026-03-07_09-05-30.db"));
         QCOMPARE(fileBytes(kept), QByteArray("kaputt"));
         QCOMPARE(fileBytes(kept + QStringLiteral("-wal")), QByteArray("kaputt-wal"));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));

@@ -173,13 +173,13 @@ private Q_SLOTS:
 
     void roundTrips() {
         const Unit u = sampleUnit();
-        QCOMPARE(Unit::fromMap(u.toMap()), u);
+        QCOMPARE(Unit::fromMap(u.toMap(), {}), u);
         Unit bare;
         bare.statusTimestamp = local(2024, 12, 31, 23, 59, 59, 999);
-        QCOMPARE(Unit::fromMap(bare.toMap()), bare);
+        QCOMPARE(Unit::fromMap(bare.toMap(), {}), bare);
 
         const Incident i = sampleIncident();
-        QCOMPARE(Incident::fromMap(i.toMap()), i);
+        QCOMPARE(Incident::fromMap(i.toMap(), {}), i);
         Incident plain = i;
         plain.radioChannelId.reset();
         plain.weatherTemp.reset();
@@ -187,7 +187,7 @@ private Q_SLOTS:
         plain.weatherWindDir.reset();
         plain.timeline.clear();
         plain.assignedUnits.clear();
-        QCOMPARE(Incident::fromMap(plain.toMap()), plain);
+        QCOMPARE(Incident::fromMap(plain.toMap(), {}), plain);
 
         const RadioChannel c{QStringLiteral("ch"), QStringLiteral("Kanal 1"), std::nullopt};
         QCOMPARE(RadioChannel::fromMap(c.toMap()), c);
@@ -338,15 +338,14 @@ private Q_SLOTS:
         QFETCH(QString, assigned);
         QFETCH(QVariant, latitude);
 
-        const QDateTime before = QDateTime::currentDateTime();
-        const Unit u = Unit::fromMap(QJsonDocument::fromJson(json).object());
-        const QDateTime after = QDateTime::currentDateTime();
+        const QDateTime readAt = local(2026, 1, 2, 3, 4, 5);
+        const Unit u = Unit::fromMap(QJsonDocument::fromJson(json).object(), readAt);
         QCOMPARE(u.id, id);
         QCOMPARE(u.callsign, callsign);
         QCOMPARE(u.vehicleType, vehicleType);
         QCOMPARE(index(u.currentStatus), status);
         if (timestampIsNow)
-            QVERIFY(u.statusTimestamp >= before && u.statusTimestamp <= after);
+            QCOMPARE(u.statusTimestamp, readAt);
         else
             QCOMPARE(u.statusTimestamp, local(2025, 3, 8, 9, 5, 0));
         QCOMPARE(QList<int>({u.strength.total, u.strength.youth, u.strength.agt}), strength);
@@ -431,9 +430,9 @@ private Q_SLOTS:
         QVERIFY2(!map.isEmpty(), json.constData());
         try {
             if (record == QLatin1String("unit"))
-                Unit::fromMap(map);
+                Unit::fromMap(map, {});
             else if (record == QLatin1String("incident"))
-                Incident::fromMap(map);
+                Incident::fromMap(map, {});
             else if (record == QLatin1String("channel"))
                 RadioChannel::fromMap(map);
             else if (record == QLatin1String("entry"))
@@ -450,7 +449,7 @@ private Q_SLOTS:
         const QJsonObject base = obj(
             R"({"id":"i","incidentNumber":"1","keyword":"k","address":"a","priority":"urgent","reporter":"r",)"
             R"("remarks":"","status":"finished","weatherTemp":7,"weatherWindDir":null})");
-        const Incident i = Incident::fromMap(base);
+        const Incident i = Incident::fromMap(base, {});
         QCOMPARE(i.priority, IncidentPriority::Medium);
         QCOMPARE(i.status, IncidentStatus::Dispatched);
         QCOMPARE(i.weatherTemp, std::optional<double>(7.0));
@@ -463,14 +462,14 @@ private Q_SLOTS:
         Unit loadedUnit;
         loadedUnit.id = QStringLiteral("loaded");
         const QList<Unit> loadedUnits{loadedUnit};
-        const Incident filled = Incident::fromMap(base, &loadedTimeline, &loadedUnits);
+        const Incident filled = Incident::fromMap(base, {}, &loadedTimeline, &loadedUnits);
         QCOMPARE(filled.timeline, loadedTimeline);
         QCOMPARE(filled.assignedUnits, loadedUnits);
 
         QJsonObject own = base;
         own.insert(QStringLiteral("timeline"), QJsonArray());
         own.insert(QStringLiteral("assignedUnits"), QJsonArray{obj(R"({"id":"own"})")});
-        const Incident mapWins = Incident::fromMap(own, &loadedTimeline, &loadedUnits);
+        const Incident mapWins = Incident::fromMap(own, {}, &loadedTimeline, &loadedUnits);
         QVERIFY(mapWins.timeline.isEmpty());
         QCOMPARE(mapWins.assignedUnits.size(), 1);
         QCOMPARE(mapWins.assignedUnits.first().id, QStringLiteral("own"));
@@ -604,11 +603,12 @@ private Q_SLOTS:
 
     // Europe/Berlin: clocks jump 02:00 -> 03:00 on 30 March 2025 and go back
     // 03:00 -> 02:00 on 26 October 2025.
-    // A unit's unreadable status time becomes the current time, never one that
+    // A unit's unreadable status time becomes the reader's time, never one that
     // cannot be written back.
     void unitTimeBeyondTheYear9999() {
         const Unit u = Unit::fromMap(
-            QJsonDocument::fromJson(R"({"statusTimestamp":"9999-12-31T23:59:59.999Z"})").object());
+            QJsonDocument::fromJson(R"({"statusTimestamp":"9999-12-31T23:59:59.999Z"})").object(),
+            local(2026, 1, 2, 3, 4, 5));
         QVERIFY(u.statusTimestamp.date().year() <= 9999);
         QVERIFY(parseIsoDateTime(toIsoText(u.statusTimestamp)));
     }

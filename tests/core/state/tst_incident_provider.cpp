@@ -559,7 +559,7 @@ private Q_SLOTS:
     void remoteSnapshots() {
         LocalWindowFacility facility; // no master: anything sent would fail
         const WindowPort port(facility, 1);
-        IncidentProvider mirror(port);
+        IncidentProvider mirror(port, m_clock);
         QVERIFY(mirror.isRemote());
         QSignalSpy changed(&mirror, &IncidentProvider::changed);
 
@@ -611,7 +611,7 @@ private Q_SLOTS:
     void remoteSnapshotIsAllOrNothing() {
         LocalWindowFacility facility;
         const WindowPort port(facility, 1);
-        IncidentProvider mirror(port);
+        IncidentProvider mirror(port, m_clock);
         const QJsonObject good = QJsonDocument::fromJson(R"({"focused_incident_id":"i","settings":{"a":"1"},
             "units":[{"id":"u"}],
             "incidents":[{"id":"i","incidentNumber":"1","keyword":"B1","address":"A","priority":"high",

@@ -131,8 +131,8 @@ private Q_SLOTS:
     }
 
     void changesKeepAWindowAsTheFullFormDoes() {
-        IncidentProvider byChange(*m_port);
-        IncidentProvider byFull(*m_port);
+        IncidentProvider byChange(*m_port, m_clock);
+        IncidentProvider byFull(*m_port, m_clock);
         QRandomGenerator random(1215);
         int plannedSteps = 0;
         take();
@@ -156,7 +156,7 @@ private Q_SLOTS:
 
     // A change applies only to the state it was made from.
     void aChangeToAnotherStateIsRefused() {
-        IncidentProvider window(*m_port);
+        IncidentProvider window(*m_port, m_clock);
         take();
         QVERIFY(window.updateRemoteDataFromText(m_encoder.fullText()));
         m_db->saveSetting(S("theme_mode"), S("dark"));

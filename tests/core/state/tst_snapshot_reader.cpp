@@ -68,7 +68,7 @@ private:
 
     // A mirror fed the general way, for comparison.
     void compareWithGeneralReader(const IncidentProvider& direct, const QString& text) {
-        IncidentProvider general(*m_port);
+        IncidentProvider general(*m_port, m_clock);
         general.updateRemoteData(QJsonDocument::fromJson(text.toUtf8()).object());
         QCOMPARE(direct.incidents(), general.incidents());
         QCOMPARE(direct.units(), general.units());
@@ -157,7 +157,7 @@ private Q_SLOTS:
         m_db->saveUnit(unit(S("u9"), message));
 
         const QString text = snapshotText();
-        IncidentProvider mirror(*m_port);
+        IncidentProvider mirror(*m_port, m_clock);
         QVERIFY(mirror.updateRemoteDataFromText(text));
         QCOMPARE(mirror.incidents().size(), 3);
         QCOMPARE(mirror.findIncident(S("i3"))->timeline.first().message, message);
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QVERIFY2(where >= 0, qPrintable(from));
         text.replace(where, from.size(), to);
 
-        IncidentProvider mirror(*m_port);
+        IncidentProvider mirror(*m_port, m_clock);
         QVERIFY(!mirror.updateRemoteDataFromText(text));
         QVERIFY(mirror.incidents().isEmpty() && mirror.units().isEmpty() && mirror.getSettings().isEmpty() &&
                 mirror.exercisePlan().isEmpty());
@@ -211,7 +211,7 @@ private Q_SLOTS:
     // reordered ones are read afresh.
     void sharesOnlyWhatIsUnchanged() {
         seed();
-        IncidentProvider mirror(*m_port);
+        IncidentProvider mirror(*m_port, m_clock);
         QVERIFY(mirror.updateRemoteDataFromText(snapshotText()));
         const TimelineEntry first = mirror.findIncident(S("i1"))->timeline.first();
 

@@ -5,6 +5,7 @@
 #include "core/ipc/local_window_facility.h"
 #include "core/json/json_writer.h"
 #include "core/model/record_error.h"
+#include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
 #include "fuzz_support.h"
 
@@ -76,11 +77,12 @@ bool readGenerally(IncidentProvider& store, const QByteArray& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::prepare();
     static LocalWindowFacility facility;
+    static SystemClock clock;
     const WindowPort port(facility, 1);
     const QByteArray bytes = fuzz::bytesOf(data, size);
     {
-        IncidentProvider fast(port);
-        IncidentProvider general(port);
+        IncidentProvider fast(port, clock);
+        IncidentProvider general(port, clock);
         // A push reaches a window as a text inside the message, never as bytes:
         // both readers get that text, the general one as UTF-8 like the window.
         const QString text = QString::fromUtf8(bytes);
@@ -92,10 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::fail("the two readers disagree");
         if (generalRead) {
             const QByteArray written = masterText(general);
-            IncidentProvider again(port);
+            IncidentProvider again(port, clock);
             if (!readGenerally(again, written) || !sameRecords(again, general))
                 fuzz::fail("records change on their way through the master's text");
-            IncidentProvider againFast(port);
+            IncidentProvider againFast(port, clock);
             if (againFast.updateRemoteDataFromText(QString::fromUtf8(written)) &&
                 !sameRecords(againFast, general))
                 fuzz::fail("the fast reader misreads the master's text");

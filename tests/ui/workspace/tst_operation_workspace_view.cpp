@@ -91,8 +91,8 @@ struct Fixture {
               [](WindowContext& master) {
                   MasterServices services;
                   services.report = std::make_unique<IncidentReportService>(
-                      master.documentsDir(), [&master] { return master.store().radioChannels(); },
-                      test::sourceFontDir());
+                      master.clock(), master.documentsDir(),
+                      [&master] { return master.store().radioChannels(); }, test::sourceFontDir());
                   return services;
               },
               {}, &clock) {

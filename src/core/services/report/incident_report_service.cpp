@@ -2,6 +2,7 @@
 
 #include "core/async/detached.h"
 #include "core/platform/app_paths.h"
+#include "core/platform/clock.h"
 #include "core/services/documents/document_file.h"
 #include "core/services/documents/document_fonts.h"
 #include "core/services/report/incident_report_document.h"
@@ -23,9 +24,10 @@ struct Rendered {
 
 } // namespace
 
-IncidentReportService::IncidentReportService(QString documentsDir, RadioChannelSource radioChannels,
-                                             QString fontDir)
-    : m_documentsDir(documentsDir.isEmpty() ? AppPaths::documentsDir() : std::move(documentsDir)),
+IncidentReportService::IncidentReportService(const Clock& clock, QString documentsDir,
+                                             RadioChannelSource radioChannels, QString fontDir)
+    : m_clock(clock),
+      m_documentsDir(documentsDir.isEmpty() ? AppPaths::documentsDir() : std::move(documentsDir)),
       m_radioChannels(std::move(radioChannels)), m_fontDir(std::move(fontDir)) {}
 
 QString IncidentReportService::reportDir() const {
@@ -44,8 +46,8 @@ IncidentReportService::generateAndSaveReport(Incident incident, QList<ProtocolEn
                                   .arg(incident.incidentNumber);
         const DocumentFonts fonts = DocumentFonts::load(m_fontDir);
         const QList<RadioChannel> channels = m_radioChannels ? m_radioChannels() : QList<RadioChannel>{};
-        const IncidentReportContent content = IncidentReportContent::from(
-            incident, protocol, settings, units, channels, QDateTime::currentDateTime());
+        const IncidentReportContent content =
+            IncidentReportContent::from(incident, protocol, settings, units, channels, m_clock.now());
 
         // A report of many pages takes a while to lay out: done on a worker thread.
         // The future is made in its own statement: temporaries inside a co_await

@@ -7,15 +7,18 @@
 
 namespace talvorn {
 
+class Clock;
+
 // Writes the PDF incident report to Documents/Talvorn/einsaetze. Holds nothing
 // between reports; diagnostics go to the debug output only.
 class IncidentReportService : public IncidentReportWriter {
 public:
     using RadioChannelSource = std::function<QList<RadioChannel>()>;
 
-    // Empty folders: the user's Documents folder and the fonts among the assets.
-    explicit IncidentReportService(QString documentsDir = {}, RadioChannelSource radioChannels = {},
-                                   QString fontDir = {});
+    // clock: the report's time of writing. Empty folders: the user's Documents
+    // folder and the fonts among the assets.
+    explicit IncidentReportService(const Clock& clock, QString documentsDir = {},
+                                   RadioChannelSource radioChannels = {}, QString fontDir = {});
 
     QCoro::Task<std::optional<QString>> generateAndSaveReport(Incident incident,
                                                               QList<ProtocolEntry> protocol,
@@ -32,6 +35,7 @@ public:
     }
 
 private:
+    const Clock& m_clock;
     QString m_documentsDir;
     RadioChannelSource m_radioChannels;
     QString m_fontDir;

@@ -1,4 +1,5 @@
 #include "core/services/report/incident_report_service.h"
+#include "support/manual_clock.h"
 #include "support/pdf_tools.h"
 #include "support/source_assets.h"
 #include "support/temp_documents.h"
@@ -56,6 +57,8 @@ QString flat(const QString& text) {
 class TstIncidentReportService : public QObject {
     Q_OBJECT
 
+    test::ManualClock m_clock;
+
     std::optional<QString> write(IncidentReportService& service, const Incident& i, int logLines,
                                  const QJsonObject& settings = {}, const QList<Unit>& u = units()) {
         return QCoro::waitFor(service.generateAndSaveReport(i, protocol(logLines), settings, u));
@@ -67,7 +70,7 @@ private Q_SLOTS:
     void longLogFlowsOverPages() {
         test::TempDocuments docs;
         IncidentReportService service(
-            docs.path(),
+            m_clock, docs.path(),
             [] {
                 return QList<RadioChannel>{{"ch-1", "Kanal 1", {}}};
             },
@@ -117,7 +120,7 @@ private Q_SLOTS:
 
     void shortReportWithDefaults() {
         test::TempDocuments docs;
-        IncidentReportService service(docs.path(), {}, test::sourceFontDir());
+        IncidentReportService service(m_clock, docs.path(), {}, test::sourceFontDir());
         Incident i = incident();
         i.reporter.clear();
         i.remarks.clear();
@@ -140,7 +143,7 @@ private Q_SLOTS:
 
     void remarksAppearWhenGiven() {
         test::TempDocuments docs;
-        IncidentReportService service(docs.path(), {}, test::sourceFontDir());
+        IncidentReportService service(m_clock, docs.path(), {}, test::sourceFontDir());
         const auto path = write(service, incident(), 3);
         QVERIFY(path);
         const QString text = flat(PdfTools::text(*path));
@@ -153,7 +156,7 @@ private Q_SLOTS:
     // closed twice) gets its own file; the first report stays as it was.
     void sameNameKeepsTheEarlierReport() {
         test::TempDocuments docs;
-        IncidentReportService service(docs.path(), {}, test::sourceFontDir());
+        IncidentReportService service(m_clock, docs.path(), {}, test::sourceFontDir());
         const auto first = write(service, incident(), 150);
         QVERIFY(first);
         const qint64 longSize = QFileInfo(*first).size();
@@ -167,7 +170,7 @@ private Q_SLOTS:
 
     void longKeywordIsWritten() {
         test::TempDocuments docs;
-        IncidentReportService service(docs.path(), {}, test::sourceFontDir());
+        IncidentReportService service(m_clock, docs.path(), {}, test::sourceFontDir());
         Incident i = incident();
         i.keyword = QString(300, QChar(0x00DC));
         const auto path = write(service, i, 1);
@@ -180,7 +183,7 @@ private Q_SLOTS:
         test::TempDocuments docs;
         {
             QTemporaryDir noFonts;
-            IncidentReportService service(docs.path(), {}, noFonts.path());
+            IncidentReportService service(m_clock, docs.path(), {}, noFonts.path());
             QVERIFY(!write(service, incident(), 1));
         }
         {
@@ -189,7 +192,7 @@ private Q_SLOTS:
             QFile blocker(docs.dataRoot() + "/einsaetze");
             QVERIFY(blocker.open(QIODevice::WriteOnly));
             blocker.close();
-            IncidentReportService service(docs.path(), {}, test::sourceFontDir());
+            IncidentReportService service(m_clock, docs.path(), {}, test::sourceFontDir());
             QStringList notices;
             service.setFailureNotice([&](const QString& message) { notices << message; });
             QVERIFY(!write(service, incident(), 1));
