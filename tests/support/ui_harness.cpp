@@ -130,6 +130,17 @@ QAbstractButton* findButton(const QWidget* root, const QString& label) {
     return nullptr;
 }
 
+bool settleWithMaster(const QWidget* anyWidget) {
+    auto* window = anyWidget ? qobject_cast<AppWindow*>(anyWidget->window()) : nullptr;
+    if (!window)
+        return false;
+    // Work the action queued (a dialog's answer) starts its messages first.
+    QCoreApplication::processEvents();
+    runTask(window->context().port().invoke(WindowFacility::kMasterId,
+                                            QString(WindowMethod::kHallDisplayStatus)));
+    return true;
+}
+
 bool waitForNoDialog(const QWidget* anyWidget, int timeoutMs) {
     return waitUntil([anyWidget] { return OverlayDialog::openDialogs(anyWidget).isEmpty(); }, timeoutMs);
 }

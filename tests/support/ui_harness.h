@@ -86,6 +86,13 @@ template <typename T> T* waitForDialog(const QWidget* anyWidget, int timeoutMs =
 // True once no overlay dialog is open in the window of `anyWidget`.
 bool waitForNoDialog(const QWidget* anyWidget, int timeoutMs = 3000);
 
+// Returns once the master has handled every message the window of
+// `anyWidget` sent so far: it asks the master a question, answered after
+// them. A test shows that an action sent nothing (a cancelled delete, a
+// refused form) by checking the master's store after this. False when the
+// widget is in no window of ours.
+bool settleWithMaster(const QWidget* anyWidget);
+
 // The rows of a list screen: titles in shown order, and a row by its record id.
 QStringList cardTitles(const CardList* list);
 CardRow* cardRow(const CardList* list, const QString& recordId);

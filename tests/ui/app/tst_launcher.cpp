@@ -2,6 +2,7 @@
 // real window facility with a database in a temporary folder.
 #include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
+#include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "ui/app/app_window.h"
@@ -58,11 +59,17 @@ private Q_SLOTS:
     }
 
     void cleanup() {
-        // Messages in flight (a new window fetching its state) end while the facility still exists.
-        QTest::qWait(100);
+        // Messages in flight end while the facility still exists: a new window
+        // fetching its state (its screen stands once it has it), and the push
+        // its opening started.
+        for (int id : m_facility->subWindowIds())
+            if (AppWindow* sub = window(id))
+                QTRY_VERIFY(sub->centralWidget() != nullptr);
+        QCoro::waitFor(m_master->context().hub()->broadcastState());
         for (int id : m_facility->subWindowIds())
             m_facility->close(id);
-        QTest::qWait(100);
+        // Closed windows go with deferred deletes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete m_master;
         m_facility.reset();
     }

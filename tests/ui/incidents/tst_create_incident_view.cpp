@@ -124,7 +124,8 @@ private Q_SLOTS:
             QVERIFY(!fields[i]->hasError()); // nothing is checked while typing
         }
         findButton(view, QStringLiteral("Einsatz speichern"))->click();
-        QTest::qWait(100);
+        QTRY_COMPARE(fields[2]->errorText(), messages[2]);
+        QVERIFY(settleWithMaster(view));
         for (int i = 0; i < 3; ++i)
             QCOMPARE(fields[i]->errorText(), messages[i]);
         QVERIFY(h.masterStore().incidents().isEmpty());

@@ -254,12 +254,12 @@ private Q_SLOTS:
 
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
         QTest::keyClick(dialog->cancelButton(), Qt::Key_Escape);
-        QTest::qWait(50);
+        // Both are handled as they are sent; the question stays.
         QCOMPARE(OverlayDialog::openDialogs(f.view).size(), 1);
 
         dialog->cancelButton()->click();
         QVERIFY(waitForNoDialog(f.view));
-        QTest::qWait(50);
+        QVERIFY(settleWithMaster(f.view));
         QCOMPARE(f.h.masterStore().incidents().size(), 1);
 
         cardRow(f.view->list(), incident.id)->findChild<IconButton*>(QStringLiteral("deleteButton"))->click();

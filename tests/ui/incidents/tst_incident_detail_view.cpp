@@ -1,5 +1,6 @@
 // The incident detail page of a dashboard sub-window against a master with a
 // real database: record card, edit mode with form isolation, delete, take-over.
+#include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "support/run_task.h"
@@ -250,7 +251,7 @@ private Q_SLOTS:
         // Meanwhile the master takes the incident over and a unit changes its status.
         runTask(f.master().activateIncident(incident.id));
         runTask(f.master().updateUnitFmsStatus(hlf.id, FmsStatus::Status3Assigned));
-        QTest::qWait(300);
+        runTask(f.h.master().context().hub()->broadcastState()); // the form's window had the push
         QCOMPARE(f.mirror().findIncident(incident.id)->status, IncidentStatus::Dispatched);
         QCOMPARE(view->keywordField()->text(), QStringLiteral("B3 BMA"));
         QVERIFY(texts(view->unitsCard()).contains(QStringLiteral("Frei auf Wache")));
@@ -383,7 +384,8 @@ private Q_SLOTS:
             fields[i]->setText(typed[i]);
         QVERIFY(!fields[0]->hasError()); // nothing is checked while typing
         findButton(view, QStringLiteral("Speichern"))->click();
-        QTest::qWait(100);
+        QTRY_COMPARE(fields[2]->errorText(), messages[2]);
+        QVERIFY(settleWithMaster(view));
         for (int i = 0; i < 3; ++i)
             QCOMPARE(fields[i]->errorText(), messages[i]);
         QVERIFY(view->isEditing());

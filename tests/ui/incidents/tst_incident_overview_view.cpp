@@ -3,6 +3,7 @@
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/state/incident_provider.h"
+#include "support/run_task.h"
 #include "support/temp_documents.h"
 #include "support/ui_harness.h"
 #include "ui/incidents/incident_overview_row.h"
@@ -89,6 +90,7 @@ struct Overview {
     QList<Message> sent;
     QStringList events;
     QString failOn;
+    int inFlight = 0; // messages the master has not answered yet
     std::unique_ptr<WindowContext> context;
     std::unique_ptr<IncidentOverviewView> view;
 
@@ -101,7 +103,9 @@ struct Overview {
             if (method == failOn)
                 throw std::runtime_error("master refused");
             if (method == WindowMethod::kActivateIncident) {
+                ++inFlight;
                 co_await QCoro::sleepFor(150ms);
+                --inFlight;
                 events.append(QStringLiteral("answered ") + method);
             }
             co_return QJsonValue(true);
@@ -119,7 +123,22 @@ struct Overview {
     }
     ~Overview() {
         view.reset();
-        QTest::qWait(20); // let answers in flight land
+        // Answers in flight land while the facility still exists.
+        QTest::qWaitFor([this] { return inFlight == 0; });
+        settle();
+    }
+    // Returns once the master got every message the overview sent so far: the
+    // question asked here is answered after them (and left out of `sent`).
+    void settle() {
+        QCoreApplication::processEvents();
+        const auto before = sent.size();
+        test::runTask(context->port().invoke(0, QString(WindowMethod::kHallDisplayStatus)));
+        for (auto i = sent.size() - 1; i >= before; --i)
+            if (sent[i].method == WindowMethod::kHallDisplayStatus) {
+                sent.removeAt(i);
+                events.removeAt(events.lastIndexOf(QString(WindowMethod::kHallDisplayStatus)));
+                break;
+            }
     }
     QStringList methods() const {
         QStringList out;
@@ -300,7 +319,7 @@ private Q_SLOTS:
                 "^\\[Overview-Launch\\] Fehler beim Aktivieren des Einsatzes: .*master refused")));
         o.view->startAlarm(o.context->store().incidents().first());
         QTRY_COMPARE(o.methods().size(), 2);
-        QTest::qWait(100);
+        o.settle();
         QCOMPARE(o.methods(),
                  (QStringList{WindowMethod::kSetFocusedIncident, WindowMethod::kActivateIncident}));
     }
@@ -308,7 +327,7 @@ private Q_SLOTS:
     void titleTapReopensOnlyActiveIncidents() {
         Overview o(standardState());
         QTest::mouseClick(o.view->rowFor(kPrepared)->titleArea(), Qt::LeftButton);
-        QTest::qWait(50);
+        o.settle();
         QVERIFY(o.sent.isEmpty());
 
         QTest::mouseClick(o.view->rowFor(kActive)->titleArea(), Qt::LeftButton);
@@ -355,7 +374,7 @@ private Q_SLOTS:
             }
             QVERIFY(test::waitForNoDialog(o.view.get()));
         }
-        QTest::qWait(50);
+        o.settle();
         QVERIFY(o.sent.isEmpty());
     }
 

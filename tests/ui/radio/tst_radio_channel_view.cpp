@@ -95,8 +95,7 @@ private Q_SLOTS:
                  QStringLiteral("z.B. Kanal 50 W oder Gruppe 301"));
         dialog->nameField()->setText(QStringLiteral("  "));
         dialog->action(QStringLiteral("Speichern"))->click();
-        QTest::qWait(50);
-        QCOMPARE(dialog->nameField()->errorText(), QStringLiteral("Der Name darf nicht leer sein."));
+        QTRY_COMPARE(dialog->nameField()->errorText(), QStringLiteral("Der Name darf nicht leer sein."));
         QVERIFY(!dialog->isFinished());
         // The message grows the dialog instead of hiding behind a scroll bar.
         auto* error = dialog->nameField()->findChild<QLabel*>(QStringLiteral("fieldError"));
@@ -151,7 +150,7 @@ private Q_SLOTS:
                  QStringLiteral("Möchten Sie den Funkkanal \"Kanal 7\" wirklich unwiderruflich löschen?"));
         dialog->cancelButton()->click();
         QVERIFY(waitForNoDialog(view));
-        QTest::qWait(50);
+        QVERIFY(settleWithMaster(view));
         QCOMPARE(h.masterStore().radioChannels().size(), 1);
 
         button(view, channel.id, "deleteButton")->click();

@@ -118,8 +118,8 @@ private Q_SLOTS:
         QCOMPARE(card->longitudeLabel()->text(), QStringLiteral("Längengrad (Lon): -"));
         card->addressField()->setText(QStringLiteral("   "));
         card->saveButton()->click();
-        QTest::qWait(200);
         QVERIFY(!card->isLookingUp());
+        QVERIFY(settleWithMaster(card));
         QVERIFY(m_server.requests().isEmpty());
         QVERIFY(!h.masterStore().getSettings().contains("home_address"));
     }
@@ -147,7 +147,7 @@ private Q_SLOTS:
         TextField* geocoding = advanced->field(QLatin1StringView("geocoding_url"));
         geocoding->setText(QStringLiteral("file:///etc/passwd"));
         QVERIFY(!advanced->save(QLatin1StringView("geocoding_url")));
-        QTest::qWait(100);
+        QVERIFY(settleWithMaster(advanced));
         QVERIFY(!h.masterStore().getSettings().contains("geocoding_url"));
 
         // The tactic monitor's servers stand beside them, with their defaults as hints.

@@ -119,12 +119,11 @@ private Q_SLOTS:
         QCOMPARE(dialog->title(), QStringLiteral("Neuer Funkkanal"));
         dialog->nameField()->setText(QStringLiteral("   "));
         dialog->action(QStringLiteral("Speichern"))->click();
-        QTest::qWait(50);
-        QCOMPARE(dialog->nameField()->errorText(), QStringLiteral("Der Name darf nicht leer sein."));
+        QTRY_COMPARE(dialog->nameField()->errorText(), QStringLiteral("Der Name darf nicht leer sein."));
         QVERIFY(!dialog->isFinished());
         dialog->action(QStringLiteral("Abbrechen"))->click();
         QVERIFY(waitForNoDialog(view));
-        QTest::qWait(50);
+        QVERIFY(settleWithMaster(view));
         QVERIFY(h.masterStore().radioChannels().isEmpty());
 
         card->addButton()->click();
@@ -150,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(question->messageLabel()->text(),
                  QStringLiteral("Möchtest du den Funkkanal \"Kanal 7\" wirklich unwiderruflich entfernen?"));
         answer(view, QStringLiteral("Nein"));
-        QTest::qWait(100);
+        QVERIFY(settleWithMaster(view));
         QCOMPARE(h.masterStore().radioChannels().size(), 1);
 
         buttonOf(card, channel.id, "deleteButton")->click();
@@ -199,8 +198,7 @@ private Q_SLOTS:
 
         dialog->nameField()->setText(QStringLiteral("  "));
         dialog->action(QStringLiteral("Speichern"))->click();
-        QTest::qWait(50);
-        QCOMPARE(dialog->nameField()->errorText(), QStringLiteral("Der Name darf nicht leer sein."));
+        QTRY_COMPARE(dialog->nameField()->errorText(), QStringLiteral("Der Name darf nicht leer sein."));
         dialog->nameField()->setText(QStringLiteral("Alpha-Zug"));
         dialog->unitRows().at(static_cast<int>(storeOrder.indexOf("Florian 1")))->click();
         dialog->action(QStringLiteral("Speichern"))->click();
@@ -218,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(question->messageLabel()->text(),
                  QStringLiteral("Möchtest du die Alarmschleife \"Beta\" wirklich unwiderruflich entfernen?"));
         answer(view, QStringLiteral("Nein"));
-        QTest::qWait(100);
+        QVERIFY(settleWithMaster(view));
         QCOMPARE(h.masterStore().alarmLoops().size(), 2);
         buttonOf(card, beta.id, "deleteButton")->click();
         answer(view, QStringLiteral("Ja"));

@@ -155,7 +155,7 @@ private Q_SLOTS:
 
         // A drop where the card stands already changes and stores nothing.
         dropCard(column, "alarm", view->card("alarm")->geometry().center().y() - 1);
-        QTest::qWait(100);
+        QVERIFY(settleWithMaster(view));
         QCOMPARE(orderSaves(h), 1);
 
         SettingsView* reopened = openSettingsWindow(h);
@@ -181,7 +181,7 @@ private Q_SLOTS:
         // The last card cannot go further down; Alt+Down on it stores nothing.
         SettingsCardHead* last = view->card("hall_display")->head();
         QTest::keyClick(last, Qt::Key_Down, Qt::AltModifier);
-        QTest::qWait(100);
+        QVERIFY(settleWithMaster(view));
         QCOMPARE(storedOrder(h), up);
         QCOMPARE(orderSaves(h), 1);
     }

@@ -88,8 +88,8 @@ private Q_SLOTS:
 
         dialog->nameField()->setText(QStringLiteral("   "));
         dialog->action(QStringLiteral("Speichern"))->click();
-        QTest::qWait(50);
-        QCOMPARE(dialog->nameField()->errorText(), QStringLiteral("Der Name darf nicht leer sein."));
+        QTRY_COMPARE(dialog->nameField()->errorText(), QStringLiteral("Der Name darf nicht leer sein."));
+        QVERIFY(settleWithMaster(view));
         QVERIFY(!dialog->isFinished());
         QVERIFY(h.masterStore().alarmLoops().isEmpty());
 
@@ -166,7 +166,7 @@ private Q_SLOTS:
                  QStringLiteral("Möchten Sie die Alarmschleife \"Zug 1\" wirklich unwiderruflich löschen?"));
         dialog->cancelButton()->click();
         QVERIFY(waitForNoDialog(view));
-        QTest::qWait(50);
+        QVERIFY(settleWithMaster(view));
         QCOMPARE(h.masterStore().alarmLoops().size(), 1);
 
         dialog = clickDelete();

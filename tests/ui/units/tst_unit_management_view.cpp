@@ -280,7 +280,7 @@ private Q_SLOTS:
             else
                 QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
             QVERIFY(waitForNoDialog(view));
-            QTest::qWait(50);
+            QVERIFY(settleWithMaster(view));
             QCOMPARE(h.masterStore().units().size(), 2);
             freeDelete =
                 cardRow(view->list(), free.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
