@@ -11,6 +11,7 @@
 #include "core/model/unit_strength.h"
 #include "fuzz_support.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,16 +20,25 @@ using namespace talvorn;
 
 namespace {
 
+// Records with a time of their own fall back to the reading time; a fixed one
+// keeps a run repeatable.
+template <typename Record> Record read(const QJsonObject& map) {
+    if constexpr (requires { Record::fromMap(map, QDateTime()); })
+        return Record::fromMap(map, QDateTime(QDate(2026, 3, 7), QTime(9, 0)));
+    else
+        return Record::fromMap(map);
+}
+
 template <typename Record> void readAndReadBack(const QJsonObject& map) {
     std::optional<Record> record;
     try {
-        record = Record::fromMap(map);
+        record = read<Record>(map);
     } catch (const RecordFormatError&) {
         return;
     }
     std::optional<Record> again;
     try {
-        again = Record::fromMap(record->toMap());
+        again = read<Record>(record->toMap());
     } catch (const RecordFormatError&) {
         fuzz::fail("an accepted record does not read back from its own map form");
     }
