@@ -124,7 +124,8 @@ struct Overview {
     ~Overview() {
         view.reset();
         // Answers in flight land while the facility still exists.
-        QTest::qWaitFor([this] { return inFlight == 0; });
+        if (!QTest::qWaitFor([this] { return inFlight == 0; }))
+            qCritical("answers were still in flight when the overview fixture ended");
         settle();
     }
     // Returns once the master got every message the overview sent so far: the
