@@ -68,6 +68,12 @@ class TstExercisePlan : public QObject {
             QCoreApplication::processEvents();
         }
     }
+    // The master pauses between alarm sheet and announcement on the window clock:
+    // once the sheet is out, the pause is moved past.
+    void passAlarmPause(int sheets) {
+        QTRY_COMPARE(m_events->names().count(S("print")), sheets);
+        advance(MasterHub::Outputs{}.alarmPause, 100ms);
+    }
     QList<int> workspaces() {
         QList<int> found;
         for (int id : m_windows->facility().subWindowIds())
@@ -124,6 +130,7 @@ private Q_SLOTS:
         advance(1min - 1s);
         QVERIFY(m_events->names().isEmpty());
         advance(1s);
+        passAlarmPause(1);
         QTRY_VERIFY(m_events->names().contains(S("speak")));
         QTRY_COMPARE(store().findIncident(S("a"))->status, IncidentStatus::Active);
         QCOMPARE(m_events->names().first(), S("print"));
@@ -152,10 +159,12 @@ private Q_SLOTS:
         db().savePlannedAlarm({S("b"), at(14, 1)});
 
         advance(1min);
+        passAlarmPause(1);
         QTRY_COMPARE(m_speech->texts.size(), 1);
         advance(11s, 250ms);
         QCOMPARE(m_speech->texts.size(), 1);
         advance(2s, 250ms);
+        passAlarmPause(2);
         QTRY_COMPARE(m_speech->texts.size(), 2);
         QTRY_COMPARE(store().findIncident(S("b"))->status, IncidentStatus::Active);
     }

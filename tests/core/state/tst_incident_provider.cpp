@@ -120,7 +120,7 @@ private Q_SLOTS:
     // the incident's own start and end; nothing is recorded for a status kept.
     void statusChangesAreRecorded() {
         seed();
-        const QDate today = QDate::currentDate();
+        const QDate today = m_clock.now().date();
         runTask(store().activateIncident(QStringLiteral("i")));
         runTask(store().updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status3Assigned));
         runTask(store().updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status3Assigned));
@@ -131,7 +131,8 @@ private Q_SLOTS:
         QVERIFY(runTask(store().closeActiveIncident()));
         // The unit management setting a status by hand.
         runTask(store().saveUnit(
-            storedUnit(QStringLiteral("b")).copyWith({.currentStatus = FmsStatus::Status6OutOfService})));
+            storedUnit(QStringLiteral("b"))
+                .copyWith({.currentStatus = FmsStatus::Status6OutOfService, .statusTime = m_clock.now()})));
 
         QStringList recorded;
         for (const StatusChange& c : m_db->readStatusHistory(today))
@@ -182,7 +183,7 @@ private Q_SLOTS:
         seed();
         runTask(store().updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status3Assigned));
         runTask(store().deleteIncident(QStringLiteral("i")));
-        const QList<StatusChange> history = m_db->readStatusHistory(QDate::currentDate());
+        const QList<StatusChange> history = m_db->readStatusHistory(m_clock.now().date());
         QCOMPARE(history.size(), 3); // a to 3; a and hlf to 2
         QCOMPARE(history.last().incidentId, std::optional<QString>(QStringLiteral("i")));
         QCOMPARE(history.last().fmsStatus(), std::optional(FmsStatus::Status2ReadyStation));

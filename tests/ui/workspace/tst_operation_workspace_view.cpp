@@ -2,6 +2,7 @@
 // window (messages to the master) and as a page (the store's operations), with
 // tiles and address search from a local web server.
 #include "core/geo/map_camera.h"
+#include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
 #include "core/services/report/incident_report_service.h"
 #include "core/services/web/geocoding_usage_policy.h"
@@ -506,6 +507,10 @@ private Q_SLOTS:
         QVERIFY(dialog->requestButton()->isEnabled());
         QCOMPARE(dialog->selection(), (QStringList{"c", "a"}));
         dialog->requestButton()->click();
+        // The master pauses between the sheet and the announcement on the window clock.
+        const int timersBefore = f.clock.pendingTimers();
+        QVERIFY(waitUntil([&] { return f.clock.pendingTimers() > timersBefore; }));
+        f.clock.advance(MasterHub::Outputs{}.alarmPause);
 
         QVERIFY(
             waitUntil([&] { return f.lastLogLine(i.id) == QStringLiteral("Kräfte nachgefordert: A, C"); }));
