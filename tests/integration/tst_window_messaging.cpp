@@ -360,7 +360,9 @@ private Q_SLOTS:
             startDetached(awaitPush(master().hub(), &done));
         m_windows->facility().close(id);
         QTRY_COMPARE(done, 3);
-        QTest::qWait(50);
+        // A waiter resumed twice would be resumed by a queued call before the
+        // one that ends this later push.
+        runTask(master().hub()->broadcastState());
         QCOMPARE(done, 3);
     }
 

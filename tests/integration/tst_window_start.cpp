@@ -1,42 +1,30 @@
 #include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
+#include "core/ipc/window_protocol.h"
+#include "support/debug_line_counter.h"
 #include "support/headless_windows.h"
+#include "support/run_task.h"
 #include "support/temp_documents.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <atomic>
 
 using namespace talvorn;
+using talvorn::test::DebugLineCounter;
 
 namespace {
-
-// Counts debug lines that contain a fragment, for as long as it lives.
-class DebugLineCounter {
-public:
-    explicit DebugLineCounter(QString fragment) {
-        s_fragment = std::move(fragment);
-        s_count = 0;
-        m_previous = qInstallMessageHandler(&DebugLineCounter::handle);
-    }
-    ~DebugLineCounter() { qInstallMessageHandler(m_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
-        if (message.contains(s_fragment))
-            ++s_count;
-    }
-    static inline QString s_fragment;
-    static inline std::atomic_int s_count = 0;
-    QtMessageHandler m_previous;
-};
 
 WindowContext::Options optionsFor(const test::TempDocuments& docs) {
     WindowContext::Options options;
     options.documentsDir = docs.path();
     options.masterServices = [](WindowContext&) { return MasterServices{}; };
     return options;
+}
+
+// Returns once the master has answered a question from `window`: the
+// messages the window sent before it have been handled.
+void answeredByMaster(WindowContext& window) {
+    test::runTask(window.port().invoke(WindowFacility::kMasterId, QString(WindowMethod::kHallDisplayStatus)));
 }
 
 } // namespace
@@ -61,7 +49,7 @@ private Q_SLOTS:
             QVERIFY(window.hub());
 
             window.logger().info(QStringLiteral("Probe nach dem Start"));
-            QTest::qWait(300);
+            answeredByMaster(window); // after a line it would have sent itself
             QCOMPARE(forwarded.count(), 0);
             facility.setMessageHandler(WindowFacility::kMasterId, {});
         }
@@ -76,7 +64,8 @@ private Q_SLOTS:
         DebugLineCounter forwarded(QStringLiteral("[SubWindow] "));
         windows.window(id).logger().info(QStringLiteral("Zeile aus dem Unterfenster"));
         QTRY_COMPARE(forwarded.count(), 1);
-        QTest::qWait(200);
+        // A second copy, from the sub-window or from the master to itself, was sent before this.
+        answeredByMaster(windows.master());
         QCOMPARE(forwarded.count(), 1);
     }
 };

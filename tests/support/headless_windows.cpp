@@ -1,9 +1,9 @@
 #include "support/headless_windows.h"
 
+#include "core/ipc/master_hub.h"
 #include "support/run_task.h"
 
 #include <QJsonDocument>
-#include <QTest>
 
 namespace talvorn::test {
 
@@ -19,8 +19,11 @@ HeadlessWindows::HeadlessWindows(QString documentsDir, ServicesFactory masterSer
 }
 
 HeadlessWindows::~HeadlessWindows() {
-    // Let pushes still under way finish before their hub goes.
-    QTest::qWait(100);
+    // Pushes still under way finish before their hub goes: a push asked for now
+    // follows them.
+    if (has(WindowFacility::kMasterId))
+        if (MasterHub* hub = m_windows.at(WindowFacility::kMasterId).context->hub())
+            runTask(hub->broadcastState());
     // Contexts first (their hub and store talk to the facility), newest first.
     for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
         it->second.context.reset();

@@ -51,14 +51,20 @@ QCoro::Task<> RecordingSpeech::speak(QString text) {
         m_log->add(QString::fromUtf8("speak"));
     if (onSpeak)
         onSpeak(text);
+    const std::weak_ptr<void> alive = m_lifetime.token();
     co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    if (alive.expired())
+        co_return;
     if (m_log)
         m_log->add(QString::fromUtf8("speak started"));
 }
 
 QCoro::Task<QList<PrinterInfo>> RecordingPrinterDirectory::getPrinters() {
     ++calls;
+    const std::weak_ptr<void> alive = m_lifetime.token();
     co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    if (alive.expired())
+        co_return {};
     if (fail)
         throw std::runtime_error("Spooler aus");
     co_return printers;
@@ -70,7 +76,10 @@ RecordingReportWriter::generateAndSaveReport(Incident incident, QList<ProtocolEn
     calls.append({incident, protocol, settings, units});
     if (m_log)
         m_log->add(QString::fromUtf8("report"));
+    const std::weak_ptr<void> alive = m_lifetime.token();
     co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    if (alive.expired())
+        co_return std::nullopt;
     if (fail)
         throw std::runtime_error("PDF kaputt");
     co_return QString::fromUtf8("/tmp/bericht.pdf");

@@ -36,6 +36,16 @@ private:
     QList<Event> m_events;
 };
 
+// Tells a double's coroutine, after a wait, whether the double is still there:
+// the master window that owns it may have closed meanwhile.
+class Lifetime {
+public:
+    std::weak_ptr<void> token() const { return m_token; }
+
+private:
+    std::shared_ptr<int> m_token = std::make_shared<int>(0);
+};
+
 // A gate a double waits at while the test keeps it closed (open at first).
 class Gate : public QObject {
     Q_OBJECT
@@ -91,6 +101,7 @@ public:
 
 private:
     EventLog* m_log;
+    Lifetime m_lifetime;
 };
 
 class RecordingPrinterDirectory : public PrinterDirectory {
@@ -99,6 +110,9 @@ public:
     QList<PrinterInfo> printers;
     bool fail = false;
     int calls = 0;
+
+private:
+    Lifetime m_lifetime;
 };
 
 class RecordingReportWriter : public IncidentReportWriter {
@@ -120,6 +134,7 @@ public:
 
 private:
     EventLog* m_log;
+    Lifetime m_lifetime;
 };
 
 } // namespace talvorn::test

@@ -4,6 +4,7 @@
 #include "core/database/sqlite_connection.h"
 #include "core/ipc/local_window_facility.h"
 #include "core/state/incident_provider.h"
+#include "support/debug_line_counter.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
 #include "support/ui_harness.h"
@@ -42,7 +43,9 @@ struct MasterStart {
         window->resize(1280, 720);
     }
     ~MasterStart() {
-        QTest::qWait(50);
+        // The start ends before its window goes.
+        if (started && !QTest::qWaitFor([this] { return started->done; }, 5000))
+            qWarning("the start did not end");
         delete window;
     }
     void start() {
@@ -98,8 +101,9 @@ private Q_SLOTS:
                  QStringList({"Erneut versuchen", "Neue Datenbank anlegen", "Beenden"}));
         QVERIFY(!master.showsLauncher());
 
+        test::DebugLineCounter attempts(QStringLiteral("[Database] Speicherort der echten DB"));
         dialog->choiceButton(DatabaseOpenFailure::Choice::Retry)->click();
-        QTest::qWait(200);
+        QTRY_COMPARE(attempts.count(), 1); // on the same turn the question is asked anew
         QCOMPARE(waitForDialog<DatabaseProblemDialog>(master.window), dialog);
         QCOMPARE(fileBytes(path), bytes);
 

@@ -331,7 +331,7 @@ private Q_SLOTS:
         auto* view =
             f.h.subWindow(f.h.facility().subWindowIds().last())->findChild<OperationWorkspaceView*>();
         QVERIFY(view);
-        QTest::qWait(200);
+        runTask(f.h.master().context().hub()->broadcastState()); // the window had a push without it
         QVERIFY(view->isWaitingForIncident());
     }
 
