@@ -6,6 +6,7 @@
 #include "ui/widgets/map/tile_layer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QPointingDevice>
@@ -42,6 +43,25 @@ bool close(const QColor& a, const QColor& b, int tolerance = 2) {
 QString describe(const QColor& c) {
     return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
+
+// The map's motion clock: the steady clock plus the time a test lets pass at once.
+class MotionTime {
+public:
+    explicit MotionTime(MapView& view) : m_view(view) {
+        m_steady.start();
+        m_view.setMotionClock([this] { return m_steady.elapsed() + m_passed; });
+    }
+    ~MotionTime() { m_view.setMotionClock({}); }
+    MotionTime(const MotionTime&) = delete;
+    MotionTime& operator=(const MotionTime&) = delete;
+
+    void pass(qint64 milliseconds) { m_passed += milliseconds; }
+
+private:
+    MapView& m_view;
+    QElapsedTimer m_steady;
+    qint64 m_passed = 0;
+};
 
 bool nearCoordinate(const GeoCoordinate& a, const GeoCoordinate& b) {
     return std::abs(a.latitude - b.latitude) < 1e-7 && std::abs(a.longitude - b.longitude) < 1e-7;
@@ -153,12 +173,11 @@ private Q_SLOTS:
             }
         QCOMPARE(paths, expected);
 
-        QTest::qWait(150); // fade-in over
+        // Once faded in, the middle tile spans 128..384 on both axes; the neighbours lie around it.
+        QTRY_COMPARE(f.pixel(150, 350), streetColor(middle.x, middle.y));
+        QTRY_COMPARE(f.pixel(60, 60), streetColor(middle.x - 1, middle.y - 1));
+        QTRY_COMPARE(f.pixel(450, 300), streetColor(middle.x + 1, middle.y));
         const QImage frame = f.view.grab().toImage();
-        // The middle tile spans 128..384 on both axes; the neighbours lie around it.
-        QCOMPARE(QColor(frame.pixel(150, 350)), streetColor(middle.x, middle.y));
-        QCOMPARE(QColor(frame.pixel(60, 60)), streetColor(middle.x - 1, middle.y - 1));
-        QCOMPARE(QColor(frame.pixel(450, 300)), streetColor(middle.x + 1, middle.y));
         // The red pin sits on the middle of the map.
         int red = 0;
         for (int y = 236; y < 276; ++y)
@@ -226,7 +245,6 @@ private Q_SLOTS:
         f.view.addTileLayer(overlayLayer());
         f.show();
         QVERIFY(QTest::qWaitFor([&] { return !m_server->requests().isEmpty() && allLoaded(f.view); }, 5000));
-        QTest::qWait(150);
 
         int overlayRequests = 0;
         for (const auto& request : m_server->requests())
@@ -236,10 +254,11 @@ private Q_SLOTS:
         const int tileZoom = static_cast<int>(std::round(zoom));
         const TileId under = WebMercator::tileAt(f.view.viewport().toGeo({256, 256}), tileZoom);
         const QColor street = streetColor(under.x, under.y);
-        const QColor seen = f.pixel(256, 256);
         const QColor blended(qRound(0.4 * street.red()), qRound(0.4 * street.green()),
                              qRound(0.4 * street.blue() + 0.6 * 255));
-        QVERIFY2(close(seen, overlay ? blended : street, 3), qPrintable(describe(seen)));
+        // Once faded in.
+        QTRY_VERIFY2(close(f.pixel(256, 256), overlay ? blended : street, 3),
+                     qPrintable(describe(f.pixel(256, 256))));
     }
 
     void scalesUpTheLastNativeLevel() {
@@ -274,6 +293,7 @@ private Q_SLOTS:
 
     void dragCarriesTheMapAndDoubleClickZooms() {
         Fixture f(this, m_cacheDir->path());
+        MotionTime time(f.view);
         f.show();
         const QPointF from(300, 300);
         const QPointF to(180, 260);
@@ -285,9 +305,9 @@ private Q_SLOTS:
         send(QEvent::MouseButtonPress, from, Qt::LeftButton);
         for (int i = 1; i <= 4; ++i)
             send(QEvent::MouseMove, from + (to - from) * i / 4.0, Qt::LeftButton);
-        QTest::qWait(100); // resting before letting go: no fling
+        time.pass(100); // resting before letting go: no fling
         send(QEvent::MouseButtonRelease, to, Qt::NoButton);
-        QTest::qWait(100);
+        QVERIFY(!f.view.isGliding());
         QVERIFY(nearCoordinate(f.view.viewport().toGeo(to), grabbed));
 
         const GeoCoordinate clicked = f.view.viewport().toGeo(to);
@@ -298,6 +318,7 @@ private Q_SLOTS:
 
     void aQuickReleaseFlings() {
         Fixture f(this, m_cacheDir->path());
+        MotionTime time(f.view);
         f.show();
         const QPointF from(400, 256);
         const GeoCoordinate grabbed = f.view.viewport().toGeo(from);
@@ -307,14 +328,15 @@ private Q_SLOTS:
         };
         send(QEvent::MouseButtonPress, from, Qt::LeftButton);
         for (int i = 1; i <= 5; ++i) {
-            QTest::qWait(10);
+            time.pass(10);
             send(QEvent::MouseMove, from - QPointF(30.0 * i, 0), Qt::LeftButton);
         }
         send(QEvent::MouseButtonRelease, from - QPointF(150, 0), Qt::NoButton);
-        QTest::qWait(300);
+        QVERIFY(f.view.isGliding());
         // The map glides on to the left after the pointer let go.
-        const QPointF now = f.view.viewport().toScreen(grabbed);
-        QVERIFY2(now.x() < 250 - 20 && std::abs(now.y() - 256) < 1, qPrintable(QString::number(now.x())));
+        const auto now = [&] { return f.view.viewport().toScreen(grabbed); };
+        QTRY_VERIFY2(now().x() < 250 - 20 && std::abs(now().y() - 256) < 1,
+                     qPrintable(QString::number(now().x())));
     }
 
     void pinchZoomsAndTurns() {

@@ -50,7 +50,8 @@ MapView::MapView(MapCamera* camera, QNetworkAccessManager* network, QWidget* par
     setCursor(Qt::OpenHandCursor);
     setAccessibleName(QStringLiteral("Karte"));
 
-    m_motionClock.start();
+    m_steadyClock.start();
+    setMotionClock({});
     m_fadeTimer.setSingleShot(true);
     m_fadeTimer.setInterval(16);
     connect(&m_fadeTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -183,6 +184,12 @@ void MapView::onCameraChanged() {
     update();
 }
 
+void MapView::setMotionClock(std::function<qint64()> milliseconds) {
+    if (!milliseconds)
+        milliseconds = [this] { return m_steadyClock.elapsed(); };
+    m_motionClock = std::move(milliseconds);
+}
+
 void MapView::stopMotion() {
     m_flingTimer.stop();
     m_zoomAnimation->stop();
@@ -220,7 +227,7 @@ void MapView::startFling() {
         return;
     const auto& [lastMs, lastPos] = m_samples.last();
     // A pointer that rested before it let go throws nothing.
-    if (m_motionClock.elapsed() - lastMs > 60)
+    if (m_motionClock() - lastMs > 60)
         return;
     // Speed over the last 100 ms of movement.
     qsizetype first = m_samples.size() - 2;
@@ -236,12 +243,12 @@ void MapView::startFling() {
     if (speed > kMaxFlingSpeed)
         velocity *= kMaxFlingSpeed / speed;
     m_flingVelocity = velocity;
-    m_flingLastMs = m_motionClock.elapsed();
+    m_flingLastMs = m_motionClock();
     m_flingTimer.start();
 }
 
 void MapView::flingStep() {
-    const qint64 now = m_motionClock.elapsed();
+    const qint64 now = m_motionClock();
     const double dt = static_cast<double>(now - m_flingLastMs) / 1000.0;
     m_flingLastMs = now;
     panBy(m_flingVelocity * dt);
@@ -257,7 +264,7 @@ void MapView::beginDrag(const QPointF& pos) {
     m_pressPos = pos;
     m_lastPos = pos;
     m_samples.clear();
-    m_samples.append({m_motionClock.elapsed(), pos});
+    m_samples.append({m_motionClock(), pos});
 }
 
 void MapView::dragTo(const QPointF& pos) {
@@ -274,7 +281,7 @@ void MapView::dragTo(const QPointF& pos) {
     if (m_interactions & Drag)
         panBy(pos - m_lastPos);
     m_lastPos = pos;
-    const qint64 now = m_motionClock.elapsed();
+    const qint64 now = m_motionClock();
     m_samples.append({now, pos});
     while (m_samples.size() > 2 && now - m_samples.first().first > 200)
         m_samples.removeFirst();
@@ -478,7 +485,7 @@ bool MapView::handleTouch(QEvent* event) {
     const bool wasTap = m_dragging && !m_dragMoved;
     endDrag(lifted);
     if (wasTap && (m_interactions & DoubleClickZoom)) {
-        const qint64 now = m_motionClock.elapsed();
+        const qint64 now = m_motionClock();
         if (m_lastTapMs >= 0 && now - m_lastTapMs <= kDoubleTapMs && length(lifted - m_lastTapPos) < 40.0) {
             m_lastTapMs = -1;
             animateZoom(lifted, std::round(m_camera->zoom()) + 1);

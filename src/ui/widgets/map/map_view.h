@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include <QNetworkAccessManager>
@@ -88,6 +89,12 @@ public:
     // New tiles fade in over this time (100 ms).
     void setFadeDuration(int milliseconds) { m_fadeMs = std::max(0, milliseconds); }
     int fadeDuration() const { return m_fadeMs; }
+
+    // Times the hand's motion (its speed on release, the glide, double taps) in
+    // milliseconds; a steady clock unless set.
+    void setMotionClock(std::function<qint64()> milliseconds);
+    // The map glides on after a quick release.
+    bool isGliding() const { return m_flingTimer.isActive(); }
 
     // The frame currently shown.
     MapViewport viewport() const;
@@ -175,7 +182,8 @@ private:
     bool m_dragMoved = false;
     QPointF m_pressPos;
     QPointF m_lastPos;
-    QElapsedTimer m_motionClock;
+    QElapsedTimer m_steadyClock;
+    std::function<qint64()> m_motionClock;
     QList<std::pair<qint64, QPointF>> m_samples;
 
     QTimer m_flingTimer;
