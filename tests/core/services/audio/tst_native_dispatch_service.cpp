@@ -27,6 +27,14 @@ QString logText(const AppLogger& logger) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+enum Tail { Sound, Silence };
+
+// Whether the device output written so far ends in sound or in silence (the
+// blocks here hold no zero sample).
+bool endsWith(const QVector<qint16>& out, Tail tail) {
+    return !out.isEmpty() && (out.last() != 0) == (tail == Sound);
+}
+
 bool waitUntilDrained(NativeDispatchService& engine, int timeoutMs) {
     return QTest::qWaitFor([&] { return !engine.isAudioPlaying(); }, timeoutMs);
 }
@@ -60,8 +68,8 @@ private Q_SLOTS:
             QVERIFY(!engine.isAudioPlaying()); // queued, not yet started
             QVERIFY(engine.startAudioPlayback());
             QVERIFY(engine.isAudioPlaying());
+            // Drained: the device took the last samples; closing it writes them out.
             QVERIFY(waitUntilDrained(engine, 5000));
-            QTest::qWait(150); // the last device buffer
         }
         QVector<qint16> both = first;
         both += second;
@@ -78,18 +86,17 @@ private Q_SLOTS:
             QVERIFY(engine.initialize());
             engine.pushAudioSamples(longBlock);
             QVERIFY(engine.startAudioPlayback());
-            QTest::qWait(300);
+            QTRY_VERIFY(endsWith(disk.samples(), Sound)); // part of the long block was heard
             engine.stopAudioPlayback();
             QVERIFY(!engine.isAudioPlaying());
             // A start after the stop has nothing left of the long block to play.
             QVERIFY(engine.startAudioPlayback());
             QVERIFY(!engine.isAudioPlaying());
 
-            QTest::qWait(200);
+            QTRY_VERIFY(endsWith(disk.samples(), Silence)); // and then nothing more of it
             engine.pushAudioSamples(after);
             QVERIFY(engine.startAudioPlayback());
             QVERIFY(waitUntilDrained(engine, 5000));
-            QTest::qWait(150);
         }
         const QVector<qint16> out = disk.samples();
         const qsizetype afterAt = findSamples(out, after);

@@ -83,6 +83,12 @@ QString readText(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// How many samples the device output holds after the whole of `block`; -1 without it.
+qsizetype samplesAfter(const QVector<qint16>& out, const QVector<qint16>& block) {
+    const qsizetype at = findSamples(out, block);
+    return at < 0 ? -1 : out.size() - at - block.size();
+}
+
 double rms(const QVector<qint16>& v, qsizetype from, qsizetype count) {
     double sum = 0;
     count = std::min(count, v.size() - from);
@@ -234,8 +240,8 @@ private Q_SLOTS:
             QFile speechFile(tts.outputPath(1));
             QVERIFY(speechFile.open(QIODevice::ReadOnly));
             speech = tts.extractRawPcm16(speechFile.readAll(), QStringLiteral("Erwartung"));
+            // Drained: the device took the last samples; closing it writes them out.
             QVERIFY(QTest::qWaitFor([&] { return !tts.engine().isAudioPlaying(); }, 60000));
-            QTest::qWait(100);
         }
         QVERIFY(gong.size() > 22050);
         QVERIFY2(speech.size() > 22050 * 5, "the announcement should last several seconds");
@@ -296,7 +302,8 @@ private Q_SLOTS:
             QVERIFY(gongFile.open(QIODevice::ReadOnly));
             gong = tts.extractRawPcm16(gongFile.readAll(), QStringLiteral("Erwartung"));
             QVERIFY(QTest::qWaitFor([&] { return !tts.engine().isAudioPlaying(); }, 30000));
-            QTest::qWait(300);
+            // Whatever came after the gong would be in the next device buffers.
+            QTRY_VERIFY_WITH_TIMEOUT(samplesAfter(disk.samples(), gong) >= 8 * 1024, 10000);
         }
         const QString log = readText(m_logger->filePath());
         QVERIFY(log.contains(
@@ -336,7 +343,6 @@ private Q_SLOTS:
             QVERIFY(gongFile.open(QIODevice::ReadOnly));
             gong = tts.extractRawPcm16(gongFile.readAll(), QStringLiteral("Erwartung"));
             QVERIFY(QTest::qWaitFor([&] { return !tts.engine().isAudioPlaying(); }, 30000));
-            QTest::qWait(100);
 
             QVERIFY(assets.installSynthesiser());
             QCoro::waitFor(tts.speak(QStringLiteral("Nachalarmierung.")));
