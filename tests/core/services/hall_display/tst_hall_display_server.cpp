@@ -255,8 +255,9 @@ private Q_SLOTS:
         for (int miss = 0; miss < WrongKeyThrottle::kFreeMisses; ++miss)
             QCOMPARE(httpRequest(url("/ffffffffffffffffffffffffffffffff/state")).status, 403);
         QCOMPARE(httpRequest(url("/ffffffffffffffffffffffffffffffff/state")).status, 403);
+        const int timers = m_clock->pendingTimers();
         HallClient held(live());
-        QTest::qWait(200);
+        QTRY_COMPARE(m_clock->pendingTimers(), timers + 1); // taken, and held on the clock
         QVERIFY(held.messages.isEmpty());
         m_clock->advance(WrongKeyThrottle::kFirstStep * 2);
         QTRY_COMPARE(held.messages.size(), 1);

@@ -177,9 +177,12 @@ private Q_SLOTS:
         fetcher.cancelAllExcept({TileId{3, 2, 2}});
         QCOMPARE(fetcher.pendingCount(), 1);
         QVERIFY(loaded.wait(5000));
-        QTest::qWait(400);
-        QCOMPARE(loaded.size(), 1);
         QCOMPARE(loaded.first().at(0).value<TileId>(), (TileId{3, 2, 2}));
+        // The cancelled tile's answer was sent long before the answer to a tile asked for now.
+        fetcher.fetch({3, 3, 3}, server.url(QStringLiteral("/t/3/3/3.png")));
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(loaded.size(), 2);
+        QCOMPARE(loaded.last().at(0).value<TileId>(), (TileId{3, 3, 3}));
         QCOMPARE(failed.size(), 0); // a cancelled tile is not a failure
     }
 };
