@@ -29,6 +29,7 @@
 #include "ui/workspace/timeline_panel.h"
 #include "ui/workspace/unit_status_panel.h"
 
+#include <QAbstractAnimation>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -36,6 +37,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -63,7 +65,17 @@ void photograph(QWidget* window, const QString& name) {
     if (dir.isEmpty() || !window)
         return;
     QDir().mkpath(dir);
-    QTest::qWait(250); // fades and animations settle
+    // Fades and animations settle: no animation runs and two frames in a row are alike.
+    QImage last;
+    waitUntil([&] {
+        for (const QAbstractAnimation* a : window->findChildren<QAbstractAnimation*>())
+            if (a->state() == QAbstractAnimation::Running)
+                return false;
+        QImage frame = window->grab().toImage();
+        const bool still = frame == last;
+        last = std::move(frame);
+        return still;
+    });
     // On a real display (Xvfb) the picture comes from the screen, as a user sees it.
     const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
                              ? window->screen()->grabWindow(window->winId())
@@ -195,8 +207,9 @@ private Q_SLOTS:
                 dlkRow = row;
         QVERIFY(dlkRow);
         QPointer<UnitStatusRow> dlkGuard(dlkRow);
+        QSignalSpy held(dlkRow, &UnitStatusRow::longPressed);
         QTest::mousePress(dlkRow, Qt::LeftButton);
-        QTest::qWait(UnitStatusRow::kLongPressMs + 200);
+        QVERIFY(held.wait(5000));
         if (dlkGuard)
             QTest::mouseRelease(dlkRow, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return view->unitPanel()->rows().size() == 2; }));

@@ -1,6 +1,5 @@
 #include "support/headless_chromium.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,13 +62,14 @@ bool HeadlessChromium::open(const QUrl& url, QSize window) {
     }
     // The browser writes its DevTools port into the profile once it listens.
     QFile portFile(m_profile.filePath(QStringLiteral("DevToolsActivePort")));
-    QDeadlineTimer deadline(30000);
-    while (!portFile.exists() || portFile.size() == 0) {
-        if (deadline.hasExpired() || m_browser.state() == QProcess::NotRunning) {
-            m_error = QStringLiteral("chromium did not open its DevTools port");
-            return false;
-        }
-        QTest::qWait(50);
+    const bool listening = QTest::qWaitFor(
+        [&] {
+            return (portFile.exists() && portFile.size() > 0) || m_browser.state() == QProcess::NotRunning;
+        },
+        30000);
+    if (!listening || m_browser.state() == QProcess::NotRunning) {
+        m_error = QStringLiteral("chromium did not open its DevTools port");
+        return false;
     }
     if (!portFile.open(QIODevice::ReadOnly)) {
         m_error = portFile.errorString();
@@ -91,21 +91,25 @@ bool HeadlessChromium::open(const QUrl& url, QSize window) {
 QUrl HeadlessChromium::pageSocketUrl(quint16 port, int timeoutMs) {
     QNetworkAccessManager nam;
     nam.setProxy(QNetworkProxy::NoProxy);
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
+    // The page appears in the list a moment after the port opens: ask until it does.
+    QUrl page;
+    const auto listedPage = [&] {
         std::unique_ptr<QNetworkReply> reply(
             nam.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/json/list").arg(port)))));
         QSignalSpy done(reply.get(), &QNetworkReply::finished);
         done.wait(5000);
         for (const QJsonValue& target : QJsonDocument::fromJson(reply->readAll()).array()) {
             const QJsonObject t = target.toObject();
-            if (t[QStringLiteral("type")].toString() == QStringLiteral("page"))
-                return QUrl(t[QStringLiteral("webSocketDebuggerUrl")].toString());
+            if (t[QStringLiteral("type")].toString() == QStringLiteral("page")) {
+                page = QUrl(t[QStringLiteral("webSocketDebuggerUrl")].toString());
+                break;
+            }
         }
-        QTest::qWait(100);
-    }
-    m_error = QStringLiteral("chromium listed no page");
-    return {};
+        return !page.isEmpty();
+    };
+    if (!QTest::qWaitFor(listedPage, timeoutMs))
+        m_error = QStringLiteral("chromium listed no page");
+    return page;
 }
 
 QJsonObject HeadlessChromium::call(const QString& method, const QJsonObject& params, int timeoutMs) {
@@ -113,10 +117,10 @@ QJsonObject HeadlessChromium::call(const QString& method, const QJsonObject& par
     const QJsonObject message{
         {QStringLiteral("id"), id}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
     m_devtools.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
-    QDeadlineTimer deadline(timeoutMs);
-    while (!m_answers.contains(id) && !deadline.hasExpired() &&
-           m_devtools.state() == QAbstractSocket::ConnectedState)
-        QTest::qWait(10);
+    // No answer in time: an empty result.
+    (void)QTest::qWaitFor(
+        [&] { return m_answers.contains(id) || m_devtools.state() != QAbstractSocket::ConnectedState; },
+        timeoutMs);
     return m_answers.take(id)[QStringLiteral("result")].toObject();
 }
 
@@ -128,13 +132,8 @@ QJsonValue HeadlessChromium::evaluate(const QString& expression, int timeoutMs) 
 }
 
 bool HeadlessChromium::waitUntil(const QString& expression, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (evaluate(expression).toBool())
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
+    // Each look is a round trip to the page.
+    return QTest::qWaitFor([&] { return evaluate(expression).toBool(); }, timeoutMs);
 }
 
 QByteArray HeadlessChromium::screenshot() {

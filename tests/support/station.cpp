@@ -1,6 +1,7 @@
 #include "support/station.h"
 
 #include "core/database/database_helper.h"
+#include "core/ipc/master_hub.h"
 #include "core/services/tts/cybernetic_tts_orchestrator.h"
 #include "core/state/incident_provider.h"
 #include "support/run_task.h"
@@ -9,7 +10,6 @@
 #include "ui/home/launcher.h"
 
 #include <QApplication>
-#include <QTest>
 
 namespace talvorn::test {
 
@@ -37,11 +37,15 @@ Station::Station(const QList<QPair<QString, QString>>& settings) {
 }
 
 Station::~Station() {
+    // A push under way ends while its windows still exist: a push asked for now follows it.
+    if (MasterHub* hub = m_master->context().hub())
+        runTask(hub->broadcastState());
     for (int id : m_facility.subWindowIds())
         m_facility.close(id);
-    QTest::qWait(100);
+    // Closed windows go with deferred deletes, and so do parts of the master.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete m_master;
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 IncidentProvider& Station::store() {
