@@ -11,6 +11,7 @@
 #include "support/disk_audio.h"
 #include "support/pdf_tools.h"
 #include "support/private_cups.h"
+#include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/speech_assets.h"
 #include "support/station.h"
@@ -29,9 +30,10 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
-#include <QUuid>
 
 using namespace talvorn;
+using test::makeIncident;
+using test::makeUnit;
 
 namespace {
 
@@ -40,22 +42,9 @@ const QString kNumber = QStringLiteral("2024-042");
 const QString kKeyword = QStringLiteral("B3 Wohnungsbrand");
 const QString kAddress = QStringLiteral("Hauptstraße 12, Musterstadt");
 
-QString newId() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
 QString readText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-Unit makeUnit(const QString& callsign, const QString& type) {
-    Unit u;
-    u.id = newId();
-    u.callsign = callsign;
-    u.vehicleType = type;
-    u.statusTimestamp = QDateTime::currentDateTime();
-    return u;
 }
 
 using test::Station;
@@ -98,15 +87,7 @@ private Q_SLOTS:
         const Unit rtw = makeUnit(QStringLiteral("Florian Jugend 1/83-1"), QStringLiteral("RTW"));
         for (const Unit& u : {hlf, dlk, rtw})
             test::runTask(station.store().saveUnit(u));
-        Incident incident;
-        incident.id = newId();
-        incident.incidentNumber = kNumber;
-        incident.keyword = kKeyword;
-        incident.address = kAddress;
-        for (Unit u : {hlf, dlk}) {
-            u.assignedIncidentId = incident.id;
-            incident.assignedUnits.append(u);
-        }
+        const Incident incident = makeIncident(kNumber, kKeyword, {.address = kAddress, .units = {hlf, dlk}});
         test::runTask(station.store().saveIncident(incident));
         QCOMPARE(station.store().unitsOfIncident(incident.id).size(), 2);
 

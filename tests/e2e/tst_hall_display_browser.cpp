@@ -7,10 +7,10 @@
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "support/headless_chromium.h"
+#include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/speech_assets.h"
 #include "support/station.h"
-#include "support/ui_records.h"
 #include "ui/app/app_window.h"
 
 #include <QDir>

@@ -10,6 +10,7 @@
 #include "core/database/database_helper.h"
 #include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
+#include "support/record_builders.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -294,28 +295,6 @@ void installPowerCutLayer() {
 
 // ---- the operations -----------------------------------------------------------
 
-Unit unit(const QString& id, FmsStatus status, std::optional<QString> incident = {}) {
-    Unit u;
-    u.id = id;
-    u.callsign = QStringLiteral("Florian ") + id;
-    u.vehicleType = QStringLiteral("HLF");
-    u.currentStatus = status;
-    u.statusTimestamp = QDateTime::currentDateTime();
-    u.assignedIncidentId = std::move(incident);
-    return u;
-}
-
-Incident incident() {
-    Incident i;
-    i.id = QStringLiteral("einsatz");
-    i.incidentNumber = QStringLiteral("1");
-    i.keyword = QStringLiteral("B2");
-    i.address = QStringLiteral("Teststraße 1");
-    i.reporter = QStringLiteral("Test");
-    i.status = IncidentStatus::Active;
-    return i;
-}
-
 void arm(long crashAt) {
     g_ops = 0;
     g_crashAt = crashAt;
@@ -339,7 +318,9 @@ int main(int argc, char** argv) {
     db.initializeDatabase();
     if (!db.isOpen())
         return 1;
-    Incident operation = incident();
+    Incident operation =
+        test::makeIncident(QStringLiteral("1"), QStringLiteral("B2"),
+                           {.id = QStringLiteral("einsatz"), .status = IncidentStatus::Active});
     db.saveIncident(operation);
 
     if (mode == "checkpoint") {
@@ -361,10 +342,13 @@ int main(int argc, char** argv) {
         arm(crashAt);
         db.database().exec("PRAGMA wal_checkpoint(TRUNCATE)");
     } else {
-        db.saveUnit(unit(QStringLiteral("a"), FmsStatus::Status2ReadyStation, operation.id));
-        db.saveUnit(unit(QStringLiteral("b"), FmsStatus::Status1ReadyRadio, operation.id));
+        db.saveUnit(test::makeUnit(QStringLiteral("Florian a"),
+                                   {.id = QStringLiteral("a"), .incidentId = operation.id}));
+        db.saveUnit(test::makeUnit(
+            QStringLiteral("Florian b"),
+            {.id = QStringLiteral("b"), .status = FmsStatus::Status1ReadyRadio, .incidentId = operation.id}));
         for (const char* id : {"c", "d", "e"})
-            db.saveUnit(unit(QLatin1String(id), FmsStatus::Status2ReadyStation));
+            db.saveUnit(test::unitWithId(QLatin1String(id)));
         SystemClock clock;
         IncidentProvider store(db, nullptr, clock);
         if (mode == "close") {

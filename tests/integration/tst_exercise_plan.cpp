@@ -11,6 +11,7 @@
 #include "core/text/utf8_text.h"
 #include "support/headless_windows.h"
 #include "support/manual_clock.h"
+#include "support/record_builders.h"
 #include "support/recording_services.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
@@ -27,17 +28,6 @@ namespace {
 // The manual clock starts at 14:00:00.
 QDateTime at(int h, int m, int s = 0) {
     return QDateTime(QDate(2024, 5, 6), QTime(h, m, s));
-}
-
-Incident incident(const QString& id, const QString& keyword, const QList<Unit>& units = {}) {
-    Incident i;
-    i.id = id;
-    i.incidentNumber = S("2024-") + id;
-    i.keyword = keyword;
-    i.address = S("Mühlenweg 4");
-    i.reporter = S("Anrufer");
-    i.assignedUnits = units;
-    return i;
 }
 
 } // namespace
@@ -110,12 +100,10 @@ private Q_SLOTS:
 
     void launchesAtItsMinuteAsTheStartButtonDoes() {
         startMaster();
-        Unit u;
-        u.id = S("u1");
-        u.callsign = S("Florian 1");
-        u.statusTimestamp = at(13, 0);
+        const Unit u = test::makeUnit(S("Florian 1"), {.id = S("u1"), .since = at(13, 0)});
         runTask(store().saveUnit(u));
-        runTask(store().saveIncident(incident(S("a"), S("B3 – Zimmerbrand"), {u})));
+        runTask(store().saveIncident(
+            test::makeIncident(S("2024-a"), S("B3 – Zimmerbrand"), {.id = S("a"), .units = {u}})));
         const int monitor = open(WindowType::kAlarmMonitor);
         const int dashboard = open(WindowType::kDashboard);
         QSignalSpy notices(&m_windows->window(dashboard), &WindowContext::planNotice);
@@ -149,8 +137,8 @@ private Q_SLOTS:
 
     void twoAtOneMinuteSpeakOneAfterTheOther() {
         startMaster();
-        runTask(store().saveIncident(incident(S("a"), S("B3"))));
-        runTask(store().saveIncident(incident(S("b"), S("TH1"))));
+        runTask(store().saveIncident(test::makeIncident(S("2024-a"), S("B3"), {.id = S("a")})));
+        runTask(store().saveIncident(test::makeIncident(S("2024-b"), S("TH1"), {.id = S("b")})));
         open(WindowType::kAlarmMonitor);
         QDateTime heardUntil;
         m_speech->onSpeak = [&](const QString&) { heardUntil = m_clock->now().addSecs(12); };
@@ -174,7 +162,7 @@ private Q_SLOTS:
         {
             DatabaseHelper before(m_docs->path());
             before.initializeDatabase();
-            before.saveIncident(incident(S("a"), S("B3")));
+            before.saveIncident(test::makeIncident(S("2024-a"), S("B3"), {.id = S("a")}));
             before.savePlannedAlarm({S("a"), at(13, 58)});
         }
         startMaster();
@@ -187,7 +175,7 @@ private Q_SLOTS:
 
     void holdingThePlan() {
         startMaster();
-        runTask(store().saveIncident(incident(S("a"), S("B3"))));
+        runTask(store().saveIncident(test::makeIncident(S("2024-a"), S("B3"), {.id = S("a")})));
         db().savePlannedAlarm({S("a"), at(14, 2)});
         runTask(store().saveSetting(SettingsCatalogue::kExercisePlanPaused, S("true")));
         advance(3min, 10s);
@@ -201,7 +189,7 @@ private Q_SLOTS:
     // plan and its hold switch at once, not only after the next change.
     void aWindowOpenedLaterHasThePlan() {
         startMaster();
-        runTask(store().saveIncident(incident(S("a"), S("B3"))));
+        runTask(store().saveIncident(test::makeIncident(S("2024-a"), S("B3"), {.id = S("a")})));
         db().savePlannedAlarm({S("a"), at(14, 2)});
         runTask(store().saveSetting(SettingsCatalogue::kExercisePlanPaused, S("true")));
         QJsonObject args{{WindowKey::kType, WindowType::kDashboard},
@@ -215,7 +203,7 @@ private Q_SLOTS:
     // Deleting a planned incident takes it out of the plan.
     void deletingLeavesThePlan() {
         startMaster();
-        runTask(store().saveIncident(incident(S("a"), S("B3"))));
+        runTask(store().saveIncident(test::makeIncident(S("2024-a"), S("B3"), {.id = S("a")})));
         db().savePlannedAlarm({S("a"), at(14, 2)});
         runTask(store().deleteIncident(S("a")));
         QVERIFY(db().readExercisePlan().isEmpty());

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -237,6 +238,10 @@ void TacticMonitorView::locate(const QString& address) {
 
 QCoro::Task<> TacticMonitorView::locateIncident(int generation, QString address, QUrl geocodingBase) {
     QPointer<TacticMonitorView> self(this);
+    const auto ended = qScopeGuard([self] {
+        if (self)
+            ++self->m_fetchesEnded;
+    });
     std::optional<GeoCoordinate> found;
     bool failed = false;
     if (!address.trimmed().isEmpty()) {
@@ -280,6 +285,10 @@ void TacticMonitorView::fetchWeatherDetached() {
 
 QCoro::Task<> TacticMonitorView::fetchRadarTiles(int generation, QUrl indexBase, QUrl tileBase) {
     QPointer<TacticMonitorView> self(this);
+    const auto ended = qScopeGuard([self] {
+        if (self)
+            ++self->m_fetchesEnded;
+    });
     RadarClient client(*m_network, indexBase, tileBase);
     try {
         const std::optional<RadarFrame> frame = co_await client.fetchLatestFrame();
@@ -295,6 +304,10 @@ QCoro::Task<> TacticMonitorView::fetchRadarTiles(int generation, QUrl indexBase,
 
 QCoro::Task<> TacticMonitorView::fetchLiveWeatherData(int generation, QUrl base, GeoCoordinate at) {
     QPointer<TacticMonitorView> self(this);
+    const auto ended = qScopeGuard([self] {
+        if (self)
+            ++self->m_fetchesEnded;
+    });
     WeatherClient client(*m_network, base);
     try {
         const CurrentWeather weather = co_await client.fetchCurrent(at);

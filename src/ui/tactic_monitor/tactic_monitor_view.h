@@ -56,6 +56,9 @@ public:
     const GeoCoordinate& homeLocation() const { return m_homeLocation; }
     const QString& radarUrlTemplate() const { return m_radarUrlTemplate; }
     const std::optional<QString>& lastFocusedIncidentId() const { return m_lastFocusedIncidentId; }
+    // Weather, radar and address lookups started and ended so far, answered or not.
+    int fetchesStarted() const { return m_weatherGeneration + m_radarGeneration + m_locateGeneration; }
+    int fetchesEnded() const { return m_fetchesEnded; }
 
     ScreenTitleBar* titleBar() const { return m_titleBar; }
     QLabel* waitingText() const { return m_waitingText; }
@@ -102,6 +105,7 @@ private:
     int m_weatherGeneration = 0;
     int m_radarGeneration = 0;
     int m_locateGeneration = 0;
+    int m_fetchesEnded = 0;
     QString m_locatingAddress;
     bool m_locateFailed = false;
     bool m_cameraOnStation = true;

@@ -1,6 +1,7 @@
 #include "core/database/database_helper.h"
 #include "core/database/sqlite_connection.h"
 #include "core/model/date_time.h"
+#include "support/record_builders.h"
 #include "support/temp_documents.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <sqlite3.h>
 
 using namespace talvorn;
+using test::incidentWithId;
+using test::unitWithId;
 
 Q_DECLARE_METATYPE(talvorn::DatabaseOpenFailure::Cause)
 
@@ -24,32 +27,6 @@ const QString kStateError =
 
 QDateTime at(int h, int m, int s = 0, int ms = 0) {
     return QDateTime(QDate(2025, 3, 8), QTime(h, m, s, ms), Qt::LocalTime);
-}
-
-Unit unit(const QString& id, FmsStatus status = FmsStatus::Status2ReadyStation) {
-    Unit u;
-    u.id = id;
-    u.callsign = QStringLiteral("Florian ") + id;
-    u.vehicleType = QStringLiteral("HLF");
-    u.currentStatus = status;
-    u.statusTimestamp = at(8, 0);
-    u.strength = {9, 2, 4};
-    return u;
-}
-
-Incident incident(const QString& id, QList<Unit> units = {}, std::optional<QString> channel = {}) {
-    Incident i;
-    i.id = id;
-    i.incidentNumber = QStringLiteral("2025-") + id;
-    i.keyword = QStringLiteral("B2");
-    i.address = QStringLiteral("Hauptstraße 1");
-    i.reporter = QStringLiteral("Anrufer");
-    i.remarks = QStringLiteral("");
-    i.radioChannelId = std::move(channel);
-    for (auto& u : units)
-        u.assignedIncidentId = id;
-    i.assignedUnits = std::move(units);
-    return i;
 }
 
 TimelineEntry entry(const QString& id, const QString& incidentId, const QDateTime& time,
@@ -207,13 +184,13 @@ private Q_SLOTS:
     // Everything written comes back unchanged from a new connection.
     void reopenKeepsEveryRecord() {
         DatabaseHelper& db = openFresh();
-        Unit full = unit(QStringLiteral("u1"), FmsStatus::Status4OnScene);
+        Unit full = unitWithId(QStringLiteral("u1"), FmsStatus::Status4OnScene);
         full.latitude = 53.55;
         full.longitude = 9.99;
         full.pagerLoop = QStringLiteral("Schleife 7");
         full.statusTimestamp = at(9, 5, 0, 7);
-        const Unit bare = unit(QStringLiteral("u2"));
-        Incident inc = incident(QStringLiteral("i1"), {full}, QStringLiteral("c1"));
+        const Unit bare = unitWithId(QStringLiteral("u2"));
+        Incident inc = incidentWithId(QStringLiteral("i1"), {full}, QStringLiteral("c1"));
         inc.priority = IncidentPriority::High;
         inc.status = IncidentStatus::Active;
         inc.weatherTemp = -3.5;
@@ -273,7 +250,7 @@ private Q_SLOTS:
 
     void cachedListsAreCopies() {
         DatabaseHelper& db = openFresh();
-        db.saveUnit(unit(QStringLiteral("u1")));
+        db.saveUnit(unitWithId(QStringLiteral("u1")));
         QList<Unit> list = db.getAllUnits();
         list.clear();
         QCOMPARE(db.getAllUnits().size(), 1);
@@ -284,9 +261,9 @@ private Q_SLOTS:
     void rebuildRereadsChangedRows() {
         DatabaseHelper& db = openFresh();
         for (const char* id : {"u1", "u2", "u3"})
-            db.saveUnit(unit(QString::fromUtf8(id)));
-        db.saveIncident(incident(QStringLiteral("i1")));
-        db.saveIncident(incident(QStringLiteral("i2")));
+            db.saveUnit(unitWithId(QString::fromUtf8(id)));
+        db.saveIncident(incidentWithId(QStringLiteral("i1")));
+        db.saveIncident(incidentWithId(QStringLiteral("i2")));
         for (int n = 1; n <= 4; ++n)
             db.saveTimelineEntry(entry(QString::number(n),
                                        n % 2 ? QStringLiteral("i1") : QStringLiteral("i2"), at(9, n, 0, n),
@@ -409,8 +386,8 @@ private Q_SLOTS:
 
     void exercisePlanAndStatusHistory() {
         DatabaseHelper& db = openFresh();
-        db.saveIncident(incident(QStringLiteral("a")));
-        db.saveIncident(incident(QStringLiteral("b")));
+        db.saveIncident(incidentWithId(QStringLiteral("a")));
+        db.saveIncident(incidentWithId(QStringLiteral("b")));
         db.savePlannedAlarm({QStringLiteral("b"), at(11, 0, 42, 5)});
         db.savePlannedAlarm({QStringLiteral("a"), at(10, 30)});
         db.savePlannedAlarm({QStringLiteral("a"), at(10, 45)}); // moved
@@ -555,24 +532,26 @@ private Q_SLOTS:
     void saveIncidentDecidesBindings() {
         DatabaseHelper& db = openFresh();
         for (const char* id : {"a", "b", "c"})
-            db.saveUnit(unit(QString::fromLatin1(id), FmsStatus::Status3Assigned));
+            db.saveUnit(unitWithId(QString::fromLatin1(id), FmsStatus::Status3Assigned));
         db.saveRadioChannel({QStringLiteral("x"), QStringLiteral("Kanal X"), {}});
         db.saveRadioChannel({QStringLiteral("y"), QStringLiteral("Kanal Y"), {}});
 
-        db.saveIncident(incident(QStringLiteral("i"), {unit("a"), unit("b")}, QStringLiteral("x")));
+        db.saveIncident(
+            incidentWithId(QStringLiteral("i"), {unitWithId("a"), unitWithId("b")}, QStringLiteral("x")));
         QCOMPARE(unitIds(findIncident(db, "i")->assignedUnits), QStringList({"a", "b"}));
         QCOMPARE(findChannel(db, "x")->assignedIncidentId, std::optional<QString>("i"));
         // Only the binding column is written: the stored status stays.
         QCOMPARE(findUnit(db, "a")->currentStatus, FmsStatus::Status3Assigned);
 
-        db.saveIncident(incident(QStringLiteral("i"), {unit("c"), unit("b")}, QStringLiteral("y")));
+        db.saveIncident(
+            incidentWithId(QStringLiteral("i"), {unitWithId("c"), unitWithId("b")}, QStringLiteral("y")));
         QCOMPARE(unitIds(findIncident(db, "i")->assignedUnits), QStringList({"b", "c"})); // unit-list order
         QVERIFY(!findUnit(db, "a")->assignedIncidentId);
         QCOMPARE(findUnit(db, "a")->currentStatus, FmsStatus::Status3Assigned);
         QVERIFY(!findChannel(db, "x")->assignedIncidentId);
         QCOMPARE(findChannel(db, "y")->assignedIncidentId, std::optional<QString>("i"));
 
-        db.saveIncident(incident(QStringLiteral("i")));
+        db.saveIncident(incidentWithId(QStringLiteral("i")));
         QVERIFY(findIncident(db, "i")->assignedUnits.isEmpty());
         for (const auto& u : db.getAllUnits()) {
             QVERIFY(!u.assignedIncidentId);
@@ -582,15 +561,15 @@ private Q_SLOTS:
         QVERIFY(!findIncident(db, "i")->radioChannelId);
 
         // A unit that is not in the table is ignored.
-        db.saveIncident(incident(QStringLiteral("i"), {unit("ghost")}));
+        db.saveIncident(incidentWithId(QStringLiteral("i"), {unitWithId("ghost")}));
         QCOMPARE(db.getAllUnits().size(), 3);
     }
 
     // An incident row is updated in place: its log must survive every save.
     void timelineSurvivesRepeatedSaves() {
         DatabaseHelper& db = openFresh();
-        Incident inc = incident(QStringLiteral("i"), {unit("a")});
-        db.saveUnit(unit("a"));
+        Incident inc = incidentWithId(QStringLiteral("i"), {unitWithId("a")});
+        db.saveUnit(unitWithId("a"));
         db.saveIncident(inc);
         db.saveTimelineEntry(
             entry(QStringLiteral("1"), QStringLiteral("i"), at(9, 0), QStringLiteral("erste")));
@@ -609,11 +588,11 @@ private Q_SLOTS:
 
     void deleteIncidentReleasesAndRemoves() {
         DatabaseHelper& db = openFresh();
-        db.saveUnit(unit("a", FmsStatus::Status4OnScene));
-        db.saveUnit(unit("b", FmsStatus::Status6OutOfService));
+        db.saveUnit(unitWithId("a", FmsStatus::Status4OnScene));
+        db.saveUnit(unitWithId("b", FmsStatus::Status6OutOfService));
         db.saveRadioChannel({QStringLiteral("x"), QStringLiteral("X"), {}});
-        db.saveIncident(incident(QStringLiteral("i"), {unit("a")}, QStringLiteral("x")));
-        db.saveIncident(incident(QStringLiteral("j"), {unit("b")}));
+        db.saveIncident(incidentWithId(QStringLiteral("i"), {unitWithId("a")}, QStringLiteral("x")));
+        db.saveIncident(incidentWithId(QStringLiteral("j"), {unitWithId("b")}));
         db.saveTimelineEntry(
             entry(QStringLiteral("1"), QStringLiteral("i"), at(9, 0), QStringLiteral("weg")));
         db.saveTimelineEntry(
@@ -634,9 +613,9 @@ private Q_SLOTS:
 
     void deletesLeaveReferences() {
         DatabaseHelper& db = openFresh();
-        db.saveUnit(unit("a"));
+        db.saveUnit(unitWithId("a"));
         db.saveRadioChannel({QStringLiteral("x"), QStringLiteral("X"), {}});
-        db.saveIncident(incident(QStringLiteral("i"), {}, QStringLiteral("x")));
+        db.saveIncident(incidentWithId(QStringLiteral("i"), {}, QStringLiteral("x")));
         db.saveAlarmLoop({QStringLiteral("l"), QStringLiteral("L"), QString(), {QStringLiteral("a")}});
 
         db.deleteRadioChannel(QStringLiteral("x"));
@@ -656,18 +635,19 @@ private Q_SLOTS:
     // caches are not rebuilt.
     void failingTransactionsRollBack() {
         DatabaseHelper& db = openFresh();
-        db.saveUnit(unit("a"));
-        db.saveUnit(unit("b", FmsStatus::Status3Assigned));
+        db.saveUnit(unitWithId("a"));
+        db.saveUnit(unitWithId("b", FmsStatus::Status3Assigned));
         db.saveRadioChannel({QStringLiteral("x"), QStringLiteral("X"), {}});
-        db.saveIncident(incident(QStringLiteral("keep"), {unit("b")}));
+        db.saveIncident(incidentWithId(QStringLiteral("keep"), {unitWithId("b")}));
         rawExec(db.filePath(), "CREATE TRIGGER no_boom BEFORE UPDATE ON radio_channels "
                                "WHEN NEW.assignedIncidentId = 'boom' BEGIN SELECT RAISE(ABORT, 'boom'); END;"
                                "CREATE TRIGGER no_delete BEFORE DELETE ON incidents "
                                "BEGIN SELECT RAISE(ABORT, 'keep'); END;");
         QSignalSpy changes(&db, &DatabaseHelper::changes);
 
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.saveIncident(incident(QStringLiteral("boom"), {unit("a")},
-                                                                         QStringLiteral("x"))));
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseError,
+            db.saveIncident(incidentWithId(QStringLiteral("boom"), {unitWithId("a")}, QStringLiteral("x"))));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, db.deleteIncident(QStringLiteral("keep")));
         QCOMPARE(changes.count(), 0);
 
@@ -677,7 +657,7 @@ private Q_SLOTS:
         QCOMPARE(findUnit(db, "b")->assignedIncidentId, std::optional<QString>("keep"));
         QCOMPARE(findUnit(db, "b")->currentStatus, FmsStatus::Status3Assigned);
         // The connection is usable afterwards (no transaction left open).
-        db.saveUnit(unit("c"));
+        db.saveUnit(unitWithId("c"));
         QCOMPARE(db.getAllUnits().size(), 3);
     }
 
@@ -692,9 +672,9 @@ private Q_SLOTS:
         DatabaseHelper db(m_docs->path()); // never opened
         QSignalSpy changes(&db, &DatabaseHelper::changes);
         const QList<std::function<void()>> writes{
-            [&] { db.saveUnit(unit("a")); },
+            [&] { db.saveUnit(unitWithId("a")); },
             [&] { db.deleteUnit(QStringLiteral("a")); },
-            [&] { db.saveIncident(incident(QStringLiteral("i"))); },
+            [&] { db.saveIncident(incidentWithId(QStringLiteral("i"))); },
             [&] { db.deleteIncident(QStringLiteral("i")); },
             [&] { db.clearTimelineForIncident(QStringLiteral("i")); },
             [&] { db.saveTimelineEntry(entry("1", "i", at(9, 0), "m")); },
@@ -727,7 +707,7 @@ private Q_SLOTS:
         tzset();
         {
             DatabaseHelper& db = openFresh();
-            db.saveIncident(incident(QStringLiteral("nacht")));
+            db.saveIncident(incidentWithId(QStringLiteral("nacht")));
             const QDateTime firstPass = QDateTime(QDate(2025, 10, 26), QTime(0, 50), Qt::UTC).toLocalTime();
             const QDateTime secondPass = QDateTime(QDate(2025, 10, 26), QTime(1, 10), Qt::UTC).toLocalTime();
             db.saveTimelineEntry(
@@ -773,9 +753,9 @@ private Q_SLOTS:
             {
                 DatabaseHelper first(m_docs->path());
                 first.initializeDatabase();
-                first.saveUnit(unit("a"));
+                first.saveUnit(unitWithId("a"));
                 for (int i = 0; i < 200; ++i)
-                    first.saveUnit(unit(QStringLiteral("filler-%1").arg(i)));
+                    first.saveUnit(unitWithId(QStringLiteral("filler-%1").arg(i)));
             }
             // Fold the log back into the file so only the file itself remains.
             rawExec(path, "PRAGMA journal_mode=DELETE");
@@ -821,7 +801,7 @@ private Q_SLOTS:
             QCOMPARE(db.openFailure()->fileVersion, 4);
         QVERIFY(db.getAllUnits().isEmpty());
         try {
-            db.saveUnit(unit("b"));
+            db.saveUnit(unitWithId("b"));
             QFAIL("no error raised");
         } catch (const DatabaseStateError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), kStateError);
@@ -852,7 +832,7 @@ private Q_SLOTS:
         {
             DatabaseHelper first(m_docs->path());
             first.initializeDatabase();
-            first.saveUnit(unit("a"));
+            first.saveUnit(unitWithId("a"));
         }
         auto locker = std::make_unique<SqliteConnection>();
         locker->open(path);

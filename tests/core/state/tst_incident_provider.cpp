@@ -6,6 +6,7 @@
 #include "core/state/incident_provider.h"
 #include "core/theme/theme_provider.h"
 #include "support/manual_clock.h"
+#include "support/record_builders.h"
 #include "support/recording_services.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
@@ -17,35 +18,15 @@
 #include <QTest>
 
 using namespace talvorn;
+using test::incidentWithId;
+using test::makeUnit;
 using test::runTask;
+using test::unitWithId;
 
 namespace {
 
 QDateTime at(int h, int m) {
     return QDateTime(QDate(2025, 3, 8), QTime(h, m), Qt::LocalTime);
-}
-
-Unit unit(const QString& id, FmsStatus status = FmsStatus::Status2ReadyStation) {
-    Unit u;
-    u.id = id;
-    u.callsign = id == QLatin1String("hlf") ? QStringLiteral("HLF 1") : QStringLiteral("Florian ") + id;
-    u.currentStatus = status;
-    u.statusTimestamp = at(8, 0);
-    return u;
-}
-
-Incident incident(const QString& id, QList<Unit> units = {}, std::optional<QString> channel = {}) {
-    Incident i;
-    i.id = id;
-    i.incidentNumber = QStringLiteral("2025-") + id;
-    i.keyword = QStringLiteral("B2");
-    i.address = QStringLiteral("Hauptstraße 1");
-    i.reporter = QStringLiteral("Anrufer");
-    i.radioChannelId = std::move(channel);
-    for (auto& u : units)
-        u.assignedIncidentId = id;
-    i.assignedUnits = std::move(units);
-    return i;
 }
 
 QStringList messages(const QList<TimelineEntry>& entries) {
@@ -93,11 +74,14 @@ private:
 
     // Units a, b, hlf; channel x; incident i (a, hlf bound, channel x) with one line.
     void seed() {
-        for (const Unit& u : {unit("a"), unit("b"), unit("hlf", FmsStatus::Status1ReadyRadio)})
+        for (const Unit& u :
+             {unitWithId("a"), unitWithId("b"),
+              makeUnit(QStringLiteral("HLF 1"), {.id = "hlf", .status = FmsStatus::Status1ReadyRadio})})
             runTask(store().saveUnit(u));
         runTask(store().saveRadioChannel({QStringLiteral("x"), QStringLiteral("Kanal X"), {}}));
-        runTask(store().saveIncident(
-            incident(QStringLiteral("i"), {unit("a"), unit("hlf")}, QStringLiteral("x"))));
+        runTask(store().saveIncident(incidentWithId(
+            QStringLiteral("i"), {unitWithId("a"), makeUnit(QStringLiteral("HLF 1"), {.id = "hlf"})},
+            QStringLiteral("x"))));
         runTask(store().addManualLogEntry(QStringLiteral("  Lagemeldung  "), QStringLiteral("i")));
     }
 
@@ -191,7 +175,7 @@ private Q_SLOTS:
 
     void recordOperationsWriteAndReload() {
         QSignalSpy changed(&store(), &IncidentProvider::changed);
-        runTask(store().saveUnit(unit("a")));
+        runTask(store().saveUnit(unitWithId("a")));
         runTask(store().saveRadioChannel({QStringLiteral("3"), QStringLiteral("b-Kanal"), {}}));
         runTask(store().saveRadioChannel({QStringLiteral("1"), QStringLiteral("Z-Kanal"), {}}));
         runTask(store().saveRadioChannel({QStringLiteral("2"), QStringLiteral("A-Kanal"), {}}));
@@ -258,9 +242,9 @@ private Q_SLOTS:
         test::TempDocuments docs;
         DatabaseHelper closed(docs.path());
         IncidentProvider s(closed, nullptr, m_clock);
-        QVERIFY_THROWS_EXCEPTION(DatabaseStateError, runTask(s.saveUnit(unit("a"))));
+        QVERIFY_THROWS_EXCEPTION(DatabaseStateError, runTask(s.saveUnit(unitWithId("a"))));
         QVERIFY_THROWS_EXCEPTION(DatabaseStateError, runTask(s.saveSetting(QStringLiteral("k"), 1)));
-        s.selectIncidentForPreparation(incident(QStringLiteral("i")));
+        s.selectIncidentForPreparation(incidentWithId(QStringLiteral("i")));
         QVERIFY_THROWS_EXCEPTION(DatabaseStateError, runTask(s.addManualLogEntry(QStringLiteral("m"))));
         QVERIFY(s.incidents().isEmpty());
     }
@@ -400,7 +384,7 @@ private Q_SLOTS:
         QCOMPARE(m_db->getAllTimelineEntries().size(), lines);
 
         // Unbound unit with an active incident: the line goes there.
-        runTask(store().saveIncident(incident(QStringLiteral("j"))));
+        runTask(store().saveIncident(incidentWithId(QStringLiteral("j"))));
         store().selectIncidentForPreparation(stored(QStringLiteral("j")));
         runTask(store().updateUnitFmsStatus(QStringLiteral("b"), FmsStatus::Status1ReadyRadio));
         QCOMPARE(messages(stored(QStringLiteral("j")).timeline),
@@ -438,7 +422,7 @@ private Q_SLOTS:
     void assignAdditionalUnits() {
         seed();
         runTask(store().updateUnitFmsStatus(QStringLiteral("b"), FmsStatus::Status3Assigned));
-        runTask(store().saveIncident(incident(QStringLiteral("j"))));
+        runTask(store().saveIncident(incidentWithId(QStringLiteral("j"))));
         const int lines = m_db->getAllTimelineEntries().size();
 
         // Neither an id nor an active incident: nothing.
@@ -461,7 +445,7 @@ private Q_SLOTS:
 
     void manualLogEntries() {
         seed();
-        runTask(store().saveIncident(incident(QStringLiteral("j"))));
+        runTask(store().saveIncident(incidentWithId(QStringLiteral("j"))));
         // Neither target: nothing.
         const int lines = m_db->getAllTimelineEntries().size();
         runTask(store().addManualLogEntry(QStringLiteral("verloren")));
@@ -513,8 +497,8 @@ private Q_SLOTS:
         QVERIFY(!store().radioChannels().first().assignedIncidentId);
 
         // Another incident's deletion leaves focus alone.
-        runTask(store().saveIncident(incident(QStringLiteral("j"))));
-        runTask(store().saveIncident(incident(QStringLiteral("k"))));
+        runTask(store().saveIncident(incidentWithId(QStringLiteral("j"))));
+        runTask(store().saveIncident(incidentWithId(QStringLiteral("k"))));
         store().setFocusedIncident(QStringLiteral("j"));
         runTask(store().deleteIncident(QStringLiteral("k")));
         QCOMPARE(store().focusedIncidentId(), std::optional<QString>("j"));

@@ -8,6 +8,7 @@
 #include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
+#include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
 
@@ -23,24 +24,18 @@ QDateTime at(int h, int m, int ms = 0) {
     return QDateTime(QDate(2025, 3, 8), QTime(h, m, 0, ms), Qt::LocalTime);
 }
 
+// Values away from every default, milliseconds and umlauts included, so that a
+// field the direct reader skips or reads wrongly shows in the comparison.
 Unit unit(const QString& id, const QString& callsign) {
-    Unit u;
-    u.id = id;
-    u.callsign = callsign;
-    u.statusTimestamp = at(8, 0, 250);
-    u.strength = {9, 4, 2};
-    return u;
+    return test::makeUnit(callsign, {.id = id, .since = at(8, 0, 250), .strength = {9, 4, 2}});
 }
 
 Incident incident(const QString& id, const QString& keyword) {
-    Incident i;
-    i.id = id;
-    i.incidentNumber = S("2025-") + id;
-    i.keyword = keyword;
-    i.address = S("Hauptstraße 12");
-    i.reporter = S("Frau Müller");
-    i.priority = IncidentPriority::High;
-    return i;
+    return test::makeIncident(S("2025-") + id, keyword,
+                              {.id = id,
+                               .priority = IncidentPriority::High,
+                               .address = S("Hauptstraße 12"),
+                               .reporter = S("Frau Müller")});
 }
 
 TimelineEntry line(const QString& id, const QString& incidentId, const QDateTime& when,

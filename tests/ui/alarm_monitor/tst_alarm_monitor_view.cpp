@@ -4,6 +4,7 @@
 #include "core/json/json_object.h"
 #include "core/state/incident_provider.h"
 #include "support/manual_clock.h"
+#include "support/record_builders.h"
 #include "support/temp_documents.h"
 #include "ui/alarm_monitor/alarm_monitor_format.h"
 #include "ui/alarm_monitor/alarm_monitor_view.h"
@@ -26,26 +27,19 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 5, 6), QTime(14, 0, 0)); // a Monday
 
+// Every push builds its records anew: ids follow from the number and callsign so
+// that the monitor sees the same record again, and status times count from its clock.
 Incident incident(const QString& id, IncidentStatus status) {
-    Incident i;
-    i.id = id;
-    i.incidentNumber = QStringLiteral("2024-0") + id;
-    i.keyword = QStringLiteral("B3 Wohnungsbrand");
-    i.address = QStringLiteral("Hauptstraße 12, Musterstadt");
-    i.status = status;
-    return i;
+    return test::makeIncident(
+        QStringLiteral("2024-0") + id, QStringLiteral("B3 Wohnungsbrand"),
+        {.id = id, .status = status, .address = QStringLiteral("Hauptstraße 12, Musterstadt")});
 }
 
 Unit unit(const QString& callsign, FmsStatus status = FmsStatus::Status2ReadyStation,
           std::optional<QString> incidentId = std::nullopt, QDateTime since = kNow) {
-    Unit u;
-    u.id = QStringLiteral("u-") + callsign;
-    u.callsign = callsign;
-    u.vehicleType = QStringLiteral("HLF");
-    u.currentStatus = status;
-    u.statusTimestamp = since;
-    u.assignedIncidentId = std::move(incidentId);
-    return u;
+    return test::makeUnit(
+        callsign,
+        {.id = QStringLiteral("u-") + callsign, .status = status, .since = since, .incidentId = incidentId});
 }
 
 QJsonObject snapshot(const QList<Incident>& incidents, const QList<Unit>& units) {

@@ -1,4 +1,5 @@
 #include "support/manual_clock.h"
+#include "support/record_builders.h"
 #include "ui/alarm_monitor/alarm_overlay_manager.h"
 #include "ui/alarm_monitor/alarm_overlay_view.h"
 
@@ -10,31 +11,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Incident incident(const QString& id, IncidentStatus status = IncidentStatus::Active) {
-    Incident i;
-    i.id = id;
-    i.incidentNumber = QStringLiteral("2024-") + id;
-    i.keyword = QStringLiteral("B2");
-    i.address = QStringLiteral("Hauptstraße 1");
-    i.status = status;
-    return i;
-}
-
-Unit unit(const QString& callsign, std::optional<QString> incidentId = std::nullopt) {
-    Unit u;
-    u.id = QStringLiteral("u-") + callsign;
-    u.callsign = callsign;
-    u.assignedIncidentId = std::move(incidentId);
-    return u;
-}
-
 // The inputs the monitor hands over, kept as one world the test edits.
 struct World {
     QList<Incident> incidents;
     QList<Unit> units;
 
     void bind(const QString& callsign, const QString& incidentId) {
-        units.append(unit(callsign, incidentId));
+        units.append(test::makeUnit(callsign, {.incidentId = incidentId}));
     }
     void release(const QString& callsign) {
         for (Unit& u : units)
@@ -66,8 +49,8 @@ private Q_SLOTS:
         AlarmOverlayManager m(clock);
         QSignalSpy spy(&m, &AlarmOverlayManager::cardsChanged);
         World w;
-        w.incidents = {incident(QStringLiteral("a")),
-                       incident(QStringLiteral("prep"), IncidentStatus::Dispatched)};
+        w.incidents = {test::incidentWithId(QStringLiteral("a"), {.status = IncidentStatus::Active}),
+                       test::incidentWithId(QStringLiteral("prep"))};
         w.bind(QStringLiteral("HLF 1"), QStringLiteral("a"));
         w.bind(QStringLiteral("DLK"), QStringLiteral("a"));
         w.bind(QStringLiteral("RTW"), QStringLiteral("prep"));
@@ -100,7 +83,7 @@ private Q_SLOTS:
     void activeIncidentWithoutUnitsRaisesCard() {
         test::ManualClock clock;
         AlarmOverlayManager m(clock);
-        m.update({incident(QStringLiteral("a"))}, {});
+        m.update({test::incidentWithId(QStringLiteral("a"), {.status = IncidentStatus::Active})}, {});
         QCOMPARE(m.shownAlarmIds(), QStringList{QStringLiteral("a")});
         QCOMPARE(m.knownUnitCount(QStringLiteral("a")), 0);
         QVERIFY(m.unitsOf(QStringLiteral("a")).isEmpty());
@@ -110,7 +93,7 @@ private Q_SLOTS:
         test::ManualClock clock;
         AlarmOverlayManager m(clock);
         World w;
-        w.incidents = {incident(QStringLiteral("a"))};
+        w.incidents = {test::incidentWithId(QStringLiteral("a"), {.status = IncidentStatus::Active})};
         w.bind(QStringLiteral("HLF 1"), QStringLiteral("a"));
         m.update(w.incidents, w.units);
 
@@ -130,7 +113,7 @@ private Q_SLOTS:
         test::ManualClock clock;
         AlarmOverlayManager m(clock);
         World w;
-        w.incidents = {incident(QStringLiteral("a"))};
+        w.incidents = {test::incidentWithId(QStringLiteral("a"), {.status = IncidentStatus::Active})};
         w.bind(QStringLiteral("HLF 1"), QStringLiteral("a"));
         m.update(w.incidents, w.units);
         clock.advance(90s);
@@ -148,7 +131,7 @@ private Q_SLOTS:
         test::ManualClock clock;
         AlarmOverlayManager m(clock);
         World w;
-        w.incidents = {incident(QStringLiteral("a"))};
+        w.incidents = {test::incidentWithId(QStringLiteral("a"), {.status = IncidentStatus::Active})};
         w.bind(QStringLiteral("HLF 1"), QStringLiteral("a"));
         w.bind(QStringLiteral("DLK"), QStringLiteral("a"));
         m.update(w.incidents, w.units);
@@ -171,7 +154,8 @@ private Q_SLOTS:
         AlarmOverlayManager m(clock);
         World w;
         for (const char* id : {"1", "2", "3", "4", "5"})
-            w.incidents.append(incident(QString::fromLatin1(id)));
+            w.incidents.append(
+                test::incidentWithId(QString::fromLatin1(id), {.status = IncidentStatus::Active}));
         m.update(w.incidents, w.units);
         QCOMPARE(m.shownAlarmIds().size(), 5);
         QCOMPARE(ids(m.cardIncidents()), (QStringList{"1", "2", "3", "4"}));
@@ -189,9 +173,11 @@ private Q_SLOTS:
     void cardOrderFollowsIncidentList() {
         test::ManualClock clock;
         AlarmOverlayManager m(clock);
-        m.update({incident(QStringLiteral("b"))}, {});
+        m.update({test::incidentWithId(QStringLiteral("b"), {.status = IncidentStatus::Active})}, {});
         clock.advance(5s);
-        const QList<Incident> both{incident(QStringLiteral("a")), incident(QStringLiteral("b"))};
+        const QList<Incident> both{
+            test::incidentWithId(QStringLiteral("a"), {.status = IncidentStatus::Active}),
+            test::incidentWithId(QStringLiteral("b"), {.status = IncidentStatus::Active})};
         m.update(both, {});
         QCOMPARE(m.shownAlarmIds(), (QStringList{"b", "a"}));
         QCOMPARE(ids(m.cardIncidents()), (QStringList{"a", "b"}));
@@ -201,7 +187,9 @@ private Q_SLOTS:
         test::ManualClock clock;
         {
             AlarmOverlayManager m(clock);
-            m.update({incident(QStringLiteral("a")), incident(QStringLiteral("b"))}, {});
+            m.update({test::incidentWithId(QStringLiteral("a"), {.status = IncidentStatus::Active}),
+                      test::incidentWithId(QStringLiteral("b"), {.status = IncidentStatus::Active})},
+                     {});
             QCOMPARE(clock.pendingTimers(), 2);
         }
         QCOMPARE(clock.pendingTimers(), 0);

@@ -1,9 +1,9 @@
 // Every screen with a 300-character keyword, address, reporter and call sign:
 // the window keeps its 1280 x 720 size, and its main actions stay in sight.
 #include "core/state/incident_provider.h"
+#include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/ui_harness.h"
-#include "support/ui_records.h"
 #include "ui/app/app_window.h"
 #include "ui/incidents/dashboard_view.h"
 #include "ui/units/unit_dialog.h"

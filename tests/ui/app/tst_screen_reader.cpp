@@ -2,9 +2,9 @@
 // interfaces only, with their actions and names.
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
+#include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/ui_harness.h"
-#include "support/ui_records.h"
 #include "ui/app/app_window.h"
 #include "ui/incidents/dashboard_view.h"
 #include "ui/incidents/incident_overview_view.h"

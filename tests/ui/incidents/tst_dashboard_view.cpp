@@ -2,9 +2,9 @@
 // search, order, row cards, dialogs and the pages it opens.
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
+#include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/ui_harness.h"
-#include "support/ui_records.h"
 #include "ui/app/app_window.h"
 #include "ui/incidents/create_incident_view.h"
 #include "ui/incidents/dashboard_view.h"

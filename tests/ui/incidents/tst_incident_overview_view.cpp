@@ -3,6 +3,7 @@
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/state/incident_provider.h"
+#include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
 #include "support/ui_harness.h"
@@ -31,26 +32,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Incident incident(const QString& id, const QString& number, IncidentStatus status) {
-    Incident i;
-    i.id = id;
-    i.incidentNumber = number;
-    i.keyword = QStringLiteral("B2 Kleinbrand");
-    i.address = QStringLiteral("Am Markt 3");
-    i.status = status;
-    return i;
-}
-
-Unit unit(const QString& id, const QString& callsign, std::optional<QString> incidentId = std::nullopt,
-          FmsStatus status = FmsStatus::Status2ReadyStation) {
-    Unit u;
-    u.id = id;
-    u.callsign = callsign;
-    u.vehicleType = QStringLiteral("HLF");
-    u.currentStatus = status;
-    u.assignedIncidentId = std::move(incidentId);
-    return u;
-}
+const QString kKeyword = QStringLiteral("B2 Kleinbrand");
 
 QJsonObject snapshot(const QList<Incident>& incidents, const QList<Unit>& units) {
     QJsonArray is, us;
@@ -161,14 +143,17 @@ const QString kClosed = QStringLiteral("c");
 
 QJsonObject standardState() {
     return snapshot(
-        {incident(kPrepared, QStringLiteral("2024-009"), IncidentStatus::Dispatched),
-         incident(kClosed, QStringLiteral("2024-011"), IncidentStatus::Closed),
-         incident(kActive, QStringLiteral("2024-001"), IncidentStatus::Active)},
-        {unit(QStringLiteral("u1"), QStringLiteral("HLF 1"), kPrepared),
-         unit(QStringLiteral("u2"), QStringLiteral("DLK 1"), kPrepared),
-         unit(QStringLiteral("u3"), QStringLiteral("RTW 1"), kActive),
-         unit(QStringLiteral("u4"), QStringLiteral("ELW 1")),
-         unit(QStringLiteral("u5"), QStringLiteral("MTW 1"), std::nullopt, FmsStatus::Status6OutOfService)});
+        {test::makeIncident(QStringLiteral("2024-009"), kKeyword, {.id = kPrepared}),
+         test::makeIncident(QStringLiteral("2024-011"), kKeyword,
+                            {.id = kClosed, .status = IncidentStatus::Closed}),
+         test::makeIncident(QStringLiteral("2024-001"), kKeyword,
+                            {.id = kActive, .status = IncidentStatus::Active})},
+        {test::makeUnit(QStringLiteral("HLF 1"), {.id = QStringLiteral("u1"), .incidentId = kPrepared}),
+         test::makeUnit(QStringLiteral("DLK 1"), {.id = QStringLiteral("u2"), .incidentId = kPrepared}),
+         test::makeUnit(QStringLiteral("RTW 1"), {.id = QStringLiteral("u3"), .incidentId = kActive}),
+         test::makeUnit(QStringLiteral("ELW 1"), {.id = QStringLiteral("u4")}),
+         test::makeUnit(QStringLiteral("MTW 1"),
+                        {.id = QStringLiteral("u5"), .status = FmsStatus::Status6OutOfService})});
 }
 
 } // namespace
@@ -190,11 +175,14 @@ private Q_SLOTS:
         QFETCH(int, filter);
         QFETCH(QStringList, expected);
         const QList<Incident> all{
-            incident(QStringLiteral("d10"), QStringLiteral("2024-10"), IncidentStatus::Dispatched),
-            incident(QStringLiteral("a1"), QStringLiteral("2024-1"), IncidentStatus::Active),
-            incident(QStringLiteral("c"), QStringLiteral("2024-99"), IncidentStatus::Closed),
-            incident(QStringLiteral("d9"), QStringLiteral("2024-9"), IncidentStatus::Dispatched),
-            incident(QStringLiteral("a2"), QStringLiteral("2024-2"), IncidentStatus::Active)};
+            test::makeIncident(QStringLiteral("2024-10"), kKeyword, {.id = QStringLiteral("d10")}),
+            test::makeIncident(QStringLiteral("2024-1"), kKeyword,
+                               {.id = QStringLiteral("a1"), .status = IncidentStatus::Active}),
+            test::makeIncident(QStringLiteral("2024-99"), kKeyword,
+                               {.id = QStringLiteral("c"), .status = IncidentStatus::Closed}),
+            test::makeIncident(QStringLiteral("2024-9"), kKeyword, {.id = QStringLiteral("d9")}),
+            test::makeIncident(QStringLiteral("2024-2"), kKeyword,
+                               {.id = QStringLiteral("a2"), .status = IncidentStatus::Active})};
         QCOMPARE(ids(IncidentOverviewView::filteredIncidents(all, static_cast<OverviewStatusFilter>(filter))),
                  expected);
     }
@@ -238,7 +226,7 @@ private Q_SLOTS:
     }
 
     void emptyFilterShowsHint() {
-        Overview o(snapshot({incident(kPrepared, QStringLiteral("1"), IncidentStatus::Dispatched)}, {}));
+        Overview o(snapshot({test::makeIncident(QStringLiteral("1"), kKeyword, {.id = kPrepared})}, {}));
         o.view->setFilter(OverviewStatusFilter::Closed);
         QCOMPARE(o.view->filterControl()->currentIndex(), 3);
         QVERIFY(o.view->list()->isShowingEmptyText());
@@ -291,7 +279,7 @@ private Q_SLOTS:
     void launchWithoutUnitsAsksFirst() {
         const QString empty = QStringLiteral("e");
         const QJsonObject state =
-            snapshot({incident(empty, QStringLiteral("2024-012"), IncidentStatus::Dispatched)}, {});
+            snapshot({test::makeIncident(QStringLiteral("2024-012"), kKeyword, {.id = empty})}, {});
         Overview o(state);
         o.view->rowFor(empty)->startButton()->click();
         auto* ask = test::waitForDialog<ConfirmDialog>(o.view.get());
@@ -380,8 +368,9 @@ private Q_SLOTS:
     }
 
     void unitDialogWithoutFreeUnits() {
-        Overview o(snapshot({incident(kPrepared, QStringLiteral("1"), IncidentStatus::Dispatched)},
-                            {unit(QStringLiteral("u1"), QStringLiteral("HLF 1"), kPrepared)}));
+        Overview o(snapshot({test::makeIncident(QStringLiteral("1"), kKeyword, {.id = kPrepared})},
+                            {test::makeUnit(QStringLiteral("HLF 1"),
+                                            {.id = QStringLiteral("u1"), .incidentId = kPrepared})}));
         o.view->rowFor(kPrepared)->adjustButton()->click();
         auto* dialog = test::waitForDialog<UnitAssignmentDialog>(o.view.get());
         QVERIFY(dialog);

@@ -1,9 +1,9 @@
 // The radio channel and alarm loop cards of the settings window, with their
 // dialogs and delete questions, and the appearance card.
 #include "core/state/incident_provider.h"
+#include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/settings_window.h"
-#include "support/ui_records.h"
 #include "ui/app/app_window.h"
 #include "ui/radio/radio_channel_edit_dialog.h"
 #include "ui/settings/alarm_loop_card.h"

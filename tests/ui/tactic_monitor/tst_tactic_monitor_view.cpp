@@ -7,6 +7,7 @@
 #include "core/state/incident_provider.h"
 #include "support/local_http_server.h"
 #include "support/manual_clock.h"
+#include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/ui_harness.h"
 #include "ui/app/app_window.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUuid>
 #include <algorithm>
 
 using namespace talvorn;
@@ -47,29 +47,10 @@ bool consoleHas(const QString& start) {
                        [&](const QString& l) { return l.startsWith(start); });
 }
 
+const QString kKeyword = QStringLiteral("B3 Wohnungsbrand");
 const GeoCoordinate kMarkt{52.5200066, 13.404954};
 const GeoCoordinate kDom{50.9412, 6.9582};
 const GeoCoordinate kStation{51.5, 7.25};
-
-Unit unit(const QString& callsign, FmsStatus status) {
-    Unit u;
-    u.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    u.callsign = callsign;
-    u.vehicleType = QStringLiteral("HLF 20");
-    u.currentStatus = status;
-    u.statusTimestamp = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
-    return u;
-}
-
-Incident incident(const QString& number, const QString& address) {
-    Incident i;
-    i.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    i.incidentNumber = number;
-    i.keyword = QStringLiteral("B3 Wohnungsbrand");
-    i.address = address;
-    i.reporter = QStringLiteral("Anrufer");
-    return i;
-}
 
 bool near(const GeoCoordinate& a, const GeoCoordinate& b) {
     return std::abs(a.latitude - b.latitude) < 1e-6 && std::abs(a.longitude - b.longitude) < 1e-6;
@@ -195,12 +176,14 @@ private Q_SLOTS:
 
     void waitsForTheFocusThenShowsUnitsAndLogNewestFirst() {
         Fixture f;
-        const Incident quiet =
-            f.seed(incident(QStringLiteral("2026-002"), QStringLiteral("Nirgendwo 1")), {}, false);
+        const Incident quiet = f.seed(test::makeIncident(QStringLiteral("2026-002"), kKeyword,
+                                                         {.address = QStringLiteral("Nirgendwo 1")}),
+                                      {}, false);
         const Incident fire =
-            f.seed(incident(QStringLiteral("2026-001"), QStringLiteral("Am Markt 1, Berlin")),
-                   {unit(QStringLiteral("HLF 1"), FmsStatus::Status4OnScene),
-                    unit(QStringLiteral("ELW 1"), FmsStatus::Status1ReadyRadio)});
+            f.seed(test::makeIncident(QStringLiteral("2026-001"), kKeyword,
+                                      {.address = QStringLiteral("Am Markt 1, Berlin")}),
+                   {test::makeUnit(QStringLiteral("HLF 1"), {.status = FmsStatus::Status4OnScene}),
+                    test::makeUnit(QStringLiteral("ELW 1"), {.status = FmsStatus::Status1ReadyRadio})});
         QVERIFY(f.open());
         QVERIFY(f.view->isWaiting());
         QCOMPARE(f.view->titleBar()->title(), QStringLiteral("Taktischer Monitor"));
@@ -298,8 +281,8 @@ private Q_SLOTS:
         QCOMPARE(view->tileLayers(), (QList<TileLayer*>{f.map()->streetLayer(), radar}));
 
         // Tiles of the radar frame come once the map is on screen.
-        const Incident lost =
-            f.seed(incident(QStringLiteral("2026-003"), QStringLiteral("Unbekannter Weg 9")));
+        const Incident lost = f.seed(test::makeIncident(QStringLiteral("2026-003"), kKeyword,
+                                                        {.address = QStringLiteral("Unbekannter Weg 9")}));
         QSignalSpy positioned(f.view, &TacticMonitorView::incidentPositioned);
         f.focus(lost.id);
         QVERIFY(positioned.wait(5000));
@@ -345,7 +328,7 @@ private Q_SLOTS:
         }));
         if (!radarLine.isEmpty())
             QVERIFY(waitUntil([&] { return consoleHas(radarLine); }));
-        QTest::qWait(50);
+        QTRY_COMPARE(f.view->fetchesEnded(), f.view->fetchesStarted());
         QCOMPARE(f.view->temperatureText(), QStringLiteral("--°C"));
         QCOMPARE(f.view->conditionText(), QStringLiteral("Lade Daten..."));
         QCOMPARE(f.view->windText(), QStringLiteral("-- km/h"));
@@ -358,11 +341,12 @@ private Q_SLOTS:
 
     void cameraFollowsTheFocusToTheIncident() {
         Fixture f(true);
-        const Incident markt =
-            f.seed(incident(QStringLiteral("2026-010"), QStringLiteral("Am Markt 1, Berlin")));
-        const Incident dom = f.seed(incident(QStringLiteral("2026-011"), QStringLiteral("Domplatz, Köln")));
-        const Incident lost =
-            f.seed(incident(QStringLiteral("2026-012"), QStringLiteral("Unbekannter Weg 9")));
+        const Incident markt = f.seed(test::makeIncident(QStringLiteral("2026-010"), kKeyword,
+                                                         {.address = QStringLiteral("Am Markt 1, Berlin")}));
+        const Incident dom = f.seed(test::makeIncident(QStringLiteral("2026-011"), kKeyword,
+                                                       {.address = QStringLiteral("Domplatz, Köln")}));
+        const Incident lost = f.seed(test::makeIncident(QStringLiteral("2026-012"), kKeyword,
+                                                        {.address = QStringLiteral("Unbekannter Weg 9")}));
         QVERIFY(f.open());
         QSignalSpy positioned(f.view, &TacticMonitorView::incidentPositioned);
         const auto fireAt = [&]() -> std::optional<GeoCoordinate> {
@@ -432,8 +416,9 @@ private Q_SLOTS:
     void pushesNeitherRebuildTheMapNorRefetch() {
         Fixture f(true);
         const Incident fire =
-            f.seed(incident(QStringLiteral("2026-020"), QStringLiteral("Am Markt 1, Berlin")),
-                   {unit(QStringLiteral("HLF 1"), FmsStatus::Status3Assigned)});
+            f.seed(test::makeIncident(QStringLiteral("2026-020"), kKeyword,
+                                      {.address = QStringLiteral("Am Markt 1, Berlin")}),
+                   {test::makeUnit(QStringLiteral("HLF 1"), {.status = FmsStatus::Status3Assigned})});
         QVERIFY(f.open());
         f.focus(fire.id);
         QVERIFY(waitUntil([&] { return f.map()->incidentLocation().has_value(); }));
@@ -441,11 +426,14 @@ private Q_SLOTS:
         TileLayer* street = f.map()->streetLayer();
         TileLayer* radar = f.map()->radarLayer();
         const int searches = f.requests("/search");
+        const int fetches = f.view->fetchesStarted();
 
         for (int n = 0; n < 3; ++n)
             runTask(f.master().addManualLogEntry(QStringLiteral("Lage %1").arg(n), fire.id));
         QVERIFY(waitUntil([&] { return f.logRows().value(0) == QLatin1String("Lage 2"); }));
-        QTest::qWait(100);
+        // Every push has been shown: none started a fetch, and all before them have ended.
+        QCOMPARE(f.view->fetchesStarted(), fetches);
+        QTRY_COMPARE(f.view->fetchesEnded(), fetches);
         QCOMPARE(f.requests("/v1/forecast"), 1);
         QCOMPARE(f.requests("/public/weather-maps.json"), 1);
         QCOMPARE(f.requests("/search"), searches);
@@ -462,12 +450,14 @@ private Q_SLOTS:
         QVERIFY(waitUntil(
             [&] { return f.requests("/v1/forecast") == 2 && f.requests("/public/weather-maps.json") == 2; }));
         f.web.clearRequests();
+        const int fetches = own.fetchesStarted();
         clock.advance(299s);
-        QTest::qWait(100);
-        QCOMPARE(f.web.requests().size(), 0);
+        QCOMPARE(own.fetchesStarted(), fetches);
         clock.advance(1s);
-        QVERIFY(waitUntil(
-            [&] { return f.requests("/v1/forecast") == 1 && f.requests("/public/weather-maps.json") == 1; }));
+        QCOMPARE(own.fetchesStarted(), fetches + 2);
+        QTRY_COMPARE(own.fetchesEnded(), fetches + 2);
+        QCOMPARE(f.requests("/v1/forecast"), 1);
+        QCOMPARE(f.requests("/public/weather-maps.json"), 1);
         clock.advance(300s);
         QVERIFY(waitUntil(
             [&] { return f.requests("/v1/forecast") == 2 && f.requests("/public/weather-maps.json") == 2; }));

@@ -1,9 +1,9 @@
 // Unit management in a dashboard sub-window against a master with a real database.
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
+#include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/ui_harness.h"
-#include "support/ui_records.h"
 #include "ui/app/app_window.h"
 #include "ui/units/unit_dialog.h"
 #include "ui/units/unit_management_view.h"

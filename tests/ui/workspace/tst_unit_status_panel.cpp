@@ -1,5 +1,5 @@
 #include "support/manual_clock.h"
-#include "support/ui_records.h"
+#include "support/record_builders.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/fit_label.h"

@@ -4,6 +4,7 @@
 #include "support/log_capture.h"
 #include "support/pdf_tools.h"
 #include "support/private_cups.h"
+#include "support/record_builders.h"
 #include "support/source_assets.h"
 #include "support/temp_documents.h"
 
@@ -18,23 +19,14 @@ namespace PdfTools = talvorn::test::PdfTools;
 
 namespace {
 
-Incident incident() {
-    Incident i;
-    i.id = QStringLiteral("0c8f2d6e-5a4b-4c3d-9e8f-7a6b5c4d3e2f");
-    i.incidentNumber = QStringLiteral("2026/08");
-    i.keyword = QStringLiteral("B3: \u201EScheune\u201C Vollbrand");
-    i.address = QStringLiteral("Feldweg 9, Velmsdorf");
-    i.priority = IncidentPriority::High;
-    return i;
-}
-
-QList<Unit> units() {
-    Unit u;
-    u.id = "u1";
-    u.callsign = QStringLiteral("Florian Velmsdorf 1/42");
-    u.vehicleType = QStringLiteral("TLF 3000");
-    return {u};
-}
+const Incident kIncident =
+    test::makeIncident(QStringLiteral("2026/08"), QStringLiteral("B3: \u201EScheune\u201C Vollbrand"),
+                       {.id = QStringLiteral("0c8f2d6e-5a4b-4c3d-9e8f-7a6b5c4d3e2f"),
+                        .priority = IncidentPriority::High,
+                        .address = QStringLiteral("Feldweg 9, Velmsdorf"),
+                        .reporter = QString()});
+const QList<Unit> kUnits{test::makeUnit(QStringLiteral("Florian Velmsdorf 1/42"),
+                                        {.id = "u1", .type = QStringLiteral("TLF 3000")})};
 
 // Counts how often the service reached for a printer, without printing.
 class RecordingBackend : public PrintBackend {
@@ -112,7 +104,7 @@ private Q_SLOTS:
         auto backend = std::make_shared<RecordingBackend>();
         AlarmPrintService service(log.logger(), m_clock, docs.path(), backend, {}, temp.path(),
                                   test::sourceFontDir());
-        QCoro::waitFor(service.printAlarmFax(incident(), units(), settings));
+        QCoro::waitFor(service.printAlarmFax(kIncident, kUnits, settings));
         QCOMPARE(log.lines(), expectedLog);
         QCOMPARE(backend->calls, 0);
         QVERIFY(!QDir(service.archiveDir()).exists());
@@ -136,7 +128,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QCoro::waitFor(service.printAlarmFax(
-            incident(), units(), {{"fax_mode", "TRUE"}, {"printer_names", " Wache1 , ,Wache2 "}}));
+            kIncident, kUnits, {{"fax_mode", "TRUE"}, {"printer_names", " Wache1 , ,Wache2 "}}));
         QVERIFY2(clock.elapsed() >= 2 * 1500, qPrintable(QString::number(clock.elapsed())));
 
         const QString archive = service.archiveDir() + "/Depesche_2026_08_B3_ _Scheune_ Vollbrand.pdf";
@@ -172,7 +164,7 @@ private Q_SLOTS:
         test::LogCapture log(docs.path());
         AlarmPrintService service(log.logger(), m_clock, docs.path(), std::make_shared<CupsPrintBackend>(),
                                   {}, temp.path(), test::sourceFontDir());
-        QCoro::waitFor(service.printAlarmFax(incident(), units(),
+        QCoro::waitFor(service.printAlarmFax(kIncident, kUnits,
                                              {{"fax_mode", "true"}, {"printer_names", "Gesperrt,Wache2"}}));
 
         const QStringList lines = log.lines();
@@ -233,7 +225,7 @@ private Q_SLOTS:
 
         QElapsedTimer clock;
         clock.start();
-        QCoro::waitFor(service.printAlarmFax(incident(), units(),
+        QCoro::waitFor(service.printAlarmFax(kIncident, kUnits,
                                              {{"fax_mode", "true"}, {"printer_names", "Wache1,Wache2"}}));
         QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
 
@@ -259,7 +251,7 @@ private Q_SLOTS:
         AlarmPrintService service(log.logger(), m_clock, docs.path(), backend, {}, temp.path(),
                                   test::sourceFontDir());
         QCoro::waitFor(
-            service.printAlarmFax(incident(), units(), {{"fax_mode", "true"}, {"printer_names", "Wache1"}}));
+            service.printAlarmFax(kIncident, kUnits, {{"fax_mode", "true"}, {"printer_names", "Wache1"}}));
         QVERIFY(!log.matching("ERROR [ALARM PRINT] Druckprogramm \"talvorn-no-such-lp\" nicht gefunden")
                      .isEmpty());
         QVERIFY(!log.matching("INFO [ALARM PRINT] Starte automatischen Fallback-CLI-Druck für \"Wache1\"...")
@@ -282,12 +274,12 @@ private Q_SLOTS:
         QStringList notices;
         service.setFailureNotice([&](const QString& message) { notices << message; });
         QCoro::waitFor(
-            service.printAlarmFax(incident(), units(), {{"fax_mode", "true"}, {"printer_names", "A"}}));
+            service.printAlarmFax(kIncident, kUnits, {{"fax_mode", "true"}, {"printer_names", "A"}}));
         QVERIFY(
             !log.matching("ERROR [ALARM PRINT] Fehler beim Erstellen der Archiv-PDF | Fehler: ").isEmpty());
         QCOMPARE(notices, QStringList{QStringLiteral("Fehler: Die Alarmdepesche für Einsatz %1 konnte nicht "
                                                      "gespeichert werden.")
-                                          .arg(incident().incidentNumber)});
+                                          .arg(kIncident.incidentNumber)});
         QCOMPARE(backend->calls, 1);
         QVERIFY(!log.matching("INFO [ALARM PRINT] CLI-Fallback Druck erfolgreich ausgeführt auf \"A\"!")
                      .isEmpty());
@@ -302,7 +294,7 @@ private Q_SLOTS:
         AlarmPrintService service(log.logger(), m_clock, docs.path(), backend, {}, temp.path(),
                                   noFonts.path());
         QCoro::waitFor(
-            service.printAlarmFax(incident(), units(), {{"fax_mode", "true"}, {"printer_names", "A"}}));
+            service.printAlarmFax(kIncident, kUnits, {{"fax_mode", "true"}, {"printer_names", "A"}}));
         QCOMPARE(log.lines().size(), 2);
         QVERIFY(log.lines().last().startsWith(
             "ERROR [ALARM PRINT] Kritischer Fehler im Print-Service | Fehler: "));

@@ -2,6 +2,7 @@
 #include "core/services/alarm_sheet/alarm_sheet_document.h"
 #include "core/services/documents/document_text.h"
 #include "support/pdf_tools.h"
+#include "support/record_builders.h"
 #include "support/source_assets.h"
 
 #include <QRegularExpression>
@@ -14,27 +15,20 @@ using talvorn::test::PdfTools::textOf;
 
 namespace {
 
-Incident incident(IncidentPriority priority = IncidentPriority::High) {
-    Incident i;
-    i.id = QStringLiteral("4b1c8a52-0f0e-4c55-9a0b-1c2d3e4f5a6b");
-    i.incidentNumber = QStringLiteral("2026-017");
-    i.keyword = QStringLiteral("th 1 \u2013 baum auf stra\u00dfe");
-    i.address = QStringLiteral("Lindenweg 4, Velmsdorf");
-    i.priority = priority;
-    i.reporter = QStringLiteral("Herr Brandt");
-    i.remarks = QStringLiteral("Baum blockiert beide Fahrspuren.");
-    return i;
-}
+const Incident kIncident =
+    test::makeIncident(QStringLiteral("2026-017"), QStringLiteral("th 1 \u2013 baum auf stra\u00dfe"),
+                       {.id = QStringLiteral("4b1c8a52-0f0e-4c55-9a0b-1c2d3e4f5a6b"),
+                        .priority = IncidentPriority::High,
+                        .address = QStringLiteral("Lindenweg 4, Velmsdorf"),
+                        .reporter = QStringLiteral("Herr Brandt"),
+                        .remarks = QStringLiteral("Baum blockiert beide Fahrspuren.")});
 
 QList<Unit> units(int count) {
     QList<Unit> list;
-    for (int n = 1; n <= count; ++n) {
-        Unit u;
-        u.id = QString::number(n);
-        u.callsign = QStringLiteral("Florian Velmsdorf %1/46").arg(n, 2, 10, QLatin1Char('0'));
-        u.vehicleType = n % 2 ? QStringLiteral("LF 10") : QStringLiteral("MTW");
-        list.append(u);
-    }
+    for (int n = 1; n <= count; ++n)
+        list.append(test::makeUnit(
+            QStringLiteral("Florian Velmsdorf %1/46").arg(n, 2, 10, QLatin1Char('0')),
+            {.id = QString::number(n), .type = n % 2 ? QStringLiteral("LF 10") : QStringLiteral("MTW")}));
     return list;
 }
 
@@ -122,7 +116,7 @@ private Q_SLOTS:
         QFETCH(IncidentPriority, priority);
         QFETCH(QString, line);
         QFETCH(QString, explanation);
-        const QString text = flat(textOf(render(incident(priority), units(2), {})));
+        const QString text = flat(textOf(render(kIncident.copyWith({.priority = priority}), units(2), {})));
         QVERIFY2(text.contains(line), qPrintable(text));
         QVERIFY(text.contains(explanation));
     }
@@ -132,7 +126,7 @@ private Q_SLOTS:
     void sheetReadsBack() {
         const QList<RadioChannel> channels = {
             {QStringLiteral("ch-2"), QStringLiteral("Kanal 2 \u2013 Einsatz"), {}}};
-        Incident i = incident();
+        Incident i = kIncident;
         i.radioChannelId = QStringLiteral("ch-2");
         const QJsonObject settings{{"depesche_org_name", "Jugendfeuerwehr Velmsdorf"},
                                    {"depesche_header_title", "BF-Tag 2026"},
@@ -180,7 +174,7 @@ private Q_SLOTS:
     }
 
     void defaultsForEmptyFields() {
-        Incident i = incident();
+        Incident i = kIncident;
         i.reporter.clear();
         i.remarks.clear();
         i.radioChannelId = QString();
@@ -196,7 +190,7 @@ private Q_SLOTS:
     }
 
     void unknownChannelPrintsTheStoredReference() {
-        Incident i = incident();
+        Incident i = kIncident;
         i.radioChannelId = QStringLiteral("kanal-7");
         const QString text = flat(textOf(render(i, units(1), {}, {{"other", "Kanal 1", {}}})));
         QVERIFY(text.contains(QStringLiteral("Funkkanal: kanal-7")) ||
@@ -206,7 +200,7 @@ private Q_SLOTS:
     void storedEmptySheetTextsPrintEmpty() {
         const QJsonObject settings{
             {"depesche_org_name", ""}, {"depesche_header_title", ""}, {"depesche_callback_phone", ""}};
-        const QString text = textOf(render(incident(), units(1), settings));
+        const QString text = textOf(render(kIncident, units(1), settings));
         QVERIFY(!text.contains(QStringLiteral("JUGENDFEUERWEHR")));
         QVERIFY(!text.contains(QStringLiteral("Berufsfeuerwehrtag")));
         QVERIFY(!text.contains(QStringLiteral("Leitstelle / Kanal 2")));
@@ -227,7 +221,7 @@ private Q_SLOTS:
     void manyUnitsStayOnOnePage() {
         QFETCH(int, count);
         QFETCH(bool, cut);
-        const QByteArray pdf = render(incident(), units(count), {});
+        const QByteArray pdf = render(kIncident, units(count), {});
         const QString text = flat(textOf(pdf));
         QVERIFY(infoOf(pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
         QVERIFY(text.contains(QStringLiteral("Wasserversorgung aufbauen")));
@@ -246,7 +240,7 @@ private Q_SLOTS:
     }
 
     void overlongRemarksAreCutNotSpilled() {
-        Incident i = incident();
+        Incident i = kIncident;
         i.remarks = QStringLiteral("Sehr lange Lagemeldung mit vielen Einzelheiten. ").repeated(200) +
                     QStringLiteral("ENDE");
         const QByteArray pdf = render(i, units(4), {});

@@ -3,6 +3,7 @@
 #include "core/services/day_report/day_report_document.h"
 #include "core/services/day_report/day_report_service.h"
 #include "support/pdf_tools.h"
+#include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/source_assets.h"
 #include "support/temp_documents.h"
@@ -17,47 +18,47 @@ namespace PdfTools = talvorn::test::PdfTools;
 namespace {
 
 const QDate kDay(2026, 6, 13);
+const QString kAddress = QStringLiteral("Mühlenweg 4, Orbenwald");
 
 QDateTime at(int h, int m, int s = 0, QDate day = kDay) {
     return QDateTime(day, QTime(h, m, s));
 }
 
-Unit unit(const QString& id, const QString& callsign, std::optional<QString> incidentId = {}) {
-    Unit u;
-    u.id = id;
-    u.callsign = callsign;
-    u.assignedIncidentId = std::move(incidentId);
-    return u;
-}
-
-Incident incident(const QString& id, const QString& number, const QString& keyword,
-                  QList<std::pair<QDateTime, QString>> lines) {
-    Incident i;
-    i.id = id;
-    i.incidentNumber = number;
-    i.keyword = keyword;
-    i.address = QStringLiteral("Mühlenweg 4, Orbenwald");
-    int n = 0;
+// One log line per time and text, numbered after its incident.
+QList<TimelineEntry> timeline(const QString& incidentId, const QList<std::pair<QDateTime, QString>>& lines) {
+    QList<TimelineEntry> entries;
     for (const auto& [time, message] : lines)
-        i.timeline.append({id + QString::number(++n), id, time, message});
-    return i;
+        entries.append({incidentId + QString::number(entries.size() + 1), incidentId, time, message});
+    return entries;
 }
 
 // A day of two incidents, one of another day, and units that moved between them.
 struct Day {
-    QList<Unit> units{unit("u1", QStringLiteral("Florian Orbenwald 1/46-1")),
-                      unit("u2", QStringLiteral("Florian Orbenwald 2/44"), QStringLiteral("b")),
-                      unit("u3", QStringLiteral("Ungenutzt 9"))};
+    QList<Unit> units{
+        test::makeUnit(QStringLiteral("Florian Orbenwald 1/46-1"), {.id = "u1"}),
+        test::makeUnit(QStringLiteral("Florian Orbenwald 2/44"), {.id = "u2", .incidentId = "b"}),
+        test::makeUnit(QStringLiteral("Ungenutzt 9"), {.id = "u3"})};
     QList<Incident> incidents{
-        incident("a", "2026-001", QStringLiteral("B3 – Zimmerbrand"),
-                 {{at(9, 30), QStringLiteral("Einsatz übernommen / gestartet.")},
-                  {at(9, 31, 10), QStringLiteral("Lage: Rauch aus Fenster; \"Person vermisst\"")},
-                  {at(9, 50), QStringLiteral("Kräfte nachgefordert: Florian Orbenwald 2/44")}}),
-        incident("b", "2026-002", QStringLiteral("TH1 Ölspur"),
-                 {{at(13, 0), QStringLiteral("Einsatz übernommen / gestartet.")},
-                  {at(13, 5), QStringLiteral("=Summe(A1)")}}),
-        incident("old", "2026-000", QStringLiteral("Gestern"),
-                 {{at(20, 0, 0, kDay.addDays(-1)), QStringLiteral("Einsatz übernommen / gestartet.")}}),
+        test::makeIncident(
+            "2026-001", QStringLiteral("B3 – Zimmerbrand"),
+            {.id = "a",
+             .address = kAddress,
+             .timeline = timeline(
+                 "a", {{at(9, 30), QStringLiteral("Einsatz übernommen / gestartet.")},
+                       {at(9, 31, 10), QStringLiteral("Lage: Rauch aus Fenster; \"Person vermisst\"")},
+                       {at(9, 50), QStringLiteral("Kräfte nachgefordert: Florian Orbenwald 2/44")}})}),
+        test::makeIncident(
+            "2026-002", QStringLiteral("TH1 Ölspur"),
+            {.id = "b",
+             .address = kAddress,
+             .timeline = timeline("b", {{at(13, 0), QStringLiteral("Einsatz übernommen / gestartet.")},
+                                        {at(13, 5), QStringLiteral("=Summe(A1)")}})}),
+        test::makeIncident(
+            "2026-000", QStringLiteral("Gestern"),
+            {.id = "old",
+             .address = kAddress,
+             .timeline = timeline("old", {{at(20, 0, 0, kDay.addDays(-1)),
+                                           QStringLiteral("Einsatz übernommen / gestartet.")}})}),
     };
     QList<StatusChange> history{
         StatusChange::ofIncident(at(9, 30), "a", IncidentStatus::Active),
@@ -189,7 +190,8 @@ private Q_SLOTS:
         QList<std::pair<QDateTime, QString>> lines;
         for (int n = 0; n < 300; ++n)
             lines.append({at(8, 0).addSecs(n * 30), QStringLiteral("Lagemeldung %1").arg(n)});
-        day.incidents = {incident("long", "2026-009", "B2", lines)};
+        day.incidents = {test::makeIncident(
+            "2026-009", "B2", {.id = "long", .address = kAddress, .timeline = timeline("long", lines)})};
         const QByteArray pdf =
             DayReportDocument::renderPdf(day.content(), DocumentFonts::load(test::sourceFontDir()));
         QTemporaryDir dir;

@@ -6,9 +6,9 @@
 #include "core/state/incident_provider.h"
 #include "support/hall_display_client.h"
 #include "support/manual_clock.h"
+#include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
-#include "support/ui_records.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

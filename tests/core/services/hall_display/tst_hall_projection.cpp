@@ -1,5 +1,5 @@
 #include "core/services/hall_display/hall_projection.h"
-#include "support/ui_records.h"
+#include "support/record_builders.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

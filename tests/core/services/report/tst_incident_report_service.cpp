@@ -1,6 +1,7 @@
 #include "core/services/report/incident_report_service.h"
 #include "support/manual_clock.h"
 #include "support/pdf_tools.h"
+#include "support/record_builders.h"
 #include "support/source_assets.h"
 #include "support/temp_documents.h"
 
@@ -14,29 +15,15 @@ namespace PdfTools = talvorn::test::PdfTools;
 
 namespace {
 
-Incident incident() {
-    Incident i;
-    i.id = QStringLiteral("9d3f4c2a-1b2c-4d5e-8f90-a1b2c3d4e5f6");
-    i.incidentNumber = QStringLiteral("2026-031");
-    i.keyword = QStringLiteral("B2 Garage/Carport");
-    i.address = QStringLiteral("Am Anger 3, Velmsdorf");
-    i.reporter = QStringLiteral("Frau Kühn");
-    i.remarks = QStringLiteral("Rauch aus dem Garagentor.");
-    i.radioChannelId = QStringLiteral("ch-1");
-    return i;
-}
-
-QList<Unit> units() {
-    Unit a;
-    a.id = "u1";
-    a.callsign = QStringLiteral("Florian Velmsdorf 1/44");
-    a.vehicleType = QStringLiteral("HLF 20");
-    Unit b;
-    b.id = "u2";
-    b.callsign = QStringLiteral("Florian Velmsdorf 1/19");
-    b.vehicleType = QStringLiteral("MTW");
-    return {a, b};
-}
+const Incident kIncident = test::makeIncident(QStringLiteral("2026-031"), QStringLiteral("B2 Garage/Carport"),
+                                              {.id = QStringLiteral("9d3f4c2a-1b2c-4d5e-8f90-a1b2c3d4e5f6"),
+                                               .address = QStringLiteral("Am Anger 3, Velmsdorf"),
+                                               .reporter = QStringLiteral("Frau Kühn"),
+                                               .remarks = QStringLiteral("Rauch aus dem Garagentor."),
+                                               .channel = QStringLiteral("ch-1")});
+const QList<Unit> kUnits{
+    test::makeUnit(QStringLiteral("Florian Velmsdorf 1/44"), {.id = "u1", .type = QStringLiteral("HLF 20")}),
+    test::makeUnit(QStringLiteral("Florian Velmsdorf 1/19"), {.id = "u2", .type = QStringLiteral("MTW")})};
 
 QList<ProtocolEntry> protocol(int count) {
     QList<ProtocolEntry> entries;
@@ -60,7 +47,7 @@ class TstIncidentReportService : public QObject {
     test::ManualClock m_clock;
 
     std::optional<QString> write(IncidentReportService& service, const Incident& i, int logLines,
-                                 const QJsonObject& settings = {}, const QList<Unit>& u = units()) {
+                                 const QJsonObject& settings = {}, const QList<Unit>& u = kUnits) {
         return QCoro::waitFor(service.generateAndSaveReport(i, protocol(logLines), settings, u));
     }
 
@@ -75,7 +62,7 @@ private Q_SLOTS:
                 return QList<RadioChannel>{{"ch-1", "Kanal 1", {}}};
             },
             test::sourceFontDir());
-        const auto path = write(service, incident(), 200, {{"depesche_org_name", "JF Velmsdorf"}});
+        const auto path = write(service, kIncident, 200, {{"depesche_org_name", "JF Velmsdorf"}});
         QVERIFY(path);
         QCOMPARE(*path, QDir::toNativeSeparators(docs.dataRoot() +
                                                  "/einsaetze/Einsatzbericht_2026-031_B2 Garage_Carport.pdf"));
@@ -121,7 +108,7 @@ private Q_SLOTS:
     void shortReportWithDefaults() {
         test::TempDocuments docs;
         IncidentReportService service(m_clock, docs.path(), {}, test::sourceFontDir());
-        Incident i = incident();
+        Incident i = kIncident;
         i.reporter.clear();
         i.remarks.clear();
         i.radioChannelId.reset();
@@ -144,7 +131,7 @@ private Q_SLOTS:
     void remarksAppearWhenGiven() {
         test::TempDocuments docs;
         IncidentReportService service(m_clock, docs.path(), {}, test::sourceFontDir());
-        const auto path = write(service, incident(), 3);
+        const auto path = write(service, kIncident, 3);
         QVERIFY(path);
         const QString text = flat(PdfTools::text(*path));
         QVERIFY(text.contains(QStringLiteral("Lagemeldung / Sachverhalt: Rauch aus dem Garagentor.")));
@@ -157,10 +144,10 @@ private Q_SLOTS:
     void sameNameKeepsTheEarlierReport() {
         test::TempDocuments docs;
         IncidentReportService service(m_clock, docs.path(), {}, test::sourceFontDir());
-        const auto first = write(service, incident(), 150);
+        const auto first = write(service, kIncident, 150);
         QVERIFY(first);
         const qint64 longSize = QFileInfo(*first).size();
-        const auto second = write(service, incident(), 1);
+        const auto second = write(service, kIncident, 1);
         QVERIFY(second);
         QCOMPARE(*second, first->chopped(4) + QStringLiteral("_2.pdf"));
         QCOMPARE(QFileInfo(*first).size(), longSize);
@@ -171,7 +158,7 @@ private Q_SLOTS:
     void longKeywordIsWritten() {
         test::TempDocuments docs;
         IncidentReportService service(m_clock, docs.path(), {}, test::sourceFontDir());
-        Incident i = incident();
+        Incident i = kIncident;
         i.keyword = QString(300, QChar(0x00DC));
         const auto path = write(service, i, 1);
         QVERIFY(path);
@@ -184,7 +171,7 @@ private Q_SLOTS:
         {
             QTemporaryDir noFonts;
             IncidentReportService service(m_clock, docs.path(), {}, noFonts.path());
-            QVERIFY(!write(service, incident(), 1));
+            QVERIFY(!write(service, kIncident, 1));
         }
         {
             // A file where the report folder should be.
@@ -195,12 +182,12 @@ private Q_SLOTS:
             IncidentReportService service(m_clock, docs.path(), {}, test::sourceFontDir());
             QStringList notices;
             service.setFailureNotice([&](const QString& message) { notices << message; });
-            QVERIFY(!write(service, incident(), 1));
+            QVERIFY(!write(service, kIncident, 1));
             // The user learns it in German, with the incident's number.
             QCOMPARE(notices,
                      QStringList{QStringLiteral("Fehler: Der Einsatzbericht für Einsatz %1 konnte nicht "
                                                 "gespeichert werden.")
-                                     .arg(incident().incidentNumber)});
+                                     .arg(kIncident.incidentNumber)});
         }
     }
 };
