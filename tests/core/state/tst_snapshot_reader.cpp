@@ -24,10 +24,11 @@ QDateTime at(int h, int m, int ms = 0) {
     return QDateTime(QDate(2025, 3, 8), QTime(h, m, 0, ms), Qt::LocalTime);
 }
 
-// Values away from every default, milliseconds and umlauts included, so that a
-// field the direct reader skips or reads wrongly shows in the comparison.
+// The rows below edit these values in the master's text; milliseconds, umlauts
+// and three distinct crew parts show a field the direct reader skips or misreads.
 Unit unit(const QString& id, const QString& callsign) {
-    return test::makeUnit(callsign, {.id = id, .since = at(8, 0, 250), .strength = {9, 4, 2}});
+    return test::makeUnit(callsign,
+                          {.id = id, .type = S("KFZ"), .since = at(8, 0, 250), .strength = {9, 4, 2}});
 }
 
 Incident incident(const QString& id, const QString& keyword) {
