@@ -447,6 +447,7 @@ void DatabaseHelper::readAllTables() {
     requireOpen();
     for (auto& keys : m_touched)
         keys.clear();
+    m_planTouched = false;
     readAll(m_conn, kUnitsSql, m_units, unitFromRow, reportUnit);
     readAll(m_conn, kTimelineSql, m_timeline, entryFromRow, reportEntry);
 
@@ -479,6 +480,7 @@ void DatabaseHelper::readAllTables() {
     readAll(m_conn, kChannelsSql, m_channels, channelFromRow, reportChannel);
     readAll(m_conn, kLoopsSql, m_loops, loopFromRow, reportLoop);
     m_settings = readSettings(m_conn);
+    m_exercisePlan = ExercisePlanTable::readAll(m_conn);
 }
 
 void DatabaseHelper::readSettingsOnly() {
@@ -523,7 +525,7 @@ void DatabaseHelper::runTouching(Table table, SqliteStatement& statement) {
 }
 
 void DatabaseHelper::recoverAfterFailedWrite() {
-    bool partWay = false;
+    bool partWay = std::exchange(m_planTouched, false);
     for (auto& keys : m_touched) {
         partWay = partWay || !keys.isEmpty();
         keys.clear();
@@ -537,6 +539,7 @@ void DatabaseHelper::recoverAfterFailedWrite() {
     const QList<RadioChannel> channels = m_channels.records();
     const QList<AlarmLoop> loops = m_loops.records();
     const QMap<QString, QString> settings = m_settings;
+    const QList<PlannedAlarm> plan = m_exercisePlan;
     try {
         readAllTables();
     } catch (const std::exception& e) {
@@ -545,12 +548,14 @@ void DatabaseHelper::recoverAfterFailedWrite() {
         return;
     }
     if (units != m_units.records() || incidents != m_incidents.records() ||
-        channels != m_channels.records() || loops != m_loops.records() || settings != m_settings)
+        channels != m_channels.records() || loops != m_loops.records() || settings != m_settings ||
+        plan != m_exercisePlan)
         Q_EMIT changes();
 }
 
 void DatabaseHelper::updateTouchedRows() {
     const Touched touched = std::exchange(m_touched, {});
+    const bool planTouched = std::exchange(m_planTouched, false);
     const auto& units = touched[std::size_t(Table::Units)];
     const auto& incidents = touched[std::size_t(Table::Incidents)];
     const auto& lines = touched[std::size_t(Table::Timeline)];
@@ -608,6 +613,8 @@ void DatabaseHelper::updateTouchedRows() {
             rereadRow(m_conn, kChannelsSql, m_channels, it.key(), channelFromRow, reportChannel);
         for (auto it = loops.cbegin(); it != loops.cend(); ++it)
             rereadRow(m_conn, kLoopsSql, m_loops, it.key(), loopFromRow, reportLoop);
+        if (planTouched)
+            m_exercisePlan = ExercisePlanTable::readAll(m_conn);
         for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
             auto st = m_conn.prepare(selectByKey(kSettingsSql).constData());
             st.bind(1, it.key());
@@ -814,6 +821,7 @@ void DatabaseHelper::deleteIncident(const QString& id) {
                 m_conn.prepare("DELETE FROM timeline_entries WHERE incidentId = ?1 RETURNING rowid, id");
             runTouching(Table::Timeline, lines.bind(1, id));
             touch(Table::Incidents, id);
+            m_planTouched = true; // its planned alarm goes with it
             m_conn.prepare("DELETE FROM incidents WHERE id = ?1").bind(1, id).run();
         });
     });
@@ -902,8 +910,8 @@ void DatabaseHelper::removeSetting(const QString& key) {
 
 // ---- exercise plan and status history ---------------------------------------
 
-QList<PlannedAlarm> DatabaseHelper::readExercisePlan() {
-    return m_conn.isOpen() ? ExercisePlanTable::readAll(m_conn) : QList<PlannedAlarm>{};
+QList<PlannedAlarm> DatabaseHelper::readExercisePlan() const {
+    return m_conn.isOpen() ? m_exercisePlan : QList<PlannedAlarm>{};
 }
 
 QList<StatusChange> DatabaseHelper::readStatusHistory(QDate day) {
@@ -911,11 +919,17 @@ QList<StatusChange> DatabaseHelper::readStatusHistory(QDate day) {
 }
 
 void DatabaseHelper::savePlannedAlarm(const PlannedAlarm& alarm) {
-    write([&] { ExercisePlanTable::save(m_conn, alarm); });
+    write([&] {
+        m_planTouched = true;
+        ExercisePlanTable::save(m_conn, alarm);
+    });
 }
 
 void DatabaseHelper::removePlannedAlarm(const QString& incidentId) {
-    write([&] { ExercisePlanTable::remove(m_conn, incidentId); });
+    write([&] {
+        m_planTouched = true;
+        ExercisePlanTable::remove(m_conn, incidentId);
+    });
 }
 
 void DatabaseHelper::recordStatusChange(const StatusChange& change) {

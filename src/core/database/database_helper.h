@@ -91,9 +91,11 @@ public:
     // with one cache update at the end. Writes inside update nothing.
     void inOneTransaction(const std::function<void()>& writes);
 
-    // The exercise plan and the status history, read from the file (both are
-    // small for a day) rather than cached; empty while closed.
-    QList<PlannedAlarm> readExercisePlan();
+    // The exercise plan, cached like the tables above: every window's store
+    // and the plan's runner read it after each write. Empty while closed.
+    QList<PlannedAlarm> readExercisePlan() const;
+    // The status history of one day, read from the file (it is only read for
+    // the day report); empty while closed.
     QList<StatusChange> readStatusHistory(QDate day);
     // Writes like the ones above; a status change inside inOneTransaction
     // belongs to the write that made it.
@@ -144,6 +146,8 @@ private:
     CachedTable<RadioChannel> m_channels;
     CachedTable<AlarmLoop> m_loops;
     QMap<QString, QString> m_settings;
+    QList<PlannedAlarm> m_exercisePlan;
+    bool m_planTouched = false;
 };
 
 } // namespace talvorn

@@ -120,7 +120,11 @@ void IncidentProvider::loadInitialData() {
     std::stable_sort(m_radioChannels.begin(), m_radioChannels.end(), byName);
     if (m_activeIncident)
         m_activeIncident = findIncident(m_activeIncident->id);
-    m_settings = toJsonObject(m_db->getSettings());
+    // Most writes leave the settings alone: the cache then hands out the same map.
+    if (QMap<QString, QString> stored = m_db->getSettings(); !stored.isSharedWith(m_storedSettings)) {
+        m_settings = toJsonObject(stored);
+        m_storedSettings = std::move(stored);
+    }
     m_exercisePlan = m_db->readExercisePlan();
     scheduleNotify();
 }

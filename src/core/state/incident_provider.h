@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -118,6 +119,7 @@ private:
     QList<RadioChannel> m_radioChannels;
     QList<AlarmLoop> m_alarmLoops;
     QJsonObject m_settings;
+    QMap<QString, QString> m_storedSettings; // what m_settings was made from (local mode)
     QList<PlannedAlarm> m_exercisePlan;
     std::optional<Incident> m_activeIncident;
     std::optional<QString> m_focusedIncidentId;

@@ -27,7 +27,7 @@ public:
 
     // One write chosen at random; its name, for the failure message.
     QString writeOne() {
-        switch (pick(13)) {
+        switch (pick(14)) {
         case 0:
         case 1:
             m_db.saveUnit(randomUnit());
@@ -65,6 +65,12 @@ public:
         case 11:
             m_db.saveSetting(QStringLiteral("key_%1").arg(pick(4)), text("Wert"));
             return QStringLiteral("saveSetting");
+        case 12:
+            if (pick(3) == 0)
+                m_db.removePlannedAlarm(incidentId());
+            else // fails for an incident that is not in the file
+                m_db.savePlannedAlarm({incidentId(), time()});
+            return QStringLiteral("save/removePlannedAlarm");
         default: {
             // Status changes and closings write several tables in one transaction.
             m_db.inOneTransaction([&] {
@@ -151,6 +157,7 @@ class TestIncrementalCache : public QObject {
         QVERIFY2(db.getAllRadioChannels() == fresh.getAllRadioChannels(), where.constData());
         QVERIFY2(db.getAllAlarmLoops() == fresh.getAllAlarmLoops(), where.constData());
         QVERIFY2(db.getSettings() == fresh.getSettings(), where.constData());
+        QVERIFY2(db.readExercisePlan() == fresh.readExercisePlan(), where.constData());
         // The same instants could still be held in another form.
         for (qsizetype n = 0; n < db.getAllIncidents().size(); ++n)
             QVERIFY2(db.getAllIncidents().at(n).toMap() == fresh.getAllIncidents().at(n).toMap(),
@@ -164,7 +171,7 @@ private Q_SLOTS:
     void randomWritesKeepTheCachesAsAFullRead_data() {
         QTest::addColumn<quint32>("seed");
         QTest::newRow("seed 1") << 1u;
-        QTest::newRow("seed 19") << 19u;
+        QTest::newRow("seed 7") << 7u;
         QTest::newRow("seed 2026") << 2026u;
     }
     void randomWritesKeepTheCachesAsAFullRead() {
