@@ -9,6 +9,7 @@
 #include "core/text/utf8_text.h"
 #include "support/headless_windows.h"
 #include "support/manual_clock.h"
+#include "support/record_builders.h"
 #include "support/recording_services.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
@@ -21,7 +22,9 @@
 #include <QTest>
 
 using namespace talvorn;
+using test::incidentWithId;
 using test::runTask;
+using test::unitWithId;
 
 namespace {
 
@@ -32,28 +35,6 @@ QCoro::Task<> awaitPush(talvorn::MasterHub* hub, int* done) {
 
 QJsonObject obj(const char* json) {
     return QJsonDocument::fromJson(QByteArray(json)).object();
-}
-
-Unit unit(const QString& id, FmsStatus status = FmsStatus::Status2ReadyStation) {
-    Unit u;
-    u.id = id;
-    u.callsign = S("Florian ") + id;
-    u.currentStatus = status;
-    u.statusTimestamp = QDateTime::currentDateTime();
-    return u;
-}
-
-Incident incident(const QString& id, QList<Unit> units = {}) {
-    Incident i;
-    i.id = id;
-    i.incidentNumber = S("2025-") + id;
-    i.keyword = S("B2");
-    i.address = S("Hauptstraße 1");
-    i.reporter = S("Anrufer");
-    for (auto& u : units)
-        u.assignedIncidentId = id;
-    i.assignedUnits = std::move(units);
-    return i;
 }
 
 QStringList ids(const QList<Unit>& units) {
@@ -95,7 +76,7 @@ QList<MasterMessage> masterMessages() {
         {M::kReopenIncident, S("j"), true},
         {M::kAssignUnits, QJsonObject{{K::kIncidentId, S("j")}, {K::kUnitIds, QJsonArray{S("c")}}}, true},
         {M::kActivateIncident, QJsonObject{{K::kIncidentId, S("j")}}, true},
-        {M::kSaveIncident, incident(S("j")).toMap(), true},
+        {M::kSaveIncident, incidentWithId(S("j")).toMap(), true},
         {M::kDeleteIncident, S("j"), true},
         {M::kReactivateIncident, S("j"), true},
         {M::kTriggerAlarmAudio, QJsonObject{{K::kText, S("")}}, true},
@@ -104,7 +85,7 @@ QList<MasterMessage> masterMessages() {
         {M::kGetPrinters, {}, QJsonArray()},
         {M::kSaveSetting, QJsonObject{{K::kKey, S("theme_mode")}, {K::kValue, S("light")}}, true},
         {M::kReprintAlarmFax, QJsonObject{{K::kIncidentId, S("i")}}, true},
-        {M::kSaveUnit, unit(S("d")).toMap(), true},
+        {M::kSaveUnit, unitWithId(S("d")).toMap(), true},
         {M::kDeleteUnit, S("c"), true},
         {M::kSaveRadioChannel, channel.toMap(), true},
         {M::kDeleteRadioChannel, S("k1"), true},
@@ -193,9 +174,9 @@ private:
     // Units a, b, c; incident i with a and b; incident j without units.
     void seed() {
         for (const char* id : {"a", "b", "c"})
-            runTask(masterStore().saveUnit(unit(S(id))));
-        runTask(masterStore().saveIncident(incident(S("i"), {unit(S("a")), unit(S("b"))})));
-        runTask(masterStore().saveIncident(incident(S("j"))));
+            runTask(masterStore().saveUnit(unitWithId(S(id))));
+        runTask(masterStore().saveIncident(incidentWithId(S("i"), {unitWithId(S("a")), unitWithId(S("b"))})));
+        runTask(masterStore().saveIncident(incidentWithId(S("j"))));
     }
 
 private Q_SLOTS:
@@ -292,7 +273,7 @@ private Q_SLOTS:
         WindowContext w(lonely, 1, options);
         w.startSubWindow(
             QString::fromUtf8(QJsonDocument(jsonObject(WindowKey::kType, WindowType::kDashboard)).toJson()));
-        QVERIFY_THROWS_EXCEPTION(WindowChannelError, runTask(w.store().saveUnit(unit(S("x")))));
+        QVERIFY_THROWS_EXCEPTION(WindowChannelError, runTask(w.store().saveUnit(unitWithId(S("x")))));
         QVERIFY(w.store().units().isEmpty());
     }
 
@@ -301,13 +282,13 @@ private Q_SLOTS:
         const int id = open(WindowType::kIncidentOverview);
         IncidentProvider& mirror = m_windows->window(id).store();
         mirror.setEditingStatus(true);
-        runTask(masterStore().saveUnit(unit(S("d"))));
+        runTask(masterStore().saveUnit(unitWithId(S("d"))));
         QCOMPARE(call(0, id, WindowMethod::kSyncDbState, S(master().hub()->collectFullStateJson())),
                  QJsonValue(true));
         QVERIFY(!mirror.findUnit(S("d")));
 
         mirror.setEditingStatus(false);
-        runTask(masterStore().saveUnit(unit(S("e"))));
+        runTask(masterStore().saveUnit(unitWithId(S("e"))));
         QTRY_VERIFY(mirror.findUnit(S("e")));
         QVERIFY(mirror.findUnit(S("d"))); // the full state came back
     }
@@ -321,7 +302,7 @@ private Q_SLOTS:
                 throw std::runtime_error("Fenster schließt gerade");
                 co_return QJsonValue();
             });
-        runTask(masterStore().saveUnit(unit(S("z"))));
+        runTask(masterStore().saveUnit(unitWithId(S("z"))));
         runTask(master().hub()->broadcastState());
         QVERIFY(m_windows->window(healthy).store().findUnit(S("z")));
         // The alarm-monitor search skips it too.
@@ -343,7 +324,7 @@ private Q_SLOTS:
                 co_return w.applyStatePush(argument);
             });
         for (const char* u : {"d", "e", "f", "g", "h"})
-            runTask(masterStore().saveUnit(unit(S(u))));
+            runTask(masterStore().saveUnit(unitWithId(S(u))));
         runTask(master().hub()->broadcastState());
         QCOMPARE(w.store().units().size(), 8);
         QCOMPARE(pushes, 2);

@@ -48,7 +48,7 @@ struct IncidentOptions {
     QString id = newId();
     IncidentStatus status = IncidentStatus::Dispatched;
     IncidentPriority priority = IncidentPriority::Medium;
-    QString address = QStringLiteral("Hauptstraße 1, Musterstadt");
+    std::optional<QString> address = std::nullopt; // else the form's own
     QString reporter = QStringLiteral("Anrufer");
     QString remarks = {};
     std::optional<QString> channel = std::nullopt;
@@ -61,7 +61,7 @@ inline Incident makeIncident(const QString& number, const QString& keyword, Inci
     i.id = std::move(o.id);
     i.incidentNumber = number;
     i.keyword = keyword;
-    i.address = std::move(o.address);
+    i.address = o.address.value_or(QStringLiteral("Hauptstraße 1, Musterstadt"));
     i.reporter = std::move(o.reporter);
     i.remarks = std::move(o.remarks);
     i.priority = o.priority;
@@ -81,7 +81,7 @@ inline Incident makeIncident(const QString& number, const QString& keyword,
 }
 
 // Store tests refer to records by id: the callsign and number follow from it,
-// and the crew and status time have a distinct value in every part.
+// the address is short, and the crew and status time differ in every part.
 inline Unit unitWithId(const QString& id, FmsStatus status = FmsStatus::Status2ReadyStation) {
     return makeUnit(QStringLiteral("Florian ") + id, {.id = id,
                                                       .status = status,
@@ -91,6 +91,8 @@ inline Unit unitWithId(const QString& id, FmsStatus status = FmsStatus::Status2R
 
 inline Incident incidentWithId(const QString& id, IncidentOptions o) {
     o.id = id;
+    if (!o.address)
+        o.address = QStringLiteral("Hauptstraße 1");
     return makeIncident(QStringLiteral("2025-") + id, QStringLiteral("B2"), std::move(o));
 }
 

@@ -10,6 +10,7 @@
 #include "support/local_http_server.h"
 #include "support/manual_clock.h"
 #include "support/pdf_tools.h"
+#include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/source_assets.h"
 #include "support/ui_harness.h"
@@ -47,28 +48,7 @@ using namespace talvorn::test;
 
 namespace {
 
-Unit unit(const QString& id, const QString& callsign, FmsStatus status = FmsStatus::Status2ReadyStation,
-          std::optional<QString> incidentId = std::nullopt) {
-    Unit u;
-    u.id = id;
-    u.callsign = callsign;
-    u.vehicleType = QStringLiteral("HLF 20");
-    u.currentStatus = status;
-    u.statusTimestamp = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
-    u.assignedIncidentId = std::move(incidentId);
-    return u;
-}
-
-Incident incident(const QString& id, const QString& address) {
-    Incident i;
-    i.id = id;
-    i.incidentNumber = QStringLiteral("2026-00") + id;
-    i.keyword = QStringLiteral("B3 Wohnungsbrand");
-    i.address = address;
-    i.reporter = QStringLiteral("Anrufer");
-    i.priority = IncidentPriority::High;
-    return i;
-}
+const QString kKeyword = QStringLiteral("B3 Wohnungsbrand");
 
 QJsonObject workspaceArguments(const QString& incidentId) {
     return QJsonObject{{WindowKey::kType, WindowType::kIncidentWorkspace},
@@ -174,7 +154,7 @@ private Q_SLOTS:
         QFETCH(int, heldMs);
         QFETCH(bool, released);
         test::ManualClock clock;
-        UnitStatusRow row(unit("a", "A"), clock);
+        UnitStatusRow row(makeUnit("A", {.id = "a"}), clock);
         row.resize(200, 48);
         QSignalSpy tapped(&row, &UnitStatusRow::tapped);
         QSignalSpy held(&row, &UnitStatusRow::longPressed);
@@ -206,14 +186,20 @@ private Q_SLOTS:
     }
 
     void unitRules() {
-        const QList<Unit> units{unit("a", "A", FmsStatus::Status4OnScene, QStringLiteral("1")),
-                                unit("b", "B", FmsStatus::Status2ReadyStation),
-                                unit("c", "C", FmsStatus::Status3Assigned, QStringLiteral("1")),
-                                unit("d", "D", FmsStatus::Status1ReadyRadio, QStringLiteral("2")),
-                                unit("e", "E", FmsStatus::Status1ReadyRadio, QStringLiteral("1")),
-                                unit("f", "F", FmsStatus::Status3Assigned, QStringLiteral("1")),
-                                unit("g", "G", FmsStatus::Status6OutOfService),
-                                unit("h", "H", FmsStatus::Status1ReadyRadio, QString())};
+        const QList<Unit> units{
+            makeUnit("A",
+                     {.id = "a", .status = FmsStatus::Status4OnScene, .incidentId = QStringLiteral("1")}),
+            makeUnit("B", {.id = "b"}),
+            makeUnit("C",
+                     {.id = "c", .status = FmsStatus::Status3Assigned, .incidentId = QStringLiteral("1")}),
+            makeUnit("D",
+                     {.id = "d", .status = FmsStatus::Status1ReadyRadio, .incidentId = QStringLiteral("2")}),
+            makeUnit("E",
+                     {.id = "e", .status = FmsStatus::Status1ReadyRadio, .incidentId = QStringLiteral("1")}),
+            makeUnit("F",
+                     {.id = "f", .status = FmsStatus::Status3Assigned, .incidentId = QStringLiteral("1")}),
+            makeUnit("G", {.id = "g", .status = FmsStatus::Status6OutOfService}),
+            makeUnit("H", {.id = "h", .status = FmsStatus::Status1ReadyRadio, .incidentId = QString()})};
         QStringList bound;
         for (const Unit& u : WorkspaceRules::boundUnits(units, QStringLiteral("1")))
             bound << u.callsign;
@@ -250,9 +236,11 @@ private Q_SLOTS:
     void windowShowsIncidentUnitsLogAndMap() {
         Fixture f;
         const Incident i =
-            f.seedActive(incident("1", "Am Markt 1, Berlin"), {unit("a", "A", FmsStatus::Status4OnScene),
-                                                               unit("c", "C", FmsStatus::Status3Assigned),
-                                                               unit("e", "E", FmsStatus::Status1ReadyRadio)});
+            f.seedActive(makeIncident(QStringLiteral("2026-001"), kKeyword,
+                                      {.id = "1", .address = QStringLiteral("Am Markt 1, Berlin")}),
+                         {makeUnit("A", {.id = "a", .status = FmsStatus::Status4OnScene}),
+                          makeUnit("C", {.id = "c", .status = FmsStatus::Status3Assigned}),
+                          makeUnit("E", {.id = "e", .status = FmsStatus::Status1ReadyRadio})});
         QVERIFY(f.open(i.id));
         f.window->resize(1280, 720);
         f.window->show();
@@ -299,7 +287,9 @@ private Q_SLOTS:
 
     void addressNotFoundKeepsTheMapWhereItWas() {
         Fixture f;
-        const Incident i = f.seedActive(incident("2", "Nirgendwo 99"), {unit("a", "A")});
+        const Incident i = f.seedActive(makeIncident(QStringLiteral("2026-002"), kKeyword,
+                                                     {.id = "2", .address = QStringLiteral("Nirgendwo 99")}),
+                                        {makeUnit("A", {.id = "a"})});
         QVERIFY(f.open(i.id));
         QVERIFY(waitUntil([&] { return f.web.requestsTo(QStringLiteral("/search")).size() == 1; }));
         QVERIFY(waitUntil([&] { return !f.view->isGeocoding(); }));
@@ -338,7 +328,9 @@ private Q_SLOTS:
     // Besides the pushes, the window answers what every window answers.
     void answersMessagesAsEveryWindowDoes() {
         Fixture f;
-        const Incident i = f.seedActive(incident("9", "Am Markt 9"), {unit("a", "A")});
+        const Incident i = f.seedActive(makeIncident(QStringLiteral("2026-009"), kKeyword,
+                                                     {.id = "9", .address = QStringLiteral("Am Markt 9")}),
+                                        {makeUnit("A", {.id = "a"})});
         QVERIFY(f.open(i.id));
         const int id = f.window->windowId();
         const auto call = [&](QLatin1StringView method, const QJsonValue& argument = {}) {
@@ -355,7 +347,9 @@ private Q_SLOTS:
 
     void deletedIncidentOffersToCloseTheWindow() {
         Fixture f;
-        const Incident i = f.seedActive(incident("9", "Am Markt 9"), {unit("a", "A")});
+        const Incident i = f.seedActive(makeIncident(QStringLiteral("2026-009"), kKeyword,
+                                                     {.id = "9", .address = QStringLiteral("Am Markt 9")}),
+                                        {makeUnit("A", {.id = "a"})});
         QVERIFY(f.open(i.id));
         const int windowId = f.window->windowId();
         runTask(f.master().deleteIncident(i.id));
@@ -370,7 +364,9 @@ private Q_SLOTS:
 
     void logSubmission() {
         Fixture f;
-        const Incident i = f.seedActive(incident("3", "Am Markt 3"), {unit("a", "A")});
+        const Incident i = f.seedActive(makeIncident(QStringLiteral("2026-003"), kKeyword,
+                                                     {.id = "3", .address = QStringLiteral("Am Markt 3")}),
+                                        {makeUnit("A", {.id = "a"})});
         QVERIFY(f.open(i.id));
         const int before = f.masterIncident(i.id).timeline.size();
         QLineEdit* input = f.view->timelinePanel()->input();
@@ -394,9 +390,10 @@ private Q_SLOTS:
 
     void statusChangeAndRelease() {
         Fixture f;
-        const Incident i =
-            f.seedActive(incident("4", "Am Markt 4"), {unit("a", "A", FmsStatus::Status3Assigned),
-                                                       unit("b", "B", FmsStatus::Status3Assigned)});
+        const Incident i = f.seedActive(makeIncident(QStringLiteral("2026-004"), kKeyword,
+                                                     {.id = "4", .address = QStringLiteral("Am Markt 4")}),
+                                        {makeUnit("A", {.id = "a", .status = FmsStatus::Status3Assigned}),
+                                         makeUnit("B", {.id = "b", .status = FmsStatus::Status3Assigned})});
         QVERIFY(f.open(i.id));
         QVERIFY(waitUntil([&] { return f.view->unitPanel()->rows().size() == 2; }));
 
@@ -440,9 +437,10 @@ private Q_SLOTS:
     // its status, Ctrl+L goes to the log line, which keeps its digits.
     void keyboardDispatching() {
         Fixture f;
-        const Incident i =
-            f.seedActive(incident("7", "Am Markt 7"), {unit("a", "A", FmsStatus::Status2ReadyStation),
-                                                       unit("b", "B", FmsStatus::Status3Assigned)});
+        const Incident i = f.seedActive(
+            makeIncident(QStringLiteral("2026-007"), kKeyword,
+                         {.id = "7", .address = QStringLiteral("Am Markt 7")}),
+            {makeUnit("A", {.id = "a"}), makeUnit("B", {.id = "b", .status = FmsStatus::Status3Assigned})});
         QVERIFY(f.open(i.id));
         QVERIFY(waitUntil([&] { return f.view->unitPanel()->rows().size() == 2; }));
         f.window->activateWindow();
@@ -486,10 +484,12 @@ private Q_SLOTS:
 
     void requestUnits() {
         Fixture f;
-        const Incident i = f.seedActive(
-            incident("5", "Am Markt 5"), {unit("x", "X", FmsStatus::Status3Assigned)},
-            {unit("a", "A", FmsStatus::Status2ReadyStation), unit("b", "B", FmsStatus::Status6OutOfService),
-             unit("c", "C", FmsStatus::Status1ReadyRadio)});
+        const Incident i = f.seedActive(makeIncident(QStringLiteral("2026-005"), kKeyword,
+                                                     {.id = "5", .address = QStringLiteral("Am Markt 5")}),
+                                        {makeUnit("X", {.id = "x", .status = FmsStatus::Status3Assigned})},
+                                        {makeUnit("A", {.id = "a"}),
+                                         makeUnit("B", {.id = "b", .status = FmsStatus::Status6OutOfService}),
+                                         makeUnit("C", {.id = "c", .status = FmsStatus::Status1ReadyRadio})});
         QVERIFY(f.open(i.id));
 
         f.view->unitPanel()->requestButton()->click();
@@ -532,9 +532,10 @@ private Q_SLOTS:
 
     void closeRefusedThenClosedByTheMaster() {
         Fixture f;
-        const Incident i =
-            f.seedActive(incident("6", "Am Markt 6"), {unit("a", "A", FmsStatus::Status4OnScene),
-                                                       unit("b", "B", FmsStatus::Status2ReadyStation)});
+        const Incident i = f.seedActive(
+            makeIncident(QStringLiteral("2026-006"), kKeyword,
+                         {.id = "6", .address = QStringLiteral("Am Markt 6")}),
+            {makeUnit("A", {.id = "a", .status = FmsStatus::Status4OnScene}), makeUnit("B", {.id = "b"})});
         QVERIFY(f.open(i.id));
         runTask(f.master().addManualLogEntry(QStringLiteral("Feuer aus"), i.id));
         const int windowId = f.window->windowId();
@@ -572,7 +573,9 @@ private Q_SLOTS:
 
     void splitterDragClamps() {
         Fixture f;
-        const Incident i = f.seedActive(incident("7", "Am Markt 7"), {unit("a", "A")});
+        const Incident i = f.seedActive(makeIncident(QStringLiteral("2026-007"), kKeyword,
+                                                     {.id = "7", .address = QStringLiteral("Am Markt 7")}),
+                                        {makeUnit("A", {.id = "a"})});
         QVERIFY(f.open(i.id));
         f.window->resize(1280, 720);
         f.window->show();
@@ -596,8 +599,9 @@ private Q_SLOTS:
 
     void pageModeWorksOnTheActiveIncident() {
         Fixture f;
-        const Incident i =
-            f.seedActive(incident("8", "Am Markt 8"), {unit("a", "A", FmsStatus::Status3Assigned)});
+        const Incident i = f.seedActive(makeIncident(QStringLiteral("2026-008"), kKeyword,
+                                                     {.id = "8", .address = QStringLiteral("Am Markt 8")}),
+                                        {makeUnit("A", {.id = "a", .status = FmsStatus::Status3Assigned})});
         AppWindow* dashboard = f.h.openSubWindow(WindowType::kDashboard);
         QVERIFY(dashboard);
         auto* stack = dashboard->findChild<PageStack*>();
