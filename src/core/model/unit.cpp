@@ -5,6 +5,7 @@
 #include "core/model/map_reader.h"
 
 #include <QJsonValue>
+#include <stdexcept>
 
 namespace talvorn {
 
@@ -15,8 +16,10 @@ using maps::optionalWholeNumber;
 Unit Unit::copyWith(const Changes& c) const {
     Unit u = *this;
     if (c.currentStatus && *c.currentStatus != currentStatus) {
+        if (!c.statusTime.isValid())
+            throw std::invalid_argument("a status change needs the time it happened");
         u.currentStatus = *c.currentStatus;
-        u.statusTimestamp = c.statusTime.isValid() ? c.statusTime : QDateTime::currentDateTime();
+        u.statusTimestamp = c.statusTime;
     }
     if (c.clearAssignment)
         u.assignedIncidentId.reset();

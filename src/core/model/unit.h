@@ -28,10 +28,11 @@ struct Unit {
         std::optional<FmsStatus> currentStatus = std::nullopt;
         std::optional<QString> assignedIncidentId = std::nullopt;
         bool clearAssignment = false;
-        // When the status changes; unset: now on the wall clock.
+        // When the status changes, on the caller's clock: required with a new status.
         QDateTime statusTime = {};
     };
-    // The status time changes exactly when a different status is given.
+    // The status time changes exactly when a different status is given; a new
+    // status without a valid time throws std::invalid_argument.
     Unit copyWith(const Changes& c) const;
 
     QJsonObject toMap() const;

@@ -511,10 +511,13 @@ private Q_SLOTS:
         QCOMPARE(same.statusTimestamp, old);
         QCOMPARE(same, u);
 
-        const QDateTime before = QDateTime::currentDateTime();
-        const Unit changed = u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation});
+        const QDateTime at = old.addSecs(90);
+        const Unit changed = u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation, .statusTime = at});
         QCOMPARE(changed.currentStatus, FmsStatus::Status2ReadyStation);
-        QVERIFY(changed.statusTimestamp >= before);
+        QCOMPARE(changed.statusTimestamp, at);
+        // A new status is never timed by a clock the caller did not choose.
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 u.copyWith({.currentStatus = FmsStatus::Status2ReadyStation}));
 
         QCOMPARE(u.copyWith({}).assignedIncidentId, u.assignedIncidentId); // no id does not clear
         QVERIFY(!u.copyWith({.assignedIncidentId = QStringLiteral("x"), .clearAssignment = true})

@@ -115,7 +115,8 @@ struct Fixture {
         if (activate)
             runTask(master().activateIncident(i.id));
         for (const Unit& u : bound)
-            runTask(master().saveUnit(master().findUnit(u.id)->copyWith({.currentStatus = u.currentStatus})));
+            runTask(master().saveUnit(master().findUnit(u.id)->copyWith(
+                {.currentStatus = u.currentStatus, .statusTime = u.statusTimestamp})));
         return *master().findIncident(i.id);
     }
 

@@ -108,7 +108,8 @@ struct Fixture {
         runTask(master().activateIncident(i.id));
         // Statuses as given (saving through the incident only binds).
         for (const Unit& u : bound)
-            runTask(master().saveUnit(master().findUnit(u.id)->copyWith({.currentStatus = u.currentStatus})));
+            runTask(master().saveUnit(master().findUnit(u.id)->copyWith(
+                {.currentStatus = u.currentStatus, .statusTime = u.statusTimestamp})));
         return *master().findIncident(i.id);
     }
 
