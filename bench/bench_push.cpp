@@ -7,6 +7,7 @@
 #include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
 #include "core/ipc/master_hub.h"
+#include "core/json/json_text.h"
 #include "core/platform/local_time_zone.h"
 #include "core/state/incident_provider.h"
 
@@ -63,7 +64,8 @@ struct Windows {
         facility.registerWindow(WindowFacility::kMasterId, &control);
         QCoro::waitFor(master->startMaster());
         for (int i = 0; i < subWindows; ++i)
-            QCoro::waitFor(facility.createWindow(QStringLiteral(R"({"type":"dashboard"})")));
+            QCoro::waitFor(
+                facility.createWindow(jsonText(jsonObject(WindowKey::kType, WindowType::kDashboard))));
     }
     ~Windows() {
         for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)

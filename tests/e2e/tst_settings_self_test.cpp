@@ -1,6 +1,7 @@
 // The settings window's two self-tests with every real part: the test sheet on
 // two private CUPS PDF queues, the test sentence through the speech pipeline
 // into the audio engine on SDL's disk driver.
+#include "core/ipc/window_protocol.h"
 #include "core/services/tts/cybernetic_tts_orchestrator.h"
 #include "support/disk_audio.h"
 #include "support/pdf_tools.h"
@@ -25,7 +26,7 @@ using namespace talvorn;
 namespace {
 
 AlarmSettingsCard* openAlarmCard(test::Station& station) {
-    AppWindow* window = station.open(QStringLiteral("settings"));
+    AppWindow* window = station.open(WindowType::kSettings);
     auto* view = window ? window->findChild<SettingsView*>() : nullptr;
     if (!view || !test::waitUntil([&] { return !view->isLoading(); }))
         return nullptr;
@@ -89,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return snackText(card).startsWith("Kein Alarm-Monitor geöffnet"); }));
         QVERIFY(!speech->engine().isAudioPlaying());
 
-        QVERIFY(station.open(QStringLiteral("alarm_monitor")));
+        QVERIFY(station.open(WindowType::kAlarmMonitor));
         card->testAnnouncementButton()->click();
         QVERIFY(test::waitUntil([&] {
             return snackText(card) == QStringLiteral("Die Testdurchsage läuft über den Alarm-Monitor.");

@@ -1,6 +1,7 @@
 #include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
 #include "core/ipc/window_protocol.h"
+#include "core/json/json_object.h"
 #include "support/debug_line_counter.h"
 #include "support/headless_windows.h"
 #include "support/run_task.h"
@@ -60,7 +61,7 @@ private Q_SLOTS:
         test::TempDocuments docs;
         test::HeadlessWindows windows(docs.path());
         windows.startMaster();
-        const int id = windows.openSubWindow(QStringLiteral(R"({"type":"dashboard"})"));
+        const int id = windows.openSubWindow(jsonObject(WindowKey::kType, WindowType::kDashboard));
         DebugLineCounter forwarded(QStringLiteral("[SubWindow] "));
         windows.window(id).logger().info(QStringLiteral("Zeile aus dem Unterfenster"));
         QTRY_COMPARE(forwarded.count(), 1);

@@ -1,5 +1,6 @@
 // Every screen with a 300-character keyword, address, reporter and call sign:
 // the window keeps its 1280 x 720 size, and its main actions stay in sight.
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "support/record_builders.h"
 #include "support/run_task.h"
@@ -101,8 +102,8 @@ private Q_SLOTS:
         QTest::newRow("workspace") << "workspace" << QStringList{"Einsatz beenden", "Nachfordern"};
         QTest::newRow("workspace close dialog")
             << "workspace close" << QStringList{"ABBRECHEN", "EINSATZ BEENDEN"};
-        QTest::newRow("alarm monitor") << "alarm_monitor" << QStringList{};
-        QTest::newRow("tactic monitor") << "tactic_monitor" << QStringList{};
+        QTest::newRow("alarm monitor") << QString(WindowType::kAlarmMonitor) << QStringList{};
+        QTest::newRow("tactic monitor") << QString(WindowType::kTacticMonitor) << QStringList{};
     }
 
     void screenKeepsItsSizeAndActions() {
@@ -113,14 +114,14 @@ private Q_SLOTS:
 
         AppWindow* window = nullptr;
         if (screen.startsWith(QLatin1String("workspace"))) {
-            window = h.openSubWindow(QJsonObject{
-                {QStringLiteral("type"), QStringLiteral("incident_workspace")},
-                {QStringLiteral("data"), QJsonObject{{QStringLiteral("incidentId"), s.active.id}}}});
+            window = h.openSubWindow(
+                QJsonObject{{WindowKey::kType, WindowType::kIncidentWorkspace},
+                            {WindowKey::kData, QJsonObject{{WindowKey::kIncidentId, s.active.id}}}});
         } else if (screen == QLatin1String("overview") || screen.endsWith(QLatin1String("monitor"))) {
-            window = h.openSubWindow(screen == QLatin1String("overview") ? QStringLiteral("incident_overview")
-                                                                         : screen);
+            window = h.openSubWindow(
+                screen == QLatin1String("overview") ? QString(WindowType::kIncidentOverview) : screen);
         } else {
-            window = h.openSubWindow(QStringLiteral("dashboard"));
+            window = h.openSubWindow(WindowType::kDashboard);
         }
         QVERIFY(window);
         window->resize(kWindow);

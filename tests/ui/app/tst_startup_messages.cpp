@@ -3,6 +3,7 @@
 #include "core/database/database_helper.h"
 #include "core/database/sqlite_connection.h"
 #include "core/ipc/local_window_facility.h"
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "support/debug_line_counter.h"
 #include "support/run_task.h"
@@ -180,7 +181,7 @@ private Q_SLOTS:
     // that window, none in the master.
     void failedWriteShowsRedMessageInTheAskingWindow() {
         test::UiHarness ui;
-        AppWindow* dashboard = ui.openSubWindow(QStringLiteral("dashboard"));
+        AppWindow* dashboard = ui.openSubWindow(WindowType::kDashboard);
         QVERIFY(dashboard);
         SqliteConnection& file = ui.master().context().database().database();
         const qint64 pages = file.scalarInt("PRAGMA page_count");

@@ -271,7 +271,8 @@ private Q_SLOTS:
         QVERIFY(o.methods().isEmpty());
         ask->confirmButton()->click();
         QTRY_COMPARE(o.methods(),
-                     (QStringList{"set_focused_incident", "ipc_activate_incident", "create_window"}));
+                     (QStringList{WindowMethod::kSetFocusedIncident, WindowMethod::kActivateIncident,
+                                  WindowMethod::kCreateWindow}));
         QCOMPARE(o.sent[1].argument.toObject(), jsonObject(WindowKey::kIncidentId, kPrepared));
     }
 

@@ -1,5 +1,6 @@
 // The radio channel and alarm loop cards of the settings window, with their
 // dialogs and delete questions, and the appearance card.
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "support/record_builders.h"
 #include "support/run_task.h"
@@ -234,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] {
             return h.masterStore().getSettings().value("theme_mode").toString() == QStringLiteral("light");
         }));
-        AppWindow* later = h.openSubWindow(QStringLiteral("dashboard"));
+        AppWindow* later = h.openSubWindow(WindowType::kDashboard);
         QVERIFY(later);
         QVERIFY(!AppThemes::of(later).dark);
     }
