@@ -553,111 +553,128 @@ void DatabaseHelper::recoverAfterFailedWrite() {
         Q_EMIT changes();
 }
 
+// What a cache update learns on its way about the incidents, which embed
+// their lines and bound units.
+struct DatabaseHelper::IncidentRepair {
+    QSet<QString> affected;                           // embedded lines or units may have changed
+    QHash<QString, QList<TimelineEntry>> heldLines;   // lines of touched incidents, before the write
+    QSet<QString> reread;                             // incidents read anew from the file
+    QList<std::pair<qint64, TimelineEntry>> newLines; // touched lines as read anew, by row id
+    qint64 lastUntouchedLine = 0;
+};
+
 void DatabaseHelper::updateTouchedRows() {
     const Touched touched = std::exchange(m_touched, {});
     const bool planTouched = std::exchange(m_planTouched, false);
-    const auto& units = touched[std::size_t(Table::Units)];
-    const auto& incidents = touched[std::size_t(Table::Incidents)];
-    const auto& lines = touched[std::size_t(Table::Timeline)];
-    const auto& channels = touched[std::size_t(Table::Channels)];
-    const auto& loops = touched[std::size_t(Table::Loops)];
-    const auto& settings = touched[std::size_t(Table::Settings)];
     try {
-        // Incidents whose embedded lines or units may have changed.
-        QSet<QString> affected;
+        IncidentRepair repair;
         // Old rows go first: a new row may get the row id of one removed.
-        for (auto it = units.cbegin(); it != units.cend(); ++it)
-            if (*it)
-                if (auto old = m_units.take(**it); old && old->assignedIncidentId)
-                    affected.insert(*old->assignedIncidentId);
-        for (auto it = lines.cbegin(); it != lines.cend(); ++it)
-            if (*it)
-                if (auto old = m_timeline.take(**it))
-                    affected.insert(old->incidentId);
-        QHash<QString, QList<TimelineEntry>> heldLines;
-        for (auto it = incidents.cbegin(); it != incidents.cend(); ++it)
-            if (*it)
-                if (auto old = m_incidents.take(**it))
-                    heldLines.insert(old->id, old->timeline);
-        for (auto it = channels.cbegin(); it != channels.cend(); ++it)
-            if (*it)
-                m_channels.take(**it);
-        for (auto it = loops.cbegin(); it != loops.cend(); ++it)
-            if (*it)
-                m_loops.take(**it);
-
-        for (auto it = units.cbegin(); it != units.cend(); ++it)
-            if (auto u = rereadRow(m_conn, kUnitsSql, m_units, it.key(), unitFromRow, reportUnit);
-                u && u->assignedIncidentId)
-                affected.insert(*u->assignedIncidentId);
-        const qint64 lastUntouchedLine = m_timeline.lastRowid();
-        QList<std::pair<qint64, TimelineEntry>> newLines;
-        for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
-            qint64 rowid = 0;
-            if (auto e = rereadRow(m_conn, kTimelineSql, m_timeline, it.key(), entryFromRow, reportEntry,
-                                   &rowid)) {
-                affected.insert(e->incidentId);
-                newLines.append({rowid, std::move(*e)});
-            }
-        }
-        // Lines of the same time keep the file's order.
-        std::sort(newLines.begin(), newLines.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        QSet<QString> reread;
-        for (auto it = incidents.cbegin(); it != incidents.cend(); ++it)
-            if (rereadRow(m_conn, kIncidentsSql, m_incidents, it.key(), incidentFromRow, reportIncident)) {
-                reread.insert(it.key());
-                affected.insert(it.key());
-            }
-        for (auto it = channels.cbegin(); it != channels.cend(); ++it)
-            rereadRow(m_conn, kChannelsSql, m_channels, it.key(), channelFromRow, reportChannel);
-        for (auto it = loops.cbegin(); it != loops.cend(); ++it)
-            rereadRow(m_conn, kLoopsSql, m_loops, it.key(), loopFromRow, reportLoop);
+        takeTouchedRows(touched, repair);
+        rereadTouchedRows(touched, repair);
         if (planTouched)
             m_exercisePlan = ExercisePlanTable::readAll(m_conn);
-        for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
-            auto st = m_conn.prepare(selectByKey(kSettingsSql).constData());
-            st.bind(1, it.key());
-            if (st.step())
-                m_settings.insert(it.key(), st.text(1));
-            else
-                m_settings.remove(it.key());
-        }
-
-        QSet<QString> touchedLineIds;
-        for (auto it = lines.cbegin(); it != lines.cend(); ++it)
-            touchedLineIds.insert(it.key());
-        for (qsizetype at = 0; at < m_incidents.size() && !affected.isEmpty(); ++at) {
-            const QString id = m_incidents.records().at(at).id;
-            if (!affected.remove(id))
-                continue;
-            Incident& i = m_incidents.recordAt(at);
-            i.assignedUnits = unitsOf(id, m_units.records());
-            const auto held = heldLines.constFind(id);
-            if (reread.contains(id) && held == heldLines.cend()) {
-                i.timeline = linesOf(id, m_timeline.records()); // new to the cache
-                continue;
-            }
-            if (held != heldLines.cend())
-                i.timeline = *held;
-            if (touchedLineIds.isEmpty())
-                continue;
-            i.timeline.removeIf([&](const TimelineEntry& e) { return touchedLineIds.contains(e.id); });
-            for (const auto& [rowid, e] : newLines) {
-                if (e.incidentId != id)
-                    continue;
-                if (rowid <= lastUntouchedLine) { // not after every other line: sort them all
-                    i.timeline = linesOf(id, m_timeline.records());
-                    break;
-                }
-                i.timeline.insert(std::upper_bound(i.timeline.cbegin(), i.timeline.cend(), e, byTime), e);
-            }
-        }
+        rereadTouchedSettings(touched[std::size_t(Table::Settings)]);
+        repairIncidents(touched[std::size_t(Table::Timeline)], repair);
     } catch (const DatabaseError&) {
         updateAllCaches();
         return;
     }
     Q_EMIT changes();
+}
+
+void DatabaseHelper::takeTouchedRows(const Touched& touched, IncidentRepair& repair) {
+    const auto rowidsOf = [&](Table table) {
+        QList<qint64> rowids;
+        for (const std::optional<qint64>& rowid : touched[std::size_t(table)])
+            if (rowid)
+                rowids.append(*rowid);
+        return rowids;
+    };
+    for (qint64 rowid : rowidsOf(Table::Units))
+        if (auto old = m_units.take(rowid); old && old->assignedIncidentId)
+            repair.affected.insert(*old->assignedIncidentId);
+    for (qint64 rowid : rowidsOf(Table::Timeline))
+        if (auto old = m_timeline.take(rowid))
+            repair.affected.insert(old->incidentId);
+    for (qint64 rowid : rowidsOf(Table::Incidents))
+        if (auto old = m_incidents.take(rowid))
+            repair.heldLines.insert(old->id, old->timeline);
+    for (qint64 rowid : rowidsOf(Table::Channels))
+        m_channels.take(rowid);
+    for (qint64 rowid : rowidsOf(Table::Loops))
+        m_loops.take(rowid);
+}
+
+void DatabaseHelper::rereadTouchedRows(const Touched& touched, IncidentRepair& repair) {
+    const auto keysOf = [&](Table table) { return touched[std::size_t(table)].keys(); };
+    for (const QString& key : keysOf(Table::Units))
+        if (auto u = rereadRow(m_conn, kUnitsSql, m_units, key, unitFromRow, reportUnit);
+            u && u->assignedIncidentId)
+            repair.affected.insert(*u->assignedIncidentId);
+    repair.lastUntouchedLine = m_timeline.lastRowid();
+    for (const QString& key : keysOf(Table::Timeline)) {
+        qint64 rowid = 0;
+        if (auto e = rereadRow(m_conn, kTimelineSql, m_timeline, key, entryFromRow, reportEntry, &rowid)) {
+            repair.affected.insert(e->incidentId);
+            repair.newLines.append({rowid, std::move(*e)});
+        }
+    }
+    // Lines of the same time keep the file's order.
+    std::sort(repair.newLines.begin(), repair.newLines.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const QString& key : keysOf(Table::Incidents))
+        if (rereadRow(m_conn, kIncidentsSql, m_incidents, key, incidentFromRow, reportIncident)) {
+            repair.reread.insert(key);
+            repair.affected.insert(key);
+        }
+    for (const QString& key : keysOf(Table::Channels))
+        rereadRow(m_conn, kChannelsSql, m_channels, key, channelFromRow, reportChannel);
+    for (const QString& key : keysOf(Table::Loops))
+        rereadRow(m_conn, kLoopsSql, m_loops, key, loopFromRow, reportLoop);
+}
+
+void DatabaseHelper::rereadTouchedSettings(const QHash<QString, std::optional<qint64>>& keys) {
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        auto st = m_conn.prepare(selectByKey(kSettingsSql).constData());
+        st.bind(1, it.key());
+        if (st.step())
+            m_settings.insert(it.key(), st.text(1));
+        else
+            m_settings.remove(it.key());
+    }
+}
+
+void DatabaseHelper::repairIncidents(const QHash<QString, std::optional<qint64>>& touchedLines,
+                                     IncidentRepair& repair) {
+    QSet<QString> touchedLineIds;
+    for (auto it = touchedLines.cbegin(); it != touchedLines.cend(); ++it)
+        touchedLineIds.insert(it.key());
+    for (qsizetype at = 0; at < m_incidents.size() && !repair.affected.isEmpty(); ++at) {
+        const QString id = m_incidents.records().at(at).id;
+        if (!repair.affected.remove(id))
+            continue;
+        Incident& i = m_incidents.recordAt(at);
+        i.assignedUnits = unitsOf(id, m_units.records());
+        const auto held = repair.heldLines.constFind(id);
+        if (repair.reread.contains(id) && held == repair.heldLines.cend()) {
+            i.timeline = linesOf(id, m_timeline.records()); // new to the cache
+            continue;
+        }
+        if (held != repair.heldLines.cend())
+            i.timeline = *held;
+        if (touchedLineIds.isEmpty())
+            continue;
+        i.timeline.removeIf([&](const TimelineEntry& e) { return touchedLineIds.contains(e.id); });
+        for (const auto& [rowid, e] : repair.newLines) {
+            if (e.incidentId != id)
+                continue;
+            if (rowid <= repair.lastUntouchedLine) { // not after every other line: sort them all
+                i.timeline = linesOf(id, m_timeline.records());
+                break;
+            }
+            i.timeline.insert(std::upper_bound(i.timeline.cbegin(), i.timeline.cend(), e, byTime), e);
+        }
+    }
 }
 
 template <typename Fn> void DatabaseHelper::inTransaction(Fn&& fn) {

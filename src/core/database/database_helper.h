@@ -132,6 +132,12 @@ private:
     void runTouching(Table table, SqliteStatement& statement);
     // Puts the touched rows back into the caches, then emits changes().
     void updateTouchedRows();
+    struct IncidentRepair;
+    void takeTouchedRows(const Touched& touched, IncidentRepair& repair);
+    void rereadTouchedRows(const Touched& touched, IncidentRepair& repair);
+    void rereadTouchedSettings(const QHash<QString, std::optional<qint64>>& keys);
+    // Puts the touched lines and units into the incidents that embed them.
+    void repairIncidents(const QHash<QString, std::optional<qint64>>& touchedLines, IncidentRepair& repair);
     // After a failed write: the caches are read anew if the write got part-way.
     void recoverAfterFailedWrite();
 
