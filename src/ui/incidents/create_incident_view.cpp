@@ -6,6 +6,7 @@
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/ipc/window_protocol.h"
+#include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
 #include "ui/theme/app_themes.h"
@@ -197,10 +198,6 @@ QString CreateIncidentView::generateIncidentNumber(const QList<Incident>& incide
            QString::number(highest + 1).rightJustified(3, QLatin1Char('0'));
 }
 
-QString CreateIncidentView::generateIncidentNumber(const QList<Incident>& incidents) {
-    return generateIncidentNumber(incidents, QDate::currentDate().year());
-}
-
 QStringList CreateIncidentView::mergeUnitIds(const QStringList& directUnitIds, const QStringList& loopIds,
                                              const QList<AlarmLoop>& loops) {
     QStringList ids;
@@ -234,7 +231,8 @@ QList<Unit> CreateIncidentView::offeredUnits() const {
 }
 
 void CreateIncidentView::rebuild() {
-    m_proposedNumber = generateIncidentNumber(m_context.store().incidents());
+    m_proposedNumber =
+        generateIncidentNumber(m_context.store().incidents(), m_context.clock().now().date().year());
     m_numberLabel->setText(S(kNumber).arg(m_proposedNumber));
     rebuildChannels();
     refreshSelectorTexts();

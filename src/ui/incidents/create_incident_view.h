@@ -29,7 +29,6 @@ public:
 
     // "{year}-{n}" with n one above the highest number of that year, at least three digits.
     static QString generateIncidentNumber(const QList<Incident>& incidents, int year);
-    static QString generateIncidentNumber(const QList<Incident>& incidents);
     // The units to bind: the directly chosen ones in ticking order, then each
     // chosen loop's targets in loop order; every id once. Unknown loops are skipped.
     static QStringList mergeUnitIds(const QStringList& directUnitIds, const QStringList& loopIds,

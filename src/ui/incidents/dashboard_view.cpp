@@ -5,6 +5,7 @@
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/model/incident_order.h"
+#include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
 #include "ui/incidents/create_incident_view.h"
@@ -360,10 +361,9 @@ QCoro::Task<> makeDayReportIfShown(QPointer<DashboardView> view, QDate day) {
 } // namespace
 
 void DashboardView::openDayReport() {
-    auto* dialog =
-        new DayReportDialog(this, QDate::currentDate(), [self = QPointer<DashboardView>(this)](QDate day) {
-            return makeDayReportIfShown(self, day);
-        });
+    auto* dialog = new DayReportDialog(
+        this, m_context.clock().now().date(),
+        [self = QPointer<DashboardView>(this)](QDate day) { return makeDayReportIfShown(self, day); });
     dialog->open();
 }
 

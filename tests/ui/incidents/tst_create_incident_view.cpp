@@ -1,6 +1,7 @@
 // The create-incident page of a dashboard sub-window against a master with a real database.
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
+#include "support/manual_clock.h"
 #include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/ui_harness.h"
@@ -83,9 +84,11 @@ private Q_SLOTS:
         QTEST(CreateIncidentView::generateIncidentNumber(withNumbers(existing), 2025), "expected");
     }
 
+    // The year is the window clock's, not the wall clock's.
     void pageShowsTheNumberOfTheCurrentYear() {
-        UiHarness h;
-        const int year = QDate::currentDate().year();
+        const int year = 2031;
+        ManualClock clock(QDateTime(QDate(year, 2, 3), QTime(10, 0)));
+        UiHarness h({}, {}, {}, &clock);
         runTask(h.masterStore().saveIncident(
             makeIncident(QStringLiteral("%1-041").arg(year), QStringLiteral("B1"))));
         runTask(h.masterStore().saveIncident(
