@@ -405,8 +405,10 @@ private Q_SLOTS:
         f.camera.setRotation(30.0);
         QVERIFY2(settled(), qPrintable(wrongPoints().join(QStringLiteral("; "))));
         // Out and back: on the way back every tile is held, so the frame comes
-        // from the image drawn before, moved.
+        // from the image drawn before, moved. 200 pixels leave the image's
+        // margin, so the image moves and only the strips it uncovers are drawn.
         for (const QPointF drag : {QPointF(40, -25), QPointF(-40, 25), QPointF(90, 60), QPointF(-90, -60),
+                                   QPointF(200, 0), QPointF(-200, 0), QPointF(0, 210), QPointF(0, -210),
                                    QPointF(-400, 300), QPointF(3, 2), QPointF(-3, -2)}) {
             f.camera.setCenter(f.view.viewport().centerAfterPan(drag));
             QVERIFY2(settled(), qPrintable(wrongPoints().join(QStringLiteral("; "))));

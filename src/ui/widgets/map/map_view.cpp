@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QSet>
 #include <QTouchEvent>
 #include <QVariantAnimation>
@@ -596,8 +597,44 @@ void MapView::paintTurnedLayers(QPainter& painter, const MapViewport& frame, boo
                 QPointF(side / 2.0, side / 2.0);
         covered = std::abs(shift.x()) <= kPanMargin && std::abs(shift.y()) <= kPanMargin;
     }
-    if (!covered || u.image.size() != pixels || u.image.devicePixelRatio() != dpr ||
-        u.generation != m_layerGeneration) {
+    const bool sameImage =
+        u.valid && u.zoom == frame.zoom() && u.image.size() == pixels && u.image.devicePixelRatio() == dpr;
+    if (!covered && sameImage && u.generation == m_layerGeneration && std::abs(shift.x()) < side / 2.0 &&
+        std::abs(shift.y()) < side / 2.0) {
+        // A drag past the margin: move the image by whole pixels and draw only
+        // the strips it uncovers, rather than every tile again.
+        const QPoint step(qRound(shift.x() * dpr), qRound(shift.y() * dpr));
+        const QPointF logical(step.x() / dpr, step.y() / dpr);
+        const MapViewport old(u.center, u.zoom, 0.0, QSizeF(side, side));
+        const GeoCoordinate center = old.toGeo(QPointF(side / 2.0, side / 2.0) + logical);
+        if (u.spare.size() != pixels) {
+            u.spare = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            u.spare.setDevicePixelRatio(dpr);
+        }
+        QPainter p(&u.spare);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(-logical, u.image);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        QRegion uncovered(QRect(0, 0, side, side));
+        // One pixel more along the old image's edge: at a device pixel ratio
+        // other than 1 the step in logical pixels is rounded.
+        uncovered -= QRect(0, 0, side, side).translated(-logical.toPoint()).adjusted(1, 1, -1, -1);
+        p.setClipRegion(uncovered);
+        p.fillRect(QRectF(0, 0, side, side), m_placeholder);
+        const MapViewport upright(center, frame.zoom(), 0.0, QSizeF(side, side));
+        bool uprightFading = false;
+        for (TileLayer* layer : std::as_const(m_layers))
+            paintLayer(p, layer, upright, uprightFading);
+        p.end();
+        std::swap(u.image, u.spare);
+        u.center = center;
+        u.valid = !uprightFading;
+        fading = fading || uprightFading;
+        shift = MapViewport(u.center, u.zoom, 0.0, QSizeF(side, side)).toScreen(frame.center()) -
+                QPointF(side / 2.0, side / 2.0);
+        ++m_uprightDrawn;
+    } else if (!covered || u.image.size() != pixels || u.image.devicePixelRatio() != dpr ||
+               u.generation != m_layerGeneration) {
         if (u.image.size() != pixels) {
             u.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             u.image.setDevicePixelRatio(dpr);

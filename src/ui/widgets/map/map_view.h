@@ -159,6 +159,8 @@ private:
     // while the angle and the size stay too.
     struct Upright {
         QImage image;
+        QImage spare; // the next image while a drag moves this one
+
         GeoCoordinate center;
         double zoom = 0.0;
         quint64 generation = 0;
