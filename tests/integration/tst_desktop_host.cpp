@@ -1,4 +1,7 @@
 #include "core/database/sqlite_connection.h"
+#include "core/ipc/window_protocol.h"
+#include "core/json/json_object.h"
+#include "core/json/json_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +43,10 @@ private Q_SLOTS:
                               << QStringLiteral("Aufruf: talvorn [--help | --version]\n");
         QTest::newRow("short help") << QStringList{"-h"} << QStringLiteral("Aufruf: talvorn");
         QTest::newRow("after a window argument")
-            << QStringList{R"({"type":"dashboard"})", "--version"} << versionLine();
+            << QStringList{talvorn::jsonText(talvorn::jsonObject(talvorn::WindowKey::kType,
+                                                                 talvorn::WindowType::kDashboard)),
+                           "--version"}
+            << versionLine();
     }
     void optionsAnswerWithoutAWindow() {
         QFETCH(QStringList, arguments);

@@ -5,6 +5,7 @@
 #include "core/ipc/local_window_facility.h"
 #include "core/ipc/master_hub.h"
 #include "core/ipc/snapshot_encoder.h"
+#include "core/ipc/window_protocol.h"
 #include "core/log/app_logger.h"
 #include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
@@ -189,7 +190,8 @@ private Q_SLOTS:
         MasterHub hub(masterPort, *m_master, *m_db, logger, m_clock, {});
         m_encoder.take({m_master->focusedIncidentId(), m_master->incidents(), m_master->units(),
                         m_master->radioChannels(), m_master->alarmLoops(),
-                        hub.collectFullState().value(S("settings")).toObject(), m_master->exercisePlan()});
+                        hub.collectFullState().value(SnapshotKey::kSettings).toObject(),
+                        m_master->exercisePlan()});
         QString expected = QString::fromUtf8(hub.collectFullStateJson());
         expected.chop(1);
         QCOMPARE(m_encoder.fullText(), expected + S(",\"revision\":1}"));

@@ -4,6 +4,8 @@
 #include "core/ipc/local_window_facility.h"
 #include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
+#include "core/json/json_object.h"
+#include "core/json/json_text.h"
 #include "core/state/incident_provider.h"
 #include "ui/app/app_window.h"
 #include "ui/app/error_page.h"
@@ -205,13 +207,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("no type") << "{}"
                                  << "error";
-        QTest::newRow("create_incident has no screen") << R"({"type":"create_incident"})"
-                                                       << "error";
+        QTest::newRow("create_incident has no screen")
+            << jsonText(jsonObject(WindowKey::kType, WindowType::kCreateIncident)) << "error";
         QTest::newRow("unknown type") << R"({"type":"kaffee"})"
                                       << "error";
         QTest::newRow("not JSON: master sequence") << "{kein json}"
                                                    << "launcher";
-        QTest::newRow("known type") << R"(  {"type":"alarm_monitor"}  )"
+        QTest::newRow("known type") << "  " +
+                                           jsonText(jsonObject(WindowKey::kType, WindowType::kAlarmMonitor)) +
+                                           "  "
                                     << "screen";
     }
 

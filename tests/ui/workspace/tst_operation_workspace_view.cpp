@@ -170,14 +170,21 @@ private Q_SLOTS:
     void incidentIdFromArguments_data() {
         QTest::addColumn<QByteArray>("arguments");
         QTest::addColumn<QString>("expected"); // "-": none
-        QTest::newRow("data map") << QByteArray(R"({"type":"incident_workspace","data":{"incidentId":"17"}})")
+        const auto text = [](const QJsonObject& arguments) {
+            return QJsonDocument(arguments).toJson(QJsonDocument::Compact);
+        };
+        const QPair<QString, QJsonValue> workspace{WindowKey::kType, WindowType::kIncidentWorkspace};
+        QTest::newRow("data map") << text({workspace,
+                                           {WindowKey::kData, QJsonObject{{WindowKey::kIncidentId, "17"}}}})
                                   << "17";
-        QTest::newRow("top level") << QByteArray(R"({"type":"incident_workspace","incidentId":"18"})")
-                                   << "18";
-        QTest::newRow("data not a map") << QByteArray(R"({"data":"x","incidentId":"19"})") << "19";
-        QTest::newRow("data map wins") << QByteArray(R"({"data":{},"incidentId":"20"})") << "-";
-        QTest::newRow("number is no id") << QByteArray(R"({"data":{"incidentId":21}})") << "-";
-        QTest::newRow("missing") << QByteArray(R"({"type":"incident_workspace"})") << "-";
+        QTest::newRow("top level") << text({workspace, {WindowKey::kIncidentId, "18"}}) << "18";
+        QTest::newRow("data not a map")
+            << text({{WindowKey::kData, "x"}, {WindowKey::kIncidentId, "19"}}) << "19";
+        QTest::newRow("data map wins")
+            << text({{WindowKey::kData, QJsonObject{}}, {WindowKey::kIncidentId, "20"}}) << "-";
+        QTest::newRow("number is no id")
+            << text({{WindowKey::kData, QJsonObject{{WindowKey::kIncidentId, 21}}}}) << "-";
+        QTest::newRow("missing") << text({workspace}) << "-";
     }
     void incidentIdFromArguments() {
         QFETCH(QByteArray, arguments);
