@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alarm monitor's frame cost at 1920 x 1080: a full redraw of the window
 // with 60 unit cards under four alarm cards, the one-second tick (clock and
 // running durations), one pulse frame, and a redraw after a state push that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The master's work after every write: the full cache rebuild from the file, and
 // building plus encoding the full state snapshot. Both at a training day's size
 // (20 incidents, 40 units, 400 log lines) and a large archive (2,000 / 200 / 40,000).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to work out and render a day report, PDF and CSV together: a day of 20
 // incidents, 40 units, 400 log lines and 300 status changes.
 #include "document_bench_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to build and render the alarm dispatch sheet and a 200-line incident report.
 #include "document_bench_main.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hall display after one change of the master's state: the projection is
 // built, encoded and sent, and the time runs until the last of 20 connected
 // displays has the new state. Training day and large archive.

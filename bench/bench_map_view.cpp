@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame cost of the map view with all tiles held: the part of a drag, zoom or
 // turn frame the widget itself pays for, at 1280 x 800 and 1920 x 1080.
 #include "core/geo/map_camera.h"

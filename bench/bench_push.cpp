@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the windows pay for a change, end to end through the window facility:
 // a full state push to six sub-windows; one status change or one log line sent
 // by a sub-window until all six hold it; and a new window's first state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alarm announcement's latency: how long the synthesiser takes for a first-alarm
 // text with three units, and how long after speak() the engine starts playback.
 // Runs on SDL's dummy driver unless SDL_AUDIODRIVER says otherwise; assets come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tactic monitor's rebuild after a state push on a training day (20
 // incidents, 40 units, 400 log lines): the screen's update from the store and
 // the layout it causes, while a unit changes its status and a log line arrives.

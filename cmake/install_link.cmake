@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # talvorn_install_link(TARGET LINK): installs LINK (a path under the install
 # prefix) as a symbolic link to TARGET, a path under the prefix (a file of this
 # installation) or an absolute one (a file of another package). As Debian wants it,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install-time half of talvorn_install_link (cmake/install_link.cmake).
 if(IS_ABSOLUTE "${TALVORN_LINK_TARGET}")
   set(final_target "${TALVORN_LINK_TARGET}")

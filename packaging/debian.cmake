@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: what the components install, plus the desktop entry,
 # AppStream data, icons, man page and Debian's documents. Library dependencies come
 # from dpkg-shlibdeps; the programs, plug-ins and data the program needs at run time

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows installation (untested here: no Windows machine builds this tree):
 # talvorn.exe with harnex.dll and data/ beside it, the Qt libraries and plug-ins
 # deployed by windeployqt, the libraries from vcpkg, and the helper programs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer
 # (preset "asan", gcc) and runs the whole test suite there; extra arguments go to ctest.
 set -euo pipefail

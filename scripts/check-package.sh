@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a built tree and checks it as a user meets it:
 # lintian, the desktop entry, the AppStream data, and the program unpacked into a
 # private root, started there with a private HOME and ended like a closed window.

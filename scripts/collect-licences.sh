@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Copies the licence texts of the components the program links or ships from
 # the installed Debian packages into assets/licenses/ (run after a dependency
 # changes; the result is committed). The credits of the web services are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (preset "fuzz": clang 14, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for the given seconds (default 60).
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The one place that lists the Debian packages Talvorn needs to build, run and test.
 # Idempotent: installs only what is missing.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop host: the first window, the argument hand-over and the hook that
 // makes every further window.
 #include "core/app/host_command_line.h"

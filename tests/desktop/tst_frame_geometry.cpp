@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ipc/local_window_facility.h"
 #include "support/temp_documents.h"
 #include "ui/app/app_window.h"

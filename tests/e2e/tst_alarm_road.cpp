@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One alarm from the launch desk to the wall board, with every real part in one
 // process: the window facility, the database file, the alarm sheet printed on a
 // private CUPS PDF queue, gong and speech on SDL's disk driver.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hall display in a real browser: the whole program in one process serves
 // its page, headless Chromium opens the link the program shows, and an alarm is
 // launched through the window channel as the incident overview launches it.

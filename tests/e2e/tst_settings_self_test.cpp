@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window's two self-tests with every real part: the test sheet on
 // two private CUPS PDF queues, the test sentence through the speech pipeline
 // into the audio engine on SDL's disk driver.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One incident from the launch in the overview to its report, worked the way a
 // dispatcher works it: in its own workspace window with log lines, radio
 // statuses, a follow-up alarm and a release, then closed. Tiles and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays saved inputs through a fuzz target's entry point, so that the seed
 // corpus and every input that once crashed run with each test run, under any
 // compiler. Arguments: folders (or single files) of inputs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one store operation under a file layer that acts like a power cut: a
 // write reaches the file only once it is synced, and at the chosen file
 // operation the process dies, with the writes not yet synced lost, kept or

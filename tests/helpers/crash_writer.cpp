@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes timeline entries into the store of a given Documents folder until it
 // is killed, and reports every entry whose write has returned: one id a line on
 // standard output, flushed at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Makes a pseudo-terminal pass for a serial port in libserialport, for tests
  * that drive the real serial code against a scripted radio stick.
  *

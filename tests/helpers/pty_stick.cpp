@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A radio stick on a pseudo-terminal for trying the program by hand:
 //   pty_stick [DEVICE_NAME] [ANSWER_BAUD]
 // prints the TALVORN_PTY_ALIAS value to start the program with (beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise plan in the master, on a clock the test moves: planned
 // incidents go off at their minute exactly as the overview's start button
 // launches them, one announcement after the other.

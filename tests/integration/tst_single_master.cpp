@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, started twice for one data folder: the second start wakes
 // the first and ends; a lock left by a killed program is taken over.
 #include <QDir>

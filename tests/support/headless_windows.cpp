@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/headless_windows.h"
 
 #include "core/ipc/master_hub.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Stand-ins for the program's web services on 127.0.0.1, for trying the
 program by hand without internet: street tiles, address search, current
 weather, the radar index and radar tiles. Loopback only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/manual_clock.h"
 
 namespace talvorn::test {

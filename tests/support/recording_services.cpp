@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/recording_services.h"
 
 #include "core/settings/settings_catalogue.h"

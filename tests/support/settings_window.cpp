@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/settings_window.h"
 
 #include "core/ipc/window_protocol.h"

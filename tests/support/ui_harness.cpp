@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ui_harness.h"
 
 #include "core/database/database_helper.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test program on a private X server with a window manager (openbox), so
 # that its windows get frames: with_window_manager.sh PROGRAM [ARGS...].
 # Exit code 77 (skipped) only when Xvfb or openbox is not installed.

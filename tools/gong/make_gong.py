@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the alarm gong: one struck bell, 1.5 s, 22,050 Hz mono, 16-bit.
 
 A bell's partials are not harmonic: hum, prime, minor third, fifth, nominal and a

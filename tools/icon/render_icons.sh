@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders every raster form of the application icon from assets/icons/app_icon.svg:
 # the window icon (PNG, ICO), the launcher logo and the desktop menu's hicolor sizes.
 # The results are committed; run again after changing the drawing:

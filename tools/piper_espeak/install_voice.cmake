@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Copies the espeak-ng voice file to DST unless a real (binary) voice model is
 # already there.
 if(EXISTS ${DST})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A speech synthesiser with Piper's command line, built on libespeak-ng:
 //
 //   piper --model VOICE --output_file OUT.wav --espeak_data DIR   < text

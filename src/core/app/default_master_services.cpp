@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/window_context.h"
 #include "core/services/alarm_sheet/alarm_print_service.h"
 #include "core/services/print/platform_printing.h"

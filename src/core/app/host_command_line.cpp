@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/host_command_line.h"
 
 #include "core/app/app_version.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/master_instance.h"
 
 #include <QCoro/QCoroLocalSocket>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/async/precise_sleep.h"
 
 #include "core/platform/clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/database/database_open_failure.h"
 
 #include "core/database/database_schema.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/geo/map_camera.h"
 
 #include "core/geo/web_mercator.h"

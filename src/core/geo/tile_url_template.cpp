@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/geo/tile_url_template.h"
 
 namespace talvorn {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ipc/local_window_facility.h"
 
 #include <QCoro/QCoroTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ipc/master_hub.h"
 
 #include "core/app/window_config.h"

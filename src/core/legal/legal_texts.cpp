@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/legal/legal_texts.h"
 
 #include "core/platform/app_paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/alarm_loop.h"
 
 #include "core/json/json_writer.h"

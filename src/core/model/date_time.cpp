@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/date_time.h"
 
 #include <QRegularExpression>

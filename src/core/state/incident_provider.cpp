@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/state/incident_provider.h"
 
 #include "core/async/detached.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/state/remote_record_writer.h"
 
 #include "core/ipc/window_facility.h"

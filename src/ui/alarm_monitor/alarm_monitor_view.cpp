@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/alarm_monitor/alarm_monitor_view.h"
 
 #include "core/app/window_config.h"

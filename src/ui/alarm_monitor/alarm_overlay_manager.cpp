@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/alarm_monitor/alarm_overlay_manager.h"
 
 #include "core/platform/clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/alarm_monitor/unit_board.h"
 
 #include "core/platform/clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/app_window.h"
 
 #include "core/async/detached.h"

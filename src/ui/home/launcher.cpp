@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/home/launcher.h"
 
 #include "core/app/window_context.h"

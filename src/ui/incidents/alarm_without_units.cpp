@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/incidents/alarm_without_units.h"
 
 #include "ui/theme/palette.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/incidents/bound_units_card.h"
 
 #include "ui/widgets/chip.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/incidents/day_report_dialog.h"
 
 #include "core/async/detached.h"

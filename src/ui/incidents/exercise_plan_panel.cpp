@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/incidents/exercise_plan_panel.h"
 
 #include "core/app/window_context.h"

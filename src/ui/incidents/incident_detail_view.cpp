@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/incidents/incident_detail_view.h"
 
 #include "ui/incidents/planned_alarm_field.h"

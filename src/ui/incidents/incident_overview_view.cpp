@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/incidents/incident_overview_view.h"
 
 #include "ui/incidents/alarm_without_units.h"

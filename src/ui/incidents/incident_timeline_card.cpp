@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/incidents/incident_timeline_card.h"
 
 #include "ui/widgets/timeline_delegate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/incidents/unit_assignment_dialog.h"
 
 #include "core/text/utf8_text.h"

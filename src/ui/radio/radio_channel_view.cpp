@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/radio/radio_channel_view.h"
 
 #include "core/app/window_config.h"

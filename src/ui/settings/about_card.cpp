@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/about_card.h"
 
 #include "core/app/app_version.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/licence_page.h"
 
 #include "core/legal/legal_texts.h"

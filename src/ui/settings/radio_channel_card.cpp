@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/radio_channel_card.h"
 
 #include "core/app/window_context.h"

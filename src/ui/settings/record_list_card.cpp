@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/record_list_card.h"
 
 #include "core/async/detached.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/settings_card_column.h"
 
 #include "ui/settings/settings_card.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/startup/startup_prompt.h"
 
 #include "ui/startup/database_problem_dialog.h"

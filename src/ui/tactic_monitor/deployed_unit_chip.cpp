@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/tactic_monitor/deployed_unit_chip.h"
 
 #include "ui/theme/palette.h"

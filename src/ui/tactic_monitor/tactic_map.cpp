@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/tactic_monitor/tactic_map.h"
 
 #include "core/geo/map_camera.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/units/alarm_loop_edit_dialog.h"
 
 #include "core/async/detached.h"

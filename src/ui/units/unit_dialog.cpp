@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/units/unit_dialog.h"
 
 #include "core/async/detached.h"

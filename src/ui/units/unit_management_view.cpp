@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/units/unit_management_view.h"
 
 #include "core/app/window_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/confirm_dialog.h"
 
 #include "core/async/detached.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/material_icon.h"
 
 #include "core/platform/app_paths.h"

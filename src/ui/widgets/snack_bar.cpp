@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/snack_bar.h"
 
 #include "ui/widgets/wrap_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/workspace/fms_status_dialog.h"
 
 #include "ui/theme/app_themes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/workspace/operation_workspace_view.h"
 
 #include "core/app/window_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/workspace/timeline_panel.h"
 
 #include "ui/widgets/icon_button.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/workspace/unit_status_panel.h"
 
 #include "core/platform/clock.h"

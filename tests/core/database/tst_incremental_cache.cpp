@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caches a write updates in place must equal what a full read of the file
 // gives: after long random runs of every write, and after writes that fail.
 #include "core/database/database_helper.h"

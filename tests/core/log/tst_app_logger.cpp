@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/log/app_logger.h"
 #include "support/manual_clock.h"
 #include "support/temp_documents.h"

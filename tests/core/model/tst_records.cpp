@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/json/json_writer.h"
 #include "core/model/alarm_loop.h"
 #include "core/model/date_time.h"

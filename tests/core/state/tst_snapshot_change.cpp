@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window that follows the master by change forms must hold exactly what one
 // that reads every full snapshot holds; a change to a state it does not hold
 // must be refused, so that the master sends the full form instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The direct snapshot reader must give exactly what the general way (a JSON
 // document and the record readers) gives for the master's own text, leave every
 // other form to the general way, and never keep a stale value it shares.

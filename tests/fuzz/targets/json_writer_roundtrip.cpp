@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The own JSON writer: any JSON value, written through it element by element,
 // reads back as the same value.
 #include "core/json/json_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record readers on any JSON: an object is offered to each of them, a list
 // element by element. What a reader accepts must come back as the same record
 // from the map form it writes: a value that cannot be read back is lost on the

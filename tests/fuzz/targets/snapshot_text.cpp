@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A state push as a sub-window reads it, by both of its readers: the fast one
 // for the master's own form and the general one for any JSON. Where the fast
 // reader accepts, the general one must accept and agree. What the general one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WAV reader on any bytes: it refuses or gives samples within the bound
 // it promises, never more.
 #include "core/services/tts/wav_pcm_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A start's command line, one argument a line: the host's options, then the
 // sub-window start with whatever brace-enclosed argument it finds. A text that
 // is no JSON object starts the master's sequence instead, which is not the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/manual_clock.h"
 #include "support/record_builders.h"
 #include "ui/alarm_monitor/alarm_overlay_manager.h"

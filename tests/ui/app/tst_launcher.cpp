@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The master window's launcher and the root view of every window, through the
 // real window facility with a database in a temporary folder.
 #include "core/app/window_context.h"

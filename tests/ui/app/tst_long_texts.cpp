@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every screen with a 300-character keyword, address, reporter and call sign:
 // the window keeps its 1280 x 720 size, and its main actions stay in sight.
 #include "core/ipc/window_protocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screens as a screen reader meets them: through the accessibility
 // interfaces only, with their actions and names.
 #include "core/ipc/window_protocol.h"

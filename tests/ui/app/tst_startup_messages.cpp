@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the master window says when its database cannot be opened, and the
 // red message a window gets when a change it asked for was not saved.
 #include "core/database/database_helper.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dashboard sub-window against a master with a real database: filters,
 // search, order, row cards, dialogs and the pages it opens.
 #include "core/ipc/window_protocol.h"

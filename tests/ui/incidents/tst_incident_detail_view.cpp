@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The incident detail page of a dashboard sub-window against a master with a
 // real database: record card, edit mode with form isolation, delete, take-over.
 #include "core/ipc/master_hub.h"

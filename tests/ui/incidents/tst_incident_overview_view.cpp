@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
 #include "core/ipc/window_protocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radio channel page of a dashboard sub-window against a master with a real database.
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"

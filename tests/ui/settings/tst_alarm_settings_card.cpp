@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alarm settings card with real parts: a private CUPS with two PDF queues
 // and a radio stick on a pseudo-terminal, reached through libserialport.
 #include "core/services/alarm_sheet/alarm_print_service.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hall display card in the settings window, against the master's real
 // display server: switch on, link and QR code, a connected display, a new key.
 #include "core/app/window_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The location card against a local address-search server, and its service
 // addresses.
 #include "core/state/incident_provider.h"

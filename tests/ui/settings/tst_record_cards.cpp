@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radio channel and alarm loop cards of the settings window, with their
 // dialogs and delete questions, and the appearance card.
 #include "core/ipc/window_protocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window: card order as stored and as the user drags or moves
 // it, cards collapsed on open, every control reachable by keyboard.
 #include "core/app/window_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tactic monitor in its own window against a master with a real database;
 // tiles, radar, weather and address search come from a local web server.
 #include "core/geo/map_camera.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readable colours in both themes, read from the themed widgets themselves:
 // drop-down lists, icon buttons under the pointer, title-bar icons.
 #include "core/theme/theme_provider.h"

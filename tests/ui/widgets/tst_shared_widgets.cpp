@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared widgets that every screen builds on: dialogs, segmented control,
 // search field, snack bar, check lists and card rows.
 #include "ui/theme/app_themes.h"

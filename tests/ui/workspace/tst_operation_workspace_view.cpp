@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operation workspace against a master with a real database: in its own
 // window (messages to the master) and as a page (the store's operations), with
 // tiles and address search from a local web server.

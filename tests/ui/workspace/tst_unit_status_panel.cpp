@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/manual_clock.h"
 #include "support/record_builders.h"
 #include "ui/theme/app_themes.h"

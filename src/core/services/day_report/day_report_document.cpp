@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/day_report/day_report_document.h"
 
 #include "core/services/documents/document_parts.h"

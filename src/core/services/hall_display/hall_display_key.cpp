@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/hall_display/hall_display_key.h"
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/print/cups_printer_directory.h"
 
 #include "core/log/app_logger.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/print/platform_printing.h"
 
 #include "core/services/print/cups_print_backend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/print/print_process.h"
 
 #include "core/platform/child_process_group.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/print/windows_print_backend.h"
 
 #include "core/async/detached.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/radio/nano_cul_service.h"
 
 #include "core/async/detached.h"

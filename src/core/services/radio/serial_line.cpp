@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/radio/serial_line.h"
 
 #include "core/services/radio/serial_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/report/incident_report_service.h"
 
 #include "core/async/detached.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/tts/piper_background_worker.h"
 
 #include "core/async/detached.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/weather/weather_client.h"
 
 #include "core/json/json_number_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/weather/weather_service_addresses.h"
 
 #include "core/services/web/service_address.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/web/geocoding_client.h"
 
 #include "core/services/web/service_address.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/web/geocoding_usage_policy.h"
 
 #include "core/async/precise_sleep.h"

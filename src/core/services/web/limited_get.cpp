@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/web/limited_get.h"
 
 #include "core/services/web/reply_wait.h"

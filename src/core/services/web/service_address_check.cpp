@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/web/service_address_check.h"
 
 #include <QUrl>

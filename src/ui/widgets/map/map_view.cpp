@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/map/map_view.h"
 
 #include "core/geo/map_camera.h"

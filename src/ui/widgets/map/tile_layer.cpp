@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/map/tile_layer.h"
 
 #include "core/services/web/tile_fetcher.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/alarm_sheet/alarm_print_service.h"
 #include "core/services/alarm_sheet/alarm_sheet_document.h"
 #include "core/services/documents/document_text.h"

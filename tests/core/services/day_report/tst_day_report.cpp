@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/duration_text.h"
 #include "core/services/day_report/day_report_content.h"
 #include "core/services/day_report/day_report_document.h"

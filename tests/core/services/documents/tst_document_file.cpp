@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names of the stored sheets and reports: they fit every file system, keep the
 // incident number, and a second document of the same name never replaces the first.
 #include "core/services/documents/document_file.h"

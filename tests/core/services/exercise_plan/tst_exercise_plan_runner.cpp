@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/exercise_plan/exercise_plan_entries.h"
 #include "core/services/exercise_plan/exercise_plan_runner.h"
 #include "support/manual_clock.h"

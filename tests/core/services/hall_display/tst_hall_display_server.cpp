@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ipc/window_protocol.h"
 #include "core/services/hall_display/hall_display_server.h"
 #include "support/hall_display_client.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/hall_display/link_qr_code.h"
 
 #include <QProcess>

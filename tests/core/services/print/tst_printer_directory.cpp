@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/print/cups_printer_directory.h"
 #include "core/services/print/powershell_printer_directory.h"
 #include "support/log_capture.h"

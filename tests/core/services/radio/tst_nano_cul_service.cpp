@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Baud-rate detection and connection state of the radio stick. The stick is a
 // scripted serial line: libserialport refuses pseudo-terminals, so the real line
 // is only checked for its failure on a port that does not exist.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/log/app_logger.h"
 #include "core/services/tts/cybernetic_tts_orchestrator.h"
 #include "support/disk_audio.h"

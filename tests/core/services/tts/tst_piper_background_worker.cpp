@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/tts/cybernetic_tts_orchestrator.h"
 #include "core/services/tts/piper_background_worker.h"
 #include "support/speech_assets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The weather and radar clients against a local web server: request forms,
 // the numbers shown exactly as the service wrote them, and every way an
 // answer can be unusable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One capped, time-limited GET: what every client of an outside web service rests on.
 #include "core/services/web/limited_get.h"
 #include "support/local_http_server.h"

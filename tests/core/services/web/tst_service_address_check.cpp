@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which typed web-service addresses may be stored.
 #include "core/services/web/service_address_check.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hall display: shows the control desk's alarm monitor, read-only. Everything
 // comes from the server that served this page; the key is part of its address.
 (function () {
