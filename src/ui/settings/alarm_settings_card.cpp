@@ -362,7 +362,11 @@ void AlarmSettingsCard::refresh() {
                                        .arg(kRed.name())
                                  : outlinedButtonStyle(theme));
     m_connectBusy->setVisible(m_busy);
-    m_connect->setEnabled(!m_busy);
+    m_connect->setEnabled(!m_busy && (m_connected || !shownPort().isEmpty()));
+}
+
+QString AlarmSettingsCard::shownPort() const {
+    return m_ports->currentIndex() >= 0 ? m_ports->currentText() : QString();
 }
 
 QCoro::Task<> AlarmSettingsCard::loadPrinters() {
@@ -442,7 +446,8 @@ QCoro::Task<> AlarmSettingsCard::toggleCulConnection() {
         co_return;
     }
 
-    const QString portName = m_portText.trimmed();
+    // The port the list shows: with one entry the selection never changes.
+    const QString portName = shownPort().trimmed();
     if (portName.isEmpty())
         co_return;
     const int baud = SettingsCatalogue::comBaudRate(store->getSettings());

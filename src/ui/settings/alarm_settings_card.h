@@ -63,6 +63,7 @@ private:
     void showPrinters();
     void setBusy(bool busy);
     void tickPrinter(const QString& name, bool ticked);
+    QString shownPort() const;
     QWidget* buildStatusBox(QWidget* parent);
     QWidget* buildSheetSection(QWidget* parent);
     QWidget* buildSelfTestRow(QWidget* parent);

@@ -46,6 +46,20 @@ std::unique_ptr<RadioStick> quickStick(WindowContext& context) {
     return stick;
 }
 
+// The real serial code, with the system's port list cut down to the one given.
+class OnePortStick : public NanoCulService {
+public:
+    OnePortStick(WindowContext& context, QString port)
+        : NanoCulService(context.clock(), &context.port()), m_port(std::move(port)) {
+        setTiming(
+            {std::chrono::milliseconds(60), std::chrono::milliseconds(40), std::chrono::milliseconds(10)});
+    }
+    QStringList availablePorts() const override { return {m_port}; }
+
+private:
+    QString m_port;
+};
+
 QString setting(UiHarness& h, const char* key) {
     return h.masterStore().getSettings().value(QLatin1String(key)).toString();
 }
@@ -131,6 +145,25 @@ private Q_SLOTS:
         // The pre-filled texts are not stored until the user edits them.
         QVERIFY(!h.masterStore().getSettings().contains("depesche_org_name"));
         QVERIFY(!h.masterStore().getSettings().contains("depesche_header_title"));
+    }
+
+    void connectsTheOnlyListedPortOverAnUnlistedStoredOne() {
+        PtyStick stick;
+        QVERIFY2(stick.open(), qPrintable(stick.error()));
+        UiHarness h({}, printServices, [&](WindowContext& context) -> std::unique_ptr<RadioStick> {
+            return std::make_unique<OnePortStick>(context, stick.portName());
+        });
+        SettingsView* view = openSettingsWindow(h);
+        auto* card = openCard<AlarmSettingsCard>(view, "alarm");
+        QVERIFY(card);
+        QCOMPARE(card->portChoice()->count(), 1);
+        QCOMPARE(card->portText(), QStringLiteral("COM4"));
+        QCOMPARE(card->portChoice()->currentText(), stick.portName());
+
+        card->connectButton()->click();
+        QVERIFY(waitUntil([&] { return card->statusLine()->text() == "Sender einsatzbereit (Zentrale)"; },
+                          15000));
+        QCOMPARE(setting(h, "com_port"), stick.portName());
     }
 
     void autoDetectionConnectsAStickAt9600() {
