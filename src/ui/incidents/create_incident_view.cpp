@@ -2,6 +2,7 @@
 #include "ui/incidents/create_incident_view.h"
 
 #include "ui/incidents/planned_alarm_field.h"
+#include "ui/incidents/unit_takeover.h"
 
 #include "core/app/window_config.h"
 #include "core/app/window_context.h"
@@ -313,18 +314,44 @@ QCoro::Task<> CreateIncidentView::saveIncident() {
     IncidentProvider& store = m_context.store();
     const std::optional<QDateTime> plannedAt = m_plannedAlarm->plannedAt();
     const QString incidentId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QStringList unitIds = mergeUnitIds(m_selectedUnits, m_selectedLoops, store.alarmLoops());
-    QList<Unit> assigned;
-    for (const QString& id : unitIds) {
+    QList<Unit> wanted;
+    for (const QString& id : mergeUnitIds(m_selectedUnits, m_selectedLoops, store.alarmLoops())) {
         // Any unit of the store: a loop may bring in one that is bound elsewhere.
         const std::optional<Unit> unit = store.findUnit(id);
-        if (!unit) {
+        if (unit)
+            wanted.append(*unit);
+        else
             qDebug().noquote() << S(kUnitMissing).arg(id);
+    }
+
+    m_saving = true;
+    QPointer<CreateIncidentView> self(this);
+    const UnitTakeover::Answer takeover =
+        co_await UnitTakeover::ask(this, wanted, store.incidents(), incidentId);
+    if (!self)
+        co_return;
+    if (takeover == UnitTakeover::Answer::Cancel) {
+        m_saving = false;
+        co_return;
+    }
+    // The units as they are now: the store may have changed while the question was open.
+    QList<Unit> current;
+    for (const Unit& unit : std::as_const(wanted)) {
+        const std::optional<Unit> now = store.findUnit(unit.id);
+        if (now)
+            current.append(*now);
+    }
+    QStringList left;
+    if (takeover == UnitTakeover::Answer::Leave)
+        for (const Unit& unit : UnitTakeover::boundElsewhere(current, store.incidents(), incidentId))
+            left.append(unit.id);
+    QList<Unit> assigned;
+    for (const Unit& unit : std::as_const(current)) {
+        if (left.contains(unit.id))
             continue;
-        }
         Unit::Changes bind;
         bind.assignedIncidentId = incidentId;
-        assigned.append(unit->copyWith(bind));
+        assigned.append(unit.copyWith(bind));
     }
 
     Incident incident;
@@ -339,8 +366,6 @@ QCoro::Task<> CreateIncidentView::saveIncident() {
     incident.radioChannelId = m_radioChannelId;
     incident.assignedUnits = assigned;
 
-    m_saving = true;
-    QPointer<CreateIncidentView> self(this);
     try {
         co_await store.saveIncident(incident);
     } catch (...) {

@@ -11,6 +11,7 @@
 #include "ui/incidents/dashboard_view.h"
 #include "ui/widgets/check_list_dialog.h"
 #include "ui/widgets/check_row.h"
+#include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/selector_field.h"
 #include "ui/widgets/text_field.h"
@@ -240,6 +241,9 @@ private Q_SLOTS:
         QPointer<CreateIncidentView> page(view);
 
         findButton(view, QStringLiteral("Einsatz speichern"))->click();
+        auto* takeover = waitForDialog<OverlayDialog>(view);
+        QVERIFY(takeover);
+        takeover->action(QStringLiteral("UMSETZEN"))->click();
         QVERIFY(waitUntil([&] { return master.incidents().size() == 2; }));
         Incident saved;
         for (const Incident& i : master.incidents())
@@ -262,6 +266,81 @@ private Q_SLOTS:
         QCOMPARE(boundUnitIds(master, saved.id), expected);
         QCOMPARE(master.findUnit(u2.id)->currentStatus, FmsStatus::Status6OutOfService);
         // The page leaves; the dashboard is shown again.
+        QVERIFY(waitUntil([&] { return page.isNull(); }));
+    }
+
+    // A loop takes units from another open incident only when the operator says so.
+    void takeoverQuestion_data() {
+        QTest::addColumn<QString>("answer");         // empty: no question expected
+        QTest::addColumn<bool>("closed");            // both incidents
+        QTest::addColumn<QStringList>("boundToNew"); // call signs; none: nothing saved
+        QTest::newRow("move") << "UMSETZEN" << false << QStringList{"ELW 1", "HLF 1", "RW 3"};
+        QTest::newRow("leave") << "NICHT UMSETZEN" << false << QStringList{"RW 3"};
+        QTest::newRow("cancel") << "ABBRECHEN" << false << QStringList{};
+        QTest::newRow("closed incidents: no question") << "" << true << QStringList{"ELW 1", "HLF 1", "RW 3"};
+    }
+
+    void takeoverQuestion() {
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        const IncidentStatus status = closed ? IncidentStatus::Closed : IncidentStatus::Dispatched;
+        QFETCH(QStringList, boundToNew);
+        UiHarness h;
+        IncidentProvider& master = h.masterStore();
+        Incident first =
+            makeIncident(QStringLiteral("2027-001"), QStringLiteral("B3"), status, IncidentPriority::High);
+        Incident second = makeIncident(QStringLiteral("2027-002"), QStringLiteral("TH1"), status);
+        const Unit hlf = makeUnit(QStringLiteral("HLF 1"), {.incidentId = first.id});
+        const Unit elw = makeUnit(QStringLiteral("ELW 1"), {.incidentId = second.id});
+        const Unit rw = makeUnit(QStringLiteral("RW 3"));
+        for (const Unit& u : {hlf, elw, rw})
+            runTask(master.saveUnit(u));
+        first.assignedUnits = {hlf};
+        second.assignedUnits = {elw};
+        runTask(master.saveIncident(first));
+        runTask(master.saveIncident(second));
+        runTask(master.saveAlarmLoop(makeLoop(QStringLiteral("Vollalarm"), {hlf.id, rw.id, elw.id})));
+
+        CreateIncidentView* view = openCreate(h);
+        QVERIFY(view);
+        view->loopSelector()->click();
+        auto* loops = waitForDialog<CheckListDialog>(view);
+        QVERIFY(loops);
+        loops->rows()[0]->click();
+        loops->action(QStringLiteral("Fertig"))->click();
+        QVERIFY(waitForNoDialog(view));
+        fillRequired(view);
+        QPointer<CreateIncidentView> page(view);
+        findButton(view, QStringLiteral("Einsatz speichern"))->click();
+
+        if (!answer.isEmpty()) {
+            auto* question = waitForDialog<OverlayDialog>(view);
+            QVERIFY(question);
+            QCOMPARE(question->title(), QStringLiteral("Fahrzeuge umsetzen?"));
+            auto* message = question->findChild<QLabel*>(QStringLiteral("takeoverMessage"));
+            QVERIFY(message);
+            QCOMPARE(message->accessibleName(), QStringLiteral("HLF 1 ist Einsatz 2027-001 zugeordnet.\n"
+                                                               "ELW 1 ist Einsatz 2027-002 zugeordnet.\n"
+                                                               "Umsetzen?"));
+            question->action(answer)->click();
+        }
+        if (boundToNew.isEmpty()) {
+            QVERIFY(waitForNoDialog(view));
+            QVERIFY(!page.isNull());
+            QCOMPARE(master.incidents().size(), 2);
+            QCOMPARE(master.findUnit(hlf.id)->assignedIncidentId, std::optional<QString>(first.id));
+            return;
+        }
+        QVERIFY(waitUntil([&] { return master.incidents().size() == 3; }));
+        QString newId;
+        for (const Incident& i : master.incidents())
+            if (i.id != first.id && i.id != second.id)
+                newId = i.id;
+        QStringList bound;
+        for (const Unit& u : master.unitsOfIncident(newId))
+            bound.append(u.callsign);
+        bound.sort();
+        QCOMPARE(bound, boundToNew);
         QVERIFY(waitUntil([&] { return page.isNull(); }));
     }
 
