@@ -12,6 +12,7 @@
 #include "ui/widgets/enter_activation.h"
 #include "ui/widgets/key_commands.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/wheel_guard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,6 +42,7 @@ AppWindow::AppWindow(LocalWindowFacility& facility, int windowId, WindowContext:
       m_context(std::make_unique<WindowContext>(facility, windowId, std::move(options))) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     EnterActivation::install();
+    WheelGuard::install();
     connect(m_context.get(), &WindowContext::ready, this, &AppWindow::showHome);
     connect(m_context.get(), &WindowContext::writeFailed, this, [this](const QString& message) {
         SnackBar::show(this, message, kWriteFailureRed, kWriteFailureMs);

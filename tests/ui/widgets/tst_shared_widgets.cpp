@@ -14,16 +14,24 @@
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/title_search_field.h"
+#include "ui/widgets/wheel_guard.h"
 #include "ui/widgets/wrap_text.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace talvorn;
 
@@ -43,6 +51,72 @@ private:
     }
 
 private Q_SLOTS:
+    // A wheel over a field without focus scrolls the page and leaves the value;
+    // with the focus the field takes the wheel.
+    void wheelChangesOnlyTheFocusedField_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("drop-down") << "combo";
+        QTest::newRow("number field") << "spin";
+        QTest::newRow("date field") << "date";
+    }
+
+    void wheelChangesOnlyTheFocusedField() {
+        QFETCH(QString, kind);
+        WheelGuard::install();
+        auto w = window();
+        auto* layout = new QVBoxLayout(w.get());
+        auto* scroll = new QScrollArea(w.get());
+        layout->addWidget(scroll);
+        auto* page = new QWidget;
+        page->setMinimumHeight(3000);
+        auto* pageLayout = new QVBoxLayout(page);
+        auto* other = new QLineEdit(page);
+        pageLayout->addWidget(other);
+        QWidget* field = nullptr;
+        std::function<QString()> value;
+        if (kind == QLatin1String("combo")) {
+            auto* box = new QComboBox(page);
+            box->addItems(
+                {QStringLiteral("Kanal 401"), QStringLiteral("Kanal 402"), QStringLiteral("Kanal 403")});
+            box->setCurrentIndex(1);
+            value = [box] { return box->currentText(); };
+            field = box;
+        } else if (kind == QLatin1String("spin")) {
+            auto* spin = new QSpinBox(page);
+            spin->setValue(5);
+            value = [spin] { return spin->text(); };
+            field = spin;
+        } else {
+            auto* date = new QDateEdit(QDate(2027, 1, 3), page);
+            value = [date] { return date->text(); };
+            field = date;
+        }
+        pageLayout->addWidget(field);
+        pageLayout->addStretch(1);
+        scroll->setWidget(page);
+        QTRY_VERIFY(field->isVisible());
+        QCOMPARE(field->focusPolicy(), Qt::StrongFocus);
+        const QString before = value();
+        const auto wheelOver = [&](QWidget* target) {
+            const QPointF at = QPointF(target->rect().center());
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel); // as from the mouse
+            QApplication::sendEvent(target, &wheel);
+        };
+
+        other->setFocus();
+        wheelOver(field);
+        QCOMPARE(value(), before);
+        QVERIFY(!field->hasFocus());
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        wheelOver(field);
+        QVERIFY(value() != before);
+    }
+
     void dialogDismissal_data() {
         QTest::addColumn<bool>("dismissible");
         QTest::addColumn<bool>("byClick");
