@@ -117,10 +117,21 @@ UnitDialog::UnitDialog(QWidget* anchor, IncidentProvider& store, const Clock& cl
     content->addWidget(divider(contentWidget()));
     content->addWidget(pager);
 
-    addAction(S(kCancel), ActionStyle::Text, {}, Rejected);
+    QPushButton* cancelButton = addAction(S(kCancel), ActionStyle::Text, {}, Rejected);
     QPushButton* saveButton = addAction(S(kSave), ActionStyle::Filled);
     connect(saveButton, &QPushButton::clicked, this, [this] { startDetached(save()); });
+    // Enter in any field saves, as in the other dialogs; Tab from the last
+    // field reaches the saving action first.
+    setDefaultAction(saveButton);
+    setTabOrder(pager->input(), saveButton);
+    setTabOrder(saveButton, cancelButton);
     setInitialFocus(callsign->input());
+
+    // The crew check compares with the total: a corrected total clears it too.
+    connect(total, &TextField::textChanged, this, [agt] {
+        if (agt->hasError())
+            agt->validate();
+    });
 }
 
 TextField* UnitDialog::field(const QString& label) const {

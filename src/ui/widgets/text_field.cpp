@@ -56,6 +56,11 @@ TextField::TextField(const QString& label, const QString& hint, int lines, QWidg
     m_error->setTextFormat(Qt::PlainText);
     m_error->hide();
     layout->addWidget(m_error);
+    // A message shown goes as soon as the value is corrected, not only at the next check.
+    connect(this, &TextField::textChanged, this, [this] {
+        if (hasError())
+            validate();
+    });
 }
 
 QString TextField::text() const {

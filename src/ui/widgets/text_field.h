@@ -11,7 +11,7 @@ class QPlainTextEdit;
 namespace talvorn {
 
 // A labelled input with a hint and a message under it. The message appears
-// only when validate() runs, not while typing.
+// only when validate() runs, not while typing; once shown, it follows the text.
 class TextField : public QWidget {
     Q_OBJECT
 public:

@@ -15,6 +15,7 @@
 #include "ui/widgets/text_field.h"
 #include "ui/widgets/title_search_field.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,10 +159,39 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QVERIFY(h.masterStore().units().isEmpty());
 
-        // Mended, it saves.
+        // Mended, the message goes at once, and Enter in the field saves.
         dialog->field(field)->setText(QString());
-        dialog->action(QStringLiteral("Speichern"))->click();
+        QVERIFY(!dialog->field(field)->hasError());
+        QTest::keyClick(dialog->field(field)->input(), Qt::Key_Return);
         QVERIFY(waitUntil([&] { return h.masterStore().units().size() == 1; }));
+    }
+
+    // A total raised past the crew clears the crew's message; Tab from the last
+    // field reaches the saving action before the cancelling one.
+    void dialogKeyboard() {
+        UiHarness h;
+        UnitManagementView* view = openUnits(h);
+        QVERIFY(view);
+        findButton(view, QStringLiteral("Neues Fahrzeug anlegen"))->click();
+        auto* dialog = waitForDialog<UnitDialog>(view);
+        QVERIFY(dialog);
+        dialog->field(QStringLiteral("Gesamt"))->setText(QStringLiteral("6"));
+        dialog->field(QStringLiteral("davon AGT"))->setText(QStringLiteral("7"));
+        QVERIFY(!dialog->field(QStringLiteral("davon AGT"))->validate());
+        dialog->field(QStringLiteral("Gesamt"))->setText(QStringLiteral("9"));
+        QVERIFY(!dialog->field(QStringLiteral("davon AGT"))->hasError());
+
+        dialog->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog->window()));
+        dialog->field(QStringLiteral("Pager-Schleife (RIC)"))->input()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->action(QStringLiteral("Speichern")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->action(QStringLiteral("Abbrechen")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), dialog->action(QStringLiteral("Speichern")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), dialog->field(QStringLiteral("Pager-Schleife (RIC)"))->input());
     }
 
     void takenCallsignWarnsWithoutRefusing() {
