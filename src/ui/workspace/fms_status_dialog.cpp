@@ -3,6 +3,7 @@
 
 #include "ui/theme/app_themes.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -43,6 +44,13 @@ void FmsStatusOption::paintEvent(QPaintEvent*) {
     p.fillPath(path, tint);
     p.setPen(QPen(tone, hasFocus() ? 2.5 : 1.5));
     p.drawPath(path);
+    if (hasFocus()) {
+        // A ring in the text colour: the status colours alone are too alike to show the focus.
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        p.setPen(QPen(theme.text, 1.5, Qt::DashLine));
+        p.drawPath(ring);
+    }
 
     QFont f = font();
     f.setBold(true);
@@ -68,13 +76,26 @@ FmsStatusDialog::FmsStatusDialog(QWidget* anchor, const QString& callsign) : Ove
     for (FmsStatus status : kAllFmsStatuses) {
         auto* option = new FmsStatusOption(status, contentWidget());
         option->setObjectName(name(status));
-        connect(option, &QAbstractButton::clicked, this, [this, status] {
-            m_chosen = status;
-            done(Accepted);
-        });
+        connect(option, &QAbstractButton::clicked, this, [this, status] { choose(status); });
         contentLayout()->addWidget(option);
         m_options.append(option);
     }
+}
+
+void FmsStatusDialog::choose(FmsStatus status) {
+    m_chosen = status;
+    done(Accepted);
+}
+
+void FmsStatusDialog::keyPressEvent(QKeyEvent* event) {
+    // The keypad sends its digits with a modifier of its own.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int digit = event->key() - Qt::Key_1;
+    if (plain && digit >= 0 && digit < static_cast<int>(m_options.size())) {
+        choose(m_options[digit]->status());
+        return;
+    }
+    OverlayDialog::keyPressEvent(event);
 }
 
 } // namespace talvorn

@@ -28,7 +28,8 @@ private:
 
 // "Funkmeldesystem: {callsign}": picks one of the six radio statuses. The
 // unit's current status is deliberately not marked: the dispatcher answers
-// what the crew reported, not what the screen believes.
+// what the crew reported, not what the screen believes. The digits 1 to 6
+// pick a status at once, as they do in the unit list.
 class FmsStatusDialog : public OverlayDialog {
     Q_OBJECT
 public:
@@ -37,7 +38,12 @@ public:
     std::optional<FmsStatus> chosen() const { return m_chosen; }
     QList<FmsStatusOption*> options() const { return m_options; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void choose(FmsStatus status);
+
     std::optional<FmsStatus> m_chosen;
     QList<FmsStatusOption*> m_options;
 };

@@ -433,13 +433,30 @@ private Q_SLOTS:
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(waitForNoDialog(f.view));
 
+        // In the dialog a digit picks its status, as in the list; the unit stays marked.
+        QTest::mouseClick(f.view->unitPanel()->rows().last(), Qt::LeftButton);
+        dialog = waitForDialog<FmsStatusDialog>(f.view);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Funkmeldesystem: A"));
+        QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+        QVERIFY(waitForNoDialog(f.view));
+        QVERIFY(waitUntil(
+            [&] { return f.master().findUnit("a")->currentStatus == FmsStatus::Status5RequestSpeak; }));
+        QVERIFY(waitUntil([&] {
+            return f.unitRows() ==
+                   QStringList{"B|Einsatz übernommen", "A|" + label(FmsStatus::Status5RequestSpeak)};
+        }));
+        QCOMPARE(f.view->unitPanel()->selectedUnitId(), QStringLiteral("a"));
+
         // A long press releases at once, without a question.
         longPress(f.view->unitPanel()->rows().first(), f.clock);
         QVERIFY(OverlayDialog::openDialogs(f.view).isEmpty());
         QVERIFY(waitUntil([&] { return !f.master().findUnit("b")->assignedIncidentId; }));
         QCOMPARE(f.master().findUnit("b")->currentStatus, FmsStatus::Status2ReadyStation);
         QCOMPARE(f.lastLogLine(i.id), QStringLiteral("Fahrzeug aus Einsatz entlassen: B"));
-        QVERIFY(waitUntil([&] { return f.unitRows() == QStringList{"A|Einsatzort an"}; }));
+        QVERIFY(waitUntil(
+            [&] { return f.unitRows() == QStringList{"A|" + label(FmsStatus::Status5RequestSpeak)}; }));
     }
 
     // Working the incident from the keyboard: arrows choose a unit, digits set
