@@ -22,14 +22,21 @@ foreach(doc talvorn.1 changelog)
     COMMAND ${GZIP_PROGRAM} -9 -n -c ${generated}/${doc} > ${generated}/${doc}.gz
     DEPENDS ${generated}/${doc} VERBATIM)
 endforeach()
-add_custom_target(talvorn_package_docs ALL DEPENDS ${generated}/talvorn.1.gz ${generated}/changelog.gz)
+# The copyright file is made from the component list, like the licence page.
+set(components ${CMAKE_SOURCE_DIR}/assets/licenses/components.json)
+add_custom_command(OUTPUT ${generated}/copyright
+  COMMAND ${CMAKE_COMMAND} -DLIST=${components} -DLICENCES=${linux}/copyright-licences.in
+          -DCONTACT=${TALVORN_PACKAGE_MAINTAINER} -DOUT=${generated}/copyright -P ${linux}/make_copyright.cmake
+  DEPENDS ${components} ${linux}/copyright-licences.in ${linux}/make_copyright.cmake VERBATIM)
+add_custom_target(talvorn_package_docs ALL
+  DEPENDS ${generated}/talvorn.1.gz ${generated}/changelog.gz ${generated}/copyright)
 
 set(doc_dir share/doc/talvorn)
 install(FILES ${linux}/${TALVORN_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${generated}/${TALVORN_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${linux}/icons/hicolor DESTINATION share/icons)
 install(FILES ${generated}/talvorn.1.gz DESTINATION share/man/man1)
-install(FILES ${generated}/changelog.gz ${linux}/copyright DESTINATION ${doc_dir})
+install(FILES ${generated}/changelog.gz ${generated}/copyright DESTINATION ${doc_dir})
 install(FILES ${linux}/lintian-overrides DESTINATION share/lintian/overrides RENAME talvorn)
 
 set(CPACK_GENERATOR DEB)

@@ -51,6 +51,20 @@ while IFS= read -r -d '' link; do
   fi
 done < <(find "$root" -type l -print0)
 
+echo "== Lizenztexte"
+# Every text the licence page shows comes with the package.
+python3 - "$root/usr/share/talvorn/assets" <<'PY' || fail "Lizenztexte fehlen im Paket"
+import json, os, sys
+assets = sys.argv[1]
+listed = json.load(open(os.path.join(assets, "licenses", "components.json")))["components"]
+missing = [f for c in listed for f in c["files"]
+           if not (os.path.isfile(os.path.join(assets, f)) and os.path.getsize(os.path.join(assets, f)) > 0)]
+for f in missing:
+    print("fehlt:", f, file=sys.stderr)
+sys.exit(1 if missing else 0)
+PY
+grep -q "^License: GPL-3+" "$root/usr/share/doc/talvorn/copyright" || fail "copyright nennt GPL-3+ nicht"
+
 echo "== Desktop-Eintrag, AppStream, Symbol"
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Copies the licence texts of the components the program links or ships from
-# the installed Debian packages into assets/licenses/ (run after a dependency
+# Copies the licence texts of the components the program links or ships
+# (assets/licenses/components.json names them) from the installed Debian
+# packages into assets/licenses/ (run after a dependency
 # changes; the result is committed). The credits of the web services are
 # written by hand in the same folder.
 set -euo pipefail
@@ -18,13 +19,18 @@ copy_common() { # licence file
 
 copy_doc libqt6core6 qt6-base.txt
 copy_doc libqt6svg6 qt6-svg.txt
+copy_doc libqt6httpserver6 qt6-httpserver.txt
+copy_doc libqt6websockets6 qt6-websockets.txt
 copy_doc libqcoro6core0 qcoro.txt
 copy_doc libsqlite3-0 sqlite.txt
 copy_doc libsdl2-2.0-0 sdl2.txt
 copy_doc libespeak-ng1 espeak-ng.txt
 copy_doc libserialport0 libserialport.txt
 copy_doc libcups2 cups.txt
+copy_doc libqrencode4 qrencode.txt
+copy_common GPL-2 GPL-2.txt
 copy_common GPL-3 GPL-3.txt
+copy_common LGPL-2.1 LGPL-2.1.txt
 copy_common LGPL-3 LGPL-3.txt
 copy_common Apache-2.0 Apache-2.0.txt
 copy_common CC0-1.0 CC0-1.0.txt

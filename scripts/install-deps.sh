@@ -23,7 +23,7 @@ PACKAGES=(
   # input on a virtual display, for trying the program by hand
   xdotool
   # Debian package and its checks; icon rendering (tools/icon)
-  dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin
+  dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin devscripts
 )
 
 missing=()

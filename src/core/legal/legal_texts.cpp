@@ -5,81 +5,63 @@
 #include "core/text/utf8_text.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace talvorn::LegalTexts {
 
 namespace {
 
-QString readFile(const QString& assetDir, const QString& relative) {
+QByteArray readBytes(const QString& assetDir, const QString& relative) {
     const QString root = assetDir.isEmpty() ? AppPaths::assetPath(QString()) : assetDir + QLatin1Char('/');
     QFile file(root + relative);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll());
+    return file.readAll();
+}
+
+QString readFile(const QString& assetDir, const QString& relative) {
+    return QString::fromUtf8(readBytes(assetDir, relative));
+}
+
+QStringList strings(const QJsonValue& value) {
+    QStringList out;
+    for (const QJsonValue& v : value.toArray())
+        out << v.toString();
+    return out;
 }
 
 } // namespace
 
-QList<Component> components() {
-    const QString lgpl = QStringLiteral("licenses/LGPL-3.txt");
-    const QString gpl = QStringLiteral("licenses/GPL-3.txt");
-    const QString apache = QStringLiteral("licenses/Apache-2.0.txt");
-    return {
-        {S("Qt 6"),
-         S("Oberflächen, Netzwerk, Druck, PDF und SVG"),
-         S("LGPL-3.0"),
-         {QStringLiteral("licenses/qt6-base.txt"), QStringLiteral("licenses/qt6-svg.txt"), lgpl, gpl}},
-        {S("QCoro"), S("Koroutinen für Qt"), S("MIT"), {QStringLiteral("licenses/qcoro.txt")}},
-        {S("SQLite"),
-         S("lokale Datenbank"),
-         S("gemeinfrei (Public Domain)"),
-         {QStringLiteral("licenses/sqlite.txt")}},
-        {S("SDL 2"),
-         S("Tonausgabe der Alarm-Audio-Engine"),
-         S("zlib"),
-         {QStringLiteral("licenses/sdl2.txt")}},
-        {S("eSpeak NG"),
-         S("deutsche Sprachsynthese und Sprachdaten (Linux)"),
-         S("GPL-3.0 oder neuer"),
-         {QStringLiteral("licenses/espeak-ng.txt"), gpl}},
-        {S("Piper"), S("Sprachsynthese (Windows)"), S("MIT"), {QStringLiteral("licenses/piper.txt")}},
-        {S("Orvik-Voice"),
-         S("deutsche Stimme für Piper (Windows)"),
-         S("CC0 1.0"),
-         {QStringLiteral("licenses/orvik-voice.txt"), QStringLiteral("licenses/CC0-1.0.txt")}},
-        {S("libserialport"),
-         S("Funkstick an der seriellen Schnittstelle"),
-         S("LGPL-3.0 oder neuer"),
-         {QStringLiteral("licenses/libserialport.txt"), lgpl, gpl}},
-        {S("CUPS (libcups)"),
-         S("Druckerliste und Druck unter Linux"),
-         S("Apache-2.0 mit GPL-2/LGPL-2-Ausnahme"),
-         {QStringLiteral("licenses/cups.txt"), apache}},
-        {S("Roboto"),
-         S("Schrift der Alarmdepesche und des Einsatzberichts"),
-         S("Apache-2.0"),
-         {QStringLiteral("fonts/LICENSE-Roboto.txt")}},
-        {S("Material Icons"),
-         S("Symbole der Oberfläche"),
-         S("Apache-2.0"),
-         {QStringLiteral("fonts/MaterialIcons-LICENSE.txt"), apache}},
-        {S("OpenStreetMap und Nominatim"),
-         S("Kartendaten und Adresssuche"),
-         S("ODbL 1.0"),
-         {QStringLiteral("licenses/openstreetmap.txt")}},
-        {S("CARTO"),
-         S("Kartenkacheln der Straßenkarte"),
-         S("Namensnennung"),
-         {QStringLiteral("licenses/carto.txt")}},
-        {S("Open-Meteo"),
-         S("aktuelles Wetter an der Wache"),
-         S("CC BY 4.0"),
-         {QStringLiteral("licenses/open-meteo.txt")}},
-        {S("RainViewer"),
-         S("Regenradar"),
-         S("Nutzungsbedingungen der API"),
-         {QStringLiteral("licenses/rainviewer.txt")}},
-    };
+ComponentList componentList(const QString& assetDir) {
+    const QJsonObject root =
+        QJsonDocument::fromJson(readBytes(assetDir, QStringLiteral("licenses/components.json"))).object();
+    ComponentList list;
+    list.systemLibraries = strings(root.value(u"systemLibraries").toObject().value(u"libraries"));
+    for (const QJsonValue& v : root.value(u"components").toArray()) {
+        const QJsonObject c = v.toObject();
+        list.components.append({c.value(u"name").toString(), c.value(u"usage").toString(),
+                                c.value(u"licence").toString(), strings(c.value(u"files")),
+                                strings(c.value(u"libraries"))});
+    }
+    return list;
+}
+
+QList<Component> components(const QString& assetDir) {
+    return componentList(assetDir).components;
+}
+
+QStringList unlistedLibraries(const QStringList& linked, const ComponentList& list) {
+    QStringList unlisted;
+    for (const QString& library : linked) {
+        bool named = list.systemLibraries.contains(library);
+        for (const Component& c : list.components)
+            named = named || c.libraries.contains(library);
+        if (!named && !unlisted.contains(library))
+            unlisted << library;
+    }
+    return unlisted;
 }
 
 QString licenceText(const Component& component, const QString& assetDir) {
