@@ -142,6 +142,62 @@ private Q_SLOTS:
         }
         runUntilEnded(1);
     }
+
+    // Mid-day the day stands in the write-ahead log; a reader beside the
+    // program (as a sub-window's) keeps the program's close from being the
+    // last. After SIGTERM a copy of talvorn.db alone still holds the day.
+    void databaseFileAloneHoldsTheDayAfterSigterm() {
+        QTemporaryDir home;
+        QTemporaryDir runtime;
+        QTemporaryDir copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        const QString data = home.path() + QStringLiteral("/Documents/Talvorn");
+        const QString file = data + QStringLiteral("/talvorn.db");
+        const auto logText = [&] {
+            QString text;
+            for (const QString& name : QDir(data + QStringLiteral("/logs")).entryList({"session_*.log"})) {
+                QFile log(data + QStringLiteral("/logs/") + name);
+                if (log.open(QIODevice::ReadOnly))
+                    text += QString::fromUtf8(log.readAll());
+            }
+            return text;
+        };
+
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program(), {});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("CyberneticTtsOrchestrator erfolgreich")),
+                                 30000);
+        talvorn::SqliteConnection reader;
+        {
+            talvorn::SqliteConnection writer;
+            writer.open(file, false);
+            writer.exec(
+                "INSERT INTO incidents (id, incidentNumber, keyword, address, priority, reporter, "
+                "remarks, status) VALUES ('i1', '1', 'B3 - Zimmerbrand', 'Hauptstraße 1', 'high', '', "
+                "'', 'active')");
+            reader.open(file, false, talvorn::SqliteConnection::Access::ReadOnly);
+            QCOMPARE(reader.scalarInt("SELECT count(*) FROM incidents"), 1);
+        }
+        QVERIFY(QFileInfo(file + QStringLiteral("-wal")).size() > 0);
+
+        ::kill(pid_t(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        reader.close();
+
+        const QString alone = copy.path() + QStringLiteral("/talvorn.db");
+        QVERIFY(QFile::copy(file, alone));
+        talvorn::SqliteConnection db;
+        db.open(alone, false, talvorn::SqliteConnection::Access::ReadOnly);
+        QVERIFY(db.scalarInt("SELECT count(*) FROM sqlite_master WHERE name = 'incidents'") == 1);
+        QCOMPARE(db.scalarInt("SELECT count(*) FROM incidents WHERE id = 'i1'"), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDesktopHost)

@@ -123,7 +123,24 @@ DatabaseHelper::DatabaseHelper(QString documentsDir, QObject* parent)
     : QObject(parent),
       m_documentsDir(documentsDir.isEmpty() ? AppPaths::documentsDir() : std::move(documentsDir)) {}
 
-DatabaseHelper::~DatabaseHelper() = default;
+DatabaseHelper::~DatabaseHelper() {
+    close();
+}
+
+void DatabaseHelper::close() {
+    if (!m_conn.isOpen())
+        return;
+    // A sub-window's reader may outlast this connection, and a reader cannot
+    // fold the log in: without this the day would stay in talvorn.db-wal.
+    if (sqlite3_db_readonly(m_conn.handle(), "main") == 0) {
+        const int rc =
+            sqlite3_wal_checkpoint_v2(m_conn.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            debugLine(QStringLiteral("[Database] Sicherungspunkt beim Schließen fehlgeschlagen: %1")
+                          .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+    m_conn.close();
+}
 
 QString DatabaseHelper::filePath() const {
     return AppPaths::dataRoot(m_documentsDir) + QStringLiteral("/talvorn.db");

@@ -60,6 +60,9 @@ public:
     // a name dated `now`; the new name. Throws std::runtime_error when it cannot.
     QString moveFileAside(const QDateTime& now);
     bool isOpen() const { return m_conn.isOpen(); }
+    // Folds the write-ahead log into the file, then closes: talvorn.db alone
+    // holds everything written. Also on destruction.
+    void close();
     SqliteConnection& database();
 
     // Cached reads; each returns a copy.
