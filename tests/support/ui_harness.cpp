@@ -9,6 +9,7 @@
 #include "ui/app/app_window.h"
 #include "ui/home/launcher.h"
 #include "ui/widgets/card_list.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/card_row.h"
 
 #include <QAbstractButton>
@@ -159,6 +160,10 @@ CardRow* cardRow(const CardList* list, const QString& recordId) {
         if (row->objectName() == recordId)
             return qobject_cast<CardRow*>(row);
     return nullptr;
+}
+
+CardRow* cardRow(CardListView* list, const QString& recordId) {
+    return qobject_cast<CardRow*>(list->revealRow(recordId));
 }
 
 QStringList visibleTexts(const QWidget* root) {

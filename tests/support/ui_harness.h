@@ -20,6 +20,7 @@
 namespace talvorn {
 class AppWindow;
 class CardList;
+class CardListView;
 class CardRow;
 class IncidentProvider;
 } // namespace talvorn
@@ -97,6 +98,8 @@ bool settleWithMaster(const QWidget* anyWidget);
 // The rows of a list screen: titles in shown order, and a row by its record id.
 QStringList cardTitles(const CardList* list);
 CardRow* cardRow(const CardList* list, const QString& recordId);
+// The row of a model list, scrolled into sight; null when the record is not listed.
+CardRow* cardRow(CardListView* list, const QString& recordId);
 
 // Every visible text (labels, buttons, fields' placeholders excluded) under `root`.
 QStringList visibleTexts(const QWidget* root);

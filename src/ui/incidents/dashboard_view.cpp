@@ -5,7 +5,6 @@
 #include "core/async/detached.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
-#include "core/model/incident_order.h"
 #include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
@@ -13,12 +12,14 @@
 #include "ui/incidents/day_report_dialog.h"
 #include "ui/incidents/exercise_plan_panel.h"
 #include "ui/incidents/incident_detail_view.h"
+#include "ui/incidents/incident_list_filter.h"
+#include "ui/incidents/incident_list_model.h"
 #include "ui/radio/radio_channel_view.h"
 #include "ui/theme/app_themes.h"
 #include "ui/theme/palette.h"
 #include "ui/units/alarm_loop_view.h"
 #include "ui/units/unit_management_view.h"
-#include "ui/widgets/card_list.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/card_row.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/circle_badge.h"
@@ -93,22 +94,18 @@ const Segment kSegments[] = {
     {DashboardStatusFilter::Closed, "Archiv", "archive"},
 };
 
-std::optional<IncidentStatus> statusOf(DashboardStatusFilter f) {
+QList<IncidentStatus> statusesOf(DashboardStatusFilter f) {
     switch (f) {
     case DashboardStatusFilter::Dispatched:
-        return IncidentStatus::Dispatched;
+        return {IncidentStatus::Dispatched};
     case DashboardStatusFilter::Active:
-        return IncidentStatus::Active;
+        return {IncidentStatus::Active};
     case DashboardStatusFilter::Closed:
-        return IncidentStatus::Closed;
+        return {IncidentStatus::Closed};
     case DashboardStatusFilter::All:
         break;
     }
-    return std::nullopt;
-}
-
-bool boundTo(const Unit& u, const QString& incidentId) {
-    return u.assignedIncidentId && *u.assignedIncidentId == incidentId;
+    return {};
 }
 } // namespace
 
@@ -152,7 +149,14 @@ DashboardView::DashboardView(WindowContext& context, QWidget* parent) : QWidget(
     layout->addWidget(divider);
     layout->addWidget(new ExercisePlanPanel(m_context, false, this));
 
-    m_list = new CardList(S(kEmpty), this);
+    m_model = new IncidentListModel(m_context.store(), this);
+    m_rows = new IncidentListFilter(*m_model, this);
+    m_list = new CardListView(S(kEmpty), this);
+    m_list->setRowFactory([this] { return createRow(); },
+                          [this](QWidget* row, const QModelIndex& index) {
+                              bindRow(static_cast<CardRow*>(row), m_rows->rowAt(index));
+                          });
+    m_list->setModel(m_rows);
     layout->addWidget(m_list, 1);
 
     auto* add = new FloatingActionButton(QStringLiteral("add"), S(kAdd), this);
@@ -160,8 +164,7 @@ DashboardView::DashboardView(WindowContext& context, QWidget* parent) : QWidget(
 
     connect(m_segments, &SegmentedControl::currentChanged, this,
             [this](int index) { setFilter(kSegments[index].filter); });
-    connect(m_search, &TitleSearchField::textChanged, this, &DashboardView::rebuild);
-    connect(&m_context.store(), &IncidentProvider::changed, this, &DashboardView::rebuild);
+    connect(m_search, &TitleSearchField::textChanged, m_rows, &IncidentListFilter::setSearch);
     connect(&m_context, &WindowContext::planNotice, this,
             [this](const QString& text) { SnackBar::show(this, text); });
     auto* keys = new KeyCommands(this);
@@ -170,112 +173,82 @@ DashboardView::DashboardView(WindowContext& context, QWidget* parent) : QWidget(
     keys->add(QKeyCombination(Qt::ControlModifier, Qt::Key_F),
               [this] { m_search->lineEdit()->setFocus(Qt::ShortcutFocusReason); });
     keys->describe(S("Strg+F"), S("Einsätze durchsuchen"));
-    rebuild();
     ThemeText::apply(this);
 }
 
 void DashboardView::setFilter(DashboardStatusFilter filter) {
     m_filter = filter;
     m_segments->setCurrentIndex(static_cast<int>(filter));
-    rebuild();
-}
-
-QList<Incident> DashboardView::filteredIncidents(const QList<Incident>& incidents, const QList<Unit>& units,
-                                                 DashboardStatusFilter filter, const QString& search) {
-    const QString key = search.toLower().trimmed();
-    const std::optional<IncidentStatus> wanted = statusOf(filter);
-    QList<Incident> out;
-    for (const Incident& incident : incidents) {
-        if (wanted && incident.status != *wanted)
-            continue;
-        if (!key.isEmpty()) {
-            bool hit = incident.incidentNumber.toLower().contains(key) ||
-                       incident.keyword.toLower().contains(key) || incident.address.toLower().contains(key) ||
-                       incident.reporter.toLower().contains(key) || incident.remarks.toLower().contains(key);
-            for (const Unit& u : units) {
-                if (hit)
-                    break;
-                hit = boundTo(u, incident.id) && u.callsign.toLower().contains(key);
-            }
-            if (!hit)
-                continue;
-        }
-        out.append(incident);
-    }
-    sortIncidentsForLists(out);
-    return out;
-}
-
-void DashboardView::rebuild() {
-    const IncidentProvider& store = m_context.store();
-    QList<QWidget*> rows;
-    for (const Incident& incident :
-         filteredIncidents(store.incidents(), store.units(), m_filter, m_search->text()))
-        rows.append(buildRow(incident, store.units()));
-    m_list->setRows(rows);
+    m_rows->setStatuses(statusesOf(filter));
 }
 
 CardRow* DashboardView::rowFor(const QString& incidentId) const {
-    for (QWidget* row : m_list->rows())
-        if (row->objectName() == incidentId)
-            return qobject_cast<CardRow*>(row);
-    return nullptr;
+    return qobject_cast<CardRow*>(m_list->revealRow(incidentId));
 }
 
-QWidget* DashboardView::buildRow(const Incident& incident, const QList<Unit>& units) {
-    int bound = 0;
-    bool speechRequest = false;
-    for (const Unit& u : units) {
-        if (!boundTo(u, incident.id))
-            continue;
-        ++bound;
-        speechRequest = speechRequest || u.currentStatus == FmsStatus::Status5RequestSpeak;
-    }
-    const auto& active = m_context.store().activeIncident();
-    const bool selected = active && active->id == incident.id;
-    const QColor pColor = color(incident.priority);
-
+QWidget* DashboardView::createRow() {
     auto* row = new CardRow;
-    row->setObjectName(incident.id);
-    row->setLeading(new CircleBadge(name(incident.priority).left(1).toUpper(), pColor));
-    row->setTitle(S(kRowTitle).arg(incident.keyword, incident.incidentNumber));
+    row->setLeading(new CircleBadge(QString(), QColor()));
     row->setBoldTitle(true);
+
+    auto* chip = new Chip;
+    chip->setObjectName(QStringLiteral("unitCount"));
+    chip->setIconName(QStringLiteral("directions_car"));
+    chip->setColors(Palette::chipGrey, Qt::white);
+    row->addTrailing(chip);
+
+    // The row shows one incident after another: actions look theirs up when they run.
+    const auto incidentOf = [this, row] { return m_context.store().findIncident(row->objectName()); };
+    auto* restore = new IconButton(QStringLiteral("restore"), S(kRestore));
+    restore->setObjectName(QStringLiteral("restoreButton"));
+    restore->setTone(IconButton::Tone::Success);
+    connect(restore, &QAbstractButton::clicked, this, [this, incidentOf] {
+        if (const auto incident = incidentOf())
+            showReactivateConfirmation(*incident);
+    });
+    row->addTrailing(restore);
+    auto* del = new IconButton(QStringLiteral("delete_forever"), S(kDelete));
+    del->setObjectName(QStringLiteral("deleteButton"));
+    del->setTone(IconButton::Tone::Danger);
+    connect(del, &QAbstractButton::clicked, this, [this, incidentOf] {
+        if (const auto incident = incidentOf())
+            showDeleteConfirmation(*incident);
+    });
+    row->addTrailing(del);
+
+    connect(row, &QAbstractButton::clicked, this, [this, incidentOf] {
+        const auto incident = incidentOf();
+        if (!incident)
+            return;
+        qDebug().noquote() << S(kClickDiagnostic) + incident->id;
+        openIncidentDetail(*incident);
+    });
+    return row;
+}
+
+void DashboardView::bindRow(CardRow* row, const IncidentListModel::Row& incident) {
+    const QColor pColor = color(incident.priority);
+    auto* badge = row->findChild<CircleBadge*>();
+    badge->setText(name(incident.priority).left(1).toUpper());
+    badge->setBackground(pColor);
+    row->setTitle(S(kRowTitle).arg(incident.keyword, incident.incidentNumber));
     row->setSubtitle(S(kRowSubtitle).arg(incident.address, incident.reporter));
-    if (speechRequest) {
+    if (incident.speechRequest && !row->titlePrefix()) {
         auto* phone = new IconGlyph(QStringLiteral("contact_phone"), 20, Palette::info);
         phone->setObjectName(QStringLiteral("speechRequestIcon"));
         phone->setMeaning(label(FmsStatus::Status5RequestSpeak));
         row->setTitlePrefix(phone);
+    } else if (!incident.speechRequest && row->titlePrefix()) {
+        row->setTitlePrefix(nullptr);
     }
-    row->setFrameColor(speechRequest ? Palette::info : (selected ? pColor : QColor()));
-    row->setElevation(speechRequest || selected ? 8 : 2);
+    row->setFrameColor(incident.speechRequest ? Palette::info : (incident.selected ? pColor : QColor()));
+    row->setElevation(incident.speechRequest || incident.selected ? 8 : 2);
 
-    auto* chip = new Chip(QString::number(bound));
-    chip->setObjectName(QStringLiteral("unitCount"));
-    chip->setIconName(QStringLiteral("directions_car"));
-    chip->setColors(Palette::chipGrey, Qt::white);
-    chip->setIconColor(bound == 0 ? Palette::neutralGrey : QColor(Qt::white));
-    row->addTrailing(chip);
-
-    if (incident.status == IncidentStatus::Closed) {
-        auto* restore = new IconButton(QStringLiteral("restore"), S(kRestore));
-        restore->setObjectName(QStringLiteral("restoreButton"));
-        restore->setTone(IconButton::Tone::Success);
-        connect(restore, &QAbstractButton::clicked, this,
-                [this, incident] { showReactivateConfirmation(incident); });
-        row->addTrailing(restore);
-    }
-    auto* del = new IconButton(QStringLiteral("delete_forever"), S(kDelete));
-    del->setObjectName(QStringLiteral("deleteButton"));
-    del->setTone(IconButton::Tone::Danger);
-    connect(del, &QAbstractButton::clicked, this, [this, incident] { showDeleteConfirmation(incident); });
-    row->addTrailing(del);
-
-    connect(row, &QAbstractButton::clicked, this, [this, incident] {
-        qDebug().noquote() << S(kClickDiagnostic) + incident.id;
-        openIncidentDetail(incident);
-    });
-    return row;
+    auto* chip = row->findChild<Chip*>(QStringLiteral("unitCount"));
+    chip->setText(QString::number(incident.boundUnits));
+    chip->setIconColor(incident.boundUnits == 0 ? Palette::neutralGrey : QColor(Qt::white));
+    row->findChild<IconButton*>(QStringLiteral("restoreButton"))
+        ->setVisible(incident.status == IncidentStatus::Closed);
 }
 
 QWidget* DashboardView::createWindowHome(WindowContext& context, QWidget* parent) {

@@ -3,6 +3,7 @@
 
 #include "core/model/incident.h"
 #include "core/model/unit.h"
+#include "ui/incidents/incident_list_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -11,7 +12,8 @@
 
 namespace talvorn {
 
-class CardList;
+class CardListView;
+class IncidentListFilter;
 class CardRow;
 class SegmentedControl;
 class TitleSearchField;
@@ -31,11 +33,6 @@ public:
     // The home of a "dashboard" window: this view at the bottom of the window's page stack.
     static QWidget* createWindowHome(WindowContext& context, QWidget* parent);
 
-    // Filter, search (number, keyword, address, caller, remarks, call signs of
-    // bound units) and order: active first, then number descending as text.
-    static QList<Incident> filteredIncidents(const QList<Incident>& incidents, const QList<Unit>& units,
-                                             DashboardStatusFilter filter, const QString& search);
-
     DashboardStatusFilter filter() const { return m_filter; }
     void setFilter(DashboardStatusFilter filter);
 
@@ -53,13 +50,15 @@ public:
 
     TitleSearchField* searchField() const { return m_search; }
     SegmentedControl* filterControl() const { return m_segments; }
-    CardList* list() const { return m_list; }
-    // The row card of an incident, by its id; null when it is not listed.
+    // Filtered by state and search (number, keyword, address, caller, remarks,
+    // call signs of bound units), active first, then number descending as text.
+    CardListView* list() const { return m_list; }
+    // The row card of an incident, scrolled into sight; null when it is not listed.
     CardRow* rowFor(const QString& incidentId) const;
 
 private:
-    void rebuild();
-    QWidget* buildRow(const Incident& incident, const QList<Unit>& units);
+    QWidget* createRow();
+    void bindRow(CardRow* row, const IncidentListModel::Row& incident);
     template <typename Page> void push();
     QCoro::Task<> reactivate(Incident incident);
     QCoro::Task<> remove(Incident incident);
@@ -67,7 +66,9 @@ private:
     WindowContext& m_context;
     TitleSearchField* m_search;
     SegmentedControl* m_segments;
-    CardList* m_list;
+    IncidentListModel* m_model;
+    IncidentListFilter* m_rows;
+    CardListView* m_list;
     DashboardStatusFilter m_filter = DashboardStatusFilter::All;
 };
 

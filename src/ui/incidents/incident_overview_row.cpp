@@ -2,6 +2,7 @@
 #include "ui/incidents/incident_overview_row.h"
 
 #include "core/text/utf8_text.h"
+#include "ui/incidents/overview_title_button.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/elided_label.h"
@@ -27,45 +28,6 @@ const char* const kArchived = "Abgearbeitet / Archiviert";
 constexpr int kMargin = 6; // room for the shadow
 constexpr qreal kRadius = 10;
 
-// The pressable title of an active incident: brings its workspace up again.
-class TitleButton : public QAbstractButton {
-public:
-    explicit TitleButton(QWidget* parent) : QAbstractButton(parent) {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (isDown() || underMouse()) {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-            p.fillPath(path, QColor(255, 255, 255, isDown() ? 30 : 14));
-        }
-        if (hasFocus()) {
-            p.setPen(QPen(QColor(0xFFE74C3C), 2, Qt::DotLine));
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-        }
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-    void enterEvent(QEnterEvent* event) override {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override {
-        update();
-        QAbstractButton::leaveEvent(event);
-    }
-};
-
 QPushButton* filledButton(const QString& text, const QString& icon, const QColor& background,
                           QWidget* parent) {
     auto* b = new QPushButton(MaterialIcon::icon(icon, Qt::white, 20), text, parent);
@@ -82,55 +44,42 @@ QPushButton* filledButton(const QString& text, const QString& icon, const QColor
 }
 } // namespace
 
-IncidentOverviewRow::IncidentOverviewRow(const Incident& incident, int boundUnits, QWidget* parent)
-    : QWidget(parent), m_incident(incident) {
-    setObjectName(incident.id);
+IncidentOverviewRow::IncidentOverviewRow(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(kMargin + 12, kMargin + 8, kMargin + 12, kMargin + 10);
     root->setSpacing(8);
 
-    const bool active = incident.status == IncidentStatus::Active;
-    if (active) {
-        auto* title = new TitleButton(this);
-        connect(title, &QAbstractButton::clicked, this, &IncidentOverviewRow::reopenRequested);
-        m_titleArea = title;
-    } else {
-        m_titleArea = new QWidget(this);
-    }
+    m_titleArea = new OverviewTitleButton(this);
     m_titleArea->setObjectName(QStringLiteral("titleArea"));
-    const QString titleText = incident.incidentNumber + QStringLiteral(" - ") + incident.keyword;
-    m_titleArea->setAccessibleName(titleText);
-    m_titleArea->setAccessibleDescription(incident.address);
-    if (auto* button = qobject_cast<QAbstractButton*>(m_titleArea))
-        button->setText(titleText);
+    connect(m_titleArea, &QAbstractButton::clicked, this, &IncidentOverviewRow::reopenRequested);
 
     auto* head = new QHBoxLayout(m_titleArea);
     head->setContentsMargins(6, 4, 6, 4);
     head->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = new ElidedLabel(titleText, m_titleArea);
-    title->setObjectName(QStringLiteral("title"));
-    QFont tf = title->font();
+    m_title = new ElidedLabel(QString(), m_titleArea);
+    m_title->setObjectName(QStringLiteral("title"));
+    QFont tf = m_title->font();
     tf.setPixelSize(17);
     tf.setBold(true);
-    title->setFont(tf);
-    title->setStyleSheet(QStringLiteral("color: white;"));
-    auto* subtitle = new ElidedLabel(incident.address, m_titleArea);
-    subtitle->setObjectName(QStringLiteral("subtitle"));
-    QFont sf = subtitle->font();
+    m_title->setFont(tf);
+    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    m_subtitle = new ElidedLabel(QString(), m_titleArea);
+    m_subtitle->setObjectName(QStringLiteral("subtitle"));
+    QFont sf = m_subtitle->font();
     sf.setPixelSize(14);
-    subtitle->setFont(sf);
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::overviewSubtitle.name()));
-    for (QWidget* label : {static_cast<QWidget*>(title), static_cast<QWidget*>(subtitle)})
+    m_subtitle->setFont(sf);
+    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::overviewSubtitle.name()));
+    for (QWidget* label : {static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_subtitle)})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(title);
-    texts->addWidget(subtitle);
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
     head->addLayout(texts, 1);
 
-    m_adjust = new QPushButton(MaterialIcon::icon(QStringLiteral("directions_car"), Qt::white, 18),
-                               S(kAdjust).arg(boundUnits), m_titleArea);
+    m_adjust = new QPushButton(MaterialIcon::icon(QStringLiteral("directions_car"), Qt::white, 18), QString(),
+                               m_titleArea);
     m_adjust->setObjectName(QStringLiteral("adjustUnits"));
     m_adjust->setIconSize(QSize(18, 18));
     m_adjust->setCursor(Qt::PointingHandCursor);
@@ -150,31 +99,55 @@ IncidentOverviewRow::IncidentOverviewRow(const Incident& incident, int boundUnit
         QStringLiteral("background: %1; border: none;").arg(Palette::overviewDivider.name()));
     root->addWidget(divider);
 
+    // Every state's action stands ready; binding shows the one of the incident's state.
     auto* foot = new QHBoxLayout;
     foot->addStretch(1);
-    switch (incident.status) {
-    case IncidentStatus::Dispatched:
-        m_start = filledButton(S(kStart), QStringLiteral("emergency"), Palette::startRed, this);
-        m_start->setObjectName(QStringLiteral("startAlarm"));
-        connect(m_start, &QPushButton::clicked, this, &IncidentOverviewRow::startRequested);
-        foot->addWidget(m_start);
-        break;
-    case IncidentStatus::Active:
-        m_open = filledButton(S(kOpen), QStringLiteral("open_in_new"), Palette::openRed, this);
-        m_open->setObjectName(QStringLiteral("openWorkspace"));
-        connect(m_open, &QPushButton::clicked, this, &IncidentOverviewRow::reopenRequested);
-        foot->addWidget(m_open);
-        break;
-    case IncidentStatus::Closed:
-        m_archived = new Chip(S(kArchived), this);
-        m_archived->setObjectName(QStringLiteral("archived"));
-        m_archived->setIconName(QStringLiteral("check_circle"));
-        m_archived->setColors(Palette::chipGrey, Qt::white);
-        m_archived->setIconColor(Palette::archivedGreen);
-        foot->addWidget(m_archived);
-        break;
-    }
+    m_start = filledButton(S(kStart), QStringLiteral("emergency"), Palette::startRed, this);
+    m_start->setObjectName(QStringLiteral("startAlarm"));
+    connect(m_start, &QPushButton::clicked, this, &IncidentOverviewRow::startRequested);
+    foot->addWidget(m_start);
+    m_open = filledButton(S(kOpen), QStringLiteral("open_in_new"), Palette::openRed, this);
+    m_open->setObjectName(QStringLiteral("openWorkspace"));
+    connect(m_open, &QPushButton::clicked, this, &IncidentOverviewRow::reopenRequested);
+    foot->addWidget(m_open);
+    m_archived = new Chip(S(kArchived), this);
+    m_archived->setObjectName(QStringLiteral("archived"));
+    m_archived->setIconName(QStringLiteral("check_circle"));
+    m_archived->setColors(Palette::chipGrey, Qt::white);
+    m_archived->setIconColor(Palette::archivedGreen);
+    foot->addWidget(m_archived);
     root->addLayout(foot);
+}
+
+void IncidentOverviewRow::bind(const IncidentListModel::Row& row) {
+    m_id = row.id;
+    m_status = row.status;
+    m_priority = row.priority;
+    setObjectName(row.id);
+    const QString titleText = row.incidentNumber + QStringLiteral(" - ") + row.keyword;
+    m_titleArea->setPressable(row.status == IncidentStatus::Active);
+    m_titleArea->setAccessibleName(titleText);
+    m_titleArea->setAccessibleDescription(row.address);
+    m_titleArea->setText(titleText);
+    m_title->setFullText(titleText);
+    m_subtitle->setFullText(row.address);
+    m_adjust->setText(S(kAdjust).arg(row.boundUnits));
+    m_start->setVisible(row.status == IncidentStatus::Dispatched);
+    m_open->setVisible(row.status == IncidentStatus::Active);
+    m_archived->setVisible(row.status == IncidentStatus::Closed);
+    update();
+}
+
+QPushButton* IncidentOverviewRow::startButton() const {
+    return m_status == IncidentStatus::Dispatched ? m_start : nullptr;
+}
+
+QPushButton* IncidentOverviewRow::openButton() const {
+    return m_status == IncidentStatus::Active ? m_open : nullptr;
+}
+
+Chip* IncidentOverviewRow::archivedChip() const {
+    return m_status == IncidentStatus::Closed ? m_archived : nullptr;
 }
 
 void IncidentOverviewRow::paintEvent(QPaintEvent*) {
@@ -190,7 +163,7 @@ void IncidentOverviewRow::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(card, kRadius, kRadius);
     p.fillPath(path, Palette::overviewCard);
-    p.setPen(QPen(color(m_incident.priority), 2));
+    p.setPen(QPen(color(m_priority), 2));
     p.drawPath(path);
 }
 

@@ -1,32 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/model/incident.h"
+#include "ui/incidents/incident_list_model.h"
 
 #include <QWidget>
 
-class QAbstractButton;
 class QPushButton;
 
 namespace talvorn {
 
 class Chip;
+class ElidedLabel;
+class OverviewTitleButton;
 
 // One incident on the launch desk: a raised card framed in the priority
 // colour with number, keyword and address, the unit-adjust button, and below a
-// divider the action of its state (start, open, or the archived chip).
+// divider the action of its state (start, open, or the archived chip). The
+// list binds one card to one incident after another.
 class IncidentOverviewRow : public QWidget {
     Q_OBJECT
 public:
-    IncidentOverviewRow(const Incident& incident, int boundUnits, QWidget* parent = nullptr);
+    explicit IncidentOverviewRow(QWidget* parent = nullptr);
 
-    const Incident& incident() const { return m_incident; }
-    // The title area: a button for an active incident, a plain area otherwise.
-    QWidget* titleArea() const { return m_titleArea; }
+    void bind(const IncidentListModel::Row& row);
+    const QString& incidentId() const { return m_id; }
+    IncidentStatus status() const { return m_status; }
+
+    // The title area: pressable for an active incident, a plain area otherwise.
+    OverviewTitleButton* titleArea() const { return m_titleArea; }
     QPushButton* adjustButton() const { return m_adjust; }
-    QPushButton* startButton() const { return m_start; }
-    QPushButton* openButton() const { return m_open; }
-    Chip* archivedChip() const { return m_archived; }
+    // The action of the state; null for the others.
+    QPushButton* startButton() const;
+    QPushButton* openButton() const;
+    Chip* archivedChip() const;
 
 Q_SIGNALS:
     void adjustUnitsRequested();
@@ -37,8 +43,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Incident m_incident;
-    QWidget* m_titleArea = nullptr;
+    QString m_id;
+    IncidentStatus m_status = IncidentStatus::Dispatched;
+    IncidentPriority m_priority = IncidentPriority::Medium;
+    OverviewTitleButton* m_titleArea = nullptr;
+    ElidedLabel* m_title = nullptr;
+    ElidedLabel* m_subtitle = nullptr;
     QPushButton* m_adjust = nullptr;
     QPushButton* m_start = nullptr;
     QPushButton* m_open = nullptr;

@@ -12,11 +12,14 @@
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
 #include "ui/incidents/exercise_plan_panel.h"
+#include "ui/incidents/incident_list_filter.h"
+#include "ui/incidents/incident_list_model.h"
 #include "ui/incidents/incident_overview_row.h"
+#include "ui/incidents/overview_title_button.h"
 #include "ui/incidents/unit_assignment_dialog.h"
 #include "ui/theme/app_themes.h"
 #include "ui/theme/palette.h"
-#include "ui/widgets/card_list.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/key_commands.h"
@@ -70,18 +73,18 @@ void diagnostic(const QString& line) {
     qDebug().noquote() << line;
 }
 
-bool keeps(OverviewStatusFilter filter, IncidentStatus status) {
+QList<IncidentStatus> statusesOf(OverviewStatusFilter filter) {
     switch (filter) {
     case OverviewStatusFilter::Operative:
-        return status == IncidentStatus::Dispatched || status == IncidentStatus::Active;
+        return {IncidentStatus::Dispatched, IncidentStatus::Active};
     case OverviewStatusFilter::Dispatched:
-        return status == IncidentStatus::Dispatched;
+        return {IncidentStatus::Dispatched};
     case OverviewStatusFilter::Active:
-        return status == IncidentStatus::Active;
+        return {IncidentStatus::Active};
     case OverviewStatusFilter::Closed:
-        return status == IncidentStatus::Closed;
+        return {IncidentStatus::Closed};
     }
-    return false;
+    return {};
 }
 
 QJsonObject workspaceRequest(const QString& incidentId) {
@@ -128,15 +131,40 @@ IncidentOverviewView::IncidentOverviewView(WindowContext& context, QWidget* pare
     root->addWidget(divider);
     root->addWidget(new ExercisePlanPanel(m_context, true, this));
 
-    m_list = new CardList(S(kEmpty), this);
+    m_model = new IncidentListModel(m_context.store(), this);
+    m_rows = new IncidentListFilter(*m_model, this);
+    m_rows->setStatuses(statusesOf(m_filter));
+    m_list = new CardListView(S(kEmpty), this);
     m_list->emptyLabel()->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 138);"));
+    m_list->setRowFactory([this] { return createRow(); },
+                          [this](QWidget* row, const QModelIndex& index) {
+                              static_cast<IncidentOverviewRow*>(row)->bind(m_rows->rowAt(index));
+                          });
+    m_list->setModel(m_rows);
     root->addWidget(m_list, 1);
 
-    connect(&m_context.store(), &IncidentProvider::changed, this, &IncidentOverviewView::rebuild);
     connect(&m_context, &WindowContext::planNotice, this,
             [this](const QString& text) { SnackBar::show(this, text); });
     installKeyCommands();
-    rebuild();
+}
+
+QWidget* IncidentOverviewView::createRow() {
+    auto* row = new IncidentOverviewRow;
+    // The row shows one incident after another: actions look theirs up when they run.
+    const auto incidentOf = [this, row] { return m_context.store().findIncident(row->incidentId()); };
+    connect(row, &IncidentOverviewRow::startRequested, this, [this, incidentOf] {
+        if (const auto incident = incidentOf())
+            startAlarm(*incident);
+    });
+    connect(row, &IncidentOverviewRow::reopenRequested, this, [this, incidentOf] {
+        if (const auto incident = incidentOf())
+            startDetached(reopenActiveWorkspace(*incident));
+    });
+    connect(row, &IncidentOverviewRow::adjustUnitsRequested, this, [this, incidentOf] {
+        if (const auto incident = incidentOf())
+            startDetached(showFirstUnitAlarmDialog(*incident));
+    });
+    return row;
 }
 
 void IncidentOverviewView::installKeyCommands() {
@@ -147,36 +175,37 @@ void IncidentOverviewView::installKeyCommands() {
     for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter})
         keys->addConditional(QKeyCombination(enter), [this] {
             IncidentOverviewRow* row = focusedRow();
-            if (!row || row->incident().status != IncidentStatus::Dispatched)
+            if (!row || row->status() != IncidentStatus::Dispatched)
                 return false;
-            startDetached(askToLaunch(row->incident()));
+            const auto incident = m_context.store().findIncident(row->incidentId());
+            if (!incident)
+                return false;
+            startDetached(askToLaunch(*incident));
             return true;
         });
     keys->describe(S(kKeysEnter), S(kKeysEnterEffect));
 }
 
 IncidentOverviewRow* IncidentOverviewView::focusedRow() const {
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (auto* row = qobject_cast<IncidentOverviewRow*>(w))
-            return m_list->rows().contains(row) ? row : nullptr;
-    return nullptr;
+    const QString id = m_list->focusedRecordId();
+    return id.isEmpty() ? nullptr : qobject_cast<IncidentOverviewRow*>(m_list->rowWidget(id));
 }
 
 void IncidentOverviewView::focusRowByStep(int step) {
-    const QList<QWidget*> rows = m_list->rows();
-    if (rows.isEmpty())
+    const int count = m_list->rowCount();
+    if (count == 0)
         return;
-    const qsizetype at = rows.indexOf(focusedRow());
-    const qsizetype next =
-        at < 0 ? (step > 0 ? 0 : rows.size() - 1) : std::clamp<qsizetype>(at + step, 0, rows.size() - 1);
-    auto* row = qobject_cast<IncidentOverviewRow*>(rows[next]);
+    const QString focused = m_list->focusedRecordId();
+    const int at = focused.isEmpty() ? -1 : m_list->rowOf(focused);
+    const int next = at < 0 ? (step > 0 ? 0 : count - 1) : std::clamp(at + step, 0, count - 1);
+    auto* row = qobject_cast<IncidentOverviewRow*>(
+        m_list->revealRow(m_rows->index(next, 0).data(CardListView::RecordIdRole).toString()));
     if (!row)
         return;
     QWidget* target = row->startButton()  ? static_cast<QWidget*>(row->startButton())
                       : row->openButton() ? static_cast<QWidget*>(row->openButton())
                                           : static_cast<QWidget*>(row->adjustButton());
     target->setFocus(Qt::TabFocusReason);
-    m_list->ensureWidgetVisible(row);
 }
 
 QCoro::Task<> IncidentOverviewView::askToLaunch(Incident incident) {
@@ -193,16 +222,6 @@ QCoro::Task<> IncidentOverviewView::askToLaunch(Incident incident) {
         self->startAlarm(incident);
 }
 
-QList<Incident> IncidentOverviewView::filteredIncidents(const QList<Incident>& incidents,
-                                                        OverviewStatusFilter filter) {
-    QList<Incident> out;
-    for (const Incident& i : incidents)
-        if (keeps(filter, i.status))
-            out.append(i);
-    sortIncidentsForLists(out);
-    return out;
-}
-
 void IncidentOverviewView::setFilter(OverviewStatusFilter filter) {
     const int index = static_cast<int>(filter);
     if (m_segments->currentIndex() != index)
@@ -210,33 +229,11 @@ void IncidentOverviewView::setFilter(OverviewStatusFilter filter) {
     if (m_filter == filter)
         return;
     m_filter = filter;
-    rebuild();
+    m_rows->setStatuses(statusesOf(filter));
 }
 
 IncidentOverviewRow* IncidentOverviewView::rowFor(const QString& incidentId) const {
-    for (QWidget* row : m_list->rows())
-        if (row->objectName() == incidentId)
-            return qobject_cast<IncidentOverviewRow*>(row);
-    return nullptr;
-}
-
-void IncidentOverviewView::rebuild() {
-    const IncidentProvider& store = m_context.store();
-    QList<QWidget*> rows;
-    for (const Incident& incident : filteredIncidents(store.incidents(), m_filter)) {
-        const int bound =
-            static_cast<int>(std::count_if(store.units().cbegin(), store.units().cend(), [&](const Unit& u) {
-                return u.assignedIncidentId == incident.id;
-            }));
-        auto* row = new IncidentOverviewRow(incident, bound);
-        connect(row, &IncidentOverviewRow::startRequested, this, [this, incident] { startAlarm(incident); });
-        connect(row, &IncidentOverviewRow::reopenRequested, this,
-                [this, incident] { startDetached(reopenActiveWorkspace(incident)); });
-        connect(row, &IncidentOverviewRow::adjustUnitsRequested, this,
-                [this, incident] { startDetached(showFirstUnitAlarmDialog(incident)); });
-        rows.append(row);
-    }
-    m_list->setRows(rows);
+    return qobject_cast<IncidentOverviewRow*>(m_list->revealRow(incidentId));
 }
 
 void IncidentOverviewView::startAlarm(const Incident& incident) {

@@ -9,7 +9,9 @@
 
 namespace talvorn {
 
-class CardList;
+class CardListView;
+class IncidentListFilter;
+class IncidentListModel;
 class IconButton;
 class IncidentOverviewRow;
 class SegmentedControl;
@@ -27,9 +29,6 @@ class IncidentOverviewView : public QWidget {
 public:
     explicit IncidentOverviewView(WindowContext& context, QWidget* parent = nullptr);
 
-    // Filtered, then active first and by number descending (compared as text).
-    static QList<Incident> filteredIncidents(const QList<Incident>& incidents, OverviewStatusFilter filter);
-
     OverviewStatusFilter filter() const { return m_filter; }
     void setFilter(OverviewStatusFilter filter);
 
@@ -42,12 +41,13 @@ public:
     QCoro::Task<> handleManualTacticMonitorOpen();
 
     SegmentedControl* filterControl() const { return m_segments; }
-    CardList* list() const { return m_list; }
+    CardListView* list() const { return m_list; }
     IconButton* tacticMonitorButton() const { return m_tactic; }
+    // The card of an incident, scrolled into sight; null when it is not listed.
     IncidentOverviewRow* rowFor(const QString& incidentId) const;
 
 private:
-    void rebuild();
+    QWidget* createRow();
     void installKeyCommands();
     IncidentOverviewRow* focusedRow() const;
     void focusRowByStep(int step);
@@ -55,7 +55,9 @@ private:
 
     WindowContext& m_context;
     SegmentedControl* m_segments = nullptr;
-    CardList* m_list = nullptr;
+    IncidentListModel* m_model = nullptr;
+    IncidentListFilter* m_rows = nullptr;
+    CardListView* m_list = nullptr;
     IconButton* m_tactic = nullptr;
     OverviewStatusFilter m_filter = OverviewStatusFilter::Operative;
 };

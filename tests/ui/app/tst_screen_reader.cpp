@@ -9,7 +9,7 @@
 #include "ui/app/app_window.h"
 #include "ui/incidents/dashboard_view.h"
 #include "ui/incidents/incident_overview_view.h"
-#include "ui/widgets/card_list.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/workspace/operation_workspace_view.h"
@@ -41,7 +41,7 @@ void actOn(QWidget* segment) {
 }
 
 int listedRows(const QWidget* screen) {
-    return static_cast<int>(screen->findChild<CardList*>()->rows().size());
+    return screen->findChild<CardListView*>()->rowCount();
 }
 
 // Every name a screen reader would read out under `iface`.
@@ -55,9 +55,9 @@ void collectNames(QAccessibleInterface* iface, QStringList& names, int depth = 0
 }
 
 // Ligature names of the icon font ("search", "contact_phone") look like this;
-// no German text the screens show does.
+// no German text the screens show does (a count such as a card's "2" is no name).
 bool looksLikeLigature(const QString& name) {
-    static const QRegularExpression ligature(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)*$"));
+    static const QRegularExpression ligature(QStringLiteral("^(?=.*[a-z])[a-z0-9]+(_[a-z0-9]+)*$"));
     return ligature.match(name).hasMatch();
 }
 

@@ -15,7 +15,7 @@
 #include "ui/radio/radio_channel_view.h"
 #include "ui/units/alarm_loop_view.h"
 #include "ui/units/unit_management_view.h"
-#include "ui/widgets/card_list.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/card_row.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/circle_badge.h"
@@ -64,8 +64,8 @@ Incident seed(IncidentProvider& store, Incident incident, const QList<Unit>& uni
 
 QStringList listedNumbers(const DashboardView* view, const IncidentProvider& store) {
     QStringList numbers;
-    for (QWidget* row : view->list()->rows())
-        if (const auto incident = store.findIncident(row->objectName()))
+    for (const QString& id : view->list()->recordIds())
+        if (const auto incident = store.findIncident(id))
             numbers.append(incident->incidentNumber);
     return numbers;
 }
@@ -139,13 +139,13 @@ private Q_SLOTS:
             seed(f.h.masterStore(), makeIncident(QStringLiteral("2025-001"), QStringLiteral("B2")), {unit});
         QVERIFY(f.open());
         f.view->searchField()->setText(QStringLiteral("lf 16"));
-        QCOMPARE(f.view->list()->rows().size(), 1);
+        QCOMPARE(f.view->list()->rowCount(), 1);
         runTask(f.h.masterStore().unassignUnit(unit.id));
-        QVERIFY(waitUntil([&] { return f.view->list()->rows().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return f.view->list()->isShowingEmptyText(); }));
         // Archiv without closed incidents is empty too.
         f.view->searchField()->clear();
         f.view->filterControl()->segment(3)->click();
-        QVERIFY(f.view->list()->rows().isEmpty());
+        QVERIFY(f.view->list()->isShowingEmptyText());
         QVERIFY(f.view->list()->emptyLabel()->isVisibleTo(f.view));
         Q_UNUSED(incident);
     }
@@ -187,8 +187,8 @@ private Q_SLOTS:
             QCOMPARE(chip->text(), QString::number(e.units));
             QCOMPARE(chip->iconColor(), e.units == 0 ? QColor(0xFF9E9E9E) : QColor(Qt::white));
             auto* restore = row->findChild<IconButton*>(QStringLiteral("restoreButton"));
-            QCOMPARE(restore != nullptr, e.restore);
-            if (restore)
+            QCOMPARE(restore && restore->isVisibleTo(row), e.restore);
+            if (e.restore)
                 QCOMPARE(restore->toolTip(),
                          QStringLiteral("Einsatz wiederverwenden (Zurück in Vorbereitung)"));
             auto* del = row->findChild<IconButton*>(QStringLiteral("deleteButton"));
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(!released.assignedIncidentId);
         QVERIFY(waitUntil([&] { return SnackBar::current(f.view) != nullptr; }));
         QCOMPARE(SnackBar::current(f.view)->text(), QStringLiteral("Einsatz 2025-001 erfolgreich gelöscht."));
-        QVERIFY(waitUntil([&] { return f.view->list()->rows().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return f.view->list()->isShowingEmptyText(); }));
     }
 
     void reactivateClosedIncident() {
@@ -313,9 +313,8 @@ private Q_SLOTS:
         QCOMPARE(after.status, IncidentStatus::Dispatched);
         QCOMPARE(after.timeline.size(), 1);
         QVERIFY(waitUntil([&] {
-            return cardRow(f.view->list(), incident.id) &&
-                   !cardRow(f.view->list(), incident.id)
-                        ->findChild<IconButton*>(QStringLiteral("restoreButton"));
+            CardRow* row = cardRow(f.view->list(), incident.id);
+            return row && !row->findChild<IconButton*>(QStringLiteral("restoreButton"))->isVisibleTo(row);
         }));
     }
 

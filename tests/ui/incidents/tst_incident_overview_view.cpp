@@ -10,8 +10,9 @@
 #include "support/ui_harness.h"
 #include "ui/incidents/incident_overview_row.h"
 #include "ui/incidents/incident_overview_view.h"
+#include "ui/incidents/overview_title_button.h"
 #include "ui/incidents/unit_assignment_dialog.h"
-#include "ui/widgets/card_list.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/confirm_dialog.h"
@@ -20,6 +21,7 @@
 #include "ui/widgets/segmented_control.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
@@ -44,11 +46,10 @@ QJsonObject snapshot(const QList<Incident>& incidents, const QList<Unit>& units)
     return jsonObject(SnapshotKey::kIncidents, is, SnapshotKey::kUnits, us);
 }
 
-QStringList ids(const QList<Incident>& incidents) {
-    QStringList out;
-    for (const Incident& i : incidents)
-        out.append(i.id);
-    return out;
+// What a screen reader makes of a widget.
+QAccessible::Role roleOf(QWidget* widget) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->role() : QAccessible::NoRole;
 }
 
 class NullControl : public WindowControl {
@@ -130,12 +131,7 @@ struct Overview {
             out.append(m.method);
         return out;
     }
-    QStringList rowIds() const {
-        QStringList out;
-        for (QWidget* row : view->list()->rows())
-            out.append(row->objectName());
-        return out;
-    }
+    QStringList rowIds() const { return view->list()->recordIds(); }
 };
 
 const QString kPrepared = QStringLiteral("p");
@@ -184,8 +180,9 @@ private Q_SLOTS:
             test::makeIncident(QStringLiteral("2024-9"), kKeyword, {.id = QStringLiteral("d9")}),
             test::makeIncident(QStringLiteral("2024-2"), kKeyword,
                                {.id = QStringLiteral("a2"), .status = IncidentStatus::Active})};
-        QCOMPARE(ids(IncidentOverviewView::filteredIncidents(all, static_cast<OverviewStatusFilter>(filter))),
-                 expected);
+        Overview o(snapshot(all, {}));
+        o.view->setFilter(static_cast<OverviewStatusFilter>(filter));
+        QCOMPARE(o.rowIds(), expected);
     }
 
     void rowsShowStateActionsAndBoundCounts() {
@@ -197,14 +194,16 @@ private Q_SLOTS:
         QCOMPARE(prepared->adjustButton()->text(), QStringLiteral("2 Fzg. anpassen"));
         QVERIFY(prepared->startButton() && !prepared->openButton());
         QCOMPARE(prepared->startButton()->text(), QStringLiteral("EINSATZ STARTEN"));
-        QVERIFY(!qobject_cast<QAbstractButton*>(prepared->titleArea()));
+        QVERIFY(!prepared->titleArea()->isPressable());
+        QCOMPARE(prepared->titleArea()->focusPolicy(), Qt::NoFocus);
+        QVERIFY(roleOf(prepared->titleArea()) != QAccessible::Button);
         QCOMPARE(prepared->titleArea()->findChild<ElidedLabel*>(QStringLiteral("title"))->fullText(),
                  QStringLiteral("2024-009 - B2 Kleinbrand"));
 
         IncidentOverviewRow* active = o.view->rowFor(kActive);
         QCOMPARE(active->adjustButton()->text(), QStringLiteral("1 Fzg. anpassen"));
         QCOMPARE(active->openButton()->text(), QString::fromUtf8("EINSATZ LÄUFT (ÖFFNEN)"));
-        QVERIFY(qobject_cast<QAbstractButton*>(active->titleArea()));
+        QCOMPARE(roleOf(active->titleArea()), QAccessible::Button);
 
         o.view->filterControl()->segment(3)->click();
         QCOMPARE(o.rowIds(), QStringList{kClosed});
