@@ -97,6 +97,7 @@ QList<MasterMessage> masterMessages() {
         {M::kRenewHallDisplayKey, {}, true},
         {M::kTestAnnouncement, {}, false},
         {M::kPrintTestSheet, {}, QJsonObject{{K::kSelected, 0}, {K::kAccepted, 0}}},
+        {M::kAuditionAnnouncement, QJsonObject{{K::kIncidentId, S("i")}}, QJsonObject()},
         {M::kMakeDayReport, QJsonObject{{K::kDate, S("kein Datum")}}, QJsonObject()},
         {M::kOpenDayReport, QJsonObject{{K::kDate, S("2025-06-14")}}, false},
         {M::kPlanAlarm, QJsonObject{{K::kIncidentId, S("j")}, {K::kPlannedAt, S("gestern")}}, false},
@@ -723,6 +724,42 @@ private Q_SLOTS:
                  QJsonValue(obj(R"({"selected":2,"accepted":2})")));
         QCOMPARE(m_sheet->testSheets.size(), 1);
         QVERIFY(m_sheet->calls.isEmpty());
+    }
+
+    // An audition is heard at the operator's PC only: no alarm, no sheet, no
+    // write, and refused while an alarm is heard.
+    void auditionChangesNothing() {
+        seed();
+        const int overview = open(WindowType::kIncidentOverview);
+        const Incident before = *findIn(masterStore(), S("i"));
+        const QJsonObject answer =
+            call(overview, 0, WindowMethod::kAuditionAnnouncement, jsonObject(WindowKey::kIncidentId, S("i")))
+                .toObject();
+        QStringList callsigns;
+        for (const Unit& unit : masterStore().unitsOfIncident(S("i")))
+            callsigns << unit.callsign;
+        const QString announcement =
+            MasterHub::announcementForFirstAlarm(callsigns, before.keyword, before.address);
+        QCOMPARE(answer.value(WindowKey::kAccepted), QJsonValue(true));
+        QTRY_COMPARE(m_speech->auditions, QStringList{announcement});
+        QVERIFY(m_speech->texts.isEmpty());
+        QVERIFY(m_sheet->calls.isEmpty());
+        QCOMPARE(*findIn(masterStore(), S("i")), before);
+
+        // A list being edited stands in for the stored one.
+        const QJsonArray rows{QJsonObject{{S("written"), S("HLF")}, {S("spoken"), S("H L F")}}};
+        call(overview, 0, WindowMethod::kAuditionAnnouncement,
+             jsonObject(WindowKey::kText, S("HLF 1"), WindowKey::kRows, rows));
+        QTRY_COMPARE(m_speech->auditions.size(), 2);
+        QCOMPARE(m_speech->auditions.last(), S("H L F 1"));
+
+        m_speech->playing = [] { return true; };
+        const QJsonObject refused =
+            call(overview, 0, WindowMethod::kAuditionAnnouncement, jsonObject(WindowKey::kIncidentId, S("i")))
+                .toObject();
+        QCOMPARE(refused.value(WindowKey::kAccepted), QJsonValue(false));
+        QCOMPARE(refused.value(WindowKey::kError).toString(), QString(MasterHub::kAuditionRefusedText));
+        QCOMPARE(m_speech->auditions.size(), 2);
     }
 
     void subWindowLogLinesReachTheMasterFile() {

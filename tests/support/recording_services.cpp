@@ -60,6 +60,13 @@ QCoro::Task<> RecordingSpeech::speak(QString text) {
         m_log->add(QString::fromUtf8("speak started"));
 }
 
+QCoro::Task<> RecordingSpeech::audition(QString text, std::optional<PronunciationList> list) {
+    auditions << (list ? *list : stored).apply(text);
+    if (m_log)
+        m_log->add(QString::fromUtf8("audition"));
+    co_return;
+}
+
 QCoro::Task<QList<PrinterInfo>> RecordingPrinterDirectory::getPrinters() {
     ++calls;
     const std::weak_ptr<void> alive = m_lifetime.token();

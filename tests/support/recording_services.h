@@ -92,9 +92,14 @@ class RecordingSpeech : public SpeechOutput {
 public:
     explicit RecordingSpeech(EventLog* log = nullptr) : m_log(log) {}
     QCoro::Task<> speak(QString text) override;
+    QCoro::Task<> audition(QString text, std::optional<PronunciationList> list) override;
     bool isPlaying() override { return playing && playing(); }
 
     QStringList texts;
+    // Auditions, as they would be spoken (the list given, or the stored one).
+    QStringList auditions;
+    // What the stored pronunciation list is for this double.
+    PronunciationList stored;
     // Whether the last announcement is still heard; unset: never.
     std::function<bool()> playing;
     // Runs when speak() is entered (e.g. to look at the master's state then).

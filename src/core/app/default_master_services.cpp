@@ -4,6 +4,7 @@
 #include "core/services/print/platform_printing.h"
 #include "core/services/report/incident_report_service.h"
 #include "core/services/tts/cybernetic_tts_orchestrator.h"
+#include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 
 namespace talvorn {
@@ -15,8 +16,13 @@ MasterServices createDefaultMasterServices(WindowContext& context) {
     services.initializeSpeech = [orchestrator] { return orchestrator->initialize(); };
     services.speech = std::move(speech);
 
-    // The documents name the radio channel; the store exists by the time they run.
+    // The documents name the radio channel, the announcement takes the stored
+    // pronunciation list; the store exists by the time they run.
     WindowContext* ctx = &context;
+    orchestrator->setPronunciationSource([ctx] {
+        return PronunciationList::fromStored(
+            SettingsCatalogue::storedText(ctx->store().getSettings(), SettingsCatalogue::kPronunciationList));
+    });
     auto channels = [ctx] { return ctx->store().radioChannels(); };
     auto notice = [ctx](const QString& message) { Q_EMIT ctx->failureNotice(message); };
     auto sheet = std::make_unique<AlarmPrintService>(

@@ -309,6 +309,7 @@ std::span<const MasterHub::Route> MasterHub::routes() {
         {WindowMethod::kRenewHallDisplayKey, &M::onRenewHallDisplayKey, Push::None},
         {WindowMethod::kTestAnnouncement, &M::onTestAnnouncement, Push::None},
         {WindowMethod::kPrintTestSheet, &M::onPrintTestSheet, Push::None},
+        {WindowMethod::kAuditionAnnouncement, &M::onAuditionAnnouncement, Push::None},
         {WindowMethod::kMakeDayReport, &M::onMakeDayReport, Push::None},
         {WindowMethod::kOpenDayReport, &M::onOpenDayReport, Push::None},
         {WindowMethod::kPlanAlarm, &M::onPlanAlarm, Push::Awaited},
@@ -529,6 +530,37 @@ QCoro::Task<bool> MasterHub::speakIfMonitored(QString text) {
 // announcement, so it is heard only while an alarm monitor is open.
 QCoro::Task<MasterHub::Reply> MasterHub::onTestAnnouncement(int, QJsonValue) {
     co_return unchanged(co_await speakIfMonitored(QString(kTestAnnouncementText)));
+}
+
+// Nothing is written and no alarm state changes: only the operator hears it.
+QCoro::Task<MasterHub::Reply> MasterHub::onAuditionAnnouncement(int, QJsonValue argument) {
+    const QJsonObject map = asMap(argument);
+    auto refused = [](const QString& why) {
+        return unchanged(jsonObject(WindowKey::kAccepted, false, WindowKey::kError, why));
+    };
+    if (!m_outputs.speech)
+        co_return refused(S("Keine Sprachausgabe verfügbar."));
+    if (m_outputs.speech->isPlaying())
+        co_return refused(QString(kAuditionRefusedText));
+    QString text;
+    if (const auto incidentId = textOf(map, WindowKey::kIncidentId)) {
+        const auto incident = m_store.findIncident(*incidentId);
+        if (!incident)
+            co_return refused(S("Der Einsatz ist nicht mehr vorhanden."));
+        text = announcementForFirstAlarm(callsignsOf(m_store.unitsOfIncident(*incidentId)), incident->keyword,
+                                         incident->address);
+    } else {
+        text = textOf(map, WindowKey::kText).value_or(QString());
+    }
+    if (text.trimmed().isEmpty())
+        co_return refused(S("Es gibt nichts vorzuhören."));
+    std::optional<PronunciationList> list;
+    if (map.value(WindowKey::kRows).isArray())
+        list = PronunciationList::fromStored(QString::fromUtf8(
+            QJsonDocument(map.value(WindowKey::kRows).toArray()).toJson(QJsonDocument::Compact)));
+    m_logger.info(S("[Master IPC] Durchsage wird vorgehört: \"") + text + S("\""));
+    startDetached(m_outputs.speech->audition(text, std::move(list)));
+    co_return unchanged(jsonObject(WindowKey::kAccepted, true, WindowKey::kText, text));
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onPrintTestSheet(int, QJsonValue) {

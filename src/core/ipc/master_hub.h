@@ -86,6 +86,9 @@ public:
         "Achtung. Dies ist eine Testdurchsage der Leitstelle. Es liegt kein Einsatz vor."};
     static QString announcementForFollowUp(const QStringList& callsigns, const QString& keyword,
                                            const QString& address);
+    // The answer of "audition_announcement" while an alarm is heard.
+    static constexpr QLatin1StringView kAuditionRefusedText{
+        "Während eine Alarmdurchsage läuft, kann nichts vorgehört werden."};
 
     // The exercise plan's launch: the messages of the overview's start button,
     // sent by the master to itself. An incident no longer in preparation is left alone.
@@ -126,6 +129,7 @@ private:
     QCoro::Task<Reply> onTriggerAlarmAudio(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onTestAnnouncement(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onPrintTestSheet(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onAuditionAnnouncement(int senderId, QJsonValue argument);
     // Starts the speech when an alarm monitor is open; answers whether it did.
     QCoro::Task<bool> speakIfMonitored(QString text);
     QCoro::Task<Reply> onCulConnect(int senderId, QJsonValue argument);

@@ -45,6 +45,11 @@ inline constexpr QLatin1StringView kRenewHallDisplayKey{"hall_display_renew_key"
 // The settings window's self-tests: a spoken test sentence, a test sheet.
 inline constexpr QLatin1StringView kTestAnnouncement{"test_announcement"};
 inline constexpr QLatin1StringView kPrintTestSheet{"print_test_sheet"};
+// Hear an announcement before it goes out, at the operator's PC only: the
+// launch's announcement of an incident (kIncidentId), or a text (kText) with
+// an edited pronunciation list (kRows, as stored). Answers kAccepted and,
+// when refused, kError (German).
+inline constexpr QLatin1StringView kAuditionAnnouncement{"audition_announcement"};
 // The day report of a date (kDate): made, or its PDF opened.
 inline constexpr QLatin1StringView kMakeDayReport{"make_day_report"};
 inline constexpr QLatin1StringView kOpenDayReport{"open_day_report"};
@@ -93,6 +98,8 @@ inline constexpr QLatin1StringView kCsv{"csv"};
 // "print_test_sheet": printers named in the settings, and how many took the job.
 inline constexpr QLatin1StringView kSelected{"selected"};
 inline constexpr QLatin1StringView kAccepted{"accepted"};
+// "audition_announcement": the rows of a pronunciation list.
+inline constexpr QLatin1StringView kRows{"rows"};
 // "hall_display_status" (with kPort): the server's state and, per connected
 // display, its address and times (milliseconds since the epoch).
 inline constexpr QLatin1StringView kEnabled{"enabled"};

@@ -54,7 +54,8 @@ QStringList allKeys() {
             kHallDisplayEnabled,
             kHallDisplayPort,
             kHallDisplayAddress,
-            kHallDisplayKey};
+            kHallDisplayKey,
+            kPronunciationList};
 }
 
 std::optional<QString> storedText(const QJsonObject& settings, QLatin1StringView key) {

@@ -43,6 +43,8 @@ inline constexpr QLatin1StringView kHallDisplayPort{"hall_display_port"};
 inline constexpr QLatin1StringView kHallDisplayAddress{"hall_display_address"};
 inline constexpr QLatin1StringView kHallDisplayKey{"hall_display_key"};
 inline constexpr quint16 kHallDisplayDefaultPort = 8470;
+// The announcement's pronunciation list, a JSON array (see PronunciationList).
+inline constexpr QLatin1StringView kPronunciationList{"tts_pronunciation"};
 
 // All keys, in the catalogue's order.
 QStringList allKeys();

@@ -188,7 +188,7 @@ private Q_SLOTS:
     }
 
     void everyKeyListedOnce() {
-        QCOMPARE(SC::allKeys().size(), 24);
+        QCOMPARE(SC::allKeys().size(), 25);
         QStringList keys = SC::allKeys();
         QCOMPARE(keys.removeDuplicates(), 0);
     }

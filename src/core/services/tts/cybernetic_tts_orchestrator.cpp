@@ -108,6 +108,15 @@ QCoro::Task<> CyberneticTtsOrchestrator::initialize() {
 }
 
 QCoro::Task<> CyberneticTtsOrchestrator::speak(QString text) {
+    return announce(std::move(text), Kind::Alarm, std::nullopt);
+}
+
+QCoro::Task<> CyberneticTtsOrchestrator::audition(QString text, std::optional<PronunciationList> list) {
+    return announce(std::move(text), Kind::Audition, std::move(list));
+}
+
+QCoro::Task<> CyberneticTtsOrchestrator::announce(QString text, Kind kind,
+                                                  std::optional<PronunciationList> list) {
     QPointer<CyberneticTtsOrchestrator> self(this);
     try {
         if (!m_initialized || !m_worker) {
@@ -122,6 +131,10 @@ QCoro::Task<> CyberneticTtsOrchestrator::speak(QString text) {
 
         // Listeners know the announcement by the text they asked for.
         const QString requested = text;
+        if (!list && m_pronunciation)
+            list = m_pronunciation();
+        if (list)
+            text = list->apply(text);
         const SpeechText::Prepared prepared = SpeechText::prepare(text);
         if (prepared.cut)
             m_logger.warning(QStringLiteral("[TTS] Ansagetext gekürzt (%1 auf %2 Zeichen).")
@@ -163,9 +176,10 @@ QCoro::Task<> CyberneticTtsOrchestrator::speak(QString text) {
         if (!speechPath.isEmpty())
             m_logger.info(QStringLiteral("[TTS] Sprachdatei erfolgreich generiert: %1").arg(speechPath));
 
-        queueGong();
+        if (kind == Kind::Alarm)
+            queueGong();
         if (!speechPath.isEmpty())
-            queueSpeech(requested, speechPath);
+            queueSpeech(requested, speechPath, kind);
 
         m_logger.info(QStringLiteral("[TTS] Starte native WASAPI Wiedergabe..."));
         m_engine.startAudioPlayback();
@@ -192,7 +206,7 @@ void CyberneticTtsOrchestrator::queueGong() {
     }
 }
 
-void CyberneticTtsOrchestrator::queueSpeech(const QString& text, const QString& path) {
+void CyberneticTtsOrchestrator::queueSpeech(const QString& text, const QString& path, Kind kind) {
     if (!QFileInfo(path).isFile()) {
         m_logger.error(
             QStringLiteral("[TTS] FEHLER: Generierte Sprachdatei existiert nicht auf Datenträger."));
@@ -206,7 +220,8 @@ void CyberneticTtsOrchestrator::queueSpeech(const QString& text, const QString& 
     }
     const QVector<qint16> samples = extractRawPcm16(readWholeFile(path), QStringLiteral("Piper Sprachdatei"));
     if (!samples.isEmpty()) {
-        Q_EMIT speechSynthesised(text, samples);
+        if (kind == Kind::Alarm)
+            Q_EMIT speechSynthesised(text, samples);
         const auto taken = m_engine.pushAudioSamples(samples);
         m_logger.info(
             QStringLiteral("[TTS] Sprach PCM geladen (%1 Samples an WASAPI übergeben).").arg(taken));

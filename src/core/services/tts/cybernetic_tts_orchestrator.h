@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 #include <chrono>
+#include <functional>
 
 class QThread;
 
@@ -51,6 +52,11 @@ public:
     // Stops what plays, synthesises, queues gong + speech and starts playback.
     // Completes once playback has started (or the attempt failed); never raises.
     QCoro::Task<> speak(QString text) override;
+    QCoro::Task<> audition(QString text, std::optional<PronunciationList> list) override;
+    // Where the stored pronunciation list comes from; unset: none is applied.
+    void setPronunciationSource(std::function<PronunciationList()> source) {
+        m_pronunciation = std::move(source);
+    }
     bool isPlaying() override { return m_engine.isAudioPlaying(); }
 
     bool isInitialized() const { return m_initialized; }
@@ -67,8 +73,10 @@ Q_SIGNALS:
     void speechSynthesised(const QString& text, const QVector<qint16>& samples);
 
 private:
+    enum class Kind { Alarm, Audition };
+    QCoro::Task<> announce(QString text, Kind kind, std::optional<PronunciationList> list);
     void queueGong();
-    void queueSpeech(const QString& text, const QString& path);
+    void queueSpeech(const QString& text, const QString& path, Kind kind);
 
     AppLogger& m_logger;
     Options m_options;
@@ -78,6 +86,7 @@ private:
     bool m_initialized = false;
     bool m_initializing = false;
     int m_fileSlot = 0;
+    std::function<PronunciationList()> m_pronunciation;
 };
 
 } // namespace talvorn
