@@ -758,7 +758,7 @@ private Q_SLOTS:
             call(overview, 0, WindowMethod::kAuditionAnnouncement, jsonObject(WindowKey::kIncidentId, S("i")))
                 .toObject();
         QCOMPARE(refused.value(WindowKey::kAccepted), QJsonValue(false));
-        QCOMPARE(refused.value(WindowKey::kError).toString(), QString(MasterHub::kAuditionRefusedText));
+        QCOMPARE(refused.value(WindowKey::kError).toString(), S(MasterHub::kAuditionRefusedText));
         QCOMPARE(m_speech->auditions.size(), 2);
     }
 

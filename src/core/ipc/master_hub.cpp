@@ -541,7 +541,7 @@ QCoro::Task<MasterHub::Reply> MasterHub::onAuditionAnnouncement(int, QJsonValue 
     if (!m_outputs.speech)
         co_return refused(S("Keine Sprachausgabe verfügbar."));
     if (m_outputs.speech->isPlaying())
-        co_return refused(QString(kAuditionRefusedText));
+        co_return refused(S(kAuditionRefusedText));
     QString text;
     if (const auto incidentId = textOf(map, WindowKey::kIncidentId)) {
         const auto incident = m_store.findIncident(*incidentId);

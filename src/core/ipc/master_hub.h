@@ -87,8 +87,9 @@ public:
     static QString announcementForFollowUp(const QStringList& callsigns, const QString& keyword,
                                            const QString& address);
     // The answer of "audition_announcement" while an alarm is heard.
-    static constexpr QLatin1StringView kAuditionRefusedText{
-        "Während eine Alarmdurchsage läuft, kann nichts vorgehört werden."};
+    // UTF-8.
+    static constexpr const char* kAuditionRefusedText =
+        "Während eine Alarmdurchsage läuft, kann nichts vorgehört werden.";
 
     // The exercise plan's launch: the messages of the overview's start button,
     // sent by the master to itself. An incident no longer in preparation is left alone.

@@ -73,9 +73,9 @@ QString themeModeName(const std::optional<QString>& stored) {
 }
 
 QStringList defaultCardOrder() {
-    return {QStringLiteral("about"),      QStringLiteral("location"),    QStringLiteral("master_data"),
-            QStringLiteral("radio"),      QStringLiteral("loops"),       QStringLiteral("alarm"),
-            QStringLiteral("appearance"), QStringLiteral("hall_display")};
+    return {QStringLiteral("about"),         QStringLiteral("location"),   QStringLiteral("master_data"),
+            QStringLiteral("radio"),         QStringLiteral("loops"),      QStringLiteral("alarm"),
+            QStringLiteral("pronunciation"), QStringLiteral("appearance"), QStringLiteral("hall_display")};
 }
 
 QStringList cardOrder(const QJsonObject& settings) {

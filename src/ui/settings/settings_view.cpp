@@ -14,6 +14,7 @@
 #include "ui/settings/hall_display_card.h"
 #include "ui/settings/location_card.h"
 #include "ui/settings/master_data_card.h"
+#include "ui/settings/pronunciation_card.h"
 #include "ui/settings/radio_channel_card.h"
 #include "ui/settings/settings_card.h"
 #include "ui/settings/settings_card_column.h"
@@ -110,6 +111,8 @@ SettingsCard* SettingsView::createCard(const QString& id) {
         created = new AppearanceCard(m_context, m_column);
     else if (id == QLatin1String("hall_display"))
         created = new HallDisplayCard(m_context, m_column);
+    else if (id == QLatin1String("pronunciation"))
+        created = new PronunciationCard(m_context, m_column);
     if (created) {
         const QString cardId = id;
         connect(created, &SettingsCard::moveRequested, this, [this, cardId](int delta) {

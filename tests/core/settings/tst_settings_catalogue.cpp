@@ -160,22 +160,24 @@ private Q_SLOTS:
     void cardOrder_data() {
         QTest::addColumn<QJsonValue>("stored");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("unset") << QJsonValue()
-                               << "about,location,master_data,radio,loops,alarm,appearance,hall_display";
+        QTest::newRow("unset")
+            << QJsonValue()
+            << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,hall_display";
         QTest::newRow("unknown dropped, missing appended")
             << QJsonValue(R"(["loops","unknown","about"])")
-            << "loops,about,location,master_data,radio,alarm,appearance,hall_display";
-        QTest::newRow("not JSON") << QJsonValue("loops,about")
-                                  << "about,location,master_data,radio,loops,alarm,appearance,hall_display";
+            << "loops,about,location,master_data,radio,alarm,pronunciation,appearance,hall_display";
+        QTest::newRow("not JSON")
+            << QJsonValue("loops,about")
+            << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,hall_display";
         QTest::newRow("not an array")
             << QJsonValue(R"({"a":1})")
-            << "about,location,master_data,radio,loops,alarm,appearance,hall_display";
+            << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,hall_display";
         QTest::newRow("array with a number")
             << QJsonValue(R"(["alarm",3])")
-            << "about,location,master_data,radio,loops,alarm,appearance,hall_display";
+            << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,hall_display";
         QTest::newRow("repeated id once")
             << QJsonValue(R"(["alarm","alarm","radio"])")
-            << "alarm,radio,about,location,master_data,loops,appearance,hall_display";
+            << "alarm,radio,about,location,master_data,loops,pronunciation,appearance,hall_display";
     }
 
     void cardOrder() {

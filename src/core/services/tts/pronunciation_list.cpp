@@ -18,7 +18,9 @@ const QRegularExpression& placeholder() {
     return re;
 }
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber(); }
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber();
+}
 
 // One row, ready to be tried at a place in the text.
 struct Matcher {
@@ -164,7 +166,9 @@ QString PronunciationList::toStored() const {
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-bool PronunciationList::isPattern(const QString& written) { return placeholder().match(written).hasMatch(); }
+bool PronunciationList::isPattern(const QString& written) {
+    return placeholder().match(written).hasMatch();
+}
 
 QString PronunciationList::sampleOf(const QString& written) {
     static const QStringList kNumbers{QStringLiteral("1"), QStringLiteral("44"), QStringLiteral("1")};

@@ -444,6 +444,47 @@ private Q_SLOTS:
                  QFile::Permissions());
     }
 
+    // An audition speaks the stored pronunciation of the text, without the gong,
+    // and gives the hall display nothing.
+    void auditionSpeaksTheListsWordsWithoutGong() {
+        SpeechAssets assets;
+        QVERIFY(assets.installAll());
+        DiskAudio disk(10);
+        QVector<qint16> gong;
+        QVector<qint16> heard;
+        QVector<qint16> plain;
+        {
+            CyberneticTtsOrchestrator tts(*m_logger, options(assets.dataDir()));
+            tts.setPronunciationSource([] {
+                return PronunciationList(
+                    {{QStringLiteral("HLF"), QStringLiteral("Hilfeleistungslöschfahrzeug")}});
+            });
+            QCoro::waitFor(tts.initialize());
+            QSignalSpy synthesised(&tts, &CyberneticTtsOrchestrator::speechSynthesised);
+            QCoro::waitFor(tts.audition(QStringLiteral("HLF 1"), std::nullopt));
+            QVERIFY(QTest::qWaitFor([&] { return !tts.engine().isAudioPlaying(); }, 60000));
+            QFile first(tts.outputPath(1));
+            QVERIFY(first.open(QIODevice::ReadOnly));
+            heard = tts.extractRawPcm16(first.readAll(), QStringLiteral("Erwartung"));
+            // The same words, written out and spoken with an empty list.
+            QCoro::waitFor(
+                tts.audition(QStringLiteral("Hilfeleistungslöschfahrzeug 1"), PronunciationList()));
+            QFile second(tts.outputPath(2));
+            QVERIFY(second.open(QIODevice::ReadOnly));
+            plain = tts.extractRawPcm16(second.readAll(), QStringLiteral("Erwartung"));
+            QVERIFY(QTest::qWaitFor([&] { return !tts.engine().isAudioPlaying(); }, 60000));
+            QCOMPARE(synthesised.size(), 0);
+            QFile gongFile(assets.gongPath());
+            QVERIFY(gongFile.open(QIODevice::ReadOnly));
+            gong = tts.extractRawPcm16(gongFile.readAll(), QStringLiteral("Erwartung"));
+        }
+        QVERIFY(heard.size() > 22050 / 2);
+        QCOMPARE(heard, plain);
+        const QVector<qint16> out = disk.samples();
+        QVERIFY2(findSamples(out, heard) >= 0, "the audition must be played whole");
+        QCOMPARE(findSamples(out, gong.mid(0, 22050)), qsizetype(-1));
+    }
+
     void withoutEngineSpeechIsStillSynthesised() {
         SpeechAssets assets;
         QVERIFY(assets.installAll());
