@@ -12,6 +12,7 @@
 #include "ui/incidents/bound_units_card.h"
 #include "ui/incidents/incident_record_card.h"
 #include "ui/incidents/incident_timeline_card.h"
+#include "ui/speech/announcement_audition.h"
 #include "ui/theme/app_themes.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/check_list_dialog.h"
@@ -48,6 +49,7 @@ const char* const kEdit = "Bearbeiten";
 const char* const kCancel = "Abbrechen";
 const char* const kSave = "Speichern";
 const char* const kTakeOver = "Einsatz übernehmen";
+const char* const kAudition = "Durchsage anhören";
 const char* const kNoChannelShown = "Keiner";
 const char* const kUnknownChannel = "Unbekannt";
 const char* const kNoChannel = "Kein Kanal";
@@ -89,7 +91,9 @@ IncidentDetailView::IncidentDetailView(WindowContext& context, const QString& in
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_saveButton = new IconButton(QStringLiteral("save"), S(kSave), m_bar);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    for (IconButton* b : {m_deleteButton, m_editButton, m_cancelButton, m_saveButton})
+    m_auditionButton = new IconButton(QStringLiteral("hearing"), S(kAudition), m_bar);
+    m_auditionButton->setObjectName(QStringLiteral("auditionButton"));
+    for (IconButton* b : {m_auditionButton, m_deleteButton, m_editButton, m_cancelButton, m_saveButton})
         m_bar->addTrailing(b);
     root->addWidget(m_bar);
 
@@ -153,6 +157,8 @@ IncidentDetailView::IncidentDetailView(WindowContext& context, const QString& in
     connect(m_cancelButton, &QAbstractButton::clicked, this, &IncidentDetailView::cancelEditing);
     connect(m_saveButton, &QAbstractButton::clicked, this, [this] { startDetached(saveChanges()); });
     connect(m_takeOver, &QAbstractButton::clicked, this, [this] { startDetached(takeOver()); });
+    connect(m_auditionButton, &QAbstractButton::clicked, this,
+            [this] { startDetached(auditionIncidentAnnouncement(m_context, this, m_incidentId)); });
     connect(back, &QAbstractButton::clicked, this, [this] {
         if (PageStack* stack = PageStack::of(this))
             stack->popPage(this);
@@ -204,6 +210,7 @@ void IncidentDetailView::rebuild() {
     m_deleteButton->setToolTip(S(active ? kDeleteDisabledTip : kDeleteTip));
     m_deleteButton->setVisible(!m_editing);
     m_editButton->setVisible(!m_editing);
+    m_auditionButton->setVisible(!m_editing);
     m_cancelButton->setVisible(m_editing);
     m_saveButton->setVisible(m_editing);
     m_takeOver->setVisible(incident->status == IncidentStatus::Dispatched);
@@ -225,9 +232,9 @@ void IncidentDetailView::showMissing() {
     m_bar->setTitle(S(kErrorTitle));
     const ThemeColors theme = AppThemes::of(this);
     applyBarColors(theme.appBar, theme.appBarText);
-    for (QWidget* w : {static_cast<QWidget*>(m_deleteButton), static_cast<QWidget*>(m_editButton),
-                       static_cast<QWidget*>(m_cancelButton), static_cast<QWidget*>(m_saveButton),
-                       static_cast<QWidget*>(m_takeOver)})
+    for (QWidget* w : {static_cast<QWidget*>(m_auditionButton), static_cast<QWidget*>(m_deleteButton),
+                       static_cast<QWidget*>(m_editButton), static_cast<QWidget*>(m_cancelButton),
+                       static_cast<QWidget*>(m_saveButton), static_cast<QWidget*>(m_takeOver)})
         w->hide();
     m_body->setCurrentWidget(m_missing);
 }

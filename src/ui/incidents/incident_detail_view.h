@@ -58,6 +58,7 @@ public:
     ScreenTitleBar* titleBar() const { return m_bar; }
     IconButton* deleteButton() const { return m_deleteButton; }
     IconButton* editButton() const { return m_editButton; }
+    IconButton* auditionButton() const { return m_auditionButton; }
     FloatingActionButton* takeOverButton() const { return m_takeOver; }
     TextField* keywordField() const { return m_keyword; }
     TextField* addressField() const { return m_address; }
@@ -106,6 +107,7 @@ private:
     ScreenTitleBar* m_bar;
     IconButton* m_deleteButton;
     IconButton* m_editButton;
+    IconButton* m_auditionButton;
     IconButton* m_cancelButton;
     IconButton* m_saveButton;
     FloatingActionButton* m_takeOver;

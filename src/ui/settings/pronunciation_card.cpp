@@ -9,6 +9,7 @@
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
 #include "ui/settings/settings_writer.h"
+#include "ui/speech/announcement_audition.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
@@ -16,7 +17,6 @@
 #include "ui/widgets/outlined_button.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,7 +52,6 @@ const char* const kCancel = "Abbrechen";
 const char* const kDefaultsConfirm = "Wiederherstellen";
 const char* const kNothingToHear = "Die Zeile ist leer.";
 const char* const kHearing = "Vorhören: „%1“ wird gesprochen als „%2“.";
-const char* const kNoAnswer = "Das Hauptfenster antwortet nicht.";
 const char* const kArrow = "→";
 } // namespace
 
@@ -233,22 +232,9 @@ QCoro::Task<> PronunciationCard::listen(QWidget* row) {
     const PronunciationList list = shownList();
     const QString sample = PronunciationList::sampleOf(written);
     const QJsonArray rows = QJsonDocument::fromJson(list.toStored().toUtf8()).array();
-    QPointer<PronunciationCard> self(this);
-    QString message;
-    try {
-        const QJsonObject answer =
-            (co_await m_context.port().invoke(WindowFacility::kMasterId,
-                                              QString(WindowMethod::kAuditionAnnouncement),
-                                              jsonObject(WindowKey::kText, sample, WindowKey::kRows, rows)))
-                .toObject();
-        message = answer.value(WindowKey::kAccepted).toBool() ? S(kHearing).arg(sample, list.apply(sample))
-                                                              : answer.value(WindowKey::kError).toString();
-    } catch (...) {
-        qDebug().noquote() << S("[Settings] Vorhören fehlgeschlagen: ") + currentExceptionText();
-        message = S(kNoAnswer);
-    }
-    if (self)
-        SnackBar::show(self, message);
+    co_await auditionAnnouncement(m_context, this,
+                                  jsonObject(WindowKey::kText, sample, WindowKey::kRows, rows),
+                                  S(kHearing).arg(sample, list.apply(sample)));
 }
 
 QCoro::Task<> PronunciationCard::restoreDefaults() {

@@ -5,6 +5,7 @@
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "support/record_builders.h"
+#include "support/recording_services.h"
 #include "support/run_task.h"
 #include "support/ui_harness.h"
 #include "ui/app/app_window.h"
@@ -494,6 +495,39 @@ private Q_SLOTS:
         // Going back skips the replaced page.
         f.stack->popPage(workspace);
         QCOMPARE(f.stack->topPage(), f.dashboard);
+    }
+
+    // "Durchsage anhören" speaks the launch's announcement at the master, and nothing else happens.
+    void auditionSpeaksTheLaunchAnnouncement() {
+        RecordingSpeech* speech = nullptr;
+        UiHarness h({}, [&speech](WindowContext&) {
+            MasterServices services;
+            auto recording = std::make_unique<RecordingSpeech>();
+            speech = recording.get();
+            services.speech = std::move(recording);
+            return services;
+        });
+        const Unit hlf = makeUnit(QStringLiteral("HLF 1"), {.id = QStringLiteral("u1")});
+        runTask(h.masterStore().saveUnit(hlf));
+        Incident incident = makeIncident(QStringLiteral("2027-001"), QStringLiteral("B2 Brand Wohnung"),
+                                         {.id = QStringLiteral("i1"), .units = {hlf}});
+        runTask(h.masterStore().saveIncident(incident));
+        AppWindow* window = h.openSubWindow(WindowType::kDashboard);
+        QVERIFY(window);
+        auto* dashboard = window->findChild<DashboardView*>();
+        QVERIFY(waitUntil([&] { return window->context().store().findIncident(incident.id).has_value(); }));
+        dashboard->openIncidentDetail(*window->context().store().findIncident(incident.id));
+        auto* view = qobject_cast<IncidentDetailView*>(PageStack::of(dashboard)->topPage());
+        QVERIFY(view && view->auditionButton()->isVisible());
+        const Incident before = *h.masterStore().findIncident(incident.id);
+
+        view->auditionButton()->click();
+        QVERIFY(waitUntil([&] { return speech->auditions.size() == 1; }));
+        QCOMPARE(speech->auditions.first(), MasterHub::announcementForFirstAlarm(
+                                                {QStringLiteral("HLF 1")}, before.keyword, before.address));
+        QVERIFY(speech->texts.isEmpty());
+        QVERIFY(settleWithMaster(view));
+        QCOMPARE(*h.masterStore().findIncident(incident.id), before);
     }
 };
 
