@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -115,13 +116,11 @@ AlarmMonitorView::AlarmMonitorView(WindowContext& context, QWidget* parent, Cloc
     connect(&m_frameTimer, &QTimer::timeout, this, &AlarmMonitorView::onFrame);
     updateFrameTimer();
 
-    m_clockTimer.setInterval(1000);
-    connect(&m_clockTimer, &QTimer::timeout, this, &AlarmMonitorView::tick);
-    m_clockTimer.start();
+    scheduleTick();
 }
 
 AlarmMonitorView::~AlarmMonitorView() {
-    m_clockTimer.stop();
+    m_clock->cancelTimer(m_tickHandle);
     m_frameTimer.stop();
     // The overlay view refers to the manager.
     delete m_overlay;
@@ -214,6 +213,16 @@ void AlarmMonitorView::tick() {
     m_date->setText(dateText());
     m_board->tick();
     m_manager->update(m_context.store().incidents(), m_sortedUnits);
+}
+
+void AlarmMonitorView::scheduleTick() {
+    QPointer<AlarmMonitorView> self(this);
+    m_tickHandle = m_clock->startTimer(kTickInterval, [self] {
+        if (!self)
+            return;
+        self->tick();
+        self->scheduleTick();
+    });
 }
 
 void AlarmMonitorView::updateFrameTimer() {

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 class QLabel;
@@ -36,8 +37,10 @@ public:
     explicit AlarmMonitorView(WindowContext& context, QWidget* parent = nullptr, Clock* clock = nullptr);
     ~AlarmMonitorView() override;
 
-    // The one-second redraw: clock, running durations, alarm check.
+    // The one-second redraw: clock, running durations, alarm check. Runs on the
+    // clock the view reads (kTickInterval after the last).
     void tick();
+    static constexpr std::chrono::milliseconds kTickInterval{1000};
 
     bool isFullScreenFrame() const { return m_isFullScreen; }
     QString dateText() const;
@@ -62,6 +65,7 @@ private:
     void onStoreChanged();
     void onFrame();
     void updateFrameTimer();
+    void scheduleTick();
     void refreshOverlay();
     void toggleFullScreen();
     void minimizeWindow();
@@ -84,7 +88,7 @@ private:
     UnitBoard* m_board = nullptr;
     AlarmOverlayView* m_overlay = nullptr;
 
-    QTimer m_clockTimer;
+    int m_tickHandle = -1;
     QTimer m_frameTimer;
     QElapsedTimer m_animationTime;
     bool m_isFullScreen = false;

@@ -17,6 +17,7 @@
 #include "ui/widgets/icon_button.h"
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QTest>
 
 Q_DECLARE_METATYPE(talvorn::Unit)
@@ -231,6 +232,25 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!m.view->overlay()->hasCards());
         QVERIFY(!m.view->overlay()->isVisible());
+    }
+
+    // The one-second tick runs on the window's clock, not the wall's.
+    void tickRunsOnTheClock() {
+        Monitor m(snapshot({}, {unit(QStringLiteral("HLF 1"))}));
+        const auto shows = [&](const QDateTime& at) {
+            for (const QLabel* label : m.view->findChildren<QLabel*>())
+                if (label->text() == AlarmMonitorFormat::dateLine(at))
+                    return true;
+            return false;
+        };
+        m.view->tick();
+        QVERIFY(shows(kNow));
+        m.clock.advance(AlarmMonitorView::kTickInterval - 1ms);
+        QVERIFY(shows(kNow));
+        m.clock.advance(1ms);
+        QVERIFY(shows(kNow.addSecs(1)));
+        m.clock.advance(AlarmMonitorView::kTickInterval * 3);
+        QVERIFY(shows(kNow.addSecs(4)));
     }
 
     void closingAnIncidentRemovesItsCardAtOnce() {
