@@ -7,6 +7,7 @@
 #include "core/services/hall_display/hall_display.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
+#include "support/free_port.h"
 #include "support/headless_chromium.h"
 #include "support/record_builders.h"
 #include "support/run_task.h"
@@ -25,12 +26,6 @@ using namespace talvorn;
 using namespace talvorn::test;
 
 namespace {
-
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    return probe.serverPort();
-}
 
 // Everything visible in the page, as one text.
 const QString kPageText = QStringLiteral("document.body.innerText");

@@ -5,9 +5,13 @@
 #include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
+#include "core/services/hall_display/hall_display.h"
+#include "core/services/hall_display/hall_display_server.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
+#include "support/free_port.h"
+#include "support/hall_display_client.h"
 #include "support/headless_windows.h"
 #include "support/manual_clock.h"
 #include "support/record_builders.h"
@@ -762,6 +766,44 @@ private Q_SLOTS:
         QCOMPARE(m_speech->auditions.size(), 2);
     }
 
+    // The test announcement and a real alarm are heard by the same listeners:
+    // an open alarm monitor or a connected hall display.
+    void oneRuleDecidesWhetherAnyoneListens_data() {
+        QTest::addColumn<QString>("listener");
+        QTest::addColumn<bool>("heard");
+        QTest::newRow("nobody") << QString() << false;
+        QTest::newRow("alarm monitor") << S("monitor") << true;
+        QTest::newRow("hall display") << S("hall") << true;
+    }
+
+    void oneRuleDecidesWhetherAnyoneListens() {
+        QFETCH(QString, listener);
+        QFETCH(bool, heard);
+        seed();
+        std::unique_ptr<test::HallClient> display;
+        if (listener == S("monitor"))
+            open(WindowType::kAlarmMonitor);
+        if (listener == S("hall")) {
+            const quint16 port = test::freePort();
+            runTask(masterStore().saveSetting(QString(SettingsCatalogue::kHallDisplayPort),
+                                              QString::number(port)));
+            runTask(masterStore().saveSetting(QString(SettingsCatalogue::kHallDisplayEnabled), S("true")));
+            HallDisplay& hall = *master().hallDisplay();
+            QTRY_VERIFY(hall.server().isListening());
+            const QString key = SettingsCatalogue::hallDisplayKey(masterStore().getSettings());
+            display =
+                std::make_unique<test::HallClient>(QUrl(S("ws://127.0.0.1:%1/%2/live").arg(port).arg(key)));
+            QTRY_VERIFY(hall.hasDisplays());
+        }
+        const int settings = open(WindowType::kSettings);
+        QCOMPARE(call(settings, 0, WindowMethod::kTestAnnouncement), QJsonValue(heard));
+        call(settings, 0, WindowMethod::kActivateIncident, jsonObject(WindowKey::kIncidentId, S("i")));
+        QCOMPARE(findIn(masterStore(), S("i"))->status, IncidentStatus::Active);
+        QTRY_COMPARE(m_speech->texts.size(), heard ? 2 : 0);
+        if (heard)
+            QCOMPARE(m_speech->texts.first(), QString(MasterHub::kTestAnnouncementText));
+    }
+
     void subWindowLogLinesReachTheMasterFile() {
         const int id = open(WindowType::kDashboard);
         m_windows->window(id).logger().warning(S("Karte lädt langsam"));
@@ -803,7 +845,8 @@ private Q_SLOTS:
         call(overview, 0, WindowMethod::kUpdateUnitStatus,
              jsonObject(WindowKey::kUnitId, S("b"), WindowKey::kStatusIndex, 2));
         const QDate today = QDate::currentDate();
-        QCOMPARE(master().database().readStatusHistory(today).size(), 3); // the start, a and b
+        // The start, its alarm with a and b, and the statuses of a and b.
+        QCOMPARE(master().database().readStatusHistory(today).size(), 6);
 
         const QJsonObject answer = call(dash, 0, WindowMethod::kMakeDayReport,
                                         jsonObject(WindowKey::kDate, today.toString(Qt::ISODate)))

@@ -194,7 +194,7 @@ QCoro::Task<> WindowContext::runMainWindow() {
         }
     }
 
-    m_hallDisplay = std::make_unique<HallDisplay>(*m_store, m_clock, m_logger);
+    m_hallDisplay = std::make_unique<HallDisplay>(*m_store, m_database, m_clock, m_logger);
     // The hall plays what the speech pipeline synthesised for the latest alarm.
     if (auto* tts = dynamic_cast<CyberneticTtsOrchestrator*>(m_services.speech.get()))
         connect(tts, &CyberneticTtsOrchestrator::speechSynthesised, m_hallDisplay.get(),

@@ -971,6 +971,18 @@ void DatabaseHelper::recordStatusChange(const StatusChange& change) {
     write([&] { StatusHistoryTable::append(m_conn, change); });
 }
 
+void DatabaseHelper::recordAlarm(const QDateTime& at, const QString& incidentId, StatusChange::AlarmKind kind,
+                                 const QStringList& unitIds) {
+    write([&] {
+        for (const StatusChange& row : StatusChange::ofAlarm(at, incidentId, kind, unitIds))
+            StatusHistoryTable::append(m_conn, row);
+    });
+}
+
+QHash<QString, QDateTime> DatabaseHelper::latestFirstAlarms() {
+    return m_conn.isOpen() ? StatusHistoryTable::latestFirstAlarms(m_conn) : QHash<QString, QDateTime>{};
+}
+
 void DatabaseHelper::recordUnitStatus(const Unit& before, const Unit& after) {
     if (before.currentStatus == after.currentStatus)
         return;

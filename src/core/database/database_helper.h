@@ -101,11 +101,16 @@ public:
     // The status history of one day, read from the file (it is only read for
     // the day report); empty while closed.
     QList<StatusChange> readStatusHistory(QDate day);
+    // Per incident, when it was last alarmed (its latest first alarm); read from the file.
+    QHash<QString, QDateTime> latestFirstAlarms();
     // Writes like the ones above; a status change inside inOneTransaction
     // belongs to the write that made it.
     void savePlannedAlarm(const PlannedAlarm& alarm);
     void removePlannedAlarm(const QString& incidentId);
     void recordStatusChange(const StatusChange& change);
+    // An alarm of the incident calling these units (see StatusChange::ofAlarm).
+    void recordAlarm(const QDateTime& at, const QString& incidentId, StatusChange::AlarmKind kind,
+                     const QStringList& unitIds);
     // A unit's status change (nothing when the status stays), at the unit's new
     // status time, filed under its incident or, when it leaves one, that one.
     void recordUnitStatus(const Unit& before, const Unit& after);

@@ -45,4 +45,15 @@ QList<StatusChange> readDay(SqliteConnection& c, QDate day) {
     return changes;
 }
 
+QHash<QString, QDateTime> latestFirstAlarms(SqliteConnection& c) {
+    auto st = c.prepare("SELECT incidentId, changedAt FROM status_history "
+                        "WHERE status = ?1 AND unitId IS NULL AND incidentId IS NOT NULL ORDER BY id");
+    st.bind(1, StatusChange::nameOf(StatusChange::AlarmKind::First));
+    QHash<QString, QDateTime> latest;
+    while (st.step())
+        if (const auto at = parseIsoDateTime(st.text(1)))
+            latest.insert(st.text(0), *at);
+    return latest;
+}
+
 } // namespace talvorn::StatusHistoryTable

@@ -4,6 +4,8 @@
 #include "core/model/status_change.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 
 namespace talvorn {
@@ -15,6 +17,8 @@ namespace StatusHistoryTable {
 void append(SqliteConnection& connection, const StatusChange& change);
 // The changes of one local calendar day, in the order they were recorded.
 QList<StatusChange> readDay(SqliteConnection& connection, QDate day);
+// Per incident, the time of its latest first alarm.
+QHash<QString, QDateTime> latestFirstAlarms(SqliteConnection& connection);
 } // namespace StatusHistoryTable
 
 } // namespace talvorn

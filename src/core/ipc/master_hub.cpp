@@ -21,6 +21,7 @@
 #include "core/services/print/printer_directory.h"
 #include "core/services/radio/radio_stick.h"
 #include "core/services/tts/speech_output.h"
+#include "core/services/web/web_address.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/state/record_state.h"
@@ -424,9 +425,7 @@ QCoro::Task<MasterHub::Reply> MasterHub::onUpdateUnitStatus(int, QJsonValue argu
 
 QCoro::Task<MasterHub::Reply> MasterHub::onOpenBrowserUrl(int, QJsonValue argument) {
     const QUrl url(textOf(asMap(argument), WindowKey::kUrl).value_or(QString()));
-    const QString scheme = url.scheme().toLower();
-    // Only web addresses: a message must not be able to start programs or open files.
-    if (url.isValid() && (scheme == S("http") || scheme == S("https")))
+    if (WebAddress::isWebAddress(url))
         m_outputs.openUrl(url);
     else
         m_logger.warning(S("[Master IPC] Adresse nicht geöffnet (nur http und https): ") + url.toString());
@@ -512,7 +511,7 @@ QCoro::Task<bool> MasterHub::speakIfMonitored(QString text) {
         m_logger.info(line);
         co_return false;
     }
-    if (!co_await findAlarmMonitor()) {
+    if (!co_await alarmIsHeard()) {
         const QString line = S("[Master IPC] Sprachausgabe übersprungen: Kein Alarm-Monitor geöffnet.");
         debugLine(line);
         m_logger.info(line);
@@ -751,30 +750,15 @@ QCoro::Task<> MasterHub::firstAlarm(QString incidentId) {
         if (!incident)
             throw std::runtime_error("Kein Einsatz mit der ID " + incidentId.toStdString());
         const QList<Unit> units = m_store.unitsOfIncident(incidentId);
-
-        m_logger.info(S("[Master IPC] 1/3 Starte Erstalarm-Druck im Spooler-Hintergrund..."));
-        if (m_outputs.alarmSheet) {
-            AppLogger* logger = &m_logger;
-            startDetached(m_outputs.alarmSheet->printAlarmFax(*incident, units, m_store.getSettings()),
-                          [logger](const QString& error) {
-                              logger->error(S("[Master IPC] Fehler beim Alarmdruck"), error);
-                          });
-        }
-        co_await preciseSleep(m_clock, m_outputs.alarmPause);
-
-        const QString announcement =
+        AlarmRun run;
+        run.incident = *incident;
+        run.sheetUnits = units;
+        run.announcement =
             announcementForFirstAlarm(callsignsOf(units), incident->keyword, incident->address);
-        if (co_await alarmIsHeard()) {
-            m_logger.info(S("[Master IPC] 2/3 Generiere Sprachdatei via Piper (UI bleibt stumm)..."));
-            if (m_outputs.speech)
-                co_await m_outputs.speech->speak(announcement);
-        }
-
-        m_logger.info(S("[Master IPC] 3/3 Aktiviere Einsatz in DB & schalte UI synchron zum Gong..."));
-        co_await m_store.activateIncident(incidentId);
-        co_await broadcastState();
-        if (m_outputs.hallDisplay)
-            m_outputs.hallDisplay->alarmRaised(incidentId, false, announcement);
+        run.printLine = S("[Master IPC] 1/3 Starte Erstalarm-Druck im Spooler-Hintergrund...");
+        run.printError = S("[Master IPC] Fehler beim Alarmdruck");
+        run.speechLine = S("[Master IPC] 2/3 Generiere Sprachdatei via Piper (UI bleibt stumm)...");
+        co_await alarmSequence(run);
     } catch (...) {
         m_logger.error(S("[Master IPC] Fehler bei Erstalarmierung"), currentExceptionText());
         rethrowStorageFailure();
@@ -787,37 +771,23 @@ QCoro::Task<> MasterHub::assignUnits(QString incidentId, QStringList unitIds) {
         if (!incident)
             throw std::runtime_error("Kein Einsatz mit der ID " + incidentId.toStdString());
         if (incident->status == IncidentStatus::Active) {
-            QList<Unit> sheetUnits;
+            AlarmRun run;
+            run.incident = *incident;
+            run.followUpUnitIds = unitIds;
             QStringList newNames;
             for (const Unit& u : m_store.units()) {
                 const bool isNew = unitIds.contains(u.id);
                 if (u.assignedIncidentId == incidentId || isNew)
-                    sheetUnits.append(u);
+                    run.sheetUnits.append(u);
                 if (isNew)
                     newNames << u.callsign;
             }
-            m_logger.info(S("[Master IPC] Starte Druck für Nachalarmierung..."));
-            if (m_outputs.alarmSheet) {
-                AppLogger* logger = &m_logger;
-                startDetached(
-                    m_outputs.alarmSheet->printAlarmFax(*incident, sheetUnits, m_store.getSettings()),
-                    [logger](const QString& error) {
-                        logger->error(S("[Master IPC] Fehler beim Nachalarmierungs-Druck"), error);
-                    });
-            }
-            co_await preciseSleep(m_clock, m_outputs.alarmPause);
-            const QString announcement =
-                announcementForFollowUp(newNames, incident->keyword, incident->address);
-            if (co_await alarmIsHeard()) {
-                m_logger.info(S("[Master IPC] Starte Sprachausgabe für Nachalarmierung: \"") + announcement +
-                              S("\""));
-                if (m_outputs.speech)
-                    co_await m_outputs.speech->speak(announcement);
-            }
-            co_await m_store.assignAdditionalUnits(unitIds, incidentId);
-            co_await broadcastState();
-            if (m_outputs.hallDisplay)
-                m_outputs.hallDisplay->alarmRaised(incidentId, true, announcement);
+            run.announcement = announcementForFollowUp(newNames, incident->keyword, incident->address);
+            run.printLine = S("[Master IPC] Starte Druck für Nachalarmierung...");
+            run.printError = S("[Master IPC] Fehler beim Nachalarmierungs-Druck");
+            run.speechLine =
+                S("[Master IPC] Starte Sprachausgabe für Nachalarmierung: \"") + run.announcement + S("\"");
+            co_await alarmSequence(run);
         } else {
             co_await m_store.assignAdditionalUnits(unitIds, incidentId);
             m_logger.info(
@@ -828,6 +798,36 @@ QCoro::Task<> MasterHub::assignUnits(QString incidentId, QStringList unitIds) {
         m_logger.error(S("[Master IPC] Fehler bei Fahrzeugzuweisung"), currentExceptionText());
         rethrowStorageFailure();
     }
+}
+
+// Print in the background, the pause, the announcement where someone hears
+// it, then the write, so the windows change together with the gong.
+QCoro::Task<> MasterHub::alarmSequence(AlarmRun run) {
+    const bool followUp = run.followUpUnitIds.has_value();
+    m_logger.info(run.printLine);
+    if (m_outputs.alarmSheet) {
+        AppLogger* logger = &m_logger;
+        startDetached(
+            m_outputs.alarmSheet->printAlarmFax(run.incident, run.sheetUnits, m_store.getSettings()),
+            [logger, title = run.printError](const QString& error) { logger->error(title, error); });
+    }
+    co_await preciseSleep(m_clock, m_outputs.alarmPause);
+
+    if (co_await alarmIsHeard()) {
+        m_logger.info(run.speechLine);
+        if (m_outputs.speech)
+            co_await m_outputs.speech->speak(run.announcement);
+    }
+
+    if (followUp) {
+        co_await m_store.assignAdditionalUnits(*run.followUpUnitIds, run.incident.id);
+    } else {
+        m_logger.info(S("[Master IPC] 3/3 Aktiviere Einsatz in DB & schalte UI synchron zum Gong..."));
+        co_await m_store.activateIncident(run.incident.id);
+    }
+    co_await broadcastState();
+    if (m_outputs.hallDisplay)
+        m_outputs.hallDisplay->alarmRaised(run.incident.id, followUp, run.announcement);
 }
 
 QCoro::Task<bool> MasterHub::closeIncident(int senderId, QJsonObject argument, bool closesSender) {

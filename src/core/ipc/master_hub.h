@@ -3,6 +3,8 @@
 
 #include "core/ipc/snapshot_encoder.h"
 #include "core/ipc/window_facility.h"
+#include "core/model/incident.h"
+#include "core/model/unit.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <coroutine>
 #include <functional>
+#include <optional>
 #include <span>
 
 namespace talvorn {
@@ -131,7 +134,7 @@ private:
     QCoro::Task<Reply> onTestAnnouncement(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onPrintTestSheet(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onAuditionAnnouncement(int senderId, QJsonValue argument);
-    // Starts the speech when an alarm monitor is open; answers whether it did.
+    // Starts the speech when the alarm is heard (alarmIsHeard); answers whether it did.
     QCoro::Task<bool> speakIfMonitored(QString text);
     QCoro::Task<Reply> onCulConnect(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onCulDisconnect(int senderId, QJsonValue argument);
@@ -153,6 +156,17 @@ private:
     void reportWriteFailure(int senderId, const QString& message);
     QCoro::Task<> firstAlarm(QString incidentId);
     QCoro::Task<> assignUnits(QString incidentId, QStringList unitIds);
+    // One alarm: the first of an incident, or a follow-up calling these units.
+    struct AlarmRun {
+        Incident incident;
+        QList<Unit> sheetUnits;
+        QString announcement;
+        std::optional<QStringList> followUpUnitIds;
+        QString printLine;
+        QString printError;
+        QString speechLine;
+    };
+    QCoro::Task<> alarmSequence(AlarmRun run);
     QCoro::Task<bool> closeIncident(int senderId, QJsonObject argument, bool closesSender);
     QJsonObject radioSettings(QJsonObject settings) const;
     SnapshotEncoder::State snapshotState() const;

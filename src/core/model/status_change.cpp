@@ -12,6 +12,25 @@ StatusChange StatusChange::ofIncident(const QDateTime& at, const QString& incide
     return {at, incidentId, std::nullopt, name(status)};
 }
 
+QList<StatusChange> StatusChange::ofAlarm(const QDateTime& at, const QString& incidentId, AlarmKind kind,
+                                          const QStringList& unitIds) {
+    QList<StatusChange> rows{{at, incidentId, std::nullopt, nameOf(kind)}};
+    for (const QString& unitId : unitIds)
+        rows.append({at, incidentId, unitId, nameOf(kind)});
+    return rows;
+}
+
+QString StatusChange::nameOf(AlarmKind kind) {
+    return kind == AlarmKind::First ? QStringLiteral("alarm") : QStringLiteral("followUpAlarm");
+}
+
+std::optional<StatusChange::AlarmKind> StatusChange::alarmKind() const {
+    for (const AlarmKind kind : {AlarmKind::First, AlarmKind::FollowUp})
+        if (status == nameOf(kind))
+            return kind;
+    return std::nullopt;
+}
+
 std::optional<FmsStatus> StatusChange::fmsStatus() const {
     return unitId ? fmsStatusFromName(status) : std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "core/json/json_text.h"
 #include "core/log/debug_line.h"
 #include "core/model/record_error.h"
+#include "core/model/unit_status_rules.h"
 #include "core/platform/clock.h"
 #include "core/services/report/incident_report_writer.h"
 #include "core/state/incident_provider.h"
@@ -151,7 +152,12 @@ QCoro::Task<> LocalRecordWriter::activateIncident(QString id) {
             addTimelineLine(id, QString::fromUtf8("Einsatz übernommen / gestartet."));
             // Launched, by the plan or by hand: it leaves the plan.
             m_db.removePlannedAlarm(id);
-            m_db.recordStatusChange(StatusChange::ofIncident(m_clock.now(), id, IncidentStatus::Active));
+            const QDateTime now = m_clock.now();
+            m_db.recordStatusChange(StatusChange::ofIncident(now, id, IncidentStatus::Active));
+            QStringList alarmed;
+            for (const Unit& u : m_store.unitsOfIncident(id))
+                alarmed.append(u.id);
+            m_db.recordAlarm(now, id, StatusChange::AlarmKind::First, alarmed);
         });
         m_store.loadInitialData();
     });
@@ -159,8 +165,11 @@ QCoro::Task<> LocalRecordWriter::activateIncident(QString id) {
 }
 
 QCoro::Task<> LocalRecordWriter::assignUnits(QString incidentId, QStringList unitIds) {
-    // All units of a follow-up alarm are bound, or none.
+    // All units of a follow-up alarm are bound, or none, and the alarm is
+    // recorded with them.
+    const auto incident = m_store.findIncident(incidentId);
     m_db.inOneTransaction([&] {
+        QStringList bound;
         for (const QString& unitId : unitIds) {
             const auto unit = m_store.findUnit(unitId);
             if (!unit) {
@@ -169,7 +178,10 @@ QCoro::Task<> LocalRecordWriter::assignUnits(QString incidentId, QStringList uni
                 continue;
             }
             m_db.saveUnit(unit->copyWith({.assignedIncidentId = incidentId}));
+            bound.append(unitId);
         }
+        if (incident && incident->status == IncidentStatus::Active && !bound.isEmpty())
+            m_db.recordAlarm(m_clock.now(), incidentId, StatusChange::AlarmKind::FollowUp, bound);
     });
     m_store.loadInitialData();
     co_return;
@@ -243,10 +255,8 @@ QCoro::Task<bool> LocalRecordWriter::closeIncident(std::optional<Incident> activ
         co_return false;
     const Incident incident = *active;
     const QList<Unit> bound = m_store.unitsOfIncident(incident.id);
-    for (const Unit& u : bound)
-        if (u.currentStatus != FmsStatus::Status1ReadyRadio &&
-            u.currentStatus != FmsStatus::Status2ReadyStation)
-            co_return false;
+    if (!UnitStatusRules::holdingIncident(bound, incident.id).isEmpty())
+        co_return false;
 
     co_await writeReport(incident, bound);
 

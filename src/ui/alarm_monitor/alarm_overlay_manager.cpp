@@ -51,7 +51,7 @@ void AlarmOverlayManager::checkForNewAlarms() {
             restartDismissTimer(incident.id);
             raised = true;
         } else if (shown && known && *known < n) {
-            // Follow-up alarm: the card stays 90 seconds from now.
+            // Follow-up alarm: the card's life starts again.
             m_knownUnitCounts.insert(incident.id, n);
             restartDismissTimer(incident.id);
         }

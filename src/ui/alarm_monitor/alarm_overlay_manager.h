@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/model/alarm_cards.h"
 #include "core/model/incident.h"
 #include "core/model/unit.h"
 
@@ -18,12 +19,12 @@ class Clock;
 
 // Decides which alarm cards the alarm monitor shows. It sees alarms only by
 // comparing successive inputs: an incident that became active, or one whose
-// bound units outnumber every count seen before, raises its card for 90 seconds.
+// bound units outnumber every count seen before, raises its card for AlarmCards::kLife.
 class AlarmOverlayManager : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kDismissAfter{90'000};
-    static constexpr int kMaxCards = 4;
+    static constexpr std::chrono::milliseconds kDismissAfter = AlarmCards::kLife;
+    static constexpr int kMaxCards = AlarmCards::kMost;
 
     explicit AlarmOverlayManager(Clock& clock, QObject* parent = nullptr);
     ~AlarmOverlayManager() override;

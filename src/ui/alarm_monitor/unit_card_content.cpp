@@ -1,24 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/alarm_monitor/unit_card_content.h"
 
+#include "core/model/unit_status_rules.h"
 #include "ui/alarm_monitor/alarm_monitor_format.h"
 
 namespace talvorn {
-
-QColor UnitCardContent::accentColor(FmsStatus status) {
-    switch (status) {
-    case FmsStatus::Status1ReadyRadio:
-    case FmsStatus::Status2ReadyStation:
-        return QColor(0xFF2ECC71);
-    case FmsStatus::Status3Assigned:
-    case FmsStatus::Status4OnScene:
-    case FmsStatus::Status5RequestSpeak:
-        return QColor(0xFFF1C40F);
-    case FmsStatus::Status6OutOfService:
-        break;
-    }
-    return QColor(0xFFE74C3C);
-}
 
 UnitCardContent UnitCardContent::of(const Unit& unit, const QHash<QString, Incident>& incidentsById) {
     UnitCardContent c;
@@ -26,8 +12,7 @@ UnitCardContent UnitCardContent::of(const Unit& unit, const QHash<QString, Incid
     c.callsign = unit.callsign;
     c.vehicleType = unit.vehicleType;
     const FmsStatus s = unit.currentStatus;
-    c.busy = unit.assignedIncidentId.has_value() && s != FmsStatus::Status1ReadyRadio &&
-             s != FmsStatus::Status2ReadyStation;
+    c.busy = UnitStatusRules::isBusy(unit);
     if (c.busy)
         c.statusSince = unit.statusTimestamp;
     if (unit.assignedIncidentId) {
@@ -38,7 +23,7 @@ UnitCardContent UnitCardContent::of(const Unit& unit, const QHash<QString, Incid
     c.statusLine = QStringLiteral("STATUS ") + QString::number(statusNumber(s)) + QStringLiteral(" - ") +
                    label(s).toUpper();
     c.statusColor = color(s);
-    c.accent = accentColor(s);
+    c.accent = UnitStatusRules::accent(s);
     c.requestsSpeech = s == FmsStatus::Status5RequestSpeak;
     return c;
 }

@@ -18,7 +18,7 @@ struct UnitCardContent {
     QString unitId;
     QString callsign;
     QString vehicleType;
-    // Bound to an incident and neither in status 1 nor 2: the card counts "seit".
+    // UnitStatusRules::isBusy: the card counts "seit".
     bool busy = false;
     QDateTime statusSince;
     // "{incidentNumber} | {keyword}" while the unit's incident is active.
@@ -29,7 +29,6 @@ struct UnitCardContent {
     bool requestsSpeech = false; // status 5: the blinking telephone
 
     static UnitCardContent of(const Unit& unit, const QHash<QString, Incident>& incidentsById);
-    static QColor accentColor(FmsStatus status);
 
     QString secondLine(const QDateTime& now) const;
 

@@ -4,6 +4,7 @@
 #include "core/app/window_context.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
+#include "core/services/web/web_address.h"
 
 #include <QDesktopServices>
 
@@ -18,8 +19,7 @@ QCoro::Task<> open(WindowContext& context, QUrl url) {
     } catch (...) {
         sent = false;
     }
-    const QString scheme = url.scheme().toLower();
-    if (!sent && url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+    if (!sent && WebAddress::isWebAddress(url))
         QDesktopServices::openUrl(url);
 }
 

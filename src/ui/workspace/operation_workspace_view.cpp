@@ -8,6 +8,7 @@
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/log/debug_line.h"
+#include "core/model/unit_status_rules.h"
 #include "core/platform/clock.h"
 #include "core/services/web/geocoding_client.h"
 #include "core/state/incident_provider.h"
@@ -56,7 +57,7 @@ const char* const kCloseText =
     "geschlossen.";
 const char* const kCloseRefused =
     "Fehler: Der Einsatz kann nicht beendet werden, solange noch Einheiten aktiv "
-    "gebunden sind (Status 3, 4 oder 5).";
+    "gebunden sind (Status 3 bis 6).";
 // Who keeps the incident open, so the operator knows whose status to change.
 const char* const kStillBound = " Noch gebunden: %1.";
 const char* const kBoundUnit = "%1 (Status %2 – %3)";
@@ -457,14 +458,12 @@ QCoro::Task<> OperationWorkspaceView::runCloseIncidentDialog() {
 QString OperationWorkspaceView::closeRefusedText() const {
     QStringList holding;
     if (const std::optional<Incident> incident = resolveIncident())
-        for (const Unit& u : WorkspaceRules::boundUnits(m_context.store().units(), incident->id))
-            if (u.currentStatus == FmsStatus::Status3Assigned ||
-                u.currentStatus == FmsStatus::Status4OnScene ||
-                u.currentStatus == FmsStatus::Status5RequestSpeak)
-                holding << S(kBoundUnit)
-                               .arg(u.callsign)
-                               .arg(statusNumber(u.currentStatus))
-                               .arg(label(u.currentStatus));
+        for (const Unit& u : UnitStatusRules::holdingIncident(
+                 WorkspaceRules::boundUnits(m_context.store().units(), incident->id), incident->id))
+            holding << S(kBoundUnit)
+                           .arg(u.callsign)
+                           .arg(statusNumber(u.currentStatus))
+                           .arg(label(u.currentStatus));
     QString text = S(kCloseRefused);
     if (!holding.isEmpty())
         text += S(kStillBound).arg(holding.join(QStringLiteral(", ")));

@@ -3,6 +3,7 @@
 
 #include "core/app/window_config.h"
 #include "core/ipc/window_protocol.h"
+#include "core/model/unit_status_rules.h"
 
 #include <QJsonValue>
 #include <QSet>
@@ -32,13 +33,9 @@ QList<Unit> boundUnits(const QList<Unit>& units, const QString& incidentId) {
 
 QList<Unit> availableUnits(const QList<Unit>& units) {
     QList<Unit> free;
-    for (const Unit& u : units) {
-        const bool unbound = !u.assignedIncidentId || u.assignedIncidentId->isEmpty();
-        const bool ready = u.currentStatus == FmsStatus::Status1ReadyRadio ||
-                           u.currentStatus == FmsStatus::Status2ReadyStation;
-        if (unbound && ready)
+    for (const Unit& u : units)
+        if (UnitStatusRules::isFree(u))
             free.append(u);
-    }
     return free;
 }
 

@@ -107,6 +107,7 @@ private Q_SLOTS:
         seed();
         const QDate today = m_clock.now().date();
         runTask(store().activateIncident(QStringLiteral("i")));
+        runTask(store().assignAdditionalUnits({QStringLiteral("b")}, QStringLiteral("i")));
         runTask(store().updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status3Assigned));
         runTask(store().updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status3Assigned));
         runTask(store().updateUnitFmsStatus(QStringLiteral("hlf"), FmsStatus::Status4OnScene));
@@ -124,9 +125,12 @@ private Q_SLOTS:
             recorded << QStringLiteral("%1 %2 %3")
                             .arg(c.unitId.value_or(QStringLiteral("-")), c.status,
                                  c.incidentId.value_or(QStringLiteral("-")));
-        QCOMPARE(recorded, QStringList({"- active i", "a status3Assigned i", "hlf status4OnScene i",
-                                        "hlf status2ReadyStation i", "a status1ReadyRadio i",
-                                        "a status2ReadyStation i", "- closed i", "b status6OutOfService -"}));
+        // The alarm is recorded with the units it called.
+        QCOMPARE(recorded,
+                 QStringList({"- active i", "- alarm i", "a alarm i", "hlf alarm i", "- followUpAlarm i",
+                              "b followUpAlarm i", "a status3Assigned i", "hlf status4OnScene i",
+                              "hlf status2ReadyStation i", "a status1ReadyRadio i", "a status2ReadyStation i",
+                              "- closed i", "b status6OutOfService -"}));
         // The existing records and log lines stay as they were.
         QCOMPARE(messages(stored(QStringLiteral("i")).timeline).first(), QStringLiteral("Lagemeldung"));
     }
@@ -151,8 +155,8 @@ private Q_SLOTS:
         QList<QDateTime> times;
         for (const StatusChange& c : m_db->readStatusHistory(QDate(2024, 5, 6)))
             times << c.changedAt;
-        QCOMPARE(times,
-                 (QList<QDateTime>{minute(0), minute(2), minute(5), minute(10), minute(10), minute(10)}));
+        QCOMPARE(times, (QList<QDateTime>{minute(0), minute(0), minute(0), minute(0), minute(2), minute(5),
+                                          minute(10), minute(10), minute(10)}));
         QCOMPARE(timed.findUnit(QStringLiteral("hlf"))->statusTimestamp, minute(5));
         QCOMPARE(timed.findUnit(QStringLiteral("a"))->statusTimestamp, minute(10));
         QList<QDateTime> lineTimes;

@@ -5,6 +5,7 @@
 #include "core/services/hall_display/hall_display.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
+#include "support/free_port.h"
 #include "support/hall_display_client.h"
 #include "support/settings_window.h"
 #include "ui/app/app_window.h"
@@ -23,12 +24,6 @@ using namespace talvorn;
 using namespace talvorn::test;
 
 namespace {
-
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    return probe.serverPort();
-}
 
 ConfirmDialog* openQuestion() {
     for (QWidget* w : QApplication::allWidgets())

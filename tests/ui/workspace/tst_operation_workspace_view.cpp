@@ -561,7 +561,8 @@ private Q_SLOTS:
         const Incident i = f.seedActive(
             makeIncident(QStringLiteral("2026-006"), kKeyword,
                          {.id = "6", .address = QStringLiteral("Am Markt 6")}),
-            {makeUnit("A", {.id = "a", .status = FmsStatus::Status4OnScene}), makeUnit("B", {.id = "b"})});
+            {makeUnit("A", {.id = "a", .status = FmsStatus::Status4OnScene}), makeUnit("B", {.id = "b"}),
+             makeUnit("C", {.id = "c", .status = FmsStatus::Status6OutOfService})});
         QVERIFY(f.open(i.id));
         runTask(f.master().addManualLogEntry(QStringLiteral("Feuer aus"), i.id));
         const int windowId = f.window->windowId();
@@ -574,15 +575,17 @@ private Q_SLOTS:
         QCOMPARE(confirm->confirmButton()->text(), QStringLiteral("EINSATZ BEENDEN"));
         confirm->confirmButton()->click();
         QVERIFY(waitUntil([&] { return SnackBar::current(f.view) != nullptr; }));
-        // The refusal names who still holds the incident; B in status 2 does not.
-        QCOMPARE(SnackBar::current(f.view)->text(),
-                 QStringLiteral(
-                     "Fehler: Der Einsatz kann nicht beendet werden, solange noch Einheiten aktiv gebunden "
-                     "sind (Status 3, 4 oder 5). Noch gebunden: A (Status 4 – Einsatzort an)."));
+        // The refusal names who still holds the incident, status 6 too; B in status 2 does not.
+        QCOMPARE(
+            SnackBar::current(f.view)->text(),
+            QStringLiteral("Fehler: Der Einsatz kann nicht beendet werden, solange noch Einheiten aktiv "
+                           "gebunden sind (Status 3 bis 6). Noch gebunden: A (Status 4 – Einsatzort an), "
+                           "C (Status 6 – Außer Dienst)."));
         QVERIFY(f.h.facility().subWindowIds().contains(windowId));
         QCOMPARE(f.masterIncident(i.id).status, IncidentStatus::Active);
 
         runTask(f.master().updateUnitFmsStatus(QStringLiteral("a"), FmsStatus::Status1ReadyRadio));
+        runTask(f.master().updateUnitFmsStatus(QStringLiteral("c"), FmsStatus::Status2ReadyStation));
         f.view->closeButton()->click();
         confirm = waitForDialog<ConfirmDialog>(f.view);
         QVERIFY(confirm);

@@ -81,30 +81,30 @@ DayReportContent DayReportContent::from(QDate day, const QList<Incident>& incide
         row.keyword = cleanText(d.incident->keyword);
         row.address = cleanText(d.incident->address);
 
-        int firstAlarms = 0;
+        // Alarms are recorded with their units; activations recorded before
+        // that stand in for the first alarm.
+        int alarms = 0;
+        int activations = 0;
+        std::optional<QDateTime> firstAlarmAt;
+        std::optional<QDateTime> activatedAt;
         for (const StatusChange* change : d.changes) {
+            if (!change->unitId && change->alarmKind()) {
+                ++alarms;
+                if (!firstAlarmAt && change->alarmKind() == StatusChange::AlarmKind::First)
+                    firstAlarmAt = change->changedAt;
+            }
             if (change->incidentStatus() == IncidentStatus::Active) {
-                ++firstAlarms;
-                if (!row.alarmAt)
-                    row.alarmAt = change->changedAt;
+                ++activations;
+                if (!activatedAt)
+                    activatedAt = change->changedAt;
             }
             if (change->incidentStatus() == IncidentStatus::Closed)
                 row.closedAt = change->changedAt;
         }
-        // Incidents alarmed before the history was kept: their start line.
-        int startLines = 0;
-        int followUps = 0;
-        for (const TimelineEntry* e : d.lines) {
-            if (e->message == DayReportText::kStartLine) {
-                ++startLines;
-                if (!row.alarmAt)
-                    row.alarmAt = e->timestamp;
-            }
-            if (e->message.startsWith(DayReportText::kFollowUpPrefix))
-                ++followUps;
+        row.alarmAt = firstAlarmAt ? firstAlarmAt : activatedAt;
+        for (const TimelineEntry* e : d.lines)
             row.log.append({e->timestamp, cleanText(e->message)});
-        }
-        c.alarmCount += std::max(firstAlarms, startLines) + followUps;
+        c.alarmCount += alarms > 0 ? alarms : activations;
         c.logLineCount += static_cast<int>(d.lines.size());
         if (row.closedAt && row.alarmAt && *row.closedAt < *row.alarmAt)
             row.closedAt.reset();

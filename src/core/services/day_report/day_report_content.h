@@ -16,7 +16,8 @@
 namespace talvorn {
 
 // What the day report of one date shows, worked out from the records, their
-// logs and the status history. Texts are cleaned for print.
+// logs and the status history (which holds the alarms with their units, so
+// no log text is read for a figure). Texts are cleaned for print.
 struct DayReportContent {
     struct LogRow {
         QDateTime timestamp;
@@ -62,9 +63,6 @@ struct DayReportContent {
 
 // The texts both files use.
 namespace DayReportText {
-// "Kräfte nachgefordert: ..." lines count as alarms of their own.
-inline constexpr QStringView kFollowUpPrefix{u"Kräfte nachgefordert: "};
-inline constexpr QStringView kStartLine{u"Einsatz übernommen / gestartet."};
 // durationText, or "–" for none.
 QString optionalDuration(const std::optional<qint64>& seconds);
 } // namespace DayReportText

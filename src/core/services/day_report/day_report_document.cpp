@@ -16,6 +16,8 @@ using DocumentParts::Column;
 using DocumentParts::textSlice;
 
 constexpr qreal kLogPadding = 4;
+// A word too wide for its cell shrinks to this size before it is broken.
+constexpr qreal kSmallestCellFont = 6;
 
 QString timeText(const std::optional<QDateTime>& time) {
     return time ? time->toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("–");
@@ -35,7 +37,7 @@ private:
     }
     FlowSlice row(const QList<Column>& cells, bool header, qreal padding = kCellPadding) {
         return DocumentParts::tableRow(m_canvas, cells, header ? m_f.bold(9) : m_f.regular(8.5), kGreyBD,
-                                       header, padding);
+                                       header, padding, header ? 0 : kSmallestCellFont);
     }
     FlowBlock counts();
     FlowBlock incidentTable();
@@ -152,9 +154,7 @@ QByteArray DayReportBuilder::build() {
     flow.add(heading(QStringLiteral("1. ÜBERSICHT DES TAGES"), 11, 10));
     flow.add(counts());
 
-    FlowBlock incidents = heading(QStringLiteral("2. EINSÄTZE DES TAGES"), 11, 0);
-    incidents.pageBreakBefore = true;
-    flow.add(std::move(incidents));
+    flow.add(heading(QStringLiteral("2. EINSÄTZE DES TAGES"), 11, 14));
     if (m_c.incidents.isEmpty()) {
         flow.add(note(QStringLiteral("An diesem Tag wurden keine Einsätze geführt.")));
     } else {

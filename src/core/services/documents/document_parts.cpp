@@ -13,13 +13,30 @@ FlowSlice textSlice(const TextBlock& text, qreal spaceBefore, const QColor& colo
             }};
 }
 
+QFont fittingWords(const PdfCanvas& canvas, const QString& text, QFont font, qreal width, qreal smallest) {
+    qreal widest = 0;
+    QString widestWord;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (const qreal w = canvas.textWidth(word, font); w > widest) {
+            widest = w;
+            widestWord = word;
+        }
+    while (widest > width && font.pointSizeF() - 0.5 >= smallest) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        widest = canvas.textWidth(widestWord, font);
+    }
+    return font;
+}
+
 FlowSlice tableRow(const PdfCanvas& canvas, const QList<Column>& cells, const QFont& font,
-                   const QColor& lines, bool header, qreal padding) {
+                   const QColor& lines, bool header, qreal padding, qreal smallest) {
     QList<TextBlock> texts;
     qreal height = 0;
     for (const Column& cell : cells) {
-        texts.append(canvas.layoutText(cell.text, font, cell.width - 2 * padding,
-                                       header ? Qt::AlignHCenter : Qt::AlignLeft));
+        const qreal width = cell.width - 2 * padding;
+        const QFont cellFont = smallest > 0 ? fittingWords(canvas, cell.text, font, width, smallest) : font;
+        texts.append(
+            canvas.layoutText(cell.text, cellFont, width, header ? Qt::AlignHCenter : Qt::AlignLeft));
         height = std::max(height, texts.last().height());
     }
     height += 2 * padding;

@@ -22,9 +22,15 @@ struct Column {
 FlowSlice textSlice(const TextBlock& text, qreal spaceBefore = 0, const QColor& color = Qt::black);
 
 // One table row across the full width: every cell framed, the header row on
-// grey and centred.
+// grey and centred. With `smallest` set, a cell whose widest word does not fit
+// takes a smaller font (down to that size) before a word is broken.
 FlowSlice tableRow(const PdfCanvas& canvas, const QList<Column>& cells, const QFont& font,
-                   const QColor& lines, bool header, qreal padding = DocumentStyle::kCellPadding);
+                   const QColor& lines, bool header, qreal padding = DocumentStyle::kCellPadding,
+                   qreal smallest = 0);
+
+// `font`, smaller by half points down to `smallest`, until every word of `text`
+// fits `width` (at `smallest` it may still not).
+QFont fittingWords(const PdfCanvas& canvas, const QString& text, QFont font, qreal width, qreal smallest);
 
 // The head of a document's first page: organisation, event title and the
 // document's name at the left; its key and creation time at the right.

@@ -2,6 +2,7 @@
 #include "core/services/hall_display/hall_display.h"
 
 #include "core/async/detached.h"
+#include "core/database/database_helper.h"
 #include "core/ipc/window_protocol.h"
 #include "core/log/app_logger.h"
 #include "core/platform/clock.h"
@@ -18,8 +19,9 @@
 
 namespace talvorn {
 
-HallDisplay::HallDisplay(IncidentProvider& store, Clock& clock, AppLogger& logger, QObject* parent)
-    : QObject(parent), m_store(store), m_clock(clock), m_logger(logger), m_server(clock) {
+HallDisplay::HallDisplay(IncidentProvider& store, DatabaseHelper& database, Clock& clock, AppLogger& logger,
+                         QObject* parent)
+    : QObject(parent), m_store(store), m_db(database), m_clock(clock), m_logger(logger), m_server(clock) {
     connect(&m_server, &HallDisplayServer::stateWanted, this,
             [this] { m_server.publishState(buildState()); });
     connect(&m_server, &HallDisplayServer::displaysChanged, this, &HallDisplay::statusChanged);
@@ -92,7 +94,8 @@ QCoro::Task<bool> HallDisplay::renewKey() {
 }
 
 QJsonObject HallDisplay::buildState() const {
-    return HallProjection::state(m_store.units(), m_store.incidents(), m_recentAlarms, m_clock.now());
+    return HallProjection::state(m_store.units(), m_store.incidents(), m_recentAlarms,
+                                 m_db.latestFirstAlarms(), m_clock.now());
 }
 
 void HallDisplay::alarmRaised(const QString& incidentId, bool followUp, const QString& announcement) {
@@ -104,11 +107,10 @@ void HallDisplay::alarmRaised(const QString& incidentId, bool followUp, const QS
     alarm.raisedAt = now;
     if (!m_speechName.isEmpty() && m_speechText == announcement)
         alarm.sound = m_speechName;
-    m_recentAlarms.erase(std::remove_if(m_recentAlarms.begin(), m_recentAlarms.end(),
-                                        [&](const HallAlarm& a) {
-                                            return a.raisedAt.secsTo(now) >= HallProjection::kCardSeconds;
-                                        }),
-                         m_recentAlarms.end());
+    m_recentAlarms.erase(
+        std::remove_if(m_recentAlarms.begin(), m_recentAlarms.end(),
+                       [&](const HallAlarm& a) { return !HallProjection::showsCard(a, now); }),
+        m_recentAlarms.end());
     m_recentAlarms.append(alarm);
     if (m_server.displayCount() == 0) {
         m_server.invalidateState();

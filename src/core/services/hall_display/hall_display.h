@@ -14,6 +14,7 @@ namespace talvorn {
 
 class AppLogger;
 class Clock;
+class DatabaseHelper;
 class IncidentProvider;
 
 // The master's hall display: follows its settings (on/off, port, key), feeds the
@@ -24,7 +25,9 @@ class HallDisplay : public QObject {
 public:
     static constexpr quint32 kSpeechRate = 22050;
 
-    HallDisplay(IncidentProvider& store, Clock& clock, AppLogger& logger, QObject* parent = nullptr);
+    // `database`: the master's, for when each incident was alarmed.
+    HallDisplay(IncidentProvider& store, DatabaseHelper& database, Clock& clock, AppLogger& logger,
+                QObject* parent = nullptr);
     ~HallDisplay() override;
 
     // After every change of the master's state: applies the settings and brings
@@ -54,6 +57,7 @@ private:
     QString shownAddress() const;
 
     IncidentProvider& m_store;
+    DatabaseHelper& m_db;
     Clock& m_clock;
     AppLogger& m_logger;
     HallDisplayServer m_server;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/hall_display/hall_projection.h"
 
+#include "core/model/unit_status_rules.h"
+
 #include <QJsonArray>
 #include <algorithm>
 
@@ -8,27 +10,8 @@ namespace talvorn::HallProjection {
 
 namespace {
 
-// The line the state store writes when an incident is alarmed.
-const QString kActivatedLine = QStringLiteral("Einsatz übernommen / gestartet.");
-
 QString colorName(const QColor& c) {
     return c.name(QColor::HexRgb);
-}
-
-// The stripe of a unit card: green when free, yellow while busy, red out of service.
-QColor accentOf(FmsStatus s) {
-    switch (s) {
-    case FmsStatus::Status1ReadyRadio:
-    case FmsStatus::Status2ReadyStation:
-        return QColor(0xFF2ECC71);
-    case FmsStatus::Status3Assigned:
-    case FmsStatus::Status4OnScene:
-    case FmsStatus::Status5RequestSpeak:
-        return QColor(0xFFF1C40F);
-    case FmsStatus::Status6OutOfService:
-        break;
-    }
-    return QColor(0xFFE74C3C);
 }
 
 QJsonValue msOrNull(const QDateTime& t) {
@@ -48,11 +31,11 @@ const Incident* activeIncident(const QList<Incident>& incidents, const QString& 
     return nullptr;
 }
 
-// When the incident was alarmed: its latest alarm line, else its first line.
-QDateTime alarmedAt(const Incident& incident) {
-    for (auto it = incident.timeline.crbegin(); it != incident.timeline.crend(); ++it)
-        if (it->message == kActivatedLine)
-            return it->timestamp;
+// When the incident was alarmed: its latest recorded first alarm, else (alarmed
+// before alarms were recorded) its first log line.
+QDateTime alarmedAt(const Incident& incident, const QHash<QString, QDateTime>& lastAlarms) {
+    if (const auto it = lastAlarms.constFind(incident.id); it != lastAlarms.constEnd())
+        return *it;
     QDateTime first;
     for (const TimelineEntry& e : incident.timeline)
         if (e.timestamp.isValid() && (!first.isValid() || e.timestamp < first))
@@ -62,8 +45,7 @@ QDateTime alarmedAt(const Incident& incident) {
 
 QJsonObject unitCard(const Unit& u, const QList<Incident>& incidents) {
     const FmsStatus s = u.currentStatus;
-    const bool busy = u.assignedIncidentId.has_value() && s != FmsStatus::Status1ReadyRadio &&
-                      s != FmsStatus::Status2ReadyStation;
+    const bool busy = UnitStatusRules::isBusy(u);
     QJsonValue incidentBox;
     if (u.assignedIncidentId)
         if (const Incident* i = activeIncident(incidents, *u.assignedIncidentId))
@@ -75,7 +57,7 @@ QJsonObject unitCard(const Unit& u, const QList<Incident>& incidents) {
         {QStringLiteral("statusText"),
          QStringLiteral("STATUS %1 - %2").arg(statusNumber(s)).arg(label(s).toUpper())},
         {QStringLiteral("statusColor"), colorName(color(s))},
-        {QStringLiteral("accent"), colorName(accentOf(s))},
+        {QStringLiteral("accent"), colorName(UnitStatusRules::accent(s))},
         {QStringLiteral("since"), busy ? msOrNull(u.statusTimestamp) : QJsonValue()},
         {QStringLiteral("incident"), incidentBox},
         {QStringLiteral("speech"), s == FmsStatus::Status5RequestSpeak},
@@ -83,6 +65,10 @@ QJsonObject unitCard(const Unit& u, const QList<Incident>& incidents) {
 }
 
 } // namespace
+
+bool showsCard(const HallAlarm& alarm, const QDateTime& now) {
+    return alarm.raisedAt.msecsTo(now) < AlarmCards::kLife.count();
+}
 
 void addTime(QJsonObject& message, const QDateTime& now) {
     message.insert(QStringLiteral("serverTime"), static_cast<double>(now.toMSecsSinceEpoch()));
@@ -112,7 +98,8 @@ QJsonObject alarmCard(const HallAlarm& alarm, const QList<Unit>& units, const QL
 }
 
 QJsonObject state(const QList<Unit>& units, const QList<Incident>& incidents,
-                  const QList<HallAlarm>& recentAlarms, const QDateTime& now) {
+                  const QList<HallAlarm>& recentAlarms, const QHash<QString, QDateTime>& lastAlarms,
+                  const QDateTime& now) {
     QJsonArray unitCards;
     for (const Unit& u : sortedByCallsign(units))
         unitCards.append(unitCard(u, incidents));
@@ -125,15 +112,16 @@ QJsonObject state(const QList<Unit>& units, const QList<Incident>& incidents,
                                   {QStringLiteral("number"), i.incidentNumber},
                                   {QStringLiteral("keyword"), i.keyword},
                                   {QStringLiteral("address"), i.address},
-                                  {QStringLiteral("since"), msOrNull(alarmedAt(i))}});
+                                  {QStringLiteral("since"), msOrNull(alarmedAt(i, lastAlarms))}});
     }
 
     // One card per incident, from its latest alarm within the card time; the
     // newest four when more are recent.
     QJsonArray cards;
     QStringList carded;
-    for (auto it = recentAlarms.crbegin(); it != recentAlarms.crend() && cards.size() < kMostCards; ++it) {
-        if (carded.contains(it->incidentId) || it->raisedAt.secsTo(now) >= kCardSeconds)
+    for (auto it = recentAlarms.crbegin(); it != recentAlarms.crend() && cards.size() < AlarmCards::kMost;
+         ++it) {
+        if (carded.contains(it->incidentId) || !showsCard(*it, now))
             continue;
         const QJsonObject card = alarmCard(*it, units, incidents);
         if (card.isEmpty())
@@ -145,7 +133,9 @@ QJsonObject state(const QList<Unit>& units, const QList<Incident>& incidents,
     return QJsonObject{{QStringLiteral("type"), QStringLiteral("state")},
                        {QStringLiteral("units"), unitCards},
                        {QStringLiteral("incidents"), active},
-                       {QStringLiteral("alarms"), cards}};
+                       {QStringLiteral("alarms"), cards},
+                       {QStringLiteral("cardMs"), static_cast<double>(AlarmCards::kLife.count())},
+                       {QStringLiteral("mostCards"), AlarmCards::kMost}};
 }
 
 } // namespace talvorn::HallProjection

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/model/alarm_cards.h"
 #include "core/model/incident.h"
 #include "core/model/unit.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -27,13 +29,15 @@ struct HallAlarm {
 // settings never leave the master.
 namespace HallProjection {
 
-// An alarm card stays this long after its alarm.
-inline constexpr qint64 kCardSeconds = 90;
-inline constexpr qsizetype kMostCards = 4;
+// Whether the alarm still has its card at `now` (AlarmCards::kLife).
+bool showsCard(const HallAlarm& alarm, const QDateTime& now);
 
 // `now` decides which alarms still have a card; the message itself carries no time.
+// `lastAlarms`: per incident its latest first alarm (DatabaseHelper::latestFirstAlarms),
+// the "since" of its line.
 QJsonObject state(const QList<Unit>& units, const QList<Incident>& incidents,
-                  const QList<HallAlarm>& recentAlarms, const QDateTime& now);
+                  const QList<HallAlarm>& recentAlarms, const QHash<QString, QDateTime>& lastAlarms,
+                  const QDateTime& now);
 // The card of an alarm, or an empty object when its incident is no longer active.
 QJsonObject alarmCard(const HallAlarm& alarm, const QList<Unit>& units, const QList<Incident>& incidents);
 // Server time and its distance to UTC: the page shows the control desk's clock.

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/web/service_address.h"
 
+#include "core/services/web/web_address.h"
+
 #include <QJsonValue>
 
 namespace talvorn::ServiceAddress {
 
 QUrl fromSettings(const QJsonObject& settings, QLatin1StringView key, const QUrl& fallback) {
     const QUrl stored(settings.value(key).toString().trimmed(), QUrl::StrictMode);
-    const QString scheme = stored.scheme();
-    if (stored.isValid() && !stored.host().isEmpty() &&
-        (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
+    if (WebAddress::isWebAddress(stored))
         return stored;
     return fallback;
 }

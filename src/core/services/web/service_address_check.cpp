@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/web/service_address_check.h"
 
+#include "core/services/web/web_address.h"
+
 #include <QUrl>
 
 namespace talvorn::ServiceAddressCheck {
@@ -26,10 +28,9 @@ QString problem(const QString& address, bool tileTemplate) {
             .replace(QLatin1String("{r}"), QString());
     }
     const QUrl url(sample, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    if (!WebAddress::hasWebScheme(url))
         return QString::fromUtf8(kScheme);
-    if (!url.isValid() || url.host().isEmpty() || sample.contains(QLatin1Char(' ')))
+    if (!WebAddress::isWebAddress(url) || sample.contains(QLatin1Char(' ')))
         return QString::fromUtf8(kInvalid);
     return {};
 }

@@ -38,10 +38,12 @@ struct Day {
     QList<Unit> units{
         test::makeUnit(QStringLiteral("Florian Orbenwald 1/46-1"), {.id = "u1"}),
         test::makeUnit(QStringLiteral("Florian Orbenwald 2/44"), {.id = "u2", .incidentId = "b"}),
-        test::makeUnit(QStringLiteral("Ungenutzt 9"), {.id = "u3"})};
+        test::makeUnit(QStringLiteral("Ungenutzt 9"), {.id = "u3"}),
+        // Called by the follow-up and released again without a status of its own.
+        test::makeUnit(QStringLiteral("RTW Orbenwald"), {.id = "u4"})};
     QList<Incident> incidents{
         test::makeIncident(
-            "2026-001", QStringLiteral("B3 – Zimmerbrand"),
+            "2026-001", QStringLiteral("B3 – Muelltonnenbrand"),
             {.id = "a",
              .address = kAddress,
              .timeline = timeline(
@@ -61,15 +63,26 @@ struct Day {
              .timeline = timeline("old", {{at(20, 0, 0, kDay.addDays(-1)),
                                            QStringLiteral("Einsatz übernommen / gestartet.")}})}),
     };
-    QList<StatusChange> history{
-        StatusChange::ofIncident(at(9, 30), "a", IncidentStatus::Active),
-        StatusChange::ofUnit(at(9, 31, 25), "u1", FmsStatus::Status3Assigned, QStringLiteral("a")),
-        StatusChange::ofUnit(at(9, 38, 40), "u1", FmsStatus::Status4OnScene, QStringLiteral("a")),
-        StatusChange::ofUnit(at(9, 51), "u2", FmsStatus::Status3Assigned, QStringLiteral("a")),
-        StatusChange::ofUnit(at(10, 20), "u1", FmsStatus::Status2ReadyStation, QStringLiteral("a")),
-        StatusChange::ofIncident(at(10, 20), "a", IncidentStatus::Closed),
-        StatusChange::ofUnit(at(11, 0), "u3", FmsStatus::Status6OutOfService, {}),
-    };
+    QList<StatusChange> history = alarmsAndStatuses();
+    static QList<StatusChange> alarmsAndStatuses() {
+        QList<StatusChange> rows{StatusChange::ofIncident(at(9, 30), "a", IncidentStatus::Active)};
+        rows << StatusChange::ofAlarm(at(9, 30), "a", StatusChange::AlarmKind::First, {"u1"});
+        rows << statuses();
+        rows << StatusChange::ofAlarm(at(9, 50), "a", StatusChange::AlarmKind::FollowUp, {"u2", "u4"});
+        // Activated before alarms were recorded with their units.
+        rows << StatusChange::ofIncident(at(13, 0), "b", IncidentStatus::Active);
+        return rows;
+    }
+    static QList<StatusChange> statuses() {
+        return {
+            StatusChange::ofUnit(at(9, 31, 25), "u1", FmsStatus::Status3Assigned, QStringLiteral("a")),
+            StatusChange::ofUnit(at(9, 38, 40), "u1", FmsStatus::Status4OnScene, QStringLiteral("a")),
+            StatusChange::ofUnit(at(9, 51), "u2", FmsStatus::Status3Assigned, QStringLiteral("a")),
+            StatusChange::ofUnit(at(10, 20), "u1", FmsStatus::Status2ReadyStation, QStringLiteral("a")),
+            StatusChange::ofIncident(at(10, 20), "a", IncidentStatus::Closed),
+            StatusChange::ofUnit(at(11, 0), "u3", FmsStatus::Status6OutOfService, {}),
+        };
+    }
     QJsonObject settings{{"depesche_org_name", QStringLiteral("Jugendfeuerwehr Orbenwald")},
                          {"depesche_header_title", QStringLiteral("BF-Tag 2026")}};
 
@@ -129,11 +142,12 @@ private Q_SLOTS:
         QCOMPARE(a.number, QStringLiteral("2026-001"));
         QCOMPARE(a.alarmAt, std::optional(at(9, 30)));
         QCOMPARE(a.closedAt, std::optional(at(10, 20)));
-        QCOMPARE(a.units, QStringList({"Florian Orbenwald 1/46-1", "Florian Orbenwald 2/44"}));
+        QCOMPARE(a.units,
+                 QStringList({"Florian Orbenwald 1/46-1", "Florian Orbenwald 2/44", "RTW Orbenwald"}));
         QCOMPARE(a.secondsToStatus3, std::optional<qint64>(85));
         QCOMPARE(a.secondsToStatus4, std::optional<qint64>(8 * 60 + 40));
         QCOMPARE(a.log.size(), 3);
-        // Alarmed before the history was kept: the start line gives the time.
+        // Alarmed before alarms were recorded: the activation gives the time.
         const auto& b = c.incidents[1];
         QCOMPARE(b.alarmAt, std::optional(at(13, 0)));
         QVERIFY(!b.closedAt);
@@ -141,9 +155,25 @@ private Q_SLOTS:
         QCOMPARE(b.units, QStringList({"Florian Orbenwald 2/44"})); // bound now
 
         QCOMPARE(c.alarmCount, 3); // two first alarms, one follow-up
-        QCOMPARE(c.unitCount, 2);
+        QCOMPARE(c.unitCount, 3);
         QCOMPARE(c.logLineCount, 5);
-        QCOMPARE(c.events.size(), 5 + 7);
+        QCOMPARE(c.events.size(), 5 + 8); // the alarm rows are no events of their own
+    }
+
+    // The figures come from the recorded alarms: other log texts give the same report.
+    void rewordedLogLinesChangeNoFigure() {
+        Day day;
+        for (Incident& incident : day.incidents)
+            for (TimelineEntry& e : incident.timeline)
+                e.message = QStringLiteral("Meldung");
+        const DayReportContent before = Day().content();
+        const DayReportContent after = day.content();
+        QCOMPARE(after.alarmCount, before.alarmCount);
+        QCOMPARE(after.unitCount, before.unitCount);
+        for (qsizetype i = 0; i < before.incidents.size(); ++i) {
+            QCOMPARE(after.incidents[i].alarmAt, before.incidents[i].alarmAt);
+            QCOMPARE(after.incidents[i].units, before.incidents[i].units);
+        }
     }
 
     void durations_data() {
@@ -172,15 +202,21 @@ private Q_SLOTS:
         const QString cover = flat(PdfTools::text(files.pdf, 1, 1));
         for (const char* expected :
              {"JUGENDFEUERWEHR ORBENWALD", "BF-Tag 2026", "TAGESBERICHT", "Datum: 13.06.2026", "Einsätze: 2",
-              "Alarmierungen: 3", "Beteiligte Fahrzeuge: 2", "Protokolleinträge: 5"})
+              "Alarmierungen: 3", "Beteiligte Fahrzeuge: 3", "Protokolleinträge: 5"})
             QVERIFY2(cover.contains(QString::fromUtf8(expected)), expected);
         const QString all = flat(PdfTools::text(files.pdf));
         for (const char* expected :
-             {"2026-001", "B3 - Zimmerbrand", "09:30:00", "10:20:00", "50:00 min", "1:25 min", "8:40 min",
-              "Florian Orbenwald 1/46-1,", "Einsatz 2026-002 - TH1 Ölspur", "=Summe(A1)",
+             {"2026-001", "B3 - Muelltonnenbrand", "09:30:00", "10:20:00", "50:00 min", "1:25 min",
+              "8:40 min", "Florian Orbenwald 1/46-1,", "Einsatz 2026-002 - TH1 Ölspur", "=Summe(A1)",
               "Lage: Rauch aus Fenster; \"Person vermisst\""})
             QVERIFY2(all.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!all.contains(QStringLiteral("Gestern")));
+        // The incidents follow the overview on the first page.
+        QVERIFY(cover.contains(QStringLiteral("2. EINSÄTZE DES TAGES")));
+        QVERIFY(cover.contains(QStringLiteral("2026-002")));
+        // The keyword shrinks rather than break in its cells of both tables (and
+        // stands whole in the log's heading).
+        QCOMPARE(all.count(QStringLiteral("Muelltonnenbrand")), 3);
         QVERIFY(PdfTools::embeddedFonts(files.pdf).join(' ').contains(QStringLiteral("Roboto")));
     }
 
@@ -221,7 +257,7 @@ private Q_SLOTS:
         const QByteArray bytes = f.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QList<QStringList> rows = readCsv(QString::fromUtf8(bytes.mid(3)));
-        QCOMPARE(rows.size(), 1 + 12);
+        QCOMPARE(rows.size(), 1 + 13);
         QCOMPARE(rows[0], QStringList({"Zeit", "Einsatz-Nr", "Einheit", "Art", "Text"}));
         QCOMPARE(rows[1], QStringList({"13.06.2026 09:30:00", "2026-001", "", "Protokoll",
                                        QStringLiteral("Einsatz übernommen / gestartet.")}));

@@ -5,6 +5,7 @@
 #include "core/services/tts/cybernetic_tts_orchestrator.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
+#include "support/free_port.h"
 #include "support/hall_display_client.h"
 #include "support/manual_clock.h"
 #include "support/record_builders.h"
@@ -22,16 +23,6 @@
 
 using namespace talvorn;
 using namespace talvorn::test;
-
-namespace {
-
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    return probe.serverPort();
-}
-
-} // namespace
 
 class TestHallDisplay : public QObject {
     Q_OBJECT
@@ -67,7 +58,7 @@ private Q_SLOTS:
         m_clock = std::make_unique<ManualClock>();
         m_store = std::make_unique<IncidentProvider>(*m_db, nullptr, *m_clock);
         m_logger = std::make_unique<AppLogger>(m_docs->path(), *m_clock);
-        m_hall = std::make_unique<HallDisplay>(*m_store, *m_clock, *m_logger);
+        m_hall = std::make_unique<HallDisplay>(*m_store, *m_db, *m_clock, *m_logger);
         m_port = freePort();
     }
     void cleanup() {

@@ -47,7 +47,7 @@ private Q_SLOTS:
         fire.timeline = {line(fire, kNow.addSecs(-60), QStringLiteral("Einsatz übernommen / gestartet."))};
         const Unit hlf =
             makeUnit(QStringLiteral("Florian 1"), QStringLiteral("HLF"), fire.id, FmsStatus::Status3Assigned);
-        const QJsonObject state = HallProjection::state({hlf}, {fire}, {alarmFor(fire, 5)}, kNow);
+        const QJsonObject state = HallProjection::state({hlf}, {fire}, {alarmFor(fire, 5)}, {}, kNow);
         const QByteArray text = QJsonDocument(state).toJson();
         for (const char* secret : {"Erika", "0171", "Nachbarin", "Hund", "reporter", "remarks", "settings"})
             QVERIFY2(!text.contains(secret), secret);
@@ -71,7 +71,8 @@ private Q_SLOTS:
             makeUnit(QStringLiteral("Florian 5"), QStringLiteral("ELW"), std::nullopt,
                      FmsStatus::Status6OutOfService),
         };
-        const QJsonArray cards = HallProjection::state(units, {active, draft}, {}, kNow)["units"].toArray();
+        const QJsonArray cards =
+            HallProjection::state(units, {active, draft}, {}, {}, kNow)["units"].toArray();
         // Character order, as on the monitor: 10 before 2.
         QCOMPARE(field(cards, "callsign"),
                  QStringList({"Florian 10", "Florian 2", "Florian 3", "Florian 4", "Florian 5"}));
@@ -93,12 +94,15 @@ private Q_SLOTS:
         QCOMPARE(cards[4].toObject()["accent"].toString(), QStringLiteral("#e74c3c"));
     }
 
+    // The recorded alarm gives the time, whatever the log says; an incident
+    // alarmed before alarms were recorded falls back to its first line.
     void activeIncidentsSinceTheirAlarm() {
         Incident reopened = makeIncident(QStringLiteral("E-1"), QStringLiteral("B2"), IncidentStatus::Active);
         reopened.timeline = {
             line(reopened, kNow.addSecs(-3600), QStringLiteral("Einsatz übernommen / gestartet.")),
-            line(reopened, kNow.addSecs(-600), QStringLiteral("Einsatz übernommen / gestartet.")),
+            line(reopened, kNow.addSecs(-600), QStringLiteral("Alarm, anders formuliert")),
             line(reopened, kNow.addSecs(-60), QStringLiteral("Statusänderung: Florian 1"))};
+        const QHash<QString, QDateTime> lastAlarms{{reopened.id, kNow.addSecs(-600)}};
         Incident unlogged = makeIncident(QStringLiteral("E-2"), QStringLiteral("TH"), IncidentStatus::Active);
         unlogged.timeline = {line(unlogged, kNow.addSecs(-90), QStringLiteral("Manuell: Lage unklar"))};
         const Incident bare =
@@ -106,7 +110,8 @@ private Q_SLOTS:
         const Incident closed =
             makeIncident(QStringLiteral("E-4"), QStringLiteral("B1"), IncidentStatus::Closed);
         const QJsonArray list =
-            HallProjection::state({}, {reopened, closed, unlogged, bare}, {}, kNow)["incidents"].toArray();
+            HallProjection::state({}, {reopened, closed, unlogged, bare}, {}, lastAlarms, kNow)["incidents"]
+                .toArray();
         QCOMPARE(field(list, "number"), QStringList({"E-1", "E-2", "E-3"}));
         QCOMPARE(list[0].toObject()["since"].toDouble(), double(kNow.addSecs(-600).toMSecsSinceEpoch()));
         QCOMPARE(list[1].toObject()["since"].toDouble(), double(kNow.addSecs(-90).toMSecsSinceEpoch()));
@@ -133,7 +138,11 @@ private Q_SLOTS:
                                       alarmFor(incidents[4], 40, 5),
                                       alarmFor(incidents[5], 5, 6),
                                       followUp};
-        const QJsonArray cards = HallProjection::state(units, incidents, alarms, kNow)["alarms"].toArray();
+        const QJsonObject state = HallProjection::state(units, incidents, alarms, {}, kNow);
+        const QJsonArray cards = state["alarms"].toArray();
+        // The page keeps its cards by the same numbers as the alarm monitor.
+        QCOMPARE(state["cardMs"].toInteger(), AlarmCards::kLife.count());
+        QCOMPARE(state["mostCards"].toInt(), AlarmCards::kMost);
         // E-2 is past its 90 s, E-6 closed; E-1 shows once, from its follow-up.
         QCOMPARE(field(cards, "number"), QStringList({"E-3", "E-4", "E-5", "E-1"}));
         const QJsonObject card = cards[3].toObject();

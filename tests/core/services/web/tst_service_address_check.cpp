@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which typed web-service addresses may be stored.
+#include "core/services/web/service_address.h"
 #include "core/services/web/service_address_check.h"
+#include "core/services/web/web_address.h"
+
+#include <QJsonObject>
 
 #include <QTest>
 
@@ -36,6 +40,30 @@ private Q_SLOTS:
         QFETCH(bool, tileTemplate);
         QFETCH(QString, problem);
         QCOMPARE(ServiceAddressCheck::problem(address, tileTemplate), problem);
+    }
+
+    // The one link check: what a message may open and a setting may point requests at.
+    void webAddresses_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("web");
+        QTest::newRow("https") << "https://example.org/a?b=c" << true;
+        QTest::newRow("scheme in capitals") << "HTTP://example.org" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("mail") << "mailto:leitstelle@example.org" << false;
+        QTest::newRow("no host") << "http:///pfad" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void webAddresses() {
+        QFETCH(QString, address);
+        QFETCH(bool, web);
+        const QUrl url(address, QUrl::StrictMode);
+        QCOMPARE(WebAddress::isWebAddress(url), web);
+        // A setting naming a web service follows the same rule.
+        const QUrl fallback(QStringLiteral("https://fallback.example.org"));
+        const QUrl chosen = ServiceAddress::fromSettings(QJsonObject{{"service", address}},
+                                                         QLatin1StringView("service"), fallback);
+        QCOMPARE(chosen != fallback, web);
     }
 };
 

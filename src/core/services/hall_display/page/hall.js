@@ -6,7 +6,9 @@
 
   var RECONNECT_MS = 2000;
   var SILENCE_MS = 7000; // heartbeats come every 2 s
-  var CARD_MS = 90000;
+  // The card life and count come with each state; these hold until the first.
+  var cardMs = 90000;
+  var mostCards = 4;
   var WEEKDAYS = ["So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"];
   var SOUND_FLAG = "hallSoundEnabled";
 
@@ -172,8 +174,8 @@
   function renderCards() {
     var now = serverNow();
     var shown = Object.keys(cards).map(function (id) { return cards[id]; }).filter(function (a) {
-      return a.raisedAt !== null && now < a.raisedAt + CARD_MS;
-    }).sort(function (a, b) { return a.raisedAt - b.raisedAt; }).slice(-4);
+      return a.raisedAt !== null && now < a.raisedAt + cardMs;
+    }).sort(function (a, b) { return a.raisedAt - b.raisedAt; }).slice(-mostCards);
     var signature = JSON.stringify(shown);
     if (signature === shownCards) return;
     shownCards = signature;
@@ -260,6 +262,8 @@
     if (typeof m.utcOffset === "number") utcOffset = m.utcOffset;
     if (m.type === "state") {
       state = m;
+      if (typeof m.cardMs === "number") cardMs = m.cardMs;
+      if (typeof m.mostCards === "number") mostCards = m.mostCards;
       cards = {};
       m.alarms.forEach(function (a) { cards[a.incidentId] = a; });
       renderBoard();
