@@ -18,6 +18,7 @@
 #include "core/services/tts/cybernetic_tts_orchestrator.h"
 #include "core/services/tts/speech_output.h"
 #include "core/state/incident_provider.h"
+#include "core/state/snapshot_reader.h"
 #include "core/text/utf8_text.h"
 
 #include <QFileInfo>
@@ -25,6 +26,35 @@
 #include <QPointer>
 
 namespace talvorn {
+
+namespace {
+
+// The arguments of a window the hub opened with its own state: that comes
+// first, in the form the hub pushes, and is read straight from the text
+// rather than through a JSON document.
+struct LeadingState {
+    StateSnapshot state;
+    QString otherArguments;
+};
+
+std::optional<LeadingState> leadingInitState(const QString& text) {
+    const QString opening = S("{\"") + WindowKey::kInitState + S("\":");
+    if (!text.startsWith(opening))
+        return std::nullopt;
+    const QStringView body = QStringView(text).mid(opening.size());
+    qsizetype end = 0;
+    std::optional<StateSnapshot> read = readCanonicalSnapshot(body, {}, {}, &end);
+    if (!read)
+        return std::nullopt;
+    const QStringView after = body.mid(end);
+    if (after == u"}")
+        return LeadingState{std::move(*read), S("{}")};
+    if (!after.startsWith(u','))
+        return std::nullopt;
+    return LeadingState{std::move(*read), S("{") + after.mid(1).toString()};
+}
+
+} // namespace
 
 MasterServices::MasterServices() = default;
 MasterServices::MasterServices(MasterServices&&) noexcept = default;
@@ -229,8 +259,10 @@ void WindowContext::startSubWindow(const QString& argumentText) {
         });
     }
 
+    std::optional<LeadingState> leading = leadingInitState(argumentText);
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(argumentText.toUtf8(), &err);
+    const QJsonDocument doc =
+        QJsonDocument::fromJson((leading ? leading->otherArguments : argumentText).toUtf8(), &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
         const QString error =
             err.error != QJsonParseError::NoError ? err.errorString() : S("kein JSON-Objekt");
@@ -248,7 +280,9 @@ void WindowContext::startSubWindow(const QString& argumentText) {
     createRadioStick();
     m_theme.loadTheme(m_database.getSetting());
 
-    if (m_windowArguments.contains(WindowKey::kInitState)) {
+    if (leading) {
+        m_store->applyRemoteSnapshot(std::move(leading->state));
+    } else if (m_windowArguments.contains(WindowKey::kInitState)) {
         try {
             const QJsonValue init = m_windowArguments.value(WindowKey::kInitState);
             if (!init.isObject())

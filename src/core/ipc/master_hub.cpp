@@ -168,9 +168,15 @@ QByteArray MasterHub::collectFullStateJson() const {
 QCoro::Task<> MasterHub::broadcastState() {
     // Every write asks for a push, and a full push of a large archive takes a
     // while: a burst of writes must not queue one full push each.
+    // The run starts on the next loop turn, so that the database's change
+    // notification and the handler's push rule, asking within one write, share
+    // one push.
     const quint64 ticket = ++m_pushesRequested;
-    if (!m_pushRunning)
-        startDetached(runPushes());
+    if (!m_pushRunning) {
+        m_pushRunning = true;
+        QMetaObject::invokeMethod(
+            this, [this] { startDetached(runPushes()); }, Qt::QueuedConnection);
+    }
     while (m_pushesServed < ticket)
         co_await NextPush{this};
 }
@@ -190,7 +196,6 @@ void MasterHub::wakePushWaiters() {
 }
 
 QCoro::Task<> MasterHub::runPushes() {
-    m_pushRunning = true;
     while (m_pushesServed < m_pushesRequested) {
         const quint64 serving = m_pushesRequested;
         if (m_outputs.hallDisplay)
@@ -216,6 +221,39 @@ SnapshotEncoder::State MasterHub::snapshotState() const {
             m_store.exercisePlan()};
 }
 
+const QJsonObject& MasterHub::currentStateMap() {
+    m_encoder.refresh(snapshotState());
+    if (m_stateMap.isEmpty() || m_stateMapRevision != m_encoder.revision()) {
+        m_stateMap = QJsonDocument::fromJson(m_encoder.fullText().toUtf8()).object();
+        m_stateMap.remove(SnapshotKey::kRevision);
+        m_stateMapRevision = m_encoder.revision();
+    }
+    return m_stateMap;
+}
+
+QString MasterHub::windowArgumentText(QJsonObject request) {
+    const QJsonValue init = request.value(WindowKey::kInitState);
+    if (!init.isBool() || !init.toBool())
+        return QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    request.remove(WindowKey::kInitState);
+    const QString rest = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    m_encoder.refresh(snapshotState());
+    const QString& state = m_encoder.fullText();
+    QString text;
+    text.reserve(state.size() + rest.size() + WindowKey::kInitState.size() + 4);
+    text += QLatin1StringView("{\"");
+    text += WindowKey::kInitState;
+    text += QLatin1StringView("\":");
+    text += state;
+    if (rest.size() > 2) {
+        text += QLatin1Char(',');
+        text += QStringView(rest).mid(1);
+    } else {
+        text += QLatin1Char('}');
+    }
+    return text;
+}
+
 // Each window is sent what changed since the state it holds; one that holds
 // another state (it is new, or missed a push) answers so and gets the full form.
 QCoro::Task<> MasterHub::pushOnce() {
@@ -223,6 +261,8 @@ QCoro::Task<> MasterHub::pushOnce() {
     if (ids.isEmpty())
         co_return;
     m_encoder.take(snapshotState());
+    if (m_stateMapRevision != m_encoder.revision())
+        m_stateMap = {};
     const QString change = m_encoder.changeText();
     // One value for all windows: building a QJsonValue copies the whole text.
     const QJsonValue changeValue(change);
@@ -373,22 +413,22 @@ void MasterHub::reportWriteFailure(int senderId, const QString& message) {
 // ---- handlers -----------------------------------------------------------------
 
 QCoro::Task<MasterHub::Reply> MasterHub::onGetState(int, QJsonValue) {
-    co_return unchanged(collectFullState());
+    co_return unchanged(currentStateMap());
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onCreateWindow(int, QJsonValue argument) {
     const QJsonObject map = asMap(argument);
     try {
         const auto type = textOf(map, WindowKey::kType);
-        const QString text = QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact));
+        const QString text = windowArgumentText(map);
         WindowFacility& facility = m_port.facility();
         const int id = co_await facility.createWindow(text);
         if (type)
             facility.setTitle(id, WindowConfig::getTitleForType(*type));
         facility.setFrame(id, WindowFacility::kDefaultFrame);
         facility.show(id);
-        // It began with the records alone; holding no revision, it is sent the
-        // full state (settings, plan) by the next push, not at the next change.
+        // A window that began with the master's state is sent what changed
+        // since; one that began with less (or nothing) is sent the full state.
         startPush();
         co_return unchanged(true);
     } catch (...) {
@@ -401,7 +441,7 @@ QCoro::Task<MasterHub::Reply> MasterHub::onCreateWindow(int, QJsonValue argument
 
 QCoro::Task<MasterHub::Reply> MasterHub::onSetFocusedIncident(int, QJsonValue argument) {
     m_store.setFocusedIncident(textOf(asMap(argument), WindowKey::kIncidentId));
-    co_return changed(jsonObject(WindowKey::kSuccess, true, WindowKey::kState, collectFullState()));
+    co_return changed(jsonObject(WindowKey::kSuccess, true, WindowKey::kState, currentStateMap()));
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onAddLogEntry(int, QJsonValue argument) {

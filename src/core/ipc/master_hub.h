@@ -78,6 +78,8 @@ public:
     // Ends once every sub-window has been sent a snapshot taken after the call.
     // Requests made while a push is under way share the one push that follows it.
     QCoro::Task<> broadcastState();
+    // A push is under way or about to start.
+    bool isPushing() const { return m_pushRunning; }
     QCoro::Task<bool> findAlarmMonitor();
     // An alarm monitor window is open, or a hall display is connected.
     QCoro::Task<bool> alarmIsHeard();
@@ -170,6 +172,13 @@ private:
     QCoro::Task<bool> closeIncident(int senderId, QJsonObject argument, bool closesSender);
     QJsonObject radioSettings(QJsonObject settings) const;
     SnapshotEncoder::State snapshotState() const;
+    // The current state as a map, for the answers that carry it: read from the
+    // encoder's text once per revision rather than built from the records.
+    const QJsonObject& currentStateMap();
+    // A new window's argument text; "init_state": true becomes the master's
+    // state, in the encoder's form and first, so the window reads it straight
+    // from the text.
+    QString windowArgumentText(QJsonObject request);
     void startPush();
     QCoro::Task<> runPushes();
     QCoro::Task<> pushOnce();
@@ -187,6 +196,8 @@ private:
     const WindowPort& m_port;
     // The snapshot texts of the last push, kept for the next one.
     SnapshotEncoder m_encoder;
+    QJsonObject m_stateMap;
+    quint64 m_stateMapRevision = 0;
     IncidentProvider& m_store;
     DatabaseHelper& m_db;
     AppLogger& m_logger;

@@ -5,6 +5,7 @@
 #include "core/json/json_writer.h"
 
 #include <QSet>
+#include <utility>
 
 namespace talvorn {
 
@@ -40,7 +41,11 @@ void appendKey(QString& out, QLatin1StringView name) {
 
 } // namespace
 
-template <typename Record> bool EncodedList<Record>::take(const QList<Record>& records) {
+template <typename Record> bool EncodedList<Record>::take(const QList<Record>& records, bool startsChange) {
+    if (startsChange) {
+        m_changed.clear();
+        m_orderChanged = false;
+    }
     // Held records by id, built on first need: usually each record is found at its old place.
     QHash<QStringView, qsizetype> heldAt;
     bool indexed = false;
@@ -70,11 +75,8 @@ template <typename Record> bool EncodedList<Record>::take(const QList<Record>& r
             changed.append(at);
         }
     }
-    if (!orderChanged && changed.isEmpty()) {
-        m_changed.clear();
-        m_orderChanged = false;
+    if (!orderChanged && changed.isEmpty())
         return false;
-    }
     QSet<QStringView> ids;
     ids.reserve(records.size());
     for (const Record& r : records)
@@ -82,8 +84,9 @@ template <typename Record> bool EncodedList<Record>::take(const QList<Record>& r
     m_duplicateIds = ids.size() != records.size();
     m_records = records;
     m_texts = std::move(texts);
-    m_changed = std::move(changed);
-    m_orderChanged = orderChanged;
+    for (qsizetype at : std::as_const(changed))
+        m_changed.insert(m_records[at].id);
+    m_orderChanged = m_orderChanged || orderChanged;
     return true;
 }
 
@@ -113,10 +116,14 @@ template <typename Record> void EncodedList<Record>::appendChange(QString& out) 
     out += QLatin1Char(',');
     appendKey(out, SnapshotKey::kChanged);
     out += QLatin1Char('[');
-    for (qsizetype i = 0; i < m_changed.size(); ++i) {
-        if (i > 0)
+    bool first = true;
+    for (qsizetype i = 0; !m_changed.isEmpty() && i < m_records.size(); ++i) {
+        if (!m_changed.contains(m_records[i].id))
+            continue;
+        if (!first)
             out += QLatin1Char(',');
-        out += m_texts[m_changed[i]];
+        first = false;
+        out += m_texts[i];
     }
     out += QLatin1StringView("]}");
 }
@@ -127,13 +134,25 @@ template class EncodedList<RadioChannel>;
 template class EncodedList<AlarmLoop>;
 
 void SnapshotEncoder::take(const State& state) {
+    update(state, true);
+}
+
+void SnapshotEncoder::refresh(const State& state) {
+    update(state, false);
+}
+
+void SnapshotEncoder::update(const State& state, bool closesChange) {
+    // The first take or refresh after a take begins the next change.
+    const bool startsChange = std::exchange(m_changeClosed, closesChange) || !hasTaken();
+    if (startsChange)
+        m_changeBase = m_revision;
     bool changed = !hasTaken() || state.focusedIncidentId != m_focusedIncidentId;
     m_focusedIncidentId = state.focusedIncidentId;
     // Every list is taken, so that each knows what changed since the last revision.
-    changed = m_incidents.take(state.incidents) || changed;
-    changed = m_units.take(state.units) || changed;
-    changed = m_radioChannels.take(state.radioChannels) || changed;
-    changed = m_alarmLoops.take(state.alarmLoops) || changed;
+    changed = m_incidents.take(state.incidents, startsChange) || changed;
+    changed = m_units.take(state.units, startsChange) || changed;
+    changed = m_radioChannels.take(state.radioChannels, startsChange) || changed;
+    changed = m_alarmLoops.take(state.alarmLoops, startsChange) || changed;
     if (!hasTaken() || state.settings != m_settings) {
         m_settings = state.settings;
         m_settingsText = jsonText(m_settings);
@@ -144,7 +163,6 @@ void SnapshotEncoder::take(const State& state) {
         m_exercisePlanText = planText(m_exercisePlan);
         changed = true;
     }
-    m_lastTakeChanged = changed;
     if (changed) {
         ++m_revision;
         m_fullTextCurrent = false;
@@ -203,10 +221,9 @@ const QString& SnapshotEncoder::changeText() {
     if (m_incidents.hasDuplicateIds() || m_units.hasDuplicateIds() || m_radioChannels.hasDuplicateIds() ||
         m_alarmLoops.hasDuplicateIds())
         return m_changeText;
-    const quint64 base = m_lastTakeChanged ? m_revision - 1 : m_revision;
     m_changeText += QLatin1Char('{');
     appendKey(m_changeText, SnapshotKey::kBase);
-    m_changeText += QString::number(base);
+    m_changeText += QString::number(m_changeBase);
     m_changeText += QLatin1Char(',');
     appendKey(m_changeText, SnapshotKey::kRevision);
     m_changeText += QString::number(m_revision);

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -22,7 +23,9 @@ namespace talvorn {
 template <typename Record> class EncodedList {
 public:
     // Takes the list of this moment; whether it differs from the last one.
-    bool take(const QList<Record>& records);
+    // startsChange: the change counts from the list before; otherwise this
+    // take's differences add to the change held.
+    bool take(const QList<Record>& records, bool startsChange);
     // [record, record, ...]
     void appendFull(QString& out) const;
     // {"order":[ids] or null,"changed":[records]}: the order only when the ids
@@ -34,7 +37,9 @@ public:
 private:
     QList<Record> m_records;
     QList<QString> m_texts;
-    QList<qsizetype> m_changed; // indexes into m_records
+    // Ids changed in any take since the change began: a window holding any
+    // state in between gets the same list by applying it.
+    QSet<QString> m_changed;
     bool m_orderChanged = false;
     bool m_duplicateIds = false;
 };
@@ -55,8 +60,14 @@ public:
         QList<PlannedAlarm> exercisePlan;
     };
 
-    // Takes the state of this moment; a new revision if anything differs.
+    // Takes the state of this moment; a new revision if anything differs. The
+    // change form then leads from the revision of the take before (through
+    // any refresh since) to this one.
     void take(const State& state);
+    // The same for the full form alone (an answer, a new window's state),
+    // between two takes: the change of the next take still leads from the
+    // revision of the take before, so it serves windows holding either.
+    void refresh(const State& state);
     bool hasTaken() const { return m_revision > 0; }
     quint64 revision() const { return m_revision; }
     // The full snapshot of the current revision, with "revision" as its last key.
@@ -64,7 +75,7 @@ public:
     // The same as a message argument: building one copies the text, so it is built once.
     const QJsonValue& fullValue();
     // From the revision before the last take to the current one (from the
-    // current one to itself when that take changed nothing); empty when the
+    // current one to itself when nothing changed since); empty when the
     // change cannot be written as one (two records of a list share an id).
     const QString& changeText();
 
@@ -79,8 +90,13 @@ private:
     // Small: written whole in both forms.
     QList<PlannedAlarm> m_exercisePlan;
     QString m_exercisePlanText;
+    void update(const State& state, bool closesChange);
+
     quint64 m_revision = 0;
-    bool m_lastTakeChanged = false;
+    // The change form leads from m_changeBase; a take closes it, so the next
+    // take or refresh begins another.
+    quint64 m_changeBase = 0;
+    bool m_changeClosed = true;
     QString m_fullText;
     QString m_changeText;
     bool m_fullTextCurrent = false;

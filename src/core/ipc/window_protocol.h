@@ -116,6 +116,7 @@ inline constexpr QLatin1StringView kFirmware{"firmware"};
 inline constexpr QLatin1StringView kBaud{"baud"};
 // The window argument map a new window starts with.
 inline constexpr QLatin1StringView kType{"type"};
+// In a "create_window" request, true asks the hub for its own current state.
 inline constexpr QLatin1StringView kInitState{"init_state"};
 inline constexpr QLatin1StringView kData{"data"};
 } // namespace WindowKey

@@ -127,6 +127,7 @@ void IncidentProvider::loadInitialData() {
         m_storedSettings = std::move(stored);
     }
     m_exercisePlan = m_db->readExercisePlan();
+    Q_EMIT reloaded();
     scheduleNotify();
 }
 

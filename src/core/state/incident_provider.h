@@ -98,16 +98,19 @@ public:
     // window holds the state it changes; false (and nothing changed) otherwise.
     bool updateRemoteDataFromChange(QStringView text);
     QCoro::Task<> rehydrateState();
+    // A snapshot read before (a new window's state, read from its argument text).
+    void applyRemoteSnapshot(StateSnapshot read);
 
 Q_SIGNALS:
     void changed();
+    // Master mode: the lists were read anew from the database (once per write).
+    void reloaded();
 
 private:
     // The master's writer changes the selection (activate, close, delete).
     friend class LocalRecordWriter;
 
     void scheduleNotify();
-    void applyRemoteSnapshot(StateSnapshot read);
 
     bool m_isRemote;
     const Clock& m_clock;

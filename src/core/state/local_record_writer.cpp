@@ -76,37 +76,31 @@ QCoro::Task<> LocalRecordWriter::saveUnit(Unit unit) {
             m_db.recordUnitStatus(*before, after);
         }
     });
-    m_store.loadInitialData();
     co_return;
 }
 
 QCoro::Task<> LocalRecordWriter::deleteUnit(QString id) {
     m_db.deleteUnit(id);
-    m_store.loadInitialData();
     co_return;
 }
 
 QCoro::Task<> LocalRecordWriter::saveRadioChannel(RadioChannel channel) {
     m_db.saveRadioChannel(channel);
-    m_store.loadInitialData();
     co_return;
 }
 
 QCoro::Task<> LocalRecordWriter::deleteRadioChannel(QString id) {
     m_db.deleteRadioChannel(id);
-    m_store.loadInitialData();
     co_return;
 }
 
 QCoro::Task<> LocalRecordWriter::saveAlarmLoop(AlarmLoop loop) {
     m_db.saveAlarmLoop(loop);
-    m_store.loadInitialData();
     co_return;
 }
 
 QCoro::Task<> LocalRecordWriter::deleteAlarmLoop(QString id) {
     m_db.deleteAlarmLoop(id);
-    m_store.loadInitialData();
     co_return;
 }
 
@@ -116,13 +110,11 @@ QCoro::Task<> LocalRecordWriter::saveSetting(QString key, QJsonValue value) {
         m_db.removeSetting(key);
     else
         m_db.saveSetting(key, jsonText(value));
-    m_store.loadInitialData();
     co_return;
 }
 
 QCoro::Task<> LocalRecordWriter::saveIncident(Incident incident) {
     m_db.saveIncident(incident);
-    m_store.loadInitialData();
     co_return;
 }
 
@@ -138,7 +130,6 @@ QCoro::Task<> LocalRecordWriter::deleteIncident(QString id) {
                                                  .statusTime = m_clock.now()}));
         m_db.deleteIncident(id);
     });
-    m_store.loadInitialData();
     co_return;
 }
 
@@ -159,7 +150,6 @@ QCoro::Task<> LocalRecordWriter::activateIncident(QString id) {
                 alarmed.append(u.id);
             m_db.recordAlarm(now, id, StatusChange::AlarmKind::First, alarmed);
         });
-        m_store.loadInitialData();
     });
     co_return;
 }
@@ -183,7 +173,6 @@ QCoro::Task<> LocalRecordWriter::assignUnits(QString incidentId, QStringList uni
         if (incident && incident->status == IncidentStatus::Active && !bound.isEmpty())
             m_db.recordAlarm(m_clock.now(), incidentId, StatusChange::AlarmKind::FollowUp, bound);
     });
-    m_store.loadInitialData();
     co_return;
 }
 
@@ -203,7 +192,6 @@ QCoro::Task<> LocalRecordWriter::unassignUnit(QString unitId) {
                 addTimelineLine(*incidentId,
                                 QString::fromUtf8("Fahrzeug aus Einsatz entlassen: ") + unit->callsign);
         });
-        m_store.loadInitialData();
     });
     co_return;
 }
@@ -223,7 +211,6 @@ QCoro::Task<> LocalRecordWriter::updateUnitStatus(QString unitId, FmsStatus stat
             addTimelineLine(*target, QString::fromUtf8("Statusänderung: ") + unit->callsign +
                                          QString::fromUtf8(" ist jetzt Status ") + label(status));
     });
-    m_store.loadInitialData();
     co_return;
 }
 
@@ -231,7 +218,6 @@ QCoro::Task<> LocalRecordWriter::addLogEntry(std::optional<QString> incidentId, 
     if (!incidentId)
         co_return;
     addTimelineLine(*incidentId, message);
-    m_store.loadInitialData();
 }
 
 QCoro::Task<> LocalRecordWriter::writeReport(const Incident& incident, const QList<Unit>& bound) {
@@ -276,14 +262,12 @@ QCoro::Task<bool> LocalRecordWriter::closeIncident(std::optional<Incident> activ
         m_db.recordStatusChange(StatusChange::ofIncident(m_clock.now(), incident.id, IncidentStatus::Closed));
     });
     m_store.m_activeIncident.reset();
-    m_store.loadInitialData();
     co_return true;
 }
 
 QCoro::Task<> LocalRecordWriter::reopenIncident(QString id) {
     orDebugLine(QString::fromUtf8("Could not reopen incident with id %1: ").arg(id), [&] {
         m_db.saveIncident(requireIncident(id).copyWith({.status = IncidentStatus::Dispatched}));
-        m_store.loadInitialData();
     });
     co_return;
 }
@@ -297,7 +281,6 @@ QCoro::Task<> LocalRecordWriter::reactivateIncident(QString id) {
             addTimelineLine(
                 id, QString::fromUtf8("Einsatz für Wiederverwendung reaktiviert (Zurück in Vorbereitung)."));
         });
-        m_store.loadInitialData();
     });
     co_return;
 }
@@ -309,7 +292,6 @@ QCoro::Task<> LocalRecordWriter::planAlarm(QString incidentId, std::optional<QDa
         m_db.savePlannedAlarm({incidentId, *at});
     else
         m_db.removePlannedAlarm(incidentId);
-    m_store.loadInitialData();
     co_return;
 }
 

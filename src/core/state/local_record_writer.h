@@ -11,8 +11,8 @@ class IncidentProvider;
 class IncidentReportWriter;
 
 // The master's writes: straight into the database, each change that belongs
-// together in one transaction. Looks records up in its store's lists and
-// reloads them afterwards.
+// together in one transaction. Looks records up in its store's lists; the
+// store reloads them on the database's change notification, once per write.
 class LocalRecordWriter final : public RecordWriter {
 public:
     // reportWriter writes the report of a closed incident (may be null); clock

@@ -668,11 +668,14 @@ std::optional<StateSnapshot> readSnapshotChange(QStringView text, const HeldStat
         StateSnapshot s;
         r.expect(u'{');
         r.key(SnapshotKey::kBase);
-        if (r.count() != held.revision)
-            return std::nullopt;
+        const quint64 base = r.count();
         r.expect(u',');
         r.key(SnapshotKey::kRevision);
         s.revision = r.count();
+        // The change lists every record changed on the way from base to
+        // revision, so it serves each state in between as well.
+        if (held.revision < base || held.revision > *s.revision)
+            return std::nullopt;
         r.expect(u',');
         r.key(SnapshotKey::kFocusedIncidentId);
         if (!r.acceptNull())
@@ -711,7 +714,7 @@ std::optional<StateSnapshot> readSnapshotChange(QStringView text, const HeldStat
 }
 
 std::optional<StateSnapshot> readCanonicalSnapshot(QStringView text, const QList<Incident>& previousIncidents,
-                                                   const QList<Unit>& previousUnits) {
+                                                   const QList<Unit>& previousUnits, qsizetype* end) {
     try {
         Reader r(text);
         StateSnapshot s;
@@ -755,7 +758,9 @@ std::optional<StateSnapshot> readCanonicalSnapshot(QStringView text, const QList
         }
 
         r.expect(u'}');
-        if (!r.atEnd())
+        if (end)
+            *end = r.position() - text.utf16();
+        else if (!r.atEnd())
             notCanonical();
         return s;
     } catch (const NotCanonical&) {

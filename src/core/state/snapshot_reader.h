@@ -48,13 +48,18 @@ struct HeldState {
 // Any other form, or a value the record readers would refuse, gives nullopt:
 // the caller then reads the text the general way, which applies every rule and
 // reports the error.
+//
+// With `end`, the snapshot may be followed by more text: `end` is then set to
+// where it ended.
 std::optional<StateSnapshot> readCanonicalSnapshot(QStringView text, const QList<Incident>& previousIncidents,
-                                                   const QList<Unit>& previousUnits);
+                                                   const QList<Unit>& previousUnits,
+                                                   qsizetype* end = nullptr);
 
 // Applies a change form ("sync_db_changes", in exactly the master's form) to
-// the held records: the whole new state, or nullopt when the change is to
-// another revision than the one held or departs from the master's form. Held
-// records that did not change are taken as they are, without reading them.
+// the held records: the whole new state, or nullopt when the held revision is
+// not one of those the change leads through (from its base to its revision) or
+// the text departs from the master's form. Held records that did not change
+// are taken as they are, without reading them.
 std::optional<StateSnapshot> readSnapshotChange(QStringView text, const HeldState& held);
 
 } // namespace talvorn

@@ -6,7 +6,6 @@
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/platform/app_paths.h"
-#include "core/state/record_state.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/icon_glyph.h"
@@ -130,13 +129,10 @@ Launcher::Launcher(WindowContext& context, QWidget* parent)
     root->addWidget(scroll, 1);
 }
 
-QJsonObject Launcher::initialState() const {
-    return recordState(m_context.store());
-}
-
 QCoro::Task<> Launcher::openIndependentWindow(QString type) {
     try {
-        const QJsonObject args = jsonObject(WindowKey::kType, type, WindowKey::kInitState, initialState());
+        // The hub puts its own state in: it holds it encoded already.
+        const QJsonObject args = jsonObject(WindowKey::kType, type, WindowKey::kInitState, true);
         const WindowPort port = m_context.port();
         co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kCreateWindow, args);
         qDebug().noquote() << QString::fromUtf8("[Launcher] Fenster-Erstellungsanforderung gesendet: ") +

@@ -30,8 +30,6 @@ public:
     explicit Launcher(WindowContext& context, QWidget* parent = nullptr);
 
     QCoro::Task<> openIndependentWindow(QString type);
-    // The initial state a new window starts with (five keys, no settings).
-    QJsonObject initialState() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -298,15 +298,9 @@ QCoro::Task<> IncidentOverviewView::showFirstUnitAlarmDialog(Incident incident) 
 
 QCoro::Task<> IncidentOverviewView::handleManualTacticMonitorOpen() {
     const WindowPort port = m_context.port();
-    QJsonArray incidents;
-    QJsonArray units;
-    for (const Incident& i : m_context.store().incidents())
-        incidents.append(i.toMap());
-    for (const Unit& u : m_context.store().units())
-        units.append(u.toMap());
+    // The hub puts in the state this window mirrors: it holds it encoded already.
     const QJsonObject request =
-        jsonObject(WindowKey::kType, WindowType::kTacticMonitor, WindowKey::kInitState,
-                   jsonObject(SnapshotKey::kIncidents, incidents, SnapshotKey::kUnits, units));
+        jsonObject(WindowKey::kType, WindowType::kTacticMonitor, WindowKey::kInitState, true);
     try {
         co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kCreateWindow, request);
         diagnostic(S(kTacticRequested));

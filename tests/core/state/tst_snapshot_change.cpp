@@ -37,11 +37,12 @@ class TestSnapshotChange : public QObject {
     std::unique_ptr<WindowPort> m_port;
     SnapshotEncoder m_encoder;
 
-    void take() {
-        m_encoder.take({m_master->focusedIncidentId(), m_master->incidents(), m_master->units(),
-                        m_master->radioChannels(), m_master->alarmLoops(), m_master->getSettings(),
-                        m_master->exercisePlan()});
+    SnapshotEncoder::State state() const {
+        return {m_master->focusedIncidentId(), m_master->incidents(),  m_master->units(),
+                m_master->radioChannels(),     m_master->alarmLoops(), m_master->getSettings(),
+                m_master->exercisePlan()};
     }
+    void take() { m_encoder.take(state()); }
 
     static void compare(const IncidentProvider& a, const IncidentProvider& b, const QByteArray& where) {
         QVERIFY2(a.incidents() == b.incidents(), where.constData());
@@ -154,6 +155,40 @@ private Q_SLOTS:
                 return;
         }
         QVERIFY(plannedSteps > 0);
+    }
+
+    // Between two pushes the hub refreshes the full form for answers and new
+    // windows: the next change must serve a window at any of the states on its
+    // way, which then holds what the full form gives.
+    void aChangeServesEveryStateOnItsWay() {
+        IncidentProvider pushed(*m_port, m_clock);
+        IncidentProvider byFull(*m_port, m_clock);
+        QRandomGenerator random(4711);
+        take();
+        QVERIFY(pushed.updateRemoteDataFromText(m_encoder.fullText()));
+        for (int step = 0; step < 100; ++step) {
+            const QByteArray where = QByteArray("step ") + QByteArray::number(step);
+            // A window opened in between, at a refreshed state.
+            std::vector<std::unique_ptr<IncidentProvider>> opened;
+            for (int r = 0; r < 1 + step % 3; ++r) {
+                changeSomething(random, step);
+                m_encoder.refresh(state());
+                opened.push_back(std::make_unique<IncidentProvider>(*m_port, m_clock));
+                QVERIFY2(opened.back()->updateRemoteDataFromText(m_encoder.fullText()), where.constData());
+            }
+            if (step % 2)
+                changeSomething(random, step);
+            take();
+            QVERIFY2(byFull.updateRemoteDataFromText(m_encoder.fullText()), where.constData());
+            QVERIFY2(pushed.updateRemoteDataFromChange(m_encoder.changeText()), where.constData());
+            compare(pushed, byFull, where);
+            for (const auto& window : opened) {
+                QVERIFY2(window->updateRemoteDataFromChange(m_encoder.changeText()), where.constData());
+                compare(*window, byFull, where);
+            }
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     // A change applies only to the state it was made from.

@@ -177,19 +177,20 @@ private Q_SLOTS:
         QCOMPARE(SnackBar::current(m_master)->text(), QStringLiteral("Bericht fehlt"));
     }
 
-    void initialStateHasExactlyFiveKeys() {
-        auto* launcher = m_master->findChild<Launcher*>();
-        QVERIFY(launcher);
-        QStringList keys = launcher->initialState().keys();
-        keys.sort();
-        QCOMPARE(keys,
-                 (QStringList{SnapshotKey::kAlarmLoops, SnapshotKey::kFocusedIncidentId,
-                              SnapshotKey::kIncidents, SnapshotKey::kRadioChannels, SnapshotKey::kUnits}));
-        // Before the first push the new window has no settings at all (the overview
-        // asks for none of its own).
+    // The hub hands the new window its own state, settings included, before the first frame.
+    void aNewWindowBeginsWithTheMastersState() {
+        IncidentProvider& store = m_master->context().store();
+        Incident i;
+        i.id = QStringLiteral("a");
+        i.keyword = QStringLiteral("B1");
+        QCoro::waitFor(store.saveIncident(i));
+        QCoro::waitFor(store.saveSetting(QStringLiteral("theme_mode"), QStringLiteral("light")));
         QTest::mouseClick(tile(QStringLiteral("Einsatzübersicht")), Qt::LeftButton);
         QTRY_COMPARE(m_facility->subWindowIds().size(), 1);
-        QVERIFY(window(m_facility->subWindowIds().first())->context().store().getSettings().isEmpty());
+        const IncidentProvider& mirror = window(m_facility->subWindowIds().first())->context().store();
+        QCOMPARE(mirror.incidents(), store.incidents());
+        QCOMPARE(mirror.getSettings().value(QStringLiteral("theme_mode")),
+                 QJsonValue(QStringLiteral("light")));
     }
 
     void tilesAreAccessiblePushButtons() {

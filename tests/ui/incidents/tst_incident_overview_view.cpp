@@ -382,17 +382,15 @@ private Q_SLOTS:
         dialog->cancelButton()->click();
     }
 
-    void tacticMonitorRequestCarriesIncidentsAndUnitsOnly() {
+    // The hub fills in its own state: this window need not send its mirror.
+    void tacticMonitorRequestAsksForTheMastersState() {
         Overview o(standardState());
         QCOMPARE(o.view->tacticMonitorButton()->toolTip(), QString::fromUtf8("Taktischen Monitor öffnen"));
         o.view->tacticMonitorButton()->click();
         QTRY_COMPARE(o.methods(), QStringList{WindowMethod::kCreateWindow});
         const QJsonObject arg = o.sent[0].argument.toObject();
         QCOMPARE(arg.value(WindowKey::kType).toString(), WindowType::kTacticMonitor);
-        const QJsonObject init = arg.value(WindowKey::kInitState).toObject();
-        QCOMPARE(init.keys(), (QStringList{SnapshotKey::kIncidents, SnapshotKey::kUnits}));
-        QCOMPARE(init.value(SnapshotKey::kIncidents).toArray().size(), 3);
-        QCOMPARE(init.value(SnapshotKey::kUnits).toArray().size(), 5);
+        QCOMPARE(arg.value(WindowKey::kInitState), QJsonValue(true));
     }
 };
 
