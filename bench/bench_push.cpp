@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the windows pay for a change, end to end through the window facility:
-// a full state push to six sub-windows; one status change or one log line sent
-// by a sub-window until all six hold it; and a new window's first state.
-// Training day and large archive.
+// a full state push to six sub-windows that do not hold the current revision; one status change or one log
+// line sent by a sub-window until all six hold it; and a new window's first state. Training day and large
+// archive.
 #include "core_bench_data.h"
 
 #include "core/app/window_context.h"
@@ -106,8 +106,16 @@ void BM_FullPush(benchmark::State& state) {
         if (id != WindowFacility::kMasterId && context->store().incidents().size() != size.incidents)
             state.SkipWithError("a sub-window did not receive the state");
 
-    for (auto _ : state)
+    // Each push goes to windows that hold the records but no revision (as after
+    // a form's isolation or a missed push): every window is sent the full form.
+    const QJsonObject held = hub.collectFullState();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int id : windows.subWindows())
+            windows.window(id).store().updateRemoteData(held);
+        state.ResumeTiming();
         QCoro::waitFor(hub.broadcastState());
+    }
     state.SetLabel(sizeLabel(static_cast<int>(state.range(0))));
     // Rows decoded and applied per second, over all windows.
     state.SetItemsProcessed(state.iterations() * rowCount(size) * kSubWindows);

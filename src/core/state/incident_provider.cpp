@@ -288,11 +288,23 @@ bool IncidentProvider::updateRemoteDataFromText(QStringView text) {
 bool IncidentProvider::updateRemoteDataFromChange(QStringView text) {
     if (m_formIsolation || !m_revision)
         return false;
-    std::optional<StateSnapshot> read =
+    std::optional<StateChange> read =
         readSnapshotChange(text, {*m_revision, m_incidents, m_units, m_radioChannels, m_alarmLoops});
     if (!read)
         return false;
-    applyRemoteSnapshot(std::move(*read));
+    // Changed where the lists stand: the unchanged records are neither copied nor freed.
+    m_revision = read->revision;
+    m_focusedIncidentId = std::move(read->focusedIncidentId);
+    m_settings = std::move(read->settings);
+    m_exercisePlan = std::move(read->exercisePlan);
+    std::move(read->units).applyTo(m_units);
+    std::move(read->incidents).applyTo(m_incidents);
+    const bool channelsChanged = read->radioChannels.whole || !read->radioChannels.replaced.isEmpty();
+    std::move(read->radioChannels).applyTo(m_radioChannels);
+    if (channelsChanged)
+        std::stable_sort(m_radioChannels.begin(), m_radioChannels.end(), byName);
+    std::move(read->alarmLoops).applyTo(m_alarmLoops);
+    refreshRemoteSelection();
     return true;
 }
 
@@ -308,6 +320,10 @@ void IncidentProvider::applyRemoteSnapshot(StateSnapshot read) {
     m_incidents = std::move(read.incidents);
     m_radioChannels = std::move(read.radioChannels);
     m_alarmLoops = std::move(read.alarmLoops);
+    refreshRemoteSelection();
+}
+
+void IncidentProvider::refreshRemoteSelection() {
     if (m_activeIncident)
         if (auto fresh = findIncident(m_activeIncident->id))
             m_activeIncident = std::move(fresh);

@@ -111,6 +111,8 @@ private:
     friend class LocalRecordWriter;
 
     void scheduleNotify();
+    // After a remote state: the prepared incident as it now is; notifies.
+    void refreshRemoteSelection();
 
     bool m_isRemote;
     const Clock& m_clock;

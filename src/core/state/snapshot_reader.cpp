@@ -609,7 +609,7 @@ QJsonObject readSettings(Reader& r) {
 // One list of a change form: {"order":[ids] or null,"changed":[records]}.
 // read(reader, held record or null) reads one record.
 template <typename Record, typename Read>
-QList<Record> readListChange(Reader& r, const QList<Record>& held, Read&& read) {
+ListChange<Record> readListChange(Reader& r, const QList<Record>& held, Read&& read) {
     r.expect(u'{');
     r.key(SnapshotKey::kOrder);
     std::optional<QStringList> order;
@@ -624,21 +624,22 @@ QList<Record> readListChange(Reader& r, const QList<Record>& held, Read&& read) 
     readList(r, [&] { changed.append(read(r, heldById)); });
     r.expect(u'}');
 
+    ListChange<Record> result;
     if (!order) { // the same ids in the same order: the changed records replace theirs
-        QList<Record> result = held;
+        result.replaced.reserve(changed.size());
         qsizetype from = 0;
         for (Record& c : changed) {
             qsizetype at = from;
-            while (at < result.size() && result[at].id != c.id)
+            while (at < held.size() && held[at].id != c.id)
                 ++at;
-            if (at == result.size()) {
+            if (at == held.size()) {
                 at = 0;
-                while (at < from && result[at].id != c.id)
+                while (at < from && held[at].id != c.id)
                     ++at;
                 if (at == from)
                     notCanonical();
             }
-            result[at] = std::move(c);
+            result.replaced.append({at, std::move(c)});
             from = at + 1;
         }
         return result;
@@ -649,23 +650,23 @@ QList<Record> readListChange(Reader& r, const QList<Record>& held, Read&& read) 
         byId.insert(QStringView(h.id), &h);
     for (const Record& c : std::as_const(changed))
         byId.insert(QStringView(c.id), &c);
-    QList<Record> result;
-    result.reserve(order->size());
+    QList<Record>& whole = result.whole.emplace();
+    whole.reserve(order->size());
     for (const QString& id : std::as_const(*order)) {
         const Record* r = byId.value(QStringView(id), nullptr);
         if (!r)
             notCanonical();
-        result.append(*r);
+        whole.append(*r);
     }
     return result;
 }
 
 } // namespace
 
-std::optional<StateSnapshot> readSnapshotChange(QStringView text, const HeldState& held) {
+std::optional<StateChange> readSnapshotChange(QStringView text, const HeldState& held) {
     try {
         Reader r(text);
-        StateSnapshot s;
+        StateChange s;
         r.expect(u'{');
         r.key(SnapshotKey::kBase);
         const quint64 base = r.count();
@@ -674,7 +675,7 @@ std::optional<StateSnapshot> readSnapshotChange(QStringView text, const HeldStat
         s.revision = r.count();
         // The change lists every record changed on the way from base to
         // revision, so it serves each state in between as well.
-        if (held.revision < base || held.revision > *s.revision)
+        if (held.revision < base || held.revision > s.revision)
             return std::nullopt;
         r.expect(u',');
         r.key(SnapshotKey::kFocusedIncidentId);

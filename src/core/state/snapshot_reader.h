@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <utility>
 
 namespace talvorn {
 
@@ -26,6 +27,35 @@ struct StateSnapshot {
     std::optional<QList<PlannedAlarm>> exercisePlan;
     // The master's revision of this state; none when the text did not name one.
     std::optional<quint64> revision;
+};
+
+// One list of a change form, read and not yet applied: the new list when the
+// ids changed, otherwise the changed records with the places they take, so
+// the held list is changed where it stands.
+template <typename Record> struct ListChange {
+    std::optional<QList<Record>> whole;
+    QList<std::pair<qsizetype, Record>> replaced;
+
+    void applyTo(QList<Record>& list) && {
+        if (whole) {
+            list = std::move(*whole);
+            return;
+        }
+        for (auto& [at, record] : replaced)
+            list[at] = std::move(record);
+    }
+};
+
+// A change form, read and not yet applied.
+struct StateChange {
+    quint64 revision = 0;
+    std::optional<QString> focusedIncidentId;
+    ListChange<Incident> incidents;
+    ListChange<Unit> units;
+    ListChange<RadioChannel> radioChannels; // places in the held list
+    ListChange<AlarmLoop> alarmLoops;
+    QJsonObject settings;
+    QList<PlannedAlarm> exercisePlan;
 };
 
 // What a window holds, for a change to be applied to.
@@ -56,10 +86,10 @@ std::optional<StateSnapshot> readCanonicalSnapshot(QStringView text, const QList
                                                    qsizetype* end = nullptr);
 
 // Applies a change form ("sync_db_changes", in exactly the master's form) to
-// the held records: the whole new state, or nullopt when the held revision is
+// the held records: what to change in them, or nullopt when the held revision is
 // not one of those the change leads through (from its base to its revision) or
 // the text departs from the master's form. Held records that did not change
 // are taken as they are, without reading them.
-std::optional<StateSnapshot> readSnapshotChange(QStringView text, const HeldState& held);
+std::optional<StateChange> readSnapshotChange(QStringView text, const HeldState& held);
 
 } // namespace talvorn

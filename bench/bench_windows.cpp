@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the operator meets, with the real screens in the windows (offscreen
+// platform): the master and six windows (dashboard, alarm monitor, overview on
+// "Archiv", workspace, tactic monitor, settings) at a training day, the archive,
+// and four and sixteen times the archive.
+//
+// - a status change sent by the workspace, until every window has applied it
+//   and painted what it made them draw;
+// - the longest stall of the UI thread while 100 status changes come in 10 s;
+// - a window opened from the launcher, until its screen is painted;
+// - the resident memory after a push, and after malloc_trim.
+#include "core_bench_data.h"
+
+#include "core/app/window_context.h"
+#include "core/async/detached.h"
+#include "core/ipc/local_window_facility.h"
+#include "core/ipc/master_hub.h"
+#include "core/ipc/window_protocol.h"
+#include "core/json/json_object.h"
+#include "core/state/incident_provider.h"
+#include "ui/app/app_window.h"
+#include "ui/home/launcher.h"
+#include "ui/incidents/incident_overview_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <malloc.h>
+#include <memory>
+#include <unistd.h>
+
+using namespace talvorn;
+using namespace talvorn::bench;
+
+namespace {
+
+// Paint events delivered to any widget.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+double residentMegabytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+class Station {
+public:
+    explicit Station(const DataSize& size) : m_docs(size) {
+        qApp->installEventFilter(&m_paints);
+        installWindowFactory(m_facility, options());
+        m_master = std::make_unique<AppWindow>(m_facility, WindowFacility::kMasterId, options());
+        m_facility.registerWindow(WindowFacility::kMasterId, m_master.get());
+        QCoro::waitFor(m_master->context().startMaster());
+        m_master->show();
+        drain();
+    }
+    ~Station() {
+        qApp->removeEventFilter(&m_paints);
+        for (int id : m_facility.subWindowIds())
+            m_facility.close(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_master.reset();
+    }
+
+    MasterHub& hub() { return *m_master->context().hub(); }
+    QList<int> subWindows() const { return m_facility.subWindowIds(); }
+    AppWindow* window(int id) const {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* a = qobject_cast<AppWindow*>(w); a && a->windowId() == id)
+                return a;
+        return nullptr;
+    }
+    IncidentProvider& store(int id) { return window(id)->context().store(); }
+    int paints() const { return m_paints.paints; }
+
+    // As the operator does it: a launcher tile. The new window's id.
+    int openFromLauncher(const QString& type) {
+        auto* launcher = m_master->findChild<Launcher*>();
+        QCoro::waitFor(launcher->openIndependentWindow(type));
+        return m_facility.subWindowIds().last();
+    }
+    int openByHub(const QJsonObject& request) {
+        QCoro::waitFor(m_master->context().port().invoke(WindowFacility::kMasterId,
+                                                         WindowMethod::kCreateWindow, request));
+        return m_facility.subWindowIds().last();
+    }
+    void close(int id) {
+        m_facility.close(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The six windows; the workspace's id.
+    int openSix() {
+        openFromLauncher(WindowType::kDashboard);
+        openFromLauncher(WindowType::kAlarmMonitor);
+        const int overview = openFromLauncher(WindowType::kIncidentOverview);
+        openFromLauncher(WindowType::kSettings);
+        openByHub(jsonObject(WindowKey::kType, WindowType::kTacticMonitor));
+        const int workspace =
+            openByHub(jsonObject(WindowKey::kType, WindowType::kIncidentWorkspace, WindowKey::kData,
+                                 jsonObject(WindowKey::kIncidentId, QStringLiteral("inc-0"))));
+        settle();
+        if (auto* view = window(overview)->findChild<IncidentOverviewView*>())
+            view->setFilter(OverviewStatusFilter::Closed);
+        settle();
+        return workspace;
+    }
+
+    // Every push under way has ended and every window has drawn what it was asked to.
+    void settle() {
+        QCoro::waitFor(hub().broadcastState());
+        drain();
+    }
+    // Runs the event loop until two turns in a row paint nothing.
+    void drain() {
+        for (int quiet = 0; quiet < 2;) {
+            const int before = m_paints.paints;
+            QCoreApplication::processEvents();
+            quiet = m_paints.paints == before ? quiet + 1 : 0;
+        }
+    }
+    bool allHold(const std::function<bool(const IncidentProvider&)>& holds) {
+        for (int id : subWindows())
+            if (!holds(store(id)))
+                return false;
+        return true;
+    }
+
+private:
+    WindowContext::Options options() const {
+        WindowContext::Options o;
+        o.documentsDir = m_docs.path();
+        o.masterServices = [](WindowContext&) { return MasterServices(); };
+        return o;
+    }
+
+    FilledDocuments m_docs;
+    PaintCount m_paints;
+    LocalWindowFacility m_facility;
+    std::unique_ptr<AppWindow> m_master;
+};
+
+DataSize scaled(int arg) {
+    if (arg == 0)
+        return sizeFor(0);
+    const DataSize archive = sizeFor(1);
+    return {archive.incidents * arg, archive.units * arg, archive.logLines * arg};
+}
+
+std::string labelOf(int arg) {
+    return arg == 0 ? "training day" : arg == 1 ? "archive" : std::to_string(arg) + "x archive";
+}
+
+// A bound unit, another each time, between status 3 and 4.
+struct StatusTurns {
+    int boundUnits;
+    int turn = 0;
+    QHash<QString, bool> onScene;
+    explicit StatusTurns(const DataSize& size) : boundUnits(std::min(size.units / 2, size.incidents)) {}
+    std::pair<QString, FmsStatus> next() {
+        const QString unitId = QStringLiteral("unit-%1").arg(2 * (turn++ % boundUnits));
+        bool& scene = onScene[unitId];
+        scene = !scene;
+        return {unitId, scene ? FmsStatus::Status4OnScene : FmsStatus::Status3Assigned};
+    }
+};
+
+void BM_StatusChangePainted(benchmark::State& state) {
+    const int arg = static_cast<int>(state.range(0));
+    const DataSize size = scaled(arg);
+    Station station(size);
+    const int workspace = station.openSix();
+    IncidentProvider& sender = station.store(workspace);
+    StatusTurns turns(size);
+    for (auto _ : state) {
+        const auto [unitId, status] = turns.next();
+        const auto holds = [&, unitId = unitId, status = status](const IncidentProvider& store) {
+            const auto unit = store.findUnit(unitId);
+            return unit && unit->currentStatus == status;
+        };
+        QCoro::waitFor(sender.updateUnitFmsStatus(unitId, status));
+        QElapsedTimer limit;
+        limit.start();
+        while (!station.allHold(holds) && limit.elapsed() < 60000)
+            QCoreApplication::processEvents();
+        if (!station.allHold(holds))
+            state.SkipWithError("a window did not receive the change");
+        station.drain();
+        state.PauseTiming();
+        station.settle();
+        state.ResumeTiming();
+    }
+    station.settle();
+    state.counters["rss_mb"] = residentMegabytes();
+    malloc_trim(0);
+    state.counters["rss_trimmed_mb"] = residentMegabytes();
+    state.SetLabel(labelOf(arg));
+}
+BENCHMARK(BM_StatusChangePainted)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+// 100 status changes from the workspace, one every 100 ms, with the six
+// windows open: the longest time the event loop did not come round.
+void BM_LongestStall(benchmark::State& state) {
+    const int arg = static_cast<int>(state.range(0));
+    const DataSize size = scaled(arg);
+    Station station(size);
+    const int workspace = station.openSix();
+    IncidentProvider& sender = station.store(workspace);
+    StatusTurns turns(size);
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 worst = 0;
+        QTimer beat;
+        beat.setInterval(1);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            worst = std::max(worst, now - last);
+            last = now;
+        });
+        int sent = 0;
+        QTimer changes;
+        changes.setInterval(100);
+        QObject::connect(&changes, &QTimer::timeout, [&] {
+            if (sent++ >= 100)
+                return;
+            const auto [unitId, status] = turns.next();
+            startDetached(sender.updateUnitFmsStatus(unitId, status));
+        });
+        beat.start();
+        changes.start();
+        last = clock.nsecsElapsed();
+        while (sent < 100 || clock.elapsed() < 10500)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        changes.stop();
+        beat.stop();
+        longest = double(worst) / 1e6;
+        state.PauseTiming();
+        station.settle();
+        state.ResumeTiming();
+    }
+    state.counters["longest_stall_ms"] = longest;
+    state.SetLabel(labelOf(arg));
+}
+BENCHMARK(BM_LongestStall)->Arg(0)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The overview opened from the launcher tile, with no other window open,
+// until its store holds the state and its screen has been painted.
+void BM_WindowOpenedPainted(benchmark::State& state) {
+    const int arg = static_cast<int>(state.range(0));
+    const DataSize size = scaled(arg);
+    Station station(size);
+    for (auto _ : state) {
+        const int before = station.paints();
+        const int id = station.openFromLauncher(WindowType::kIncidentOverview);
+        QElapsedTimer limit;
+        limit.start();
+        while ((station.store(id).incidents().size() != size.incidents || station.paints() == before) &&
+               limit.elapsed() < 60000)
+            QCoreApplication::processEvents();
+        if (station.store(id).incidents().size() != size.incidents)
+            state.SkipWithError("the new window did not receive the state");
+        station.drain();
+        state.PauseTiming();
+        station.settle();
+        station.close(id);
+        station.drain();
+        state.ResumeTiming();
+    }
+    state.SetLabel(labelOf(arg));
+}
+BENCHMARK(BM_WindowOpenedPainted)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    pinLocalTimeZone();
+    QApplication app(argc, argv);
+    qInstallMessageHandler(quietMessages);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
