@@ -91,6 +91,7 @@ private Q_SLOTS:
             s.alarmSheet = std::make_unique<test::RecordingAlarmSheet>(m_events.get());
             return s;
         });
+        m_windows->setClosedWindows(test::HeadlessWindows::ClosedWindows::Freed);
     }
     void cleanup() {
         m_windows.reset();

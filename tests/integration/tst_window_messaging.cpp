@@ -190,6 +190,8 @@ private Q_SLOTS:
         m_docs = std::make_unique<test::TempDocuments>();
         m_events = std::make_unique<test::EventLog>();
         m_windows = std::make_unique<test::HeadlessWindows>(m_docs->path(), recordingServices());
+        // As in the program: a call that resumes in a closed window meets freed memory.
+        m_windows->setClosedWindows(test::HeadlessWindows::ClosedWindows::Freed);
         m_windows->startMaster();
     }
     void cleanup() {

@@ -5,6 +5,7 @@
 #include "support/run_task.h"
 
 #include <QJsonDocument>
+#include <QTimer>
 
 namespace talvorn::test {
 
@@ -12,6 +13,8 @@ void RecordingWindowControl::close() {
     closed = true;
     shown = false;
     m_facility.windowClosed(m_id);
+    if (m_onClose)
+        m_onClose();
 }
 
 HeadlessWindows::HeadlessWindows(QString documentsDir, ServicesFactory masterServices)
@@ -37,10 +40,21 @@ WindowControl* HeadlessWindows::create(int id, const QString& argumentText) {
     options.masterServices = [](WindowContext&) { return MasterServices{}; };
     options.clock = m_clock;
     Window& w = m_windows[id];
-    w.control = std::make_unique<RecordingWindowControl>(m_facility, id);
+    w.control = std::make_unique<RecordingWindowControl>(m_facility, id, [this, id] { closed(id); });
     w.context = std::make_unique<WindowContext>(m_facility, id, std::move(options));
     w.context->startSubWindow(argumentText);
     return w.control.get();
+}
+
+void HeadlessWindows::closed(int id) {
+    if (m_closedWindows != ClosedWindows::Freed)
+        return;
+    // A later loop turn, as the program's deferred delete of a closed window.
+    QTimer::singleShot(0, &m_loopGuard, [this, id] {
+        auto it = m_windows.find(id);
+        if (it != m_windows.end())
+            it->second.context.reset();
+    });
 }
 
 WindowContext& HeadlessWindows::startMaster() {

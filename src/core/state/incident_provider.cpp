@@ -15,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <algorithm>
 
 namespace talvorn {
@@ -337,11 +338,13 @@ void IncidentProvider::refreshRemoteSelection() {
 QCoro::Task<> IncidentProvider::rehydrateState() {
     if (!m_isRemote)
         co_return;
+    // The store goes with its window, which may close before the answer.
+    QPointer<IncidentProvider> self(this);
     try {
         const QJsonValue answer =
             co_await m_port->invoke(WindowFacility::kMasterId, WindowMethod::kGetState.toString());
-        if (answer.isObject())
-            updateRemoteData(answer.toObject());
+        if (self && answer.isObject())
+            self->updateRemoteData(answer.toObject());
     } catch (...) {
         debugLine(QString::fromUtf8("Fehler bei Rehydration des States: %1").arg(currentExceptionText()));
     }

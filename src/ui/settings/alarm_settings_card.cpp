@@ -434,10 +434,20 @@ QCoro::Task<> AlarmSettingsCard::toggleCulConnection() {
         setBusy(true);
         try {
             co_await port.invoke(WindowFacility::kMasterId, QString(WindowMethod::kCulDisconnect));
-            co_await store->saveSetting(QString(SettingsCatalogue::kCulConnectedState), S("false"));
-            co_await store->saveSetting(QString(SettingsCatalogue::kCulFirmwareString), S("Nicht verbunden"));
+            // The store goes with the window. The master's snapshot tells the
+            // stick's state anyway, so a closed window leaves the rest out.
+            if (!self)
+                co_return;
+            store = &self->m_context.store();
+            // Both sent before either answer: nothing touches the store after a wait.
+            QCoro::Task<> state =
+                store->saveSetting(QString(SettingsCatalogue::kCulConnectedState), S("false"));
+            QCoro::Task<> firmware =
+                store->saveSetting(QString(SettingsCatalogue::kCulFirmwareString), S("Nicht verbunden"));
+            co_await std::move(state);
+            co_await std::move(firmware);
             if (self)
-                co_await store->rehydrateState();
+                co_await self->m_context.store().rehydrateState();
         } catch (...) {
             debugLine(S(kDiagDisconnect) + currentExceptionText());
         }

@@ -159,9 +159,16 @@ QCoro::Task<> LocationCard::triggerGeocoding() {
     QString message;
     try {
         const GeocodingResponse response = co_await client.search(address, options);
-        if (response.isOk() && response.place) {
-            co_await store->saveSetting(QString(SettingsCatalogue::kHomeLat), response.place->latitudeText);
-            co_await store->saveSetting(QString(SettingsCatalogue::kHomeLon), response.place->longitudeText);
+        if (response.isOk() && response.place && self) {
+            store = &self->m_context.store();
+            // The pair leaves together, before either answer: a window closed
+            // meanwhile can neither split it nor be touched after the wait.
+            QCoro::Task<> latitude =
+                store->saveSetting(QString(SettingsCatalogue::kHomeLat), response.place->latitudeText);
+            QCoro::Task<> longitude =
+                store->saveSetting(QString(SettingsCatalogue::kHomeLon), response.place->longitudeText);
+            co_await std::move(latitude);
+            co_await std::move(longitude);
             message = S(kFound);
         } else if (response.isOk()) {
             message = S(kNotFound);

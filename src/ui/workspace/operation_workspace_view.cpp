@@ -409,7 +409,10 @@ QCoro::Task<> OperationWorkspaceView::runRequestUnitDialog() {
     const std::optional<QString> incidentId = self->m_incidentId;
     // The log line follows the binding, so the master files it after the units are in.
     co_await store.assignAdditionalUnits(selection, incidentId);
-    co_await store.addManualLogEntry(logText, incidentId);
+    // The store goes with the window, which may have closed during the alarm.
+    if (!self)
+        co_return;
+    co_await self->m_context.store().addManualLogEntry(logText, incidentId);
 }
 
 void OperationWorkspaceView::showCloseIncidentDialog() {

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -108,6 +109,28 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] {
             return card->latitudeLabel()->text() == QStringLiteral("Breitengrad (Lat): ") + latitude;
         }));
+    }
+
+    // The window closes once the master holds the latitude, while the card
+    // still awaits that answer: the longitude arrives all the same and the
+    // closed window's freed store is never touched (AddressSanitizer).
+    void closingTheWindowDuringTheLookupKeepsThePair() {
+        m_server.route(QStringLiteral("/search"),
+                       HttpResponse::json(R"([{"lat":"50.9777412","lon":"11.0280305"}])", 200));
+        UiHarness h({{"geocoding_url", m_server.baseUrl()}, {"home_lat", "51.1"}, {"home_lon", "10.4"}});
+        SettingsView* view = openSettingsWindow(h);
+        auto* card = openCard<LocationCard>(view, "location");
+        QVERIFY(card);
+        QPointer<QWidget> window = card->window();
+        QObject::connect(&h.masterStore(), &IncidentProvider::changed, window, [&] {
+            if (window && setting(h, "home_lat") == QStringLiteral("50.9777412"))
+                window->close();
+        });
+        card->addressField()->setText(QStringLiteral("Markt 1, Morlenstedt"));
+        card->saveButton()->click();
+        QVERIFY(waitUntil([&] { return !window; }, 8000));
+        QVERIFY(waitUntil([&] { return setting(h, "home_lon") == QStringLiteral("11.0280305"); }));
+        QCOMPARE(setting(h, "home_address"), QStringLiteral("Markt 1, Morlenstedt"));
     }
 
     void blankAddressSendsNothing() {
