@@ -241,6 +241,10 @@ QCoro::Task<> WindowContext::runMainWindow() {
     m_hub = std::make_unique<MasterHub>(m_port, *m_store, m_database, m_logger, m_clock, std::move(outputs));
     connect(m_hub.get(), &MasterHub::writeFailed, this, &WindowContext::writeFailed);
     m_hub->setupMasterIPCHandlers();
+    // A pulled stick changes what every window shows of it: the snapshot says so.
+    if (auto* cul = dynamic_cast<NanoCulService*>(m_radioStick.get()))
+        connect(cul, &NanoCulService::lost, m_hub.get(),
+                [hub = m_hub.get()] { startDetached(hub->broadcastState()); });
     m_plan = std::make_unique<ExercisePlanService>(m_clock, m_database, *m_hub, m_services.speech.get());
     m_plan->start();
     m_hallDisplay->stateChanged();

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -208,6 +209,47 @@ private Q_SLOTS:
         QCOMPARE(setting(h, "cul_connected_state"), QStringLiteral("false"));
         auto* masterStick = dynamic_cast<NanoCulService*>(h.master().context().radioStick());
         QVERIFY(masterStick && !masterStick->isConnected());
+    }
+
+    // A pulled stick shows on the card of another window within seconds.
+    void pulledStickShowsNotConnected() {
+        PtyStick stick;
+        QVERIFY2(stick.open(), qPrintable(stick.error()));
+        UiHarness h({{"com_port", stick.portName()}, {"com_baud_rate", "38400"}}, printServices, quickStick);
+        SettingsView* view = openSettingsWindow(h);
+        auto* card = openCard<AlarmSettingsCard>(view, "alarm");
+        QVERIFY(card);
+        card->connectButton()->click();
+        QVERIFY(waitUntil([&] { return card->statusLine()->text() == "Sender einsatzbereit (Zentrale)"; },
+                          15000));
+        stick.pull();
+        QVERIFY(waitUntil([&] { return card->statusLine()->text() == "Sender nicht verbunden"; }, 3000));
+        QCOMPARE(card->connectButton()->text(), QStringLiteral("Verbinden"));
+    }
+
+    // "Trennen", then the window closes before the master answers: the stick is
+    // disconnected and nothing of the freed window is touched afterwards.
+    void closingTheWindowDuringDisconnect() {
+        PtyStick stick;
+        stick.answerBaud = 9600;
+        QVERIFY2(stick.open(), qPrintable(stick.error()));
+        UiHarness h({{"com_port", stick.portName()}, {"com_baud_rate", "9600"}}, printServices, quickStick);
+        SettingsView* view = openSettingsWindow(h);
+        auto* card = openCard<AlarmSettingsCard>(view, "alarm");
+        QVERIFY(card);
+        card->connectButton()->click();
+        QVERIFY(
+            waitUntil([&] { return card->connectButton()->text() == "Trennen" && !card->isBusy(); }, 15000));
+
+        QPointer<QWidget> window = card->window();
+        card->connectButton()->click();
+        window->close();
+        QVERIFY(waitUntil([&] { return !window; }));
+        auto* masterStick = dynamic_cast<NanoCulService*>(h.master().context().radioStick());
+        QVERIFY(waitUntil([&] { return masterStick && !masterStick->isConnected(); }));
+        // Later loop turns: the rest of the disconnect would run now.
+        QVERIFY(settleWithMaster(h.master().centralWidget()));
+        QVERIFY(settleWithMaster(h.master().centralWidget()));
     }
 };
 

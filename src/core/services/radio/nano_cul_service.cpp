@@ -71,7 +71,8 @@ void NanoCulService::sendRawCommand() {
 QCoro::Task<bool> NanoCulService::connect(QString portName, int targetBaud) {
     if (targetBaud == -1) {
         m_detecting = true;
-        for (int rate : kDetectionRates) {
+        for (std::size_t i = 0; i < kDetectionRates.size(); ++i) {
+            const int rate = kDetectionRates[i];
             if (co_await tryOpenAndCheck(portName, rate)) {
                 m_detecting = false;
                 m_baud = rate;
@@ -80,7 +81,9 @@ QCoro::Task<bool> NanoCulService::connect(QString portName, int targetBaud) {
                 broadcastHardwareStateToSubWindows();
                 co_return true;
             }
-            co_await preciseSleep(m_clock, m_timing.betweenRates);
+            // No pause after the last rate: the answer "no stick" is due now.
+            if (i + 1 < kDetectionRates.size())
+                co_await preciseSleep(m_clock, m_timing.betweenRates);
         }
         m_detecting = false;
         disconnectNow();
@@ -141,6 +144,7 @@ void NanoCulService::onReadFailed(const QString&) {
         return;
     disconnectNow();
     broadcastHardwareStateToSubWindows();
+    Q_EMIT lost();
 }
 
 void NanoCulService::broadcastHardwareStateToSubWindows() {

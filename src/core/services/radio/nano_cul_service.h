@@ -55,6 +55,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The connected stick went away by itself (pulled, or its line failed).
+    void lost();
 
 private:
     QCoro::Task<bool> tryOpenAndCheck(QString portName, int baud);

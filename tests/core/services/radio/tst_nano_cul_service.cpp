@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Baud-rate detection and connection state of the radio stick. The stick is a
-// scripted serial line: libserialport refuses pseudo-terminals, so the real line
-// is only checked for its failure on a port that does not exist.
+// Baud-rate detection and connection state of the radio stick, mostly on a
+// scripted serial line; the real line on a pseudo-terminal stick for a pull.
 #include "core/platform/clock.h"
 #include "core/services/radio/nano_cul_service.h"
 #include "core/services/radio/serial_line.h"
+#include "support/manual_clock.h"
+#include "support/pty_stick.h"
+#include "support/run_task.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -107,6 +111,47 @@ private Q_SLOTS:
         QCOMPARE(script.queries, 24);
         QVERIFY(!service->isConnected());
         QCOMPARE(*service->firmware(), QStringLiteral("Nicht verbunden"));
+    }
+
+    // Four silent rates take four settle times, 24 queries and a pause between
+    // rates, none after the last: the answer is due when the last rate ends.
+    void detectionEndsWithTheLastRate() {
+        StickScript script;
+        script.answerBaud = -1;
+        test::ManualClock clock;
+        NanoCulService service(clock, nullptr, [&script] { return std::make_unique<ScriptedLine>(script); });
+        service.setTiming(
+            {std::chrono::milliseconds(40), std::chrono::milliseconds(30), std::chrono::milliseconds(10)});
+        const QDateTime start = clock.now();
+        auto run = test::startTask(service.connect(QStringLiteral("/dev/ttyUSB0"), -1));
+        QDateTime ended;
+        for (int step = 0; step < 200 && !run->done; ++step) {
+            clock.advance(std::chrono::milliseconds(5));
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            if (run->done)
+                ended = clock.now();
+        }
+        QVERIFY(run->done);
+        QVERIFY(!*run->result);
+        QCOMPARE(start.msecsTo(ended), 4 * (40 + 6 * 30) + 3 * 10);
+    }
+
+    // The real line on a pseudo-terminal: pulling the stick (its end closed)
+    // is noticed by the reader, which stops, and the service disconnects.
+    void pulledStickDisconnects() {
+        QVERIFY2(test::PtyStick::shimLoaded(), "the test runs without the pty serial shim");
+        test::PtyStick stick;
+        QVERIFY2(stick.open(), qPrintable(stick.error()));
+        NanoCulService service(wallClock());
+        service.setTiming(
+            {std::chrono::milliseconds(40), std::chrono::milliseconds(40), std::chrono::milliseconds(10)});
+        QVERIFY(QCoro::waitFor(service.connect(stick.portName(), 38400)));
+        QVERIFY(service.isConnected());
+
+        stick.pull();
+        QTRY_VERIFY_WITH_TIMEOUT(!service.isConnected(), 3000);
+        QCOMPARE(*service.firmware(), QStringLiteral("Nicht verbunden"));
     }
 
     void failedFixedRateKeepsTheRate() {
