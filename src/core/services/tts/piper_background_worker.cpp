@@ -86,7 +86,8 @@ QVariantMap PiperBackgroundWorker::synthesise(const QVariantMap& request) {
         process.setProgram(piperPath);
         process.setArguments({QStringLiteral("--model"), modelPath, QStringLiteral("--output_file"),
                               outputPath, QStringLiteral("--espeak_data"), espeakData});
-        ChildProcessGroup::startAsGroupLeader(process);
+        // A killed master must not leave the synthesiser speaking on under init.
+        ChildProcessGroup::startAsGroupLeader(process, ChildProcessGroup::Lifetime::EndsWithProgram);
         process.start();
         if (!process.waitForStarted())
             throw std::runtime_error(process.errorString().toStdString());

@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <csignal>
 
 using namespace talvorn;
 using talvorn::test::SpeechAssets;
@@ -26,6 +28,16 @@ QVariantMap request(const QString& text, const QString& outputPath) {
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Gone, or a zombie waiting for its reaper: in neither case still running.
+bool running(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.mid(close + 2, 1) != "Z";
 }
 
 } // namespace
@@ -147,16 +159,27 @@ private Q_SLOTS:
         QCOMPARE(reply.value("status").toString(), QStringLiteral("error"));
         const qint64 child = readAll(pidFile).trimmed().toLongLong();
         QVERIFY(child > 0);
-        // Gone, or a zombie waiting for its reaper: in neither case still running.
-        const auto running = [child] {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-            if (!stat.open(QIODevice::ReadOnly))
-                return false;
-            const QByteArray text = stat.readAll();
-            const qsizetype close = text.lastIndexOf(')');
-            return close > 0 && text.mid(close + 2, 1) != "Z";
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(!running(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!running(child), 3000);
+    }
+
+    // The master is killed while it speaks: the synthesiser goes with it.
+    void synthesiserEndsWithAKilledMaster() {
+        SpeechAssets assets;
+        QVERIFY(assets.installVoice() && assets.installEspeakData());
+        QTemporaryDir out;
+        const QString pidFile = out.filePath(QStringLiteral("synth.pid"));
+        QVERIFY(assets.installScript(QStringLiteral("echo $$ > '%1'\nexec sleep 1000").arg(pidFile)));
+        QProcess master;
+        master.start(qEnvironmentVariable("TALVORN_BUILD_DIR") + QStringLiteral("/tests/speech_master"),
+                     {assets.dataDir(), out.filePath(QStringLiteral("a.wav"))});
+        QVERIFY2(master.waitForStarted(), qPrintable(master.errorString()));
+        QTRY_VERIFY(readAll(pidFile).trimmed().toLongLong() > 0);
+        const qint64 synthesiser = readAll(pidFile).trimmed().toLongLong();
+        QVERIFY(running(synthesiser));
+
+        ::kill(static_cast<pid_t>(master.processId()), SIGKILL);
+        QVERIFY(master.waitForFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(!running(synthesiser), 3000);
     }
 
     // Control characters never reach the synthesiser, and the text arrives on one line.
