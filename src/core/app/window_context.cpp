@@ -6,6 +6,7 @@
 #include "core/async/detached.h"
 #include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
+#include "core/json/json_object.h"
 #include "core/log/debug_line.h"
 #include "core/platform/clock.h"
 #include "core/services/alarm_sheet/alarm_sheet_printer.h"
@@ -320,7 +321,20 @@ QJsonValue WindowContext::handleSubWindowMessage(const QString& method, const QJ
         Q_EMIT planNotice(argument.toObject().value(WindowKey::kText).toString());
         return true;
     }
+    if (method == WindowMethod::kSheetNotPrinted) {
+        Q_EMIT sheetNotPrinted(argument.toObject().value(WindowKey::kText).toString());
+        return true;
+    }
     return false;
+}
+
+void WindowContext::tellSheetNotPrinted(const QString& message) {
+    m_logger.error(S("[ALARM PRINT] ") + message);
+    Q_EMIT sheetNotPrinted(message);
+    for (int id : m_port.facility().subWindowIds())
+        startDetached(
+            m_port.invoke(id, WindowMethod::kSheetNotPrinted, jsonObject(WindowKey::kText, message)),
+            [](const QString&) {});
 }
 
 bool WindowContext::applyStateChange(const QJsonValue& argument) {

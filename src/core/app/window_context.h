@@ -79,6 +79,8 @@ public:
 
     // The default sub-window handler; screens with their own handler reuse it.
     QJsonValue handleSubWindowMessage(const QString& method, const QJsonValue& argument);
+    // Master: tells this window and every sub-window that a sheet did not print.
+    void tellSheetNotPrinted(const QString& message);
     // Applies a "sync_db_state" push; false when unusable (logged).
     bool applyStatePush(const QJsonValue& argument);
     // Applies a "sync_db_changes" push; false when it does not fit the state held.
@@ -117,6 +119,9 @@ Q_SIGNALS:
     void planNotice(const QString& text);
     // Something the user must learn at once (a report not written), as a German sentence.
     void failureNotice(const QString& message);
+    // A dispatch sheet a printer did not take, as a German sentence: in the
+    // master and, sent on by it, in every sub-window. Each one is one failed print.
+    void sheetNotPrinted(const QString& message);
 
 private:
     QCoro::Task<> runMainWindow();

@@ -67,6 +67,8 @@ inline constexpr QLatin1StringView kSyncDbChanges{"sync_db_changes"};
 inline constexpr QLatin1StringView kWriteFailed{"ipc_write_failed"};
 // "In 1 Minute: ..." of the exercise plan (kText), for the windows that show the plan.
 inline constexpr QLatin1StringView kPlanNotice{"exercise_plan_notice"};
+// A dispatch sheet a printer did not take (kText: the German sentence).
+inline constexpr QLatin1StringView kSheetNotPrinted{"sheet_not_printed"};
 // Sent by the radio-stick service; no window acts on it.
 inline constexpr QLatin1StringView kSyncCulState{"sync_cul_state"};
 } // namespace WindowMethod

@@ -55,6 +55,10 @@ AppWindow::AppWindow(LocalWindowFacility& facility, int windowId, WindowContext:
         // Queued: the start may end before the event loop runs.
         connect(m_context.get(), &WindowContext::startAbandoned, qApp, &QCoreApplication::quit,
                 Qt::QueuedConnection);
+        // A sheet that did not print is told in the main window, without raising it.
+        connect(m_context.get(), &WindowContext::sheetNotPrinted, this, [this](const QString& message) {
+            SnackBar::show(this, message, Palette::errorRed, kFailureNoticeMs);
+        });
         connect(m_context.get(), &WindowContext::showRequested, this, [this] {
             if (isMinimized())
                 showNormal();

@@ -41,6 +41,8 @@
 namespace talvorn {
 
 namespace {
+// Long enough to read a printer name and a cause.
+constexpr int kSheetNoticeMs = 8000;
 const char* const kTacticTip = "Taktischen Monitor öffnen";
 const char* const kEmpty = "Keine Einsätze im gewählten Filter vorhanden.";
 const char* const kLaunchFailed = "[Overview-Launch] Fehler beim Aktivieren des Einsatzes: ";
@@ -145,6 +147,8 @@ IncidentOverviewView::IncidentOverviewView(WindowContext& context, QWidget* pare
 
     connect(&m_context, &WindowContext::planNotice, this,
             [this](const QString& text) { SnackBar::show(this, text); });
+    connect(&m_context, &WindowContext::sheetNotPrinted, this,
+            [this](const QString& text) { SnackBar::show(this, text, Palette::errorRed, kSheetNoticeMs); });
     installKeyCommands();
 }
 

@@ -28,6 +28,19 @@ namespace {
 
 constexpr std::chrono::milliseconds kWaitBeforeSilentPrint{1500};
 
+const char* const kNotPrinted = "Alarmdepesche nicht gedruckt: Drucker %1 – %2";
+const char* const kTimedOut = "Zeitüberschreitung";
+const char* const kCrashed = "Druckprogramm abgestürzt";
+const char* const kRefused = "vom Drucksystem abgelehnt";
+const char* const kNotStarted = "Druckprogramm nicht startbar";
+const char* const kNotAllowed = "Druckauftrag nicht zulässig";
+
+QString failureCause(const PrintProcessResult& result) {
+    if (result.timedOut)
+        return QString::fromUtf8(kTimedOut);
+    return QString::fromUtf8(result.crashed ? kCrashed : kRefused);
+}
+
 struct Rendered {
     QByteArray bytes;
     QString error;
@@ -139,8 +152,18 @@ QCoro::Task<> AlarmPrintService::printAlarmFax(Incident incident, QList<Unit> un
             noticeNotSaved(incident.incidentNumber);
 
         printFile = writePrintFile(bytes);
-        for (const QString& printer : printers)
-            co_await printOn(printer, printFile);
+        for (const QString& printer : printers) {
+            QString cause;
+            try {
+                cause = co_await printOn(printer, printFile);
+            } catch (...) {
+                if (m_printNotice)
+                    m_printNotice(notPrintedText(printer, QString::fromUtf8(kNotStarted)));
+                throw;
+            }
+            if (!cause.isEmpty() && m_printNotice)
+                m_printNotice(notPrintedText(printer, cause));
+        }
     } catch (...) {
         m_log.error(QStringLiteral("[ALARM PRINT] Kritischer Fehler im Print-Service"),
                     currentExceptionText());
@@ -167,7 +190,7 @@ QCoro::Task<int> AlarmPrintService::printTestSheet(QJsonObject settings) {
             co_await renderSheet(AlarmSheetContent::testPage(settings, m_clock.now()), fonts);
         printFile = writePrintFile(bytes);
         for (const QString& printer : printers)
-            if (co_await printOn(printer, printFile))
+            if ((co_await printOn(printer, printFile)).isEmpty())
                 ++accepted;
         m_log.info(QStringLiteral("[ALARM PRINT] Testseite an %1 von %2 Druckern übergeben.")
                        .arg(accepted)
@@ -180,8 +203,13 @@ QCoro::Task<int> AlarmPrintService::printTestSheet(QJsonObject settings) {
     co_return accepted;
 }
 
-QCoro::Task<bool> AlarmPrintService::printOn(QString printer, QString file) {
+QString AlarmPrintService::notPrintedText(const QString& printer, const QString& reason) {
+    return QString::fromUtf8(kNotPrinted).arg(printer, reason);
+}
+
+QCoro::Task<QString> AlarmPrintService::printOn(QString printer, QString file) {
     const QString name = m_backend->silentProgramName();
+    bool silentTimedOut = false;
     if (const std::optional<QString> program = m_backend->silentProgram(m_log)) {
         co_await preciseSleep(m_clock, kWaitBeforeSilentPrint);
         m_log.info(QStringLiteral("[ALARM PRINT] Starte %1 Silent Print an \"%2\"...").arg(name, printer));
@@ -191,35 +219,41 @@ QCoro::Task<bool> AlarmPrintService::printOn(QString printer, QString file) {
         if (result.succeeded()) {
             m_log.info(QStringLiteral("[ALARM PRINT] Druckauftrag via %1 erfolgreich an Spooler übergeben!")
                            .arg(name));
-            co_return true;
+            co_return QString();
         }
+        silentTimedOut = result.timedOut;
         m_log.warning(QStringLiteral("[ALARM PRINT] %1 abgebrochen (Code %2): %3")
                           .arg(name, QString::number(result.exitCode), result.standardError));
     }
     m_log.info(
         QStringLiteral("[ALARM PRINT] Starte automatischen Fallback-CLI-Druck für \"%1\"...").arg(printer));
-    co_return co_await fallbackCliPrint(file, printer);
+    const QString cause = co_await fallbackCliPrint(file, printer);
+    // A printer that let both commands run out of time is told as such.
+    if (!cause.isEmpty() && silentTimedOut)
+        co_return QString::fromUtf8(kTimedOut);
+    co_return cause;
 }
 
-QCoro::Task<bool> AlarmPrintService::fallbackCliPrint(QString file, QString printer) {
+QCoro::Task<QString> AlarmPrintService::fallbackCliPrint(QString file, QString printer) {
     const PrintCommand command = m_backend->fallbackCommand(printer, file);
     if (!command.refusal.isEmpty()) {
         m_log.error(QStringLiteral("[ALARM PRINT] CLI-Fallback fehlgeschlagen: %1").arg(command.refusal));
-        co_return false;
+        co_return QString::fromUtf8(kNotAllowed);
     }
     try {
         const PrintProcessResult result = co_await runPrintCommand(command, m_commandTimeLimit);
         if (result.succeeded()) {
             m_log.info(QStringLiteral("[ALARM PRINT] CLI-Fallback Druck erfolgreich ausgeführt auf \"%1\"!")
                            .arg(printer));
-            co_return true;
+            co_return QString();
         }
         m_log.error(
             QStringLiteral("[ALARM PRINT] CLI-Fallback fehlgeschlagen: %1").arg(result.standardError));
+        co_return failureCause(result);
     } catch (...) {
         m_log.error(QStringLiteral("[ALARM PRINT] CLI-Fallback Ausnahmefehler"), currentExceptionText());
     }
-    co_return false;
+    co_return QString::fromUtf8(kNotStarted);
 }
 
 } // namespace talvorn

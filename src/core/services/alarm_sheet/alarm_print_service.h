@@ -48,14 +48,23 @@ public:
         m_notice = std::move(notice);
     }
 
+    // Told, with a German sentence for the user, when a printer did not take
+    // the sheet (its silent print and its fallback both failed).
+    void setPrintFailureNotice(std::function<void(const QString& message)> notice) {
+        m_printNotice = std::move(notice);
+    }
+    // "Alarmdepesche nicht gedruckt: Drucker PDF – Zeitüberschreitung".
+    static QString notPrintedText(const QString& printer, const QString& reason);
+
 private:
     QString writePrintFile(const QByteArray& bytes) const;
     // True once the sheet is in the archive.
     bool archive(const QByteArray& bytes, const QString& incidentNumber, const QString& keyword);
     void noticeNotSaved(const QString& incidentNumber) const;
-    // Each answers whether the spooler took the job.
-    QCoro::Task<bool> printOn(QString printer, QString file);
-    QCoro::Task<bool> fallbackCliPrint(QString file, QString printer);
+    // Each answers why the spooler did not take the job, as a German cause;
+    // empty when it took it.
+    QCoro::Task<QString> printOn(QString printer, QString file);
+    QCoro::Task<QString> fallbackCliPrint(QString file, QString printer);
 
     AppLogger& m_log;
     Clock& m_clock;
@@ -66,6 +75,7 @@ private:
     QString m_fontDir;
     std::chrono::milliseconds m_commandTimeLimit = kDefaultCommandTimeLimit;
     std::function<void(const QString&)> m_notice;
+    std::function<void(const QString&)> m_printNotice;
 };
 
 } // namespace talvorn

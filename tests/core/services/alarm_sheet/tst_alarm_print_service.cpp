@@ -165,8 +165,12 @@ private Q_SLOTS:
         test::LogCapture log(docs.path());
         AlarmPrintService service(log.logger(), m_clock, docs.path(), std::make_shared<CupsPrintBackend>(),
                                   {}, temp.path(), test::sourceFontDir());
+        QStringList notices;
+        service.setPrintFailureNotice([&notices](const QString& m) { notices << m; });
         QCoro::waitFor(service.printAlarmFax(kIncident, kUnits,
                                              {{"fax_mode", "true"}, {"printer_names", "Gesperrt,Wache2"}}));
+        QCOMPARE(notices,
+                 QStringList{"Alarmdepesche nicht gedruckt: Drucker Gesperrt – vom Drucksystem abgelehnt"});
 
         const QStringList lines = log.lines();
         QCOMPARE(log.matching("lp abgebrochen (Code").size(), 1);
@@ -223,12 +227,15 @@ private Q_SLOTS:
         AlarmPrintService service(log.logger(), m_clock, docs.path(), backend, {}, temp.path(),
                                   test::sourceFontDir());
         service.setCommandTimeLimit(std::chrono::seconds(1));
+        QStringList notices;
+        service.setPrintFailureNotice([&notices](const QString& m) { notices << m; });
 
         QElapsedTimer clock;
         clock.start();
         QCoro::waitFor(service.printAlarmFax(kIncident, kUnits,
                                              {{"fax_mode", "true"}, {"printer_names", "Wache1,Wache2"}}));
         QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(notices, QStringList{"Alarmdepesche nicht gedruckt: Drucker Wache1 – Zeitüberschreitung"});
 
         const QStringList silent = log.matching("WARN [ALARM PRINT] lp abgebrochen (Code -1): ");
         QCOMPARE(silent.size(), 1);
@@ -251,8 +258,12 @@ private Q_SLOTS:
                                                           QStringLiteral("talvorn-no-such-lpr"));
         AlarmPrintService service(log.logger(), m_clock, docs.path(), backend, {}, temp.path(),
                                   test::sourceFontDir());
+        QStringList notices;
+        service.setPrintFailureNotice([&notices](const QString& m) { notices << m; });
         QCoro::waitFor(
             service.printAlarmFax(kIncident, kUnits, {{"fax_mode", "true"}, {"printer_names", "Wache1"}}));
+        QCOMPARE(notices,
+                 QStringList{"Alarmdepesche nicht gedruckt: Drucker Wache1 – Druckprogramm nicht startbar"});
         QVERIFY(!log.matching("ERROR [ALARM PRINT] Druckprogramm \"talvorn-no-such-lp\" nicht gefunden")
                      .isEmpty());
         QVERIFY(!log.matching("INFO [ALARM PRINT] Starte automatischen Fallback-CLI-Druck für \"Wache1\"...")
