@@ -33,20 +33,17 @@ bool hasWriteBits(const QFileInfo& info) {
     return info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
 }
 
-Cause causeOf(int code, const QString& folder) {
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+Cause causeOf(const DatabaseError& error, const QString& folder) {
+    switch (storageCauseOf(error.code(), error.systemError())) {
+    case StorageCause::Locked:
         return Cause::Locked;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
+    case StorageCause::Corrupt:
         return Cause::Corrupt;
-    case SQLITE_FULL:
+    case StorageCause::DiskFull:
         return Cause::DiskFull;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
+    case StorageCause::ReadOnly:
         return Cause::ReadOnly;
-    case SQLITE_CANTOPEN:
+    case StorageCause::CannotOpen:
         return QFileInfo(folder).isWritable() ? Cause::Other : Cause::ReadOnly;
     default:
         return Cause::Other;
@@ -57,7 +54,7 @@ template <typename Fn> void mappingErrors(const QString& path, Fn&& fn) {
     try {
         fn();
     } catch (const DatabaseError& e) {
-        refuse(causeOf(e.code(), QFileInfo(path).absolutePath()), path, QString::fromUtf8(e.what()));
+        refuse(causeOf(e, QFileInfo(path).absolutePath()), path, QString::fromUtf8(e.what()));
     }
 }
 

@@ -21,8 +21,9 @@ void SqliteConnection::open(const QString& path, bool createIfMissing, Access ac
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        const int systemError = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close(db);
-        throw DatabaseError("open failed: " + msg, rc);
+        throw DatabaseError("open failed: " + msg, rc, systemError);
     }
     m_db = db;
     sqlite3_extended_result_codes(m_db, 1);
@@ -47,7 +48,7 @@ void SqliteConnection::raise(const char* context, int code) const {
     msg += ": ";
     msg += m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
     msg += " (code " + std::to_string(code) + ")";
-    throw DatabaseError(msg, code);
+    throw DatabaseError(msg, code, m_db ? sqlite3_system_errno(m_db) : 0);
 }
 
 void SqliteConnection::exec(const char* sql) {
@@ -56,7 +57,7 @@ void SqliteConnection::exec(const char* sql) {
     if (rc != SQLITE_OK) {
         std::string msg = std::string(sql) + ": " + (err ? err : sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw DatabaseError(msg, rc);
+        throw DatabaseError(msg, rc, sqlite3_system_errno(m_db));
     }
 }
 

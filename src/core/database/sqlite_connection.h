@@ -20,11 +20,14 @@ namespace talvorn {
 // A failing SQL statement: locked file, full disk, constraint, not a database.
 class DatabaseError : public StorageError {
 public:
-    DatabaseError(const std::string& what, int code) : StorageError(what), m_code(code) {}
+    DatabaseError(const std::string& what, int code, int systemError = 0)
+        : StorageError(what), m_code(code), m_systemError(systemError) {}
     int code() const override { return m_code; }
+    int systemError() const override { return m_systemError; }
 
 private:
     int m_code;
+    int m_systemError;
 };
 
 using SqlValue = std::variant<std::monostate, qint64, double, QString>;

@@ -8,10 +8,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <functional>
 #include <sqlite3.h>
 
@@ -812,6 +816,69 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), entriesBefore);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // SQLite's extended codes and the system's error number behind them.
+    void causesBehindResultCodes_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<int>("cause");
+        const auto row = [](const char* name, int code, int systemError, StorageCause cause) {
+            QTest::newRow(name) << code << systemError << static_cast<int>(cause);
+        };
+        row("shared memory cannot grow", SQLITE_IOERR_SHMSIZE, 0, StorageCause::DiskFull);
+        row("write with no room left", SQLITE_IOERR_WRITE, ENOSPC, StorageCause::DiskFull);
+        row("sync over quota", SQLITE_IOERR_FSYNC, EDQUOT, StorageCause::DiskFull);
+        row("journal not made, no room", SQLITE_CANTOPEN, ENOSPC, StorageCause::DiskFull);
+        row("full", SQLITE_FULL, 0, StorageCause::DiskFull);
+        row("write fault", SQLITE_IOERR_WRITE, EIO, StorageCause::WriteFault);
+        row("read-only file system", SQLITE_IOERR_WRITE, EROFS, StorageCause::ReadOnly);
+        row("file not allowed", SQLITE_CANTOPEN, EACCES, StorageCause::ReadOnly);
+        row("snapshot busy", SQLITE_BUSY_SNAPSHOT, 0, StorageCause::Locked);
+        row("not a database", SQLITE_NOTADB, 0, StorageCause::Corrupt);
+        row("no statement", 0, 0, StorageCause::NotOpen);
+    }
+    void causesBehindResultCodes() {
+        QFETCH(int, code);
+        QFETCH(int, systemError);
+        QFETCH(int, cause);
+        QCOMPARE(static_cast<int>(storageCauseOf(code, systemError)), cause);
+    }
+
+    // A disk full at the start: the start says so, not "disk I/O error".
+    // Needs a small file system of its own (mounting is for root).
+    void fullDiskAtStartIsNamed() {
+        QTemporaryDir mountPoint;
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=256k"), QStringLiteral("tmpfs"), mountPoint.path()});
+        if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+            QSKIP("no small file system can be mounted here");
+        const auto unmount =
+            qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
+        {
+            DatabaseHelper first(mountPoint.path());
+            first.initializeDatabase();
+            QVERIFY(first.isOpen());
+        }
+        QFile filler(mountPoint.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^KRITISCHER FEHLER")));
+        DatabaseHelper db(mountPoint.path());
+        db.initializeDatabase();
+        QVERIFY(!db.isOpen());
+        QCOMPARE(db.openFailure()->cause, DatabaseOpenFailure::Cause::DiskFull);
+        QCOMPARE(db.openFailure()->causeText(),
+                 QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei."));
+        QCOMPARE(storageFailureMessage(DatabaseError("write", SQLITE_IOERR_SHMSIZE)),
+                 QStringLiteral(
+                     "Nicht gespeichert: der Datenträger ist voll. Die Änderung fehlt in der Datenbank."));
     }
 
     // A Documents path that is a file: the data folder cannot be made.
