@@ -592,6 +592,7 @@ private Q_SLOTS:
         QCOMPARE(m_sheet->calls.size(), 1);
         QCOMPARE(ids(m_sheet->calls.first().units), QStringList({"a", "b"}));
         QCOMPARE(m_sheet->calls.first().incident.id, S("i"));
+        QVERIFY(!m_sheet->calls.first().followUp);
         QCOMPARE(m_sheet->finished, 0);
         // Then at least 300 ms, then speech (before activation), then activation and push.
         QVERIFY2(m_events->timeOf(S("speak")) - m_events->timeOf(S("print")) >= 300,
@@ -662,6 +663,7 @@ private Q_SLOTS:
                  QJsonValue(true));
         QCOMPARE(m_sheet->calls.size(), 1);
         QCOMPARE(ids(m_sheet->calls.first().units), QStringList({"a", "b", "c"}));
+        QVERIFY(m_sheet->calls.first().followUp);
         const QString followUp = S("Achtung. Nachalarmierung. Es rücken zusätzlich aus: Florian c. Stichwort "
                                    "B2. Einsatzort Hauptstraße 1.");
         QCOMPARE(m_speech->texts, QStringList({followUp}));

@@ -41,6 +41,14 @@ QCoro::Task<> RecordingAlarmSheet::printAlarmFax(Incident incident, QList<Unit> 
         throw std::runtime_error("Drucker brennt");
 }
 
+QCoro::Task<> RecordingAlarmSheet::printFollowUpFax(Incident incident, QList<Unit> units,
+                                                    QJsonObject settings) {
+    // Tasks start at once: the call is recorded before the first wait.
+    QCoro::Task<> run = printAlarmFax(std::move(incident), std::move(units), std::move(settings));
+    calls.last().followUp = true;
+    co_await std::move(run);
+}
+
 QCoro::Task<int> RecordingAlarmSheet::printTestSheet(QJsonObject settings) {
     testSheets.append(settings);
     co_return static_cast<int>(SettingsCatalogue::printerNamesForSheet(settings).size());

@@ -71,9 +71,11 @@ public:
         Incident incident;
         QList<Unit> units;
         QJsonObject settings;
+        bool followUp = false;
     };
     explicit RecordingAlarmSheet(EventLog* log = nullptr) : m_log(log) {}
     QCoro::Task<> printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) override;
+    QCoro::Task<> printFollowUpFax(Incident incident, QList<Unit> units, QJsonObject settings) override;
     // Answers that every named printer took the sheet.
     QCoro::Task<int> printTestSheet(QJsonObject settings) override;
 

@@ -847,9 +847,13 @@ QCoro::Task<> MasterHub::alarmSequence(AlarmRun run) {
     m_logger.info(run.printLine);
     if (m_outputs.alarmSheet) {
         AppLogger* logger = &m_logger;
-        startDetached(
-            m_outputs.alarmSheet->printAlarmFax(run.incident, run.sheetUnits, m_store.getSettings()),
-            [logger, title = run.printError](const QString& error) { logger->error(title, error); });
+        QCoro::Task<> print =
+            followUp
+                ? m_outputs.alarmSheet->printFollowUpFax(run.incident, run.sheetUnits, m_store.getSettings())
+                : m_outputs.alarmSheet->printAlarmFax(run.incident, run.sheetUnits, m_store.getSettings());
+        startDetached(std::move(print), [logger, title = run.printError](const QString& error) {
+            logger->error(title, error);
+        });
     }
     co_await preciseSleep(m_clock, m_outputs.alarmPause);
 

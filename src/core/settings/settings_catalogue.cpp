@@ -152,6 +152,12 @@ QString callbackForCard(const QJsonObject& settings) {
     return textOr(settings, kDepescheCallbackPhone, QStringLiteral("Telefonnummer / Rückruf / Funkkanal"));
 }
 
+int sheetTextLimit(QLatin1StringView key) {
+    if (key == kDepescheHeaderTitle)
+        return 80;
+    return 60; // organisation name, call-back
+}
+
 bool exercisePlanPaused(const QJsonObject& settings) {
     return storedText(settings, kExercisePlanPaused) == QStringLiteral("true");
 }

@@ -88,6 +88,9 @@ QStringList printerNamesForCard(const QJsonObject& settings);
 QString orgNameForCard(const QJsonObject& settings);
 QString headerTitleForCard(const QJsonObject& settings);
 QString callbackForCard(const QJsonObject& settings);
+// The most characters the card takes for a sheet text (org name, header
+// title, call-back): what the sheet's box holds in two lines, or one for the call-back.
+int sheetTextLimit(QLatin1StringView key);
 bool culConnected(const QJsonObject& settings);   // exactly "true"
 QString culFirmware(const QJsonObject& settings); // "Nicht verbunden"
 

@@ -260,6 +260,7 @@ QWidget* AlarmSettingsCard::buildSheetSection(QWidget* parent) {
                            const char* name) {
         auto* input = new TextField(S(label), S(hint), 1, m_sheetSection);
         input->setObjectName(QString::fromLatin1(name));
+        input->setLengthLimit(SettingsCatalogue::sheetTextLimit(key));
         input->setText(text);
         // Every change is stored at once, the whole text of the field.
         connect(input, &TextField::textChanged, this,

@@ -14,6 +14,7 @@ namespace talvorn {
 namespace {
 const QColor kErrorColor(0xE5, 0x73, 0x73);
 const QColor kNoticeColor(0xE0, 0xA0, 0x00);
+const char* const kCounter = "%1 / %2 Zeichen";
 } // namespace
 
 TextField::TextField(const QString& label, const QString& hint, int lines, QWidget* parent)
@@ -116,6 +117,26 @@ void TextField::showMessage() {
     input()->setAccessibleDescription(message);
     const QString border = error ? QStringLiteral("border: 2px solid %1;").arg(color.name()) : QString();
     input()->setStyleSheet(border);
+}
+
+void TextField::setLengthLimit(int maxChars) {
+    if (!m_line || m_counter)
+        return;
+    m_line->setMaxLength(maxChars);
+    m_counter = new QLabel(this);
+    m_counter->setObjectName(QStringLiteral("fieldCounter"));
+    m_counter->setAlignment(Qt::AlignRight);
+    m_counter->setForegroundRole(QPalette::PlaceholderText);
+    QFont font = m_counter->font();
+    font.setPixelSize(12);
+    m_counter->setFont(font);
+    // Under the input, above the message.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(m_error), m_counter);
+    const auto count = [this, maxChars] {
+        m_counter->setText(QString::fromUtf8(kCounter).arg(m_line->text().size()).arg(maxChars));
+    };
+    connect(m_line, &QLineEdit::textChanged, m_counter, count);
+    count();
 }
 
 std::function<QString(const QString&)> TextField::required(const QString& message) {

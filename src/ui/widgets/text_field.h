@@ -32,6 +32,10 @@ public:
     // error message takes its place while there is one.
     void setNotice(const QString& message);
     QString noticeText() const { return m_notice; }
+    // At most maxChars characters (single-line fields), with a counter under
+    // the field ("12 / 60 Zeichen"). Text set later is cut to the limit.
+    void setLengthLimit(int maxChars);
+    QLabel* counter() const { return m_counter; }
     // The input itself (a QLineEdit or a QPlainTextEdit).
     QWidget* input() const;
     QLineEdit* lineEdit() const { return m_line; }
@@ -50,6 +54,7 @@ private:
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_multi = nullptr;
     QLabel* m_error;
+    QLabel* m_counter = nullptr;
     std::function<QString(const QString&)> m_validator;
     QString m_errorMessage;
     QString m_notice;

@@ -112,6 +112,12 @@ private Q_SLOTS:
         card->orgField()->setText(QStringLiteral("Jugendfeuerwehr Velmsdorf"));
         QVERIFY(waitUntil(
             [&] { return setting(h, "depesche_org_name") == QStringLiteral("Jugendfeuerwehr Velmsdorf"); }));
+        QCOMPARE(card->orgField()->counter()->text(), QStringLiteral("25 / 60 Zeichen"));
+        // No more than the sheet's box holds.
+        card->headerField()->setText(QString(500, QLatin1Char('x')));
+        QVERIFY(
+            waitUntil([&] { return setting(h, "depesche_header_title") == QString(80, QLatin1Char('x')); }));
+        QCOMPARE(card->headerField()->counter()->text(), QStringLiteral("80 / 80 Zeichen"));
     }
 
     void withoutSettings_data() {

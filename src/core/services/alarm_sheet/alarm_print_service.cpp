@@ -128,6 +128,16 @@ QString AlarmPrintService::writePrintFile(const QByteArray& bytes) const {
 }
 
 QCoro::Task<> AlarmPrintService::printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) {
+    co_await printSheet(std::move(incident), std::move(units), std::move(settings), false);
+}
+
+QCoro::Task<> AlarmPrintService::printFollowUpFax(Incident incident, QList<Unit> units,
+                                                  QJsonObject settings) {
+    co_await printSheet(std::move(incident), std::move(units), std::move(settings), true);
+}
+
+QCoro::Task<> AlarmPrintService::printSheet(Incident incident, QList<Unit> units, QJsonObject settings,
+                                            bool followUp) {
     if (!SettingsCatalogue::faxModeForSheet(settings))
         co_return;
     const QStringList printers = SettingsCatalogue::printerNamesForSheet(settings);
@@ -143,8 +153,9 @@ QCoro::Task<> AlarmPrintService::printAlarmFax(Incident incident, QList<Unit> un
                        .arg(incident.incidentNumber));
         const DocumentFonts fonts = DocumentFonts::load(m_fontDir);
         const QList<RadioChannel> channels = m_radioChannels ? m_radioChannels() : QList<RadioChannel>{};
-        const AlarmSheetContent content =
+        AlarmSheetContent content =
             AlarmSheetContent::from(incident, units, settings, channels, m_clock.now());
+        content.followUp = followUp;
         const QByteArray bytes = co_await renderSheet(content, fonts);
 
         rendered = true;

@@ -32,6 +32,7 @@ public:
                                QString fontDir = {});
 
     QCoro::Task<> printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) override;
+    QCoro::Task<> printFollowUpFax(Incident incident, QList<Unit> units, QJsonObject settings) override;
     QCoro::Task<int> printTestSheet(QJsonObject settings) override;
 
     // A print command still running after this long is killed; the run goes on
@@ -57,6 +58,7 @@ public:
     static QString notPrintedText(const QString& printer, const QString& reason);
 
 private:
+    QCoro::Task<> printSheet(Incident incident, QList<Unit> units, QJsonObject settings, bool followUp);
     QString writePrintFile(const QByteArray& bytes) const;
     // True once the sheet is in the archive.
     bool archive(const QByteArray& bytes, const QString& incidentNumber, const QString& keyword);

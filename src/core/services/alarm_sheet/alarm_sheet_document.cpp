@@ -18,6 +18,14 @@ using namespace DocumentStyle;
 // Column shares of the unit table: callsign, vehicle type, status.
 constexpr qreal kColumnShare[3] = {0.4, 0.4, 0.2};
 
+// Lines a text may take before it is cut with an ellipsis: whatever was typed,
+// the alarm data below keep their place on the page.
+constexpr int kOrgLines = 2;
+constexpr int kTitleLines = 2;
+constexpr int kKeywordLines = 3;
+constexpr int kAddressLines = 3;
+constexpr int kHalfRowLines = 2; // reporter, radio channel
+
 const QString kTasks[3] = {QStringLiteral("Einsatzstelle absichern"),
                            QStringLiteral("Lage auf Sicht erkunden"),
                            QStringLiteral("Wasserversorgung aufbauen")};
@@ -51,6 +59,13 @@ private:
     qreal footHeight() const;
     void paintFoot(qreal y);
     TextBlock remarksBlock(qreal maxHeight) const;
+    // The text in whole lines no higher than maxHeight, its rest squeezed
+    // into the last line with an ellipsis.
+    TextBlock cutToHeight(const QString& text, const QFont& font, qreal width, qreal maxHeight,
+                          Qt::Alignment align = Qt::AlignLeft) const;
+    TextBlock cutToLines(const QString& text, const QFont& font, qreal width, int lines) const {
+        return cutToHeight(text, font, width, lines * m_canvas.lineHeight(font) + 0.5);
+    }
 
     const AlarmSheetContent& m_c;
     const DocumentFonts& m_f;
@@ -66,9 +81,11 @@ qreal SheetPainter::paintHead(qreal y) {
     const qreal rightWidth = std::min(natural + 1, kWidth / 2);
     const qreal leftWidth = kWidth - rightWidth - 12;
 
-    const TextBlock org = m_canvas.layoutText(m_c.orgName, m_f.bold(14), leftWidth);
-    const TextBlock title = m_canvas.layoutText(m_c.headerTitle, m_f.regular(10), leftWidth);
-    const TextBlock heading = m_canvas.layoutText(QStringLiteral("ALARMDEPESCHE"), m_f.bold(22), leftWidth);
+    const TextBlock org = cutToLines(m_c.orgName, m_f.bold(14), leftWidth, kOrgLines);
+    const TextBlock title = cutToLines(m_c.headerTitle, m_f.regular(10), leftWidth, kTitleLines);
+    const QString headingText =
+        m_c.followUp ? QStringLiteral("NACHALARMIERUNG") : QStringLiteral("ALARMDEPESCHE");
+    const TextBlock heading = m_canvas.layoutText(headingText, m_f.bold(22), leftWidth);
     qreal ly = y;
     m_canvas.drawText(org, {kLeft, ly}, kGrey42);
     ly += org.height();
@@ -234,9 +251,12 @@ void SheetPainter::paintFoot(qreal y) {
 // The remarks, cut to whole lines with an ellipsis when they would push the
 // unit table off the page.
 TextBlock SheetPainter::remarksBlock(qreal maxHeight) const {
-    const QFont font = m_f.regular(11);
-    const qreal width = kWidth - 18;
-    TextBlock full = m_canvas.layoutText(m_c.remarks, font, width);
+    return cutToHeight(m_c.remarks, m_f.regular(11), kWidth - 18, maxHeight);
+}
+
+TextBlock SheetPainter::cutToHeight(const QString& text, const QFont& font, qreal width, qreal maxHeight,
+                                    Qt::Alignment align) const {
+    TextBlock full = m_canvas.layoutText(text, font, width, align);
     if (full.height() <= maxHeight)
         return full;
     int lines = 1;
@@ -244,10 +264,10 @@ TextBlock SheetPainter::remarksBlock(qreal maxHeight) const {
         ++lines;
     // Keep lines - 1 whole lines and squeeze the rest into the last one.
     const int keepEnd = lines >= 2 ? full.lineEnd(lines - 2) : 0;
-    QString tail = m_c.remarks.mid(keepEnd);
+    QString tail = text.mid(keepEnd);
     tail.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return m_canvas.layoutText(m_c.remarks.left(keepEnd) + m_canvas.elide(tail.trimmed(), font, width), font,
-                               width);
+    return m_canvas.layoutText(text.left(keepEnd) + m_canvas.elide(tail.trimmed(), font, width), font, width,
+                               align);
 }
 
 QByteArray SheetPainter::paint() {
@@ -258,7 +278,7 @@ QByteArray SheetPainter::paint() {
     y += 16 + 12;
 
     const QColor black(Qt::black);
-    const TextBlock keyword = m_canvas.layoutText(m_c.keyword, m_f.bold(26), kWidth - 20);
+    const TextBlock keyword = cutToLines(m_c.keyword, m_f.bold(26), kWidth - 20, kKeywordLines);
     y = block(y, keyword, 10, &black, nullptr, 0, Qt::white);
 
     y += 8;
@@ -266,7 +286,7 @@ QByteArray SheetPainter::paint() {
         const qreal inset = 1.5 + 10;
         const TextBlock label =
             m_canvas.layoutText(QStringLiteral("EINSATZORT / ADRESSE:"), m_f.bold(9), kWidth - 2 * inset);
-        const TextBlock address = m_canvas.layoutText(m_c.address, m_f.bold(18), kWidth - 2 * inset);
+        const TextBlock address = cutToLines(m_c.address, m_f.bold(18), kWidth - 2 * inset, kAddressLines);
         const QRectF box(kLeft, y, kWidth, 2 * inset + label.height() + 2 + address.height());
         m_canvas.strokeInside(box, black, 1.5);
         m_canvas.drawText(label, {kLeft + inset, y + inset}, kGrey61);
@@ -293,9 +313,9 @@ QByteArray SheetPainter::paint() {
         const qreal half = kWidth / 2;
         const TextBlock reporterLabel =
             m_canvas.layoutText(QStringLiteral("Melder / Anrufer:"), m_f.bold(10), half - 8);
-        const TextBlock reporter = m_canvas.layoutText(m_c.reporter, m_f.regular(11), half - 8);
+        const TextBlock reporter = cutToLines(m_c.reporter, m_f.regular(11), half - 8, kHalfRowLines);
         const TextBlock channelLabel = m_canvas.layoutText(QStringLiteral("Funkkanal:"), m_f.bold(10), half);
-        const TextBlock channel = m_canvas.layoutText(m_c.radioChannel, m_f.regular(11), half);
+        const TextBlock channel = cutToLines(m_c.radioChannel, m_f.regular(11), half, kHalfRowLines);
         m_canvas.drawText(reporterLabel, {kLeft, y});
         m_canvas.drawText(reporter, {kLeft, y + reporterLabel.height()});
         m_canvas.drawText(channelLabel, {kLeft + half, y});

@@ -36,6 +36,8 @@ struct AlarmSheetContent {
     QString callback;
     QString versionText;
     QDateTime alarmTime;
+    // A follow-up alarm's sheet: headed "NACHALARMIERUNG" instead of "ALARMDEPESCHE".
+    bool followUp = false;
 
     static AlarmSheetContent from(const Incident& incident, const QList<Unit>& units,
                                   const QJsonObject& settings, const QList<RadioChannel>& channels,

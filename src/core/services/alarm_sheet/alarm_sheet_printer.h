@@ -16,6 +16,10 @@ class AlarmSheetPrinter {
 public:
     virtual ~AlarmSheetPrinter() = default;
     virtual QCoro::Task<> printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) = 0;
+    // The sheet of a follow-up alarm, marked as one; by default the same as the first.
+    virtual QCoro::Task<> printFollowUpFax(Incident incident, QList<Unit> units, QJsonObject settings) {
+        return printAlarmFax(std::move(incident), std::move(units), std::move(settings));
+    }
     // One test sheet, not archived, to the printers chosen in the settings
     // whether or not sheets are switched on. Answers how many printers took the job.
     virtual QCoro::Task<int> printTestSheet(QJsonObject settings) = 0;

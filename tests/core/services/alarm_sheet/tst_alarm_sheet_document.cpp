@@ -240,6 +240,65 @@ private Q_SLOTS:
         }
     }
 
+    // Whatever a text holds, it is cut to its box: every field of the alarm
+    // still prints on the one page.
+    void overlongTextsLeaveTheAlarmDataOnThePage_data() {
+        QTest::addColumn<QString>("field");
+        for (const char* field :
+             {"organisation", "header title", "call-back", "keyword", "address", "reporter"})
+            QTest::newRow(field) << QString::fromLatin1(field);
+    }
+    void overlongTextsLeaveTheAlarmDataOnThePage() {
+        QFETCH(QString, field);
+        const QString overlong = QStringLiteral("Überlang ").repeated(1120); // 10,080 characters
+        Incident i = kIncident;
+        QJsonObject settings;
+        if (field == "organisation")
+            settings.insert("depesche_org_name", overlong);
+        else if (field == "header title")
+            settings.insert("depesche_header_title", overlong);
+        else if (field == "call-back")
+            settings.insert("depesche_callback_phone", overlong);
+        else if (field == "keyword")
+            i.keyword = overlong;
+        else if (field == "address")
+            i.address = overlong;
+        else
+            i.reporter = overlong;
+        const QByteArray pdf = render(i, units(4), settings);
+        QVERIFY(infoOf(pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        const QString text = flat(textOf(pdf));
+        QStringList expected = {"ALARMDEPESCHE",
+                                "Einsatz-Nr: 2026-017",
+                                "SONDERSIGNAL: JA",
+                                "Baum blockiert beide Fahrspuren.",
+                                "Florian Velmsdorf 04/46",
+                                "Wasserversorgung aufbauen",
+                                "Rückruf Leitstelle",
+                                "Generiert mit Talvorn",
+                                "\u2026"};
+        if (field != "keyword")
+            expected << "TH 1";
+        if (field != "address")
+            expected << "Lindenweg 4, Velmsdorf";
+        if (field != "reporter")
+            expected << "Herr Brandt";
+        for (const QString& e : expected)
+            QVERIFY2(text.contains(e), qPrintable(e));
+        QCOMPARE(text.count(QStringLiteral("Alarmiert")), 4);
+    }
+
+    // A follow-up alarm's sheet says so in its heading; the first alarm's keeps "ALARMDEPESCHE".
+    void followUpSheetIsHeadedAsSuch() {
+        AlarmSheetContent content = AlarmSheetContent::from(kIncident, units(2), {}, {},
+                                                            QDateTime(QDate(2026, 5, 9), QTime(14, 3, 7)));
+        content.followUp = true;
+        const QString text = flat(textOf(AlarmSheetDocument::render(content, *m_fonts)));
+        QVERIFY(text.contains(QStringLiteral("NACHALARMIERUNG")));
+        QVERIFY(!text.contains(QStringLiteral("ALARMDEPESCHE")));
+        QVERIFY(text.contains(QStringLiteral("Florian Velmsdorf 02/46")));
+    }
+
     void overlongRemarksAreCutNotSpilled() {
         Incident i = kIncident;
         i.remarks = QStringLiteral("Sehr lange Lagemeldung mit vielen Einzelheiten. ").repeated(200) +
