@@ -31,4 +31,25 @@ void ManualClock::advance(std::chrono::milliseconds by) {
     m_now = end;
 }
 
+void ManualClock::jump(std::chrono::milliseconds by) {
+    m_now = m_now.addMSecs(by.count());
+    for (;;) {
+        auto next = m_timers.end();
+        for (auto it = m_timers.begin(); it != m_timers.end(); ++it)
+            if (it->due <= m_now && (next == m_timers.end() || it->due < next->due))
+                next = it;
+        if (next == m_timers.end())
+            break;
+        const std::function<void()> callback = next->callback;
+        m_timers.erase(next);
+        callback();
+    }
+}
+
+void ManualClock::sleep(std::chrono::milliseconds by) {
+    m_now = m_now.addMSecs(by.count());
+    for (Timer& t : m_timers)
+        t.due = t.due.addMSecs(by.count());
+}
+
 } // namespace talvorn::test

@@ -21,6 +21,12 @@ public:
     void cancelTimer(int handle) override;
 
     void advance(std::chrono::milliseconds by);
+    // The clock is set forward: the time moves at once, and every timer whose
+    // time was passed fires now, each seeing the new time.
+    void jump(std::chrono::milliseconds by);
+    // The computer sleeps: the time moves, the timers do not count it (as a
+    // steady clock's timers do not) and fire that much later.
+    void sleep(std::chrono::milliseconds by);
     int pendingTimers() const { return static_cast<int>(m_timers.size()); }
 
 private:

@@ -246,7 +246,8 @@ QCoro::Task<> WindowContext::runMainWindow() {
     if (auto* cul = dynamic_cast<NanoCulService*>(m_radioStick.get()))
         connect(cul, &NanoCulService::lost, m_hub.get(),
                 [hub = m_hub.get()] { startDetached(hub->broadcastState()); });
-    m_plan = std::make_unique<ExercisePlanService>(m_clock, m_database, *m_hub, m_services.speech.get());
+    m_plan =
+        std::make_unique<ExercisePlanService>(m_clock, m_database, *m_hub, m_services.speech.get(), m_logger);
     m_plan->start();
     m_hallDisplay->stateChanged();
     Q_EMIT ready();

@@ -45,6 +45,7 @@ void ExercisePlanRunner::setPaused(bool paused) {
     if (!paused && m_started) {
         m_launchedUntil = std::max(m_launchedUntil, m_clock.now().addMSecs(-1));
         m_noticedUntil = std::max(m_noticedUntil, m_launchedUntil);
+        m_lastTick = m_clock.now();
     }
     schedule();
 }
@@ -56,40 +57,45 @@ void ExercisePlanRunner::schedule() {
     }
     if (!m_started || m_paused)
         return;
-    std::optional<QDateTime> next;
-    const auto consider = [&](const QDateTime& t) {
-        if (!next || t < *next)
-            next = t;
-    };
-    for (const PlannedAlarm& p : m_plan) {
-        if (p.plannedAt <= m_launchedUntil)
-            continue;
-        consider(p.plannedAt);
-        const QDateTime notice = p.plannedAt.addSecs(-kNoticeAhead.count());
-        if (notice > m_noticedUntil)
-            consider(notice);
-    }
-    if (!next)
-        return;
-    const qint64 delay = std::max<qint64>(0, m_clock.now().msecsTo(*next));
-    m_timer = m_clock.startTimer(std::chrono::milliseconds(delay), [this] {
+    // Ticks also with nothing planned ahead: what is planned later finds the
+    // clock's last reading current.
+    const QDateTime now = m_clock.now();
+    if (!m_lastTick.isValid() || m_lastTick > now)
+        m_lastTick = now;
+    // On the whole second: a planned minute is seen within the tick it begins.
+    const qint64 toNextSecond = kTick.count() - now.time().msec() % kTick.count();
+    m_timer = m_clock.startTimer(std::chrono::milliseconds(toNextSecond), [this] {
         m_timer = 0;
-        onTimer();
+        onTick();
     });
 }
 
-void ExercisePlanRunner::onTimer() {
+void ExercisePlanRunner::onTick() {
     if (m_paused)
         return;
     const QDateTime now = m_clock.now();
+    const qint64 sinceLastTick = m_lastTick.isValid() ? m_lastTick.msecsTo(now) : 0;
+    m_lastTick = now;
     for (const PlannedAlarm& p : m_plan) {
         if (p.plannedAt <= m_launchedUntil)
             continue;
         const QDateTime notice = p.plannedAt.addSecs(-kNoticeAhead.count());
-        if (p.plannedAt <= now)
-            m_queue.append(p.incidentId);
-        else if (notice > m_noticedUntil && notice <= now && m_actions.notice)
+        if (p.plannedAt <= now) {
+            const qint64 behind = p.plannedAt.msecsTo(now);
+            if (behind <= std::chrono::milliseconds(kSkippedAfter).count()) {
+                m_queue.append({p.incidentId, p.plannedAt});
+            } else if (m_actions.skipped) {
+                // Not fired in a burst: overdue, as for a program that was closed.
+                const QString reason =
+                    sinceLastTick > std::chrono::milliseconds(kSkippedAfter).count()
+                        ? QStringLiteral("die Uhr sprang um %1 s vor (Uhr verstellt oder Ruhezustand)")
+                              .arg(sinceLastTick / 1000)
+                        : QStringLiteral("erst %1 s nach der Zeit bemerkt").arg(behind / 1000);
+                m_actions.skipped(p.incidentId, p.plannedAt, reason);
+            }
+        } else if (notice > m_noticedUntil && notice <= now && m_actions.notice) {
             m_actions.notice(p.incidentId);
+        }
     }
     m_noticedUntil = std::max(m_noticedUntil, now);
     m_launchedUntil = std::max(m_launchedUntil, now);
@@ -114,12 +120,17 @@ QCoro::Task<> ExercisePlanRunner::waitFor(std::chrono::milliseconds delay) {
 QCoro::Task<> ExercisePlanRunner::drainLaunches() {
     QPointer<ExercisePlanRunner> self(this);
     m_draining = true;
+    bool afterAnother = false;
     while (self && !m_queue.isEmpty()) {
-        const QString incidentId = m_queue.takeFirst();
+        const Due due = m_queue.takeFirst();
+        const QString incidentId = due.incidentId;
         const QDateTime waitEnd = m_clock.now().addSecs(kLongestAnnouncementWait.count());
+        bool waited = false;
         while (self && m_actions.announcementPlaying && m_actions.announcementPlaying() &&
-               m_clock.now() < waitEnd)
+               m_clock.now() < waitEnd) {
+            waited = true;
             co_await waitFor(kAnnouncementPoll);
+        }
         if (!self)
             co_return;
         // Deleted or launched by hand meanwhile: no longer planned.
@@ -128,6 +139,16 @@ QCoro::Task<> ExercisePlanRunner::drainLaunches() {
         });
         if (!stillPlanned)
             continue;
+        const qint64 behind = due.plannedAt.msecsTo(m_clock.now());
+        if (behind > std::chrono::milliseconds(kLateAfter).count() && m_actions.late) {
+            QString reason = QStringLiteral("%1 s nach der Zeit bemerkt").arg(behind / 1000);
+            if (waited)
+                reason = QStringLiteral("hinter der laufenden Durchsage, %1 s später").arg(behind / 1000);
+            else if (afterAnother)
+                reason = QStringLiteral("nach der Alarmierung davor, %1 s später").arg(behind / 1000);
+            m_actions.late(incidentId, due.plannedAt, reason);
+        }
+        afterAnother = true;
         try {
             co_await m_actions.launch(incidentId);
         } catch (...) {

@@ -17,11 +17,15 @@ class Clock;
 
 // Runs the exercise plan in the master: at each planned minute it has the
 // incident launched, one launch after the other, and one minute before it
-// gives notice. Times that passed while the program was closed or the plan
-// was held are overdue: they are never launched by the plan.
+// gives notice. It reads the wall clock every second, so a clock set forward
+// or a computer that slept is seen at once. Times that passed while the
+// program was closed, the plan was held, or the clock jumped over them are
+// overdue: they are never launched by the plan.
 class ExercisePlanRunner : public QObject {
     Q_OBJECT
 public:
+    using Report =
+        std::function<void(const QString& incidentId, const QDateTime& plannedAt, const QString& reason)>;
     struct Actions {
         // Launches the incident as the overview's start button does.
         std::function<QCoro::Task<>(QString incidentId)> launch;
@@ -29,11 +33,21 @@ public:
         std::function<bool()> announcementPlaying;
         // "One minute to go" for the incident.
         std::function<void(const QString& incidentId)> notice;
+        // Launched later than planned, and why (German); may be empty.
+        Report late;
+        // Left overdue because the clock passed its time unseen, and why; may be empty.
+        Report skipped;
     };
 
     static constexpr std::chrono::seconds kNoticeAhead{60};
-    // A launch waits at most this long for the announcement before it.
-    static constexpr std::chrono::seconds kLongestAnnouncementWait{30};
+    static constexpr std::chrono::milliseconds kTick{1000};
+    // A planned time first seen this long after it passed was jumped over.
+    static constexpr std::chrono::seconds kSkippedAfter{5};
+    // Later than this after its minute a launch is reported as late.
+    static constexpr std::chrono::seconds kLateAfter{2};
+    // A launch waits this long at most for the announcement before it: the
+    // longest announcement the speech output plays (three minutes), and some.
+    static constexpr std::chrono::seconds kLongestAnnouncementWait{190};
     static constexpr std::chrono::milliseconds kAnnouncementPoll{250};
 
     ExercisePlanRunner(Clock& clock, Actions actions, QObject* parent = nullptr);
@@ -47,8 +61,12 @@ public:
     bool isPaused() const { return m_paused; }
 
 private:
+    struct Due {
+        QString incidentId;
+        QDateTime plannedAt;
+    };
     void schedule();
-    void onTimer();
+    void onTick();
     QCoro::Task<> drainLaunches();
     QCoro::Task<> waitFor(std::chrono::milliseconds delay);
 
@@ -60,8 +78,10 @@ private:
     // Planned times up to these are done with: launched (or overdue), noticed.
     QDateTime m_launchedUntil;
     QDateTime m_noticedUntil;
+    // The clock at the tick before: a long way back means a jump or a sleep.
+    QDateTime m_lastTick;
     int m_timer = 0;
-    QStringList m_queue;
+    QList<Due> m_queue;
     bool m_draining = false;
 };
 

@@ -7,6 +7,7 @@
 
 namespace talvorn {
 
+class AppLogger;
 class Clock;
 class DatabaseHelper;
 class MasterHub;
@@ -17,9 +18,10 @@ class SpeechOutput;
 class ExercisePlanService : public QObject {
     Q_OBJECT
 public:
-    // speech may be null (no announcement is then waited for).
+    // speech may be null (no announcement is then waited for). A launch given
+    // late or a time jumped over is logged with its reason.
     ExercisePlanService(Clock& clock, DatabaseHelper& database, MasterHub& hub, SpeechOutput* speech,
-                        QObject* parent = nullptr);
+                        AppLogger& logger, QObject* parent = nullptr);
 
     // Reads the plan as stored: what is already past stays overdue.
     void start();

@@ -28,6 +28,8 @@ struct Bench {
     QStringList notices;
     QDateTime playingUntil;
     std::chrono::seconds announcement{0};
+    QStringList late;    // "id: reason"
+    QStringList skipped; // "id: reason"
     ExercisePlanRunner runner{clock,
                               {[this](QString id) -> QCoro::Task<> {
                                    launches.append({id, clock.now()});
@@ -35,7 +37,13 @@ struct Bench {
                                    co_return;
                                },
                                [this] { return playingUntil.isValid() && clock.now() < playingUntil; },
-                               [this](const QString& id) { notices.append(id); }}};
+                               [this](const QString& id) { notices.append(id); },
+                               [this](const QString& id, const QDateTime&, const QString& reason) {
+                                   late.append(id + ": " + reason);
+                               },
+                               [this](const QString& id, const QDateTime&, const QString& reason) {
+                                   skipped.append(id + ": " + reason);
+                               }}};
 
     // Moves the clock in steps, letting the event loop deliver what became due.
     void advance(std::chrono::milliseconds by, std::chrono::milliseconds step = 50ms) {
@@ -97,12 +105,13 @@ private Q_SLOTS:
     }
 
     // Two at one minute: the second waits for the first announcement to end,
-    // but no longer than 30 s.
+    // also a long one, but not for ever; it is logged as late, with why.
     void twoAtOneMinuteOneAfterTheOther_data() {
         QTest::addColumn<int>("announcementSeconds");
         QTest::addColumn<int>("secondAfter");
         QTest::newRow("12 s announcement") << 12 << 12;
-        QTest::newRow("endless announcement") << 600 << 30;
+        QTest::newRow("90 s announcement") << 90 << 90;
+        QTest::newRow("endless announcement") << 600 << 190;
     }
     void twoAtOneMinuteOneAfterTheOther() {
         QFETCH(int, announcementSeconds);
@@ -118,6 +127,38 @@ private Q_SLOTS:
         QTRY_COMPARE(b.launches.size(), 2);
         QCOMPARE(b.launches[1].incidentId, QStringLiteral("second"));
         QVERIFY(b.launches[1].at >= at(14, 1, secondAfter));
+        QCOMPARE(b.late.size(), 1);
+        QVERIFY2(b.late[0].startsWith("second: hinter der laufenden Durchsage"), qPrintable(b.late[0]));
+    }
+
+    // The clock set forward, or a computer asleep: the times passed meanwhile
+    // are overdue, not fired in a burst; the next one comes at its minute
+    // with its notice.
+    void timesJumpedOverAreOverdue_data() {
+        QTest::addColumn<bool>("sleeps");
+        QTest::newRow("clock set forward") << false;
+        QTest::newRow("computer asleep") << true;
+    }
+    void timesJumpedOverAreOverdue() {
+        QFETCH(bool, sleeps);
+        Bench b;
+        b.runner.start({{"a", at(14, 3)}, {"b", at(14, 5)}, {"c", at(14, 12)}}, false);
+        b.advance(1min, 1s);
+        if (sleeps)
+            b.clock.sleep(9min);
+        else
+            b.clock.jump(9min);
+        b.advance(2s, 100ms);
+        QVERIFY(b.launches.isEmpty());
+        QCOMPARE(b.skipped.size(), 2);
+        QVERIFY2(b.skipped[0].startsWith("a: die Uhr sprang um 5"), qPrintable(b.skipped[0]));
+        QVERIFY(b.skipped[1].startsWith("b: die Uhr sprang"));
+        b.advance(2min - 2s, 1s);
+        QCOMPARE(b.notices, QStringList({"c"}));
+        QTRY_COMPARE(b.launches.size(), 1);
+        QCOMPARE(b.launches[0].incidentId, QStringLiteral("c"));
+        QCOMPARE(b.launches[0].at, at(14, 12));
+        QVERIFY(b.late.isEmpty());
     }
 
     // Deleted or launched by hand while waiting its turn: not launched.
