@@ -63,6 +63,10 @@ const char* const kStillBound = " Noch gebunden: %1.";
 const char* const kBoundUnit = "%1 (Status %2 – %3)";
 const char* const kMissing = "Einsatz nicht mehr verfügbar.";
 const char* const kCloseWindow = "Fenster schließen";
+const char* const kReleased = "%1 freigegeben.";
+const char* const kUndo = "Rückgängig";
+const char* const kUndoneLine = "Freigabe zurückgenommen: %1";
+const char* const kUndoRefused = "%1 ist nicht mehr frei oder der Einsatz ist beendet: nicht zurückgenommen.";
 
 enum Page { WaitingPage, ContentPage, MissingPage };
 } // namespace
@@ -108,7 +112,7 @@ void OperationWorkspaceView::installKeyCommands() {
         });
     keys->describe(S("1 – 6"), S("Status des gewählten Fahrzeugs setzen"));
     keys->describe(S("Eingabe"), S("Statusauswahl des gewählten Fahrzeugs"));
-    keys->describe(S("Entf"), S("Gewähltes Fahrzeug aus dem Einsatz entlassen"));
+    keys->describe(S("Entf"), S("Gewähltes Fahrzeug freigeben (mit Rückgängig)"));
     keys->add(QKeyCombination(Qt::ControlModifier, Qt::Key_L), [this] { m_timeline->input()->setFocus(); });
     keys->describe(S("Strg+L"), S("In die Lagemeldung schreiben"));
     keys->add(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_N),
@@ -159,8 +163,7 @@ void OperationWorkspaceView::buildLayout() {
 
     m_units = new UnitStatusPanel(m_context.clock(), body);
     connect(m_units, &UnitStatusPanel::unitTapped, this, &OperationWorkspaceView::showFmsStatusDialog);
-    connect(m_units, &UnitStatusPanel::unitLongPressed, this,
-            &OperationWorkspaceView::showUnassignUnitDialog);
+    connect(m_units, &UnitStatusPanel::unitReleaseRequested, this, &OperationWorkspaceView::releaseUnit);
     connect(m_units, &UnitStatusPanel::requestUnits, this, &OperationWorkspaceView::showRequestUnitDialog);
     m_body->addWidget(m_units);
 
@@ -382,9 +385,47 @@ QCoro::Task<> OperationWorkspaceView::runFmsStatusDialog(QString unitId) {
     self->sendThroughStore(self->m_context.store().updateUnitFmsStatus(unitId, *chosen));
 }
 
-void OperationWorkspaceView::showUnassignUnitDialog(const QString& unitId) {
-    // Released at once: a long press is deliberate enough.
-    sendThroughStore(m_context.store().unassignUnit(unitId));
+void OperationWorkspaceView::releaseUnit(const QString& unitId) {
+    // Released at once, without a question: the snack bar offers the way back.
+    sendThroughStore(runRelease(unitId));
+}
+
+QCoro::Task<> OperationWorkspaceView::runRelease(QString unitId) {
+    const std::optional<Unit> before = m_context.store().findUnit(unitId);
+    if (!before || !before->assignedIncidentId)
+        co_return;
+    QPointer<OperationWorkspaceView> self(this);
+    co_await m_context.store().unassignUnit(unitId);
+    if (!self)
+        co_return;
+    const Unit was = *before;
+    SnackBar::showWithAction(self, S(kReleased).arg(was.callsign), S(kUndo), [self, was] {
+        if (self)
+            self->sendThroughStore(self->undoRelease(was));
+    });
+}
+
+QCoro::Task<> OperationWorkspaceView::undoRelease(Unit was) {
+    IncidentProvider& store = m_context.store();
+    const std::optional<Unit> now = store.findUnit(was.id);
+    const std::optional<Incident> incident = resolveIncident();
+    // Only back where it was: not into a closed incident, not away from a new one.
+    const bool free = now && (!now->assignedIncidentId || now->assignedIncidentId->isEmpty());
+    if (!free || !incident || incident->id != was.assignedIncidentId ||
+        incident->status == IncidentStatus::Closed) {
+        SnackBar::show(this, S(kUndoRefused).arg(was.callsign), Palette::errorRed);
+        co_return;
+    }
+    QPointer<OperationWorkspaceView> self(this);
+    const std::optional<QString> logTarget = m_incidentId;
+    Unit::Changes back;
+    back.currentStatus = was.currentStatus;
+    back.assignedIncidentId = was.assignedIncidentId;
+    back.statusTime = m_context.clock().now();
+    co_await store.saveUnit(now->copyWith(back));
+    if (!self)
+        co_return;
+    co_await store.addManualLogEntry(S(kUndoneLine).arg(was.callsign), logTarget);
 }
 
 void OperationWorkspaceView::showRequestUnitDialog() {

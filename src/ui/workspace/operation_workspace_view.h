@@ -58,7 +58,7 @@ public:
     // What the controls do.
     void submitLog();
     void showFmsStatusDialog(const QString& unitId);
-    void showUnassignUnitDialog(const QString& unitId);
+    void releaseUnit(const QString& unitId);
     void showRequestUnitDialog();
     void showCloseIncidentDialog();
     void triggerWindowFocus();
@@ -97,6 +97,8 @@ private:
     void sendThroughStore(QCoro::Task<> operation);
     QCoro::Task<> geocodeIncidentAddress(QString address);
     QCoro::Task<> runFmsStatusDialog(QString unitId);
+    QCoro::Task<> runRelease(QString unitId);
+    QCoro::Task<> undoRelease(Unit was);
     QCoro::Task<> runRequestUnitDialog();
     QCoro::Task<> runCloseIncidentDialog();
 

@@ -2,16 +2,22 @@
 #include "ui/workspace/unit_status_panel.h"
 
 #include "core/platform/clock.h"
+#include "core/text/utf8_text.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/fit_label.h"
+#include "ui/widgets/icon_button.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/theme_text.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -19,16 +25,43 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <mutex>
 
 namespace talvorn {
 
 namespace {
+const char* const kRelease = "Freigeben";
+const char* const kSetStatus = "Status setzen …";
+
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     line->setStyleSheet(QStringLiteral("color: rgba(128, 128, 128, 90);"));
     return line;
+}
+
+// A row reads as a button that opens the status choice; its release action is a button of its own.
+class UnitStatusRowAccessible : public QAccessibleWidget {
+public:
+    explicit UnitStatusRowAccessible(QWidget* row) : QAccessibleWidget(row, QAccessible::Button) {}
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& actionName) override {
+        auto* row = static_cast<UnitStatusRow*>(widget());
+        if (actionName == pressAction() && row->isEnabled())
+            Q_EMIT row->tapped(row->unitId());
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+QAccessibleInterface* unitRowFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("talvorn::UnitStatusRow") && object && object->isWidgetType())
+        return new UnitStatusRowAccessible(static_cast<QWidget*>(object));
+    return nullptr;
 }
 
 bool sameRows(const QList<Unit>& a, const QList<Unit>& b) {
@@ -43,6 +76,8 @@ bool sameRows(const QList<Unit>& a, const QList<Unit>& b) {
 
 UnitStatusRow::UnitStatusRow(const Unit& unit, Clock& clock, QWidget* parent)
     : QWidget(parent), m_unitId(unit.id), m_clock(clock) {
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(unitRowFactory); });
     setObjectName(unit.id);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -52,7 +87,8 @@ UnitStatusRow::UnitStatusRow(const Unit& unit, Clock& clock, QWidget* parent)
                label(unit.currentStatus));
     setMinimumHeight(48);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 4, 12, 4);
+    row->setContentsMargins(16, 4, 4, 4);
+    row->setSpacing(4);
     // Units are told apart by their call signs: shown whole, on up to three
     // lines (beside the widest chip) and in a smaller font if need be, cut only
     // when even that fails.
@@ -60,8 +96,17 @@ UnitStatusRow::UnitStatusRow(const Unit& unit, Clock& clock, QWidget* parent)
     m_chip = new Chip(label(unit.currentStatus), this);
     m_chip->setObjectName(QStringLiteral("statusChip"));
     m_chip->setColors(color(unit.currentStatus), Qt::white);
+    // Reached by the Delete key and the context menu: one Tab stop per unit.
+    m_release = new IconButton(QStringLiteral("link_off"), S(kRelease), this);
+    m_release->setObjectName(QStringLiteral("releaseUnit"));
+    m_release->setFocusPolicy(Qt::NoFocus);
+    // Small, so that the call sign keeps its room beside the widest status chip.
+    m_release->setFixedSize(26, 26);
+    m_release->setIconSize(QSize(18, 18));
+    connect(m_release, &QAbstractButton::clicked, this, [this] { Q_EMIT releaseRequested(m_unitId); });
     row->addWidget(m_callsign, 1);
     row->addWidget(m_chip);
+    row->addWidget(m_release);
 }
 
 UnitStatusRow::~UnitStatusRow() {
@@ -116,12 +161,20 @@ void UnitStatusRow::keyPressEvent(QKeyEvent* event) {
         Q_EMIT tapped(m_unitId);
         return;
     case Qt::Key_Delete:
-        // The keyboard's way to what a long press does.
-        Q_EMIT longPressed(m_unitId);
+        Q_EMIT releaseRequested(m_unitId);
         return;
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void UnitStatusRow::contextMenuEvent(QContextMenuEvent* event) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString id = m_unitId;
+    menu->addAction(S(kSetStatus), this, [this, id] { Q_EMIT tapped(id); });
+    menu->addAction(S(kRelease), this, [this, id] { Q_EMIT releaseRequested(id); });
+    menu->popup(event->globalPos());
 }
 
 void UnitStatusRow::enterEvent(QEnterEvent* event) {
@@ -246,7 +299,11 @@ void UnitStatusPanel::setUnits(const QList<Unit>& units) {
             select(id);
             Q_EMIT unitTapped(id);
         });
-        connect(row, &UnitStatusRow::longPressed, this, &UnitStatusPanel::unitLongPressed);
+        connect(row, &UnitStatusRow::longPressed, this, &UnitStatusPanel::unitReleaseRequested);
+        connect(row, &UnitStatusRow::releaseRequested, this, [this](const QString& id) {
+            select(id);
+            Q_EMIT unitReleaseRequested(id);
+        });
         m_list->insertWidget(m_list->count() - 1, row);
         ThemeText::apply(row);
         m_rows.append(row);

@@ -16,9 +16,11 @@ namespace talvorn {
 class Chip;
 class Clock;
 class FitLabel;
+class IconButton;
 
-// One bound unit: call sign and a chip with its status label. A click asks
-// for a new status; holding the press releases the unit from the incident.
+// One bound unit: call sign, a chip with its status label and a release
+// action. A click asks for a new status; the release action, the Delete key,
+// the context menu and holding the press release the unit from the incident.
 class UnitStatusRow : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ public:
     const QString& unitId() const { return m_unitId; }
     QString callsign() const;
     Chip* chip() const { return m_chip; }
+    IconButton* releaseButton() const { return m_release; }
     // The unit the operator worked on last: marked, so it is found again after a re-sort.
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
@@ -37,8 +40,11 @@ public:
 Q_SIGNALS:
     void tapped(const QString& unitId);
     void longPressed(const QString& unitId);
+    // By the release action, the Delete key or the context menu.
+    void releaseRequested(const QString& unitId);
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,6 +56,7 @@ private:
     QString m_unitId;
     FitLabel* m_callsign;
     Chip* m_chip;
+    IconButton* m_release;
     void startHold();
     void stopHold();
 
@@ -87,7 +94,8 @@ protected:
 
 Q_SIGNALS:
     void unitTapped(const QString& unitId);
-    void unitLongPressed(const QString& unitId);
+    // A release asked for in any of the row's ways, the long press included.
+    void unitReleaseRequested(const QString& unitId);
     void requestUnits();
 
 private:

@@ -33,6 +33,7 @@
 #include "ui/workspace/unit_status_panel.h"
 #include "ui/workspace/workspace_rules.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -40,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -457,6 +459,70 @@ private Q_SLOTS:
         QCOMPARE(f.lastLogLine(i.id), QStringLiteral("Fahrzeug aus Einsatz entlassen: B"));
         QVERIFY(waitUntil(
             [&] { return f.unitRows() == QStringList{"A|" + label(FmsStatus::Status5RequestSpeak)}; }));
+    }
+
+    // Besides the long press, a unit is released by its row's action, the
+    // Delete key or the context menu; the snack bar takes it back.
+    void releaseAndUndo_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("release action") << "button";
+        QTest::newRow("Delete key") << "key";
+        QTest::newRow("context menu") << "menu";
+    }
+
+    void releaseAndUndo() {
+        QFETCH(QString, way);
+        Fixture f;
+        const Incident i = f.seedActive(makeIncident(QStringLiteral("2026-005"), kKeyword,
+                                                     {.id = "5", .address = QStringLiteral("Am Markt 5")}),
+                                        {makeUnit("A", {.id = "a", .status = FmsStatus::Status3Assigned}),
+                                         makeUnit("B", {.id = "b", .status = FmsStatus::Status4OnScene})});
+        QVERIFY(f.open(i.id));
+        QVERIFY(waitUntil([&] { return f.view->unitPanel()->rows().size() == 2; }));
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window));
+        UnitStatusRow* row = f.view->unitPanel()->rows().last();
+        QCOMPARE(row->callsign(), QStringLiteral("B"));
+        QAccessibleInterface* release = QAccessible::queryAccessibleInterface(row->releaseButton());
+        QCOMPARE(release->text(QAccessible::Name), QStringLiteral("Freigeben"));
+        QCOMPARE(release->role(), QAccessible::Button);
+
+        if (way == QLatin1String("button")) {
+            row->releaseButton()->click();
+        } else if (way == QLatin1String("key")) {
+            row->setFocus();
+            QTest::keyClick(row, Qt::Key_Delete);
+        } else {
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, row->rect().center(),
+                                        row->mapToGlobal(row->rect().center()));
+            QApplication::sendEvent(row, &menuEvent);
+            QMenu* menu = nullptr;
+            QVERIFY(
+                waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+            QAction* entry = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == QStringLiteral("Freigeben"))
+                    entry = a;
+            QVERIFY(entry);
+            entry->trigger();
+            menu->close();
+        }
+        QVERIFY(waitUntil([&] { return !f.master().findUnit("b")->assignedIncidentId; }));
+        QVERIFY(OverlayDialog::openDialogs(f.view).isEmpty());
+        QVERIFY(waitUntil([&] { return f.unitRows() == QStringList{"A|Einsatz übernommen"}; }));
+        SnackBar* snack = nullptr;
+        QVERIFY(waitUntil([&] { return (snack = SnackBar::current(f.view)) && snack->actionButton(); }));
+        QCOMPARE(snack->text(), QStringLiteral("B freigegeben."));
+        QCOMPARE(snack->actionButton()->text(), QStringLiteral("Rückgängig"));
+
+        snack->actionButton()->click();
+        QVERIFY(waitUntil([&] { return f.master().findUnit("b")->assignedIncidentId == i.id; }));
+        QCOMPARE(f.master().findUnit("b")->currentStatus, FmsStatus::Status4OnScene);
+        QVERIFY(
+            waitUntil([&] { return f.lastLogLine(i.id) == QStringLiteral("Freigabe zurückgenommen: B"); }));
+        QVERIFY(waitUntil([&] {
+            return f.unitRows() == QStringList{"A|Einsatz übernommen", "B|Einsatzort an"};
+        }));
     }
 
     // Working the incident from the keyboard: arrows choose a unit, digits set
