@@ -166,6 +166,10 @@ QStringList AlarmOverlayView::cardIncidentIds() const {
     return ids;
 }
 
+QList<TextFit::Result> AlarmOverlayView::tileCallsignFits(int card) const {
+    return card >= 0 && card < m_cards.size() ? m_cards[card].callsignFits : QList<TextFit::Result>();
+}
+
 QStringList AlarmOverlayView::tileCallsigns(int card) const {
     QStringList callsigns;
     if (card >= 0 && card < m_cards.size())
@@ -216,8 +220,20 @@ void AlarmOverlayView::renderCard(Card& card) {
 
     const qreal gap = std::round(12 * scale);
     const qreal tileW = (innerWidth - gap * (kTilesPerRow - 1)) / kTilesPerRow;
-    const qreal tileH =
-        std::round(QFontMetricsF(tileTitle).height() + QFontMetricsF(tileSub).height() + 20 * scale);
+    // Call signs are read whole: smaller, then on two lines; the tiles of a card grow alike.
+    const qreal textWidth = tileW - 16;
+    const QFontMetricsF titleMetrics(tileTitle);
+    card.callsignFits.clear();
+    qsizetype titleLines = 1;
+    for (const Unit& u : std::as_const(card.units)) {
+        card.callsignFits.append(TextFit::fit(u.callsign, tileTitle, tileTitle.pixelSize(),
+                                              qRound(tileTitle.pixelSize() * 0.6), 2, textWidth,
+                                              2 * titleMetrics.lineSpacing()));
+        titleLines = std::max(titleLines, card.callsignFits.last().lines.size());
+    }
+    const qreal titleHeight =
+        titleLines > 1 ? titleLines * titleMetrics.lineSpacing() : titleMetrics.height();
+    const qreal tileH = std::round(titleHeight + QFontMetricsF(tileSub).height() + 20 * scale);
     const int rows = static_cast<int>((card.units.size() + kTilesPerRow - 1) / kTilesPerRow);
     const qreal contentHeight = rows > 0 ? rows * tileH + (rows - 1) * gap : 0;
     card.maxScroll = std::max<qreal>(0, contentHeight - card.tileArea.height());
@@ -277,7 +293,6 @@ void AlarmOverlayView::renderCard(Card& card) {
 
     p.save();
     p.setClipRect(card.tileArea);
-    const QFontMetricsF tfm(tileTitle);
     const QFontMetricsF sfm(tileSub);
     for (qsizetype i = 0; i < card.units.size(); ++i) {
         const int row = static_cast<int>(i / kTilesPerRow);
@@ -305,17 +320,21 @@ void AlarmOverlayView::renderCard(Card& card) {
             p.setPen(Palette::inkOnLight);
             p.drawText(badge, Qt::AlignCenter, kNewBadge);
         }
-        const qreal textWidth = tile.width() - 16;
-        const qreal top = tile.top() + (tile.height() - tfm.height() - sfm.height()) / 2;
-        const QFont callsignFont =
-            AlarmMonitorFormat::fittedFont(tileTitle, card.units[i].callsign, textWidth);
+        const TextFit::Result& fit = card.callsignFits[i];
+        const QFont callsignFont = fit.font();
+        const qreal lineHeight = fit.lines.size() > 1 ? QFontMetricsF(callsignFont).lineSpacing()
+                                                      : QFontMetricsF(callsignFont).height();
+        const qreal block = lineHeight * static_cast<qreal>(fit.lines.size());
+        qreal top = tile.top() + (tile.height() - block - sfm.height()) / 2;
         p.setFont(callsignFont);
         p.setPen(Qt::white);
-        p.drawText(QRectF(tile.left() + 8, top, textWidth, tfm.height()), Qt::AlignCenter,
-                   QFontMetricsF(callsignFont).elidedText(card.units[i].callsign, Qt::ElideRight, textWidth));
+        for (const QString& line : fit.lines) {
+            p.drawText(QRectF(tile.left() + 8, top, textWidth, lineHeight), Qt::AlignCenter, line);
+            top += lineHeight;
+        }
         p.setFont(tileSub);
         p.setPen(Palette::alarmMuted);
-        p.drawText(QRectF(tile.left() + 8, top + tfm.height(), textWidth, sfm.height()), Qt::AlignCenter,
+        p.drawText(QRectF(tile.left() + 8, top, textWidth, sfm.height()), Qt::AlignCenter,
                    sfm.elidedText(card.units[i].vehicleType, Qt::ElideRight, textWidth));
     }
     p.restore();

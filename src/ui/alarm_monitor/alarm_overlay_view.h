@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/widgets/text_fit.h"
+
 #include "core/model/incident.h"
 #include "core/model/unit.h"
 
@@ -37,6 +39,8 @@ public:
     QStringList cardIncidentIds() const;
     // The tiles of a card; a unit new with a follow-up alarm reads "NEU {callsign}".
     QStringList tileCallsigns(int card) const;
+    // How each tile of a card sets its call sign, as last drawn.
+    QList<TextFit::Result> tileCallsignFits(int card) const;
 
     // The arrangement of `count` cards in `area`: one centred (at most 900 wide,
     // at least 450 high), two side by side, three or four in a 2 x 2 grid.
@@ -60,6 +64,7 @@ private:
         qreal scroll = 0;
         qreal maxScroll = 0;
         QRectF tileArea; // in card coordinates
+        QList<TextFit::Result> callsignFits;
     };
 
     void relayout();

@@ -135,10 +135,33 @@ QSize UnitBoard::sizeHint() const {
     return {w, heightForWidth(w)};
 }
 
-QRectF UnitBoard::secondLineRect(const QRectF& card) const {
+TextFit::Result UnitBoard::callsignFit(int index) const {
+    if (index < 0 || index >= m_cards.size())
+        return {};
+    return callsignFit(m_cards[index], cardRect(index));
+}
+
+TextFit::Result UnitBoard::callsignFit(const UnitCardContent& c, const QRectF& card) const {
     const Metrics m(font(), card.height());
-    return QRectF(card.left() + m.inset, card.top() + m.top + m.callsignHeight,
-                  card.width() - m.inset - m.right, m.secondHeight);
+    const qreal textWidth = card.width() - m.inset - m.right;
+    const qreal width = c.requestsSpeech ? textWidth - phoneRect(card).width() - 6 : textWidth;
+    const int px = m.callsign.pixelSize();
+    // Smaller first, then on two lines in the room the card has to spare.
+    return TextFit::fit(c.callsign, m.callsign, px, qRound(px * 0.6), 2, width, m.callsignHeight * 1.5);
+}
+
+// Below the call sign, which may take two lines.
+static qreal callsignBlock(const TextFit::Result& fit, qreal oneLine) {
+    if (fit.lines.size() < 2)
+        return oneLine;
+    return std::max(oneLine, fit.lines.size() * QFontMetricsF(fit.font()).lineSpacing());
+}
+
+QRectF UnitBoard::secondLineRect(const QRectF& card, const UnitCardContent& content) const {
+    const Metrics m(font(), card.height());
+    const qreal block = callsignBlock(callsignFit(content, card), m.callsignHeight);
+    return QRectF(card.left() + m.inset, card.top() + m.top + block, card.width() - m.inset - m.right,
+                  m.secondHeight);
 }
 
 QRectF UnitBoard::phoneRect(const QRectF& card) const {
@@ -149,7 +172,7 @@ QRectF UnitBoard::phoneRect(const QRectF& card) const {
 void UnitBoard::tick() {
     for (qsizetype i = 0; i < m_cards.size(); ++i)
         if (m_cards[i].busy)
-            updateUncovered(secondLineRect(cardRect(static_cast<int>(i))).toAlignedRect());
+            updateUncovered(secondLineRect(cardRect(static_cast<int>(i)), m_cards[i]).toAlignedRect());
 }
 
 void UnitBoard::updateUncovered(const QRect& rect) {
@@ -204,14 +227,16 @@ void UnitBoard::renderCard(QPainter& p, const UnitCardContent& c, const QRectF& 
     const qreal textWidth = r.width() - m.inset - m.right;
     qreal y = r.top() + m.top;
 
-    const qreal callsignWidth = c.requestsSpeech ? textWidth - phoneRect(r).width() - 6 : textWidth;
-    const QFont callsignFont = AlarmMonitorFormat::fittedFont(m.callsign, c.callsign, callsignWidth);
+    const TextFit::Result fit = callsignFit(c, r);
+    const QFont callsignFont = fit.font();
     p.setFont(callsignFont);
     p.setPen(Qt::white);
-    p.drawText(QRectF(r.left() + m.inset, y, callsignWidth, m.callsignHeight),
-               Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(callsignFont).elidedText(c.callsign, Qt::ElideRight, callsignWidth));
-    y += m.callsignHeight;
+    const qreal block = callsignBlock(fit, m.callsignHeight);
+    const qreal lineHeight = block / static_cast<qreal>(std::max<qsizetype>(1, fit.lines.size()));
+    for (qsizetype i = 0; i < fit.lines.size(); ++i)
+        p.drawText(QRectF(r.left() + m.inset, y + i * lineHeight, std::max(textWidth, fit.width), lineHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, fit.lines[i]);
+    y += block;
 
     if (!c.busy) {
         p.setFont(m.second);
@@ -288,7 +313,7 @@ void UnitBoard::paintEvent(QPaintEvent* event) {
             if (c.busy) {
                 if (!metrics)
                     metrics.emplace(font(), r.height());
-                const QRectF line = secondLineRect(r);
+                const QRectF line = secondLineRect(r, c);
                 if (visible(line)) {
                     p.setFont(metrics->second);
                     p.setPen(Palette::monitorMuted);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/widgets/text_fit.h"
+
 #include "ui/alarm_monitor/unit_card_content.h"
 
 #include <QHash>
@@ -29,6 +31,8 @@ public:
     // Units already in board order; incidents to resolve each unit's incident box.
     void setUnits(const QList<Unit>& sortedUnits, const QHash<QString, Incident>& incidentsById);
     const QList<UnitCardContent>& cards() const { return m_cards; }
+    // How card `index` sets its call sign at the board's present width.
+    TextFit::Result callsignFit(int index) const;
 
     // The one-second redraw: repaints the running durations.
     void tick();
@@ -58,7 +62,8 @@ private:
     struct Metrics; // fonts and lines of one card size
 
     Grid gridFor(int width) const;
-    QRectF secondLineRect(const QRectF& card) const;
+    QRectF secondLineRect(const QRectF& card, const UnitCardContent& content) const;
+    TextFit::Result callsignFit(const UnitCardContent& content, const QRectF& card) const;
     QRectF phoneRect(const QRectF& card) const;
     const QPixmap& cardPixmap(int index, const QSize& size);
     void renderCard(QPainter& p, const UnitCardContent& c, const QRectF& r) const;

@@ -14,8 +14,10 @@ constexpr int kBadge = 26;
 constexpr int kPadLeft = 14;
 constexpr int kGap = 10;
 constexpr int kPadRight = 7;
-// Longer call signs are cut, so one chip never outgrows the bar.
+// Longer call signs shrink and wrap onto a second line, so one chip never outgrows the bar.
 constexpr int kMaxTextWidth = 320;
+constexpr int kTextPx = 16;
+constexpr int kSmallestTextPx = 12;
 } // namespace
 
 DeployedUnitChip::DeployedUnitChip(const QString& callsign, FmsStatus status, QWidget* parent)
@@ -53,8 +55,13 @@ QFont DeployedUnitChip::badgeFont() const {
     return f;
 }
 
+TextFit::Result DeployedUnitChip::callsignFit() const {
+    return TextFit::fit(m_callsign, callsignFont(), kTextPx, kSmallestTextPx, 2, kMaxTextWidth, kHeight - 4);
+}
+
 QSize DeployedUnitChip::sizeHint() const {
-    const int text = std::min(kMaxTextWidth, QFontMetrics(callsignFont()).horizontalAdvance(m_callsign));
+    // The exact advance rounded up: a box of the rounded-down width cuts the text.
+    const int text = TextFit::wholeWidth(callsignFit().width);
     return {kPadLeft + text + kGap + kBadge + kPadRight, kHeight};
 }
 
@@ -72,11 +79,17 @@ void DeployedUnitChip::paintEvent(QPaintEvent*) {
     p.setFont(badgeFont());
     p.drawText(badge, Qt::AlignCenter, QString::number(statusNumber(m_status)));
 
-    p.setFont(callsignFont());
-    const QRect textBox(kPadLeft, 0, static_cast<int>(badge.left()) - kGap - kPadLeft, kHeight);
-    const QString shown =
-        QFontMetrics(callsignFont()).elidedText(m_callsign, Qt::ElideRight, textBox.width());
-    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, shown);
+    const TextFit::Result fit = callsignFit();
+    const QFont f = fit.font();
+    p.setFont(f);
+    const qreal spacing = QFontMetricsF(f).lineSpacing();
+    const qreal boxWidth = badge.left() - kGap - kPadLeft;
+    qreal y = (kHeight - spacing * static_cast<qreal>(fit.lines.size())) / 2.0;
+    for (const QString& line : fit.lines) {
+        p.drawText(QRectF(kPadLeft, y, std::max(boxWidth, fit.width), spacing),
+                   Qt::AlignVCenter | Qt::AlignLeft, line);
+        y += spacing;
+    }
 }
 
 } // namespace talvorn

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/model/enums.h"
+#include "ui/widgets/text_fit.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,6 +20,8 @@ public:
     const QString& callsign() const { return m_callsign; }
     FmsStatus status() const { return m_status; }
 
+    // How the call sign is set: whole, on one or two lines, smaller if need be.
+    TextFit::Result callsignFit() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -193,6 +193,37 @@ private Q_SLOTS:
         QCOMPARE(callsigns, (QStringList{"DLK 23", "Florian 10", "Florian 2", "florian 1"}));
     }
 
+    // Call signs of a real brigade read whole on the alarm card's tiles and on
+    // the board, at the widths of the usual wall screens.
+    void callsignsWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1920") << 1920;
+    }
+
+    void callsignsWhole() {
+        QFETCH(int, width);
+        const QStringList callsigns{"Florian Musterstadt-Nord 1/44/1", "HLF 1", "RTW", "KdoW"};
+        QList<Unit> units;
+        for (const QString& c : callsigns)
+            units.append(unit(c, FmsStatus::Status3Assigned, QStringLiteral("1")));
+        Monitor m(snapshot({incident(QStringLiteral("1"), IncidentStatus::Active)}, units));
+        m.view->resize(width, width * 9 / 16);
+        QCoreApplication::processEvents();
+        m.view->tick();
+        QVERIFY(m.view->overlay()->hasCards());
+        m.view->grab(); // lays the card out as shown
+        const QList<TextFit::Result> tiles = m.view->overlay()->tileCallsignFits(0);
+        QCOMPARE(tiles.size(), callsigns.size());
+        for (const TextFit::Result& fit : tiles)
+            QVERIFY2(!fit.elided, qPrintable(fit.lines.join(QLatin1Char('|'))));
+        for (int i = 0; i < m.view->board()->cards().size(); ++i) {
+            const TextFit::Result fit = m.view->board()->callsignFit(i);
+            QVERIFY2(!fit.elided, qPrintable(fit.lines.join(QLatin1Char('|'))));
+            QCOMPARE(fit.lines.join(QLatin1Char(' ')), m.view->board()->cards()[i].callsign);
+        }
+    }
+
     void boardFollowsPushesAndShowsHintWithoutUnits() {
         Monitor m(snapshot({}, {}));
         QVERIFY(m.view->board()->cards().isEmpty());

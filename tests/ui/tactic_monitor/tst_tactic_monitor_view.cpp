@@ -176,6 +176,45 @@ class TestTacticMonitorView : public QObject {
 private Q_SLOTS:
     void initTestCase() { g_previousHandler = qInstallMessageHandler(keepConsoleLine); }
 
+    // Each chip holds its call sign whole: its box is at least the exact
+    // (fractional) width of the text, which is neither cut nor elided.
+    void chipsHoldTheirCallsignsWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1920") << 1920;
+    }
+
+    void chipsHoldTheirCallsignsWhole() {
+        QFETCH(int, width);
+        DeployedUnitsBar bar;
+        QList<Unit> units;
+        for (const char* c : {"Florian Musterstadt-Nord 1/44/1", "HLF 1", "RTW", "KdoW", "ELW 1", "DLK 23-12",
+                              "MTW", "GW-L2", "TLF 16/25", "LF 20 KatS"})
+            units.append(test::makeUnit(QString::fromUtf8(c), {.status = FmsStatus::Status3Assigned}));
+        bar.setUnits(units);
+        bar.resize(width, 300);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        for (DeployedUnitChip* chip : bar.chips()) {
+            const TextFit::Result fit = chip->callsignFit();
+            QVERIFY2(!fit.elided, qPrintable(chip->callsign()));
+            QCOMPARE(fit.lines.join(QLatin1Char(' ')), chip->callsign());
+            QFont f = chip->font();
+            f.setPixelSize(fit.pixelSize);
+            f.setBold(true);
+            qreal widest = 0;
+            for (const QString& line : fit.lines)
+                widest = std::max(widest, QFontMetricsF(f).horizontalAdvance(line));
+            // Padding 14, gap 10, badge 26, padding 7 around the text.
+            QVERIFY2(
+                chip->width() - 57 >= widest,
+                qPrintable(
+                    QStringLiteral("%1: %2 < %3").arg(chip->callsign()).arg(chip->width() - 57).arg(widest)));
+            QVERIFY(chip->accessibleName().startsWith(chip->callsign() + QLatin1Char(':')));
+            QCOMPARE(chip->toolTip(), chip->accessibleName());
+        }
+    }
+
     void waitsForTheFocusThenShowsUnitsAndLogNewestFirst() {
         Fixture f;
         const Incident quiet = f.seed(test::makeIncident(QStringLiteral("2026-002"), kKeyword,
