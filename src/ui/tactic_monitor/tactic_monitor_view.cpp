@@ -34,8 +34,11 @@ namespace talvorn {
 
 namespace {
 const QString kWaiting = QStringLiteral("Warten auf Einsatzfokus...");
+const QString kClosed = QStringLiteral("Einsatz beendet");
 const QString kTemperaturePlaceholder = QStringLiteral("--°C");
 const QString kConditionPlaceholder = QStringLiteral("Lade Daten...");
+// No reading yet and none to be had: nothing is loading any more.
+const QString kConditionNone = QStringLiteral("–");
 const QString kWindPlaceholder = QStringLiteral("-- km/h");
 const QString kWeatherFailed = QStringLiteral("[Weather-API] Fehler beim Abrufen der Wetterdaten: ");
 const QString kRadarUpdated = QStringLiteral("[Radar-Monitor] Kachel-Template aktualisiert: ");
@@ -57,10 +60,14 @@ QLabel#waitingText { color: %7; font-size: 34px; }
 QLabel#weatherIcon { color: %8; }
 QLabel#weatherValue { color: white; font-size: 24px; font-weight: bold; }
 QLabel#creditText { color: %6; font-size: 11px; }
+QLabel#closedBanner { background: %9; color: white; font-size: 22px; font-weight: bold;
+    border-radius: 8px; padding: 8px; }
+QLabel#weatherNotice { color: #FFB74D; font-size: 14px; font-weight: bold; }
 QListView#tacticLog { background: transparent; }
 )")
         .arg(monitorPage.name(), tacticText.name(), tacticPanel.name(), tacticTile.name(),
-             tacticDivider.name(), monitorMuted.name(), tacticFaint.name(), tacticWeatherIcon.name());
+             tacticDivider.name(), monitorMuted.name(), tacticFaint.name(), tacticWeatherIcon.name())
+        .arg(QStringLiteral("#B71C1C"));
 }
 
 GeoCoordinate homeFrom(const QJsonObject& settings) {
@@ -114,6 +121,13 @@ QWidget* TacticMonitorView::buildContent() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(12);
+
+    // The focus stays on an incident that was closed; the wall says so.
+    m_closedBanner = new QLabel(kClosed, content);
+    m_closedBanner->setObjectName(QStringLiteral("closedBanner"));
+    m_closedBanner->setAlignment(Qt::AlignCenter);
+    m_closedBanner->hide();
+    column->addWidget(m_closedBanner);
 
     m_units = new DeployedUnitsBar(content);
     column->addWidget(m_units);
@@ -190,6 +204,7 @@ void TacticMonitorView::rebuild() {
         return;
     }
     m_pages->setCurrentIndex(1);
+    m_closedBanner->setVisible(incident->status == IncidentStatus::Closed);
     m_units->setUnits(WorkspaceRules::boundUnits(store.units(), incident->id));
     m_timeline->setIncident(*incident);
     follow(*incident);
@@ -318,8 +333,18 @@ QCoro::Task<> TacticMonitorView::fetchLiveWeatherData(int generation, QUrl base,
         self->m_conditionText = WeatherCodes::label(weather.weatherCode);
         self->m_windText = weather.windSpeedText + QStringLiteral(" km/h");
         self->m_weather->setValues(self->m_temperatureText, self->m_conditionText, self->m_windText);
+        self->m_lastWeatherReading = self->m_clock->now().time();
+        self->m_weather->setUnreachable(self->m_lastWeatherReading, false);
     } catch (...) {
         debugLine(kWeatherFailed + currentExceptionText());
+        // The last reading stays, marked with its time.
+        if (self && self->m_weatherGeneration == generation) {
+            if (!self->m_lastWeatherReading.isValid()) {
+                self->m_conditionText = kConditionNone;
+                self->m_weather->setValues(self->m_temperatureText, self->m_conditionText, self->m_windText);
+            }
+            self->m_weather->setUnreachable(self->m_lastWeatherReading, true);
+        }
     }
 }
 

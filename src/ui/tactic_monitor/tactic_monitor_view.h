@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QString>
+#include <QTime>
 #include <QUrl>
 #include <QWidget>
 #include <chrono>
@@ -67,6 +68,7 @@ public:
     TacticTimelinePanel* timeline() const { return m_timeline; }
     TacticMap* map() const { return m_map; }
     WeatherPanel* weatherPanel() const { return m_weather; }
+    QLabel* closedBanner() const { return m_closedBanner; }
 
 Q_SIGNALS:
     // The camera went to the focused incident (or, not found, to the station).
@@ -95,6 +97,7 @@ private:
     QString m_temperatureText;
     QString m_conditionText;
     QString m_windText;
+    QTime m_lastWeatherReading; // invalid until the first good answer
 
     // What the last requests asked for; a change in the settings asks again.
     bool m_started = false;
@@ -119,6 +122,7 @@ private:
     TacticTimelinePanel* m_timeline = nullptr;
     TacticMap* m_map = nullptr;
     WeatherPanel* m_weather = nullptr;
+    QLabel* m_closedBanner = nullptr;
 };
 
 } // namespace talvorn

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/tactic_monitor/weather_panel.h"
 
+#include "core/text/utf8_text.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/material_icon.h"
 
@@ -18,6 +19,8 @@ const QString kCondition = QStringLiteral("Lage");
 const QString kWind = QStringLiteral("Windgeschwindigkeit");
 // The service's licence asks for this credit.
 const QString kCredit = QStringLiteral("Wetterdaten: Open-Meteo.com");
+const char* const kUnreachable = "Wetter nicht erreichbar";
+const char* const kLastReading = "Wetter nicht erreichbar – letzte Messung %1 Uhr";
 } // namespace
 
 WeatherPanel::WeatherPanel(QWidget* parent) : QWidget(parent) {
@@ -38,6 +41,11 @@ WeatherPanel::WeatherPanel(QWidget* parent) : QWidget(parent) {
     m_temperature = addTile(QStringLiteral("thermostat"), kTemperature);
     m_condition = addTile(QStringLiteral("cloud"), kCondition);
     m_wind = addTile(QStringLiteral("air"), kWind);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("weatherNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->hide();
+    column->addWidget(m_notice);
     column->addStretch(1);
 
     auto* credit = new QLabel(kCredit, this);
@@ -81,6 +89,13 @@ void WeatherPanel::setValues(const QString& temperature, const QString& conditio
     set(m_temperature, temperature);
     set(m_condition, condition);
     set(m_wind, wind);
+}
+
+void WeatherPanel::setUnreachable(const QTime& lastReading, bool unreachable) {
+    m_notice->setText(lastReading.isValid()
+                          ? S(kLastReading).arg(lastReading.toString(QStringLiteral("HH:mm")))
+                          : S(kUnreachable));
+    m_notice->setVisible(unreachable);
 }
 
 } // namespace talvorn

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <QTime>
 #include <QWidget>
+
+class QLabel;
 
 namespace talvorn {
 
@@ -15,6 +18,10 @@ public:
     explicit WeatherPanel(QWidget* parent = nullptr);
 
     void setValues(const QString& temperature, const QString& condition, const QString& wind);
+    // "Wetter nicht erreichbar", with the time of the last good reading when
+    // there was one; an invalid time hides the notice.
+    void setUnreachable(const QTime& lastReading, bool unreachable);
+    QLabel* notice() const { return m_notice; }
 
     ElidedLabel* temperature() const { return m_temperature; }
     ElidedLabel* condition() const { return m_condition; }
@@ -26,6 +33,7 @@ private:
     ElidedLabel* m_temperature;
     ElidedLabel* m_condition;
     ElidedLabel* m_wind;
+    QLabel* m_notice;
 };
 
 } // namespace talvorn

@@ -271,6 +271,21 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return f.view->isWaiting(); }));
     }
 
+    // The focus stays on an incident that is closed meanwhile, and the monitor says so.
+    void closedFocusedIncidentIsMarked() {
+        Fixture f;
+        const Incident fire = f.seed(test::makeIncident(QStringLiteral("2026-003"), kKeyword,
+                                                        {.address = QStringLiteral("Am Markt 3, Berlin")}));
+        QVERIFY(f.open());
+        f.focus(fire.id);
+        QVERIFY(waitUntil([&] { return !f.view->isWaiting(); }));
+        QVERIFY(!f.view->closedBanner()->isVisibleTo(f.view));
+        QVERIFY(runTask(f.master().closeActiveIncident()));
+        QVERIFY(waitUntil([&] { return f.view->closedBanner()->isVisibleTo(f.view); }));
+        QCOMPARE(f.view->closedBanner()->text(), QStringLiteral("Einsatz beendet"));
+        QVERIFY(!f.view->isWaiting());
+    }
+
     void weatherRadarAndStationOnTheMap() {
         Fixture f(true);
         QVERIFY(f.open());
@@ -371,9 +386,12 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return consoleHas(radarLine); }));
         QTRY_COMPARE(f.view->fetchesEnded(), f.view->fetchesStarted());
         QCOMPARE(f.view->temperatureText(), QStringLiteral("--°C"));
-        QCOMPARE(f.view->conditionText(), QStringLiteral("Lade Daten..."));
+        // Nothing is loading any more: the panel says that the service is out of reach.
+        QCOMPARE(f.view->conditionText(), QStringLiteral("–"));
         QCOMPARE(f.view->windText(), QStringLiteral("-- km/h"));
-        QCOMPARE(f.view->weatherPanel()->condition()->fullText(), QStringLiteral("Lade Daten..."));
+        QCOMPARE(f.view->weatherPanel()->condition()->fullText(), QStringLiteral("–"));
+        QVERIFY(f.view->weatherPanel()->notice()->isVisibleTo(f.view->weatherPanel()));
+        QCOMPARE(f.view->weatherPanel()->notice()->text(), QStringLiteral("Wetter nicht erreichbar"));
         QVERIFY(f.view->radarUrlTemplate().isEmpty());
         QVERIFY(!f.map()->radarLayer());
         QCOMPARE(f.map()->mapView()->tileLayers().size(), 1);
@@ -503,6 +521,33 @@ private Q_SLOTS:
         QVERIFY(waitUntil(
             [&] { return f.requests("/v1/forecast") == 2 && f.requests("/public/weather-maps.json") == 2; }));
         QCOMPARE(clock.pendingTimers(), 1);
+    }
+
+    // A service that goes away keeps the last reading, marked with its time,
+    // until it answers again.
+    void lostWeatherKeepsTheLastReadingWithItsTime() {
+        Fixture f(true);
+        QVERIFY(f.open());
+        ManualClock clock(QDateTime(QDate(2027, 1, 3), QTime(14, 5, 0)));
+        TacticMonitorView own(f.window->context(), nullptr, &clock);
+        QVERIFY(waitUntil([&] { return own.conditionText() != QStringLiteral("Lade Daten..."); }));
+        const QString condition = own.conditionText();
+        QVERIFY(!own.weatherPanel()->notice()->isVisibleTo(own.weatherPanel()));
+
+        f.weather = HttpResponse::json("{}", 503);
+        const int ended = own.fetchesEnded();
+        clock.advance(300s);
+        QVERIFY(waitUntil([&] { return own.fetchesEnded() >= ended + 2; }));
+        QCOMPARE(own.conditionText(), condition);
+        QVERIFY(own.weatherPanel()->notice()->isVisibleTo(own.weatherPanel()));
+        QCOMPARE(own.weatherPanel()->notice()->text(),
+                 QStringLiteral("Wetter nicht erreichbar – letzte Messung 14:05 Uhr"));
+
+        f.weather =
+            HttpResponse::json(R"({"current":{"temperature_2m":8.0,"weather_code":3,"wind_speed_10m":5}})");
+        clock.advance(300s);
+        QVERIFY(waitUntil([&] { return own.temperatureText() == QStringLiteral("8.0°C"); }));
+        QVERIFY(!own.weatherPanel()->notice()->isVisibleTo(own.weatherPanel()));
     }
 };
 

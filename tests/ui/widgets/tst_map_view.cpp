@@ -223,6 +223,15 @@ private Q_SLOTS:
         QTRY_COMPARE(f.view.offlineHint(), QStringLiteral("Karte offline – keine Kacheln erreichbar"));
         const QImage shot = f.view.grab().toImage();
         QVERIFY(QColor(shot.pixel(256, 256)) != kPlaceholder);
+        // The hint stands over a marker under it (a station at the top edge), not the other way round.
+        const QRectF hint = f.view.offlineHintRect();
+        QVERIFY(!hint.contains(QPointF(256, 256)));
+        MapMarker house =
+            MapMarker::house(f.view.viewport().toGeo(QPointF(hint.left() + 8, hint.center().y())));
+        f.view.setMarkers({pin, house});
+        const QImage covered = f.view.grab().toImage();
+        const QColor under = covered.pixelColor((QPointF(hint.left() + 8, hint.center().y())).toPoint());
+        QVERIFY2(under.blue() < 120 && under.red() < 120, qPrintable(under.name()));
 
         layer->setUrlTemplate(streetLayer().urlTemplate);
         QVERIFY(f.view.offlineHint().isEmpty());

@@ -569,9 +569,9 @@ void MapView::paintEvent(QPaintEvent*) {
         for (TileLayer* layer : std::as_const(m_layers))
             paintLayer(painter, layer, frame, fading);
     }
-    // Under the markers, so the incident's pin stays in sight.
-    paintOfflineHint(painter);
     paintMarkers(painter, frame);
+    // Over the markers, and at the top, so that it hides neither the pin nor the station.
+    paintOfflineHint(painter);
     paintCompass(painter);
     paintCaptions(painter);
     paintAttribution(painter);
@@ -820,28 +820,36 @@ QString MapView::offlineHint() const {
     return QString::fromUtf8("Karte offline – keine Kacheln erreichbar");
 }
 
-void MapView::paintOfflineHint(QPainter& painter) {
+QRectF MapView::offlineHintRect() const {
     const QString hint = offlineHint();
     if (hint.isEmpty())
-        return;
-    painter.save();
-    QFont font = painter.font();
-    font.setPixelSize(14);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
+        return {};
+    const QFontMetricsF metrics(offlineHintFont());
     // A narrow map wraps the hint rather than cutting it.
-    const double textWidth =
-        std::max(1.0, std::min(metrics.horizontalAdvance(hint), double(this->width()) - 40.0));
+    const double textWidth = std::max(1.0, std::min(metrics.horizontalAdvance(hint), double(width()) - 40.0));
     const QRectF text =
         metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::AlignCenter | Qt::TextWordWrap, hint);
-    const QRectF box((this->width() - text.width() - 24.0) / 2.0, (height() - text.height() - 16.0) / 2.0,
-                     text.width() + 24.0, text.height() + 16.0);
+    return QRectF((width() - text.width() - 24.0) / 2.0, 12.0, text.width() + 24.0, text.height() + 16.0);
+}
+
+QFont MapView::offlineHintFont() const {
+    QFont f = font();
+    f.setPixelSize(14);
+    return f;
+}
+
+void MapView::paintOfflineHint(QPainter& painter) {
+    const QRectF box = offlineHintRect();
+    if (box.isEmpty())
+        return;
+    painter.save();
+    painter.setFont(offlineHintFont());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 190));
     painter.drawRoundedRect(box, 6.0, 6.0);
     painter.setPen(Qt::white);
-    painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, hint);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, offlineHint());
     painter.restore();
 }
 

@@ -79,6 +79,8 @@ public:
     // Shown over the map while its base layer cannot reach its tile server;
     // empty otherwise.
     QString offlineHint() const;
+    // Where the hint is drawn (at the top, over the markers); empty without one.
+    QRectF offlineHintRect() const;
 
     // Shown where no tile is (yet) held.
     void setPlaceholderColor(const QColor& color);
@@ -139,6 +141,7 @@ private:
     void paintAttribution(QPainter& painter);
     void paintCaptions(QPainter& painter);
     void paintOfflineHint(QPainter& painter);
+    QFont offlineHintFont() const;
     void paintCompass(QPainter& painter);
     QPixmap markerPixmap(const MapMarker& marker) const;
 
