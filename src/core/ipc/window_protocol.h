@@ -121,7 +121,15 @@ inline constexpr QLatin1StringView kType{"type"};
 // In a "create_window" request, true asks the hub for its own current state.
 inline constexpr QLatin1StringView kInitState{"init_state"};
 inline constexpr QLatin1StringView kData{"data"};
+// A dashboard window opened at one of its pages (a DashboardPage value).
+inline constexpr QLatin1StringView kStartPage{"start_page"};
 } // namespace WindowKey
+
+namespace DashboardPage {
+inline constexpr QLatin1StringView kUnits{"units"};
+inline constexpr QLatin1StringView kRadioChannels{"radio_channels"};
+inline constexpr QLatin1StringView kCreateIncident{"create_incident"};
+} // namespace DashboardPage
 
 namespace WindowType {
 inline constexpr QLatin1StringView kDashboard{"dashboard"};

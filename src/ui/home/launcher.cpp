@@ -6,6 +6,7 @@
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/platform/app_paths.h"
+#include "core/state/incident_provider.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/icon_glyph.h"
@@ -13,6 +14,7 @@
 #include "ui/widgets/material_icon.h"
 
 #include <QDebug>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -36,6 +38,25 @@ const Tile kTiles[] = {
     {"Einsatzübersicht", "table_rows", WindowType::kIncidentOverview},
     {"Einstellungen", "settings", WindowType::kSettings},
 };
+
+const char* const kFirstSteps = "Erste Schritte";
+const char* const kFirstStepsHint = "Die Datenbank ist noch leer. So beginnt ein Übungstag:";
+struct Step {
+    const char* label;
+    QLatin1StringView type;
+    QLatin1StringView startPage; // empty: the window's own first page
+};
+const Step kSteps[] = {
+    {"Fahrzeuge anlegen", WindowType::kDashboard, DashboardPage::kUnits},
+    {"Funkkanäle", WindowType::kDashboard, DashboardPage::kRadioChannels},
+    {"Einsatz vorbereiten", WindowType::kDashboard, DashboardPage::kCreateIncident},
+    {"Alarm-Monitor öffnen", WindowType::kAlarmMonitor, {}},
+};
+
+bool holdsNoData(const IncidentProvider& store) {
+    return store.units().isEmpty() && store.radioChannels().isEmpty() && store.alarmLoops().isEmpty() &&
+           store.incidents().isEmpty();
+}
 } // namespace
 
 LauncherButton::LauncherButton(const QString& label, const QString& iconName, QWidget* parent)
@@ -107,6 +128,7 @@ Launcher::Launcher(WindowContext& context, QWidget* parent)
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* area = new QWidget;
     auto* areaLayout = new QVBoxLayout(area);
+    areaLayout->addWidget(buildFirstSteps(area), 0, Qt::AlignHCenter);
     auto* tiles = new QWidget(area);
     auto* flow = new FlowLayout(tiles, 0, 24, 24);
     flow->setCentered(true);
@@ -127,12 +149,61 @@ Launcher::Launcher(WindowContext& context, QWidget* parent)
     areaLayout->addStretch(3);
     scroll->setWidget(area);
     root->addWidget(scroll, 1);
+    connect(&m_context.store(), &IncidentProvider::changed, this, &Launcher::refreshFirstSteps);
+    refreshFirstSteps();
 }
 
-QCoro::Task<> Launcher::openIndependentWindow(QString type) {
+QWidget* Launcher::buildFirstSteps(QWidget* parent) {
+    m_firstSteps = new QFrame(parent);
+    m_firstSteps->setObjectName(QStringLiteral("firstSteps"));
+    m_firstSteps->setAccessibleName(QString::fromUtf8(kFirstSteps));
+    m_firstSteps->setStyleSheet(
+        QStringLiteral("#firstSteps { background: rgba(0, 0, 0, 150); border-radius: 12px; }"
+                       "#firstSteps QLabel { color: white; }"
+                       "#firstSteps QPushButton { color: white; text-align: left; font-size: 16px;"
+                       " border: 2px solid transparent; border-radius: 8px; padding: 6px 10px;"
+                       " background: rgba(255, 255, 255, 30); }"
+                       "#firstSteps QPushButton:hover { background: rgba(255, 255, 255, 60); }"
+                       "#firstSteps QPushButton:focus { border: 2px solid white; }"));
+    auto* layout = new QVBoxLayout(m_firstSteps);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(8);
+    auto* heading = new QLabel(QString::fromUtf8(kFirstSteps), m_firstSteps);
+    QFont hf = heading->font();
+    hf.setPixelSize(20);
+    hf.setBold(true);
+    heading->setFont(hf);
+    layout->addWidget(heading);
+    auto* hint = new QLabel(QString::fromUtf8(kFirstStepsHint), m_firstSteps);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    int number = 0;
+    for (const Step& step : kSteps) {
+        const QString label = QString::fromUtf8(step.label);
+        auto* b = new QPushButton(QStringLiteral("%1.  ").arg(++number) + label, m_firstSteps);
+        b->setObjectName(QStringLiteral("firstStep"));
+        b->setAccessibleName(label);
+        b->setCursor(Qt::PointingHandCursor);
+        const QString type = QString(step.type);
+        const QString page = QString(step.startPage);
+        connect(b, &QPushButton::clicked, this,
+                [this, type, page] { startDetached(openIndependentWindow(type, page)); });
+        layout->addWidget(b);
+        m_stepButtons.append(b);
+    }
+    return m_firstSteps;
+}
+
+void Launcher::refreshFirstSteps() {
+    m_firstSteps->setVisible(holdsNoData(m_context.store()));
+}
+
+QCoro::Task<> Launcher::openIndependentWindow(QString type, QString startPage) {
     try {
         // The hub puts its own state in: it holds it encoded already.
-        const QJsonObject args = jsonObject(WindowKey::kType, type, WindowKey::kInitState, true);
+        QJsonObject args = jsonObject(WindowKey::kType, type, WindowKey::kInitState, true);
+        if (!startPage.isEmpty())
+            args.insert(WindowKey::kStartPage, startPage);
         const WindowPort port = m_context.port();
         co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kCreateWindow, args);
         qDebug().noquote() << QString::fromUtf8("[Launcher] Fenster-Erstellungsanforderung gesendet: ") +

@@ -29,14 +29,23 @@ class Launcher : public QWidget {
 public:
     explicit Launcher(WindowContext& context, QWidget* parent = nullptr);
 
-    QCoro::Task<> openIndependentWindow(QString type);
+    // `startPage`: a dashboard window opened at that page (a DashboardPage value).
+    QCoro::Task<> openIndependentWindow(QString type, QString startPage = {});
+    // The first steps offered while the database holds nothing.
+    QWidget* firstSteps() const { return m_firstSteps; }
+    QList<QPushButton*> firstStepButtons() const { return m_stepButtons; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QWidget* buildFirstSteps(QWidget* parent);
+    void refreshFirstSteps();
+
     WindowContext& m_context;
     QPixmap m_background;
+    QWidget* m_firstSteps = nullptr;
+    QList<QPushButton*> m_stepButtons;
 };
 
 } // namespace talvorn

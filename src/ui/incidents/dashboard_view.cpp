@@ -253,7 +253,16 @@ void DashboardView::bindRow(CardRow* row, const IncidentListModel::Row& incident
 
 QWidget* DashboardView::createWindowHome(WindowContext& context, QWidget* parent) {
     auto* stack = new PageStack(parent);
-    stack->addWidget(new DashboardView(context, stack));
+    auto* dashboard = new DashboardView(context, stack);
+    stack->addWidget(dashboard);
+    // Opened for a first step: that page on top, the dashboard under it.
+    const QString page = context.windowArguments().value(WindowKey::kStartPage).toString();
+    if (page == DashboardPage::kUnits)
+        dashboard->openUnitManagement();
+    else if (page == DashboardPage::kRadioChannels)
+        dashboard->openRadioChannels();
+    else if (page == DashboardPage::kCreateIncident)
+        dashboard->openCreateIncident();
     return stack;
 }
 

@@ -8,10 +8,16 @@
 #include "core/json/json_object.h"
 #include "core/json/json_text.h"
 #include "core/state/incident_provider.h"
+#include "support/record_builders.h"
+#include "ui/alarm_monitor/alarm_monitor_view.h"
 #include "ui/app/app_window.h"
 #include "ui/app/error_page.h"
 #include "ui/home/launcher.h"
+#include "ui/incidents/create_incident_view.h"
+#include "ui/radio/radio_channel_view.h"
+#include "ui/units/unit_management_view.h"
 #include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/page_stack.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QAccessible>
@@ -112,6 +118,51 @@ private Q_SLOTS:
         QCOMPARE(sub->size(), QSize(1280, 720));
         QVERIFY(sub->isVisible());
         QVERIFY(sub->context().isSubWindow());
+    }
+
+    // On an empty database the launcher offers the first steps, each opening
+    // its screen; they go once there is data.
+    void firstStepsOpenTheirScreens_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("screen"); // class of the screen on top
+        QTest::newRow("units") << "Fahrzeuge anlegen"
+                               << "talvorn::UnitManagementView";
+        QTest::newRow("channels") << QString::fromUtf8("Funkkanäle") << "talvorn::RadioChannelView";
+        QTest::newRow("incident") << "Einsatz vorbereiten"
+                                  << "talvorn::CreateIncidentView";
+        QTest::newRow("alarm monitor")
+            << QString::fromUtf8("Alarm-Monitor öffnen") << "talvorn::AlarmMonitorView";
+    }
+
+    void firstStepsOpenTheirScreens() {
+        QFETCH(QString, step);
+        QFETCH(QString, screen);
+        auto* launcher = m_master->findChild<Launcher*>();
+        QVERIFY(launcher);
+        QTRY_VERIFY(launcher->firstSteps()->isVisible());
+        QPushButton* button = nullptr;
+        for (QPushButton* b : launcher->firstStepButtons())
+            if (b->accessibleName() == step)
+                button = b;
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(m_facility->subWindowIds().size(), 1);
+        AppWindow* sub = window(m_facility->subWindowIds().first());
+        QVERIFY(sub);
+        QTRY_VERIFY(sub->centralWidget());
+        QWidget* top = sub->centralWidget();
+        if (auto* stack = qobject_cast<PageStack*>(top)) {
+            QCOMPARE(stack->depth(), 2);
+            top = stack->topPage();
+        }
+        QCOMPARE(QString::fromLatin1(top->metaObject()->className()), screen);
+
+        const Unit first = test::makeUnit(QStringLiteral("HLF 1"));
+        QCoro::waitFor(m_master->context().store().saveUnit(first));
+        QTRY_VERIFY(!launcher->firstSteps()->isVisible());
+        // The documents folder serves every test: empty again for the next.
+        QCoro::waitFor(m_master->context().store().deleteUnit(first.id));
+        QTRY_VERIFY(launcher->firstSteps()->isVisible());
     }
 
     void pressingTwiceOpensTwoWindowsAndClosingOneKeepsTheRest() {
