@@ -157,6 +157,7 @@ QWidget* Launcher::buildFirstSteps(QWidget* parent) {
     m_firstSteps = new QFrame(parent);
     m_firstSteps->setObjectName(QStringLiteral("firstSteps"));
     m_firstSteps->setAccessibleName(QString::fromUtf8(kFirstSteps));
+    m_firstSteps->setMinimumWidth(420);
     m_firstSteps->setStyleSheet(
         QStringLiteral("#firstSteps { background: rgba(0, 0, 0, 150); border-radius: 12px; }"
                        "#firstSteps QLabel { color: white; }"
