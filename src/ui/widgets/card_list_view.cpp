@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 namespace talvorn {
 
@@ -166,14 +167,13 @@ void CardListView::rebuildOffsets() {
 int CardListView::heightOfShape(int shape, int sampleRow) {
     if (const auto it = m_shapeHeights.constFind(shape); it != m_shapeHeights.cend())
         return *it;
-    if (!m_probe) {
-        m_probe = m_create();
-        m_probe->setParent(viewport());
-        m_probe->hide();
-    }
-    m_bind(m_probe, m_model->index(sampleRow, 0));
-    m_probe->ensurePolished();
-    const int height = m_probe->sizeHint().height();
+    // Measured in a row of its own, made for this and gone again: a new shape is rare.
+    std::unique_ptr<QWidget> probe(m_create());
+    probe->setParent(viewport());
+    probe->hide();
+    m_bind(probe.get(), m_model->index(sampleRow, 0));
+    probe->ensurePolished();
+    const int height = probe->sizeHint().height();
     m_shapeHeights.insert(shape, height);
     return height;
 }

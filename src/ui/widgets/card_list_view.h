@@ -4,7 +4,6 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 #include <functional>
 
@@ -82,7 +81,6 @@ private:
     CreateRow m_create;
     BindRow m_bind;
     QLabel* m_empty;
-    QPointer<QWidget> m_probe; // measures the height of a shape, never shown
     QHash<int, int> m_shapeHeights;
     QList<int> m_offsets; // top of each row in the content, and the end
     // Slot i shows row m_first + i: the slots' focus order is the shown order.
