@@ -8,11 +8,11 @@
 #include "support/run_task.h"
 #include "ui/app/app_window.h"
 #include "ui/home/launcher.h"
-#include "ui/widgets/card_list.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/card_row.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
@@ -147,19 +147,11 @@ bool waitForNoDialog(const QWidget* anyWidget, int timeoutMs) {
     return waitUntil([anyWidget] { return OverlayDialog::openDialogs(anyWidget).isEmpty(); }, timeoutMs);
 }
 
-QStringList cardTitles(const CardList* list) {
+QStringList cardTitles(const CardListView* list) {
     QStringList titles;
-    for (QWidget* row : list->rows())
-        if (auto* card = qobject_cast<CardRow*>(row))
-            titles.append(card->title());
+    for (int row = 0; row < list->rowCount(); ++row)
+        titles.append(list->model()->index(row, 0).data().toString());
     return titles;
-}
-
-CardRow* cardRow(const CardList* list, const QString& recordId) {
-    for (QWidget* row : list->rows())
-        if (row->objectName() == recordId)
-            return qobject_cast<CardRow*>(row);
-    return nullptr;
 }
 
 CardRow* cardRow(CardListView* list, const QString& recordId) {

@@ -19,7 +19,6 @@
 
 namespace talvorn {
 class AppWindow;
-class CardList;
 class CardListView;
 class CardRow;
 class IncidentProvider;
@@ -95,10 +94,9 @@ bool waitForNoDialog(const QWidget* anyWidget, int timeoutMs = 3000);
 // widget is in no window of ours.
 bool settleWithMaster(const QWidget* anyWidget);
 
-// The rows of a list screen: titles in shown order, and a row by its record id.
-QStringList cardTitles(const CardList* list);
-CardRow* cardRow(const CardList* list, const QString& recordId);
-// The row of a model list, scrolled into sight; null when the record is not listed.
+// The rows of a list screen: titles in shown order, and a row by its record
+// id, scrolled into sight (null when the record is not listed).
+QStringList cardTitles(const CardListView* list);
 CardRow* cardRow(CardListView* list, const QString& recordId);
 
 // Every visible text (labels, buttons, fields' placeholders excluded) under `root`.

@@ -9,9 +9,7 @@
 #include "core/text/utf8_text.h"
 #include "ui/radio/radio_channel_edit_dialog.h"
 #include "ui/theme/app_themes.h"
-#include "ui/widgets/card_list.h"
-#include "ui/widgets/card_row.h"
-#include "ui/widgets/icon_glyph.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/record_list.h"
 #include "ui/widgets/theme_text.h"
 
@@ -42,10 +40,27 @@ QColor yellow(bool dark) {
 
 RadioChannelView::RadioChannelView(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
-    m_list = RecordList::build(
-                 this, {WindowConfig::getTitleForType(WindowType::kSettings), S(kEmpty), S(kAdd), QString()},
-                 [this] { showEditChannelDialog(); })
-                 .list;
+    const auto byId = [this](const QString& id) -> std::optional<RadioChannel> {
+        for (const RadioChannel& c : m_context.store().radioChannels())
+            if (c.id == id)
+                return c;
+        return std::nullopt;
+    };
+    const RecordList::Frame frame = RecordList::build(
+        this,
+        {WindowConfig::getTitleForType(WindowType::kSettings), S(kEmpty), S(kAdd), QString(),
+         QStringLiteral("radio"), false, QStringLiteral("channelIcon")},
+        [this] { showEditChannelDialog(); },
+        [this, byId](const QString& id) {
+            if (const auto channel = byId(id))
+                showEditChannelDialog(channel);
+        },
+        [this, byId](const QString& id) {
+            if (const auto channel = byId(id))
+                showDeleteConfirmationDialog(*channel);
+        });
+    m_list = frame.list;
+    m_rows = frame.rows;
     connect(&m_context.store(), &IncidentProvider::changed, this, &RadioChannelView::rebuild);
     rebuild();
     ThemeText::apply(this);
@@ -59,30 +74,16 @@ QList<RadioChannel> RadioChannelView::sortedChannels(QList<RadioChannel> channel
 }
 
 void RadioChannelView::rebuild() {
-    QList<QWidget*> rows;
-    for (const RadioChannel& channel : sortedChannels(m_context.store().radioChannels()))
-        rows.append(buildRow(channel));
-    m_list->setRows(rows);
-}
-
-QWidget* RadioChannelView::buildRow(const RadioChannel& channel) {
     const bool dark = AppThemes::of(this).dark;
-    const bool assigned = channel.assignedIncidentId.has_value() && !channel.assignedIncidentId->isEmpty();
-    const QColor state = assigned ? yellow(dark) : green(dark);
-    auto* icon = new IconGlyph(QStringLiteral("radio"), 28, state);
-    icon->setObjectName(QStringLiteral("channelIcon"));
-    RecordList::RowSpec spec;
-    spec.recordId = channel.id;
-    spec.leading = icon;
-    spec.title = channel.name;
-    spec.subtitle = assigned ? S(kAssigned) : S(kFree);
-    spec.subtitleColor = state;
-    spec.editToolTip = S(kEdit);
-    spec.deleteToolTip = assigned ? S(kDeleteBlocked) : S(kDelete);
-    spec.deletable = !assigned;
-    return RecordList::row(
-        spec, [this, channel] { showEditChannelDialog(channel); },
-        [this, channel] { showDeleteConfirmationDialog(channel); });
+    QList<RecordListModel::Record> records;
+    for (const RadioChannel& channel : sortedChannels(m_context.store().radioChannels())) {
+        const bool assigned =
+            channel.assignedIncidentId.has_value() && !channel.assignedIncidentId->isEmpty();
+        const QColor state = assigned ? yellow(dark) : green(dark);
+        records.append({channel.id, channel.name, assigned ? S(kAssigned) : S(kFree), state, state, S(kEdit),
+                        assigned ? S(kDeleteBlocked) : S(kDelete), !assigned});
+    }
+    m_rows->setRecords(std::move(records));
 }
 
 void RadioChannelView::showEditChannelDialog(std::optional<RadioChannel> channel) {

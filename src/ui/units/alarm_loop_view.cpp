@@ -9,9 +9,7 @@
 #include "core/text/utf8_text.h"
 #include "ui/theme/palette.h"
 #include "ui/units/alarm_loop_edit_dialog.h"
-#include "ui/widgets/card_list.h"
-#include "ui/widgets/card_row.h"
-#include "ui/widgets/icon_glyph.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/record_list.h"
 #include "ui/widgets/theme_text.h"
 
@@ -34,10 +32,27 @@ const char* const kConfirmText = "Möchten Sie die Alarmschleife \"%1\" wirklich
 
 AlarmLoopView::AlarmLoopView(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
     // The list is opened from the settings side of the application: that title.
-    m_list = RecordList::build(
-                 this, {WindowConfig::getTitleForType(WindowType::kSettings), S(kEmpty), S(kAdd), QString()},
-                 [this] { showEditAlarmLoopDialog(); })
-                 .list;
+    const auto byId = [this](const QString& id) -> std::optional<AlarmLoop> {
+        for (const AlarmLoop& l : m_context.store().alarmLoops())
+            if (l.id == id)
+                return l;
+        return std::nullopt;
+    };
+    const RecordList::Frame frame = RecordList::build(
+        this,
+        {WindowConfig::getTitleForType(WindowType::kSettings), S(kEmpty), S(kAdd), QString(),
+         QStringLiteral("notifications_active"), false, QString()},
+        [this] { showEditAlarmLoopDialog(); },
+        [this, byId](const QString& id) {
+            if (const auto loop = byId(id))
+                showEditAlarmLoopDialog(loop);
+        },
+        [this, byId](const QString& id) {
+            if (const auto loop = byId(id))
+                showDeleteConfirmationDialog(*loop);
+        });
+    m_list = frame.list;
+    m_rows = frame.rows;
     connect(&m_context.store(), &IncidentProvider::changed, this, &AlarmLoopView::rebuild);
     rebuild();
     ThemeText::apply(this);
@@ -51,23 +66,11 @@ QList<AlarmLoop> AlarmLoopView::sortedLoops(QList<AlarmLoop> loops) {
 }
 
 void AlarmLoopView::rebuild() {
-    QList<QWidget*> rows;
+    QList<RecordListModel::Record> records;
     for (const AlarmLoop& loop : sortedLoops(m_context.store().alarmLoops()))
-        rows.append(buildRow(loop));
-    m_list->setRows(rows);
-}
-
-QWidget* AlarmLoopView::buildRow(const AlarmLoop& loop) {
-    RecordList::RowSpec spec;
-    spec.recordId = loop.id;
-    spec.leading = new IconGlyph(QStringLiteral("notifications_active"), 28, Palette::info);
-    spec.title = loop.name;
-    spec.subtitle = loop.remarks.isEmpty() ? S(kNoRemarks) : loop.remarks;
-    spec.editToolTip = S(kEdit);
-    spec.deleteToolTip = S(kDelete);
-    return RecordList::row(
-        spec, [this, loop] { showEditAlarmLoopDialog(loop); },
-        [this, loop] { showDeleteConfirmationDialog(loop); });
+        records.append({loop.id, loop.name, loop.remarks.isEmpty() ? S(kNoRemarks) : loop.remarks,
+                        Palette::info, QColor(), S(kEdit), S(kDelete), true});
+    m_rows->setRecords(std::move(records));
 }
 
 void AlarmLoopView::showEditAlarmLoopDialog(std::optional<AlarmLoop> loop) {

@@ -11,7 +11,8 @@
 
 namespace talvorn {
 
-class CardList;
+class CardListView;
+class RecordListModel;
 class OverlayDialog;
 class WindowContext;
 
@@ -26,14 +27,14 @@ public:
 
     void showEditAlarmLoopDialog(std::optional<AlarmLoop> loop = std::nullopt);
     void showDeleteConfirmationDialog(const AlarmLoop& loop);
-    CardList* list() const { return m_list; }
+    CardListView* list() const { return m_list; }
 
 private:
     void rebuild();
-    QWidget* buildRow(const AlarmLoop& loop);
 
     WindowContext& m_context;
-    CardList* m_list;
+    CardListView* m_list;
+    RecordListModel* m_rows;
 };
 
 } // namespace talvorn

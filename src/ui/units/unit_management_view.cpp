@@ -7,9 +7,7 @@
 #include "core/text/utf8_text.h"
 #include "ui/theme/app_themes.h"
 #include "ui/units/unit_dialog.h"
-#include "ui/widgets/card_list.h"
-#include "ui/widgets/card_row.h"
-#include "ui/widgets/circle_badge.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/record_list.h"
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/widgets/theme_text.h"
@@ -37,11 +35,21 @@ const char* const kConfirmText = "Soll das Fahrzeug '%1' wirklich gelöscht werd
 UnitManagementView::UnitManagementView(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context) {
     // The add button has no tooltip; assistive technology still gets a name.
-    const RecordList::Frame frame =
-        RecordList::build(this, {QString(), S(kEmpty), QString(), S(kAdd)}, [this] { showUnitDialog(); });
+    const RecordList::Frame frame = RecordList::build(
+        this, {QString(), S(kEmpty), QString(), S(kAdd), QStringLiteral("fire_truck"), true, QString()},
+        [this] { showUnitDialog(); },
+        [this](const QString& id) {
+            if (const auto unit = m_context.store().findUnit(id))
+                showUnitDialog(unit);
+        },
+        [this](const QString& id) {
+            if (const auto unit = m_context.store().findUnit(id))
+                startDetached(deleteUnit(*unit));
+        });
     m_search = new TitleSearchField(S(kSearchHint), frame.bar);
     frame.bar->setTitleWidget(m_search);
     m_list = frame.list;
+    m_rows = frame.rows;
 
     connect(m_search, &TitleSearchField::textChanged, this, &UnitManagementView::rebuild);
     connect(&m_context.store(), &IncidentProvider::changed, this, &UnitManagementView::rebuild);
@@ -64,27 +72,16 @@ QList<Unit> UnitManagementView::filteredUnits(const QList<Unit>& units, const QS
 }
 
 void UnitManagementView::rebuild() {
-    QList<QWidget*> rows;
-    for (const Unit& unit : filteredUnits(m_context.store().units(), m_search->text()))
-        rows.append(buildRow(unit));
-    m_list->setRows(rows);
-}
-
-QWidget* UnitManagementView::buildRow(const Unit& unit) {
-    auto* icon = new CircleBadge(QString(), AppThemes::of(this).primary);
-    icon->setIconName(QStringLiteral("fire_truck"));
-    const bool assigned = unit.assignedIncidentId.has_value() && !unit.assignedIncidentId->isEmpty();
-    RecordList::RowSpec spec;
-    spec.recordId = unit.id;
-    spec.leading = icon;
-    spec.title = unit.callsign;
-    spec.subtitle = S(kSubtitle).arg(unit.vehicleType, QString::number(unit.strength.total),
-                                     QString::number(unit.strength.agt));
-    spec.editToolTip = S(kEdit);
-    spec.deleteToolTip = assigned ? S(kDeleteBlocked) : S(kDelete);
-    spec.deletable = !assigned;
-    return RecordList::row(
-        spec, [this, unit] { showUnitDialog(unit); }, [this, unit] { startDetached(deleteUnit(unit)); });
+    const QColor badge = AppThemes::of(this).primary;
+    QList<RecordListModel::Record> records;
+    for (const Unit& unit : filteredUnits(m_context.store().units(), m_search->text())) {
+        const bool assigned = unit.assignedIncidentId.has_value() && !unit.assignedIncidentId->isEmpty();
+        records.append({unit.id, unit.callsign,
+                        S(kSubtitle).arg(unit.vehicleType, QString::number(unit.strength.total),
+                                         QString::number(unit.strength.agt)),
+                        badge, QColor(), S(kEdit), assigned ? S(kDeleteBlocked) : S(kDelete), !assigned});
+    }
+    m_rows->setRecords(std::move(records));
 }
 
 void UnitManagementView::showUnitDialog(std::optional<Unit> unit) {

@@ -10,7 +10,8 @@
 
 namespace talvorn {
 
-class CardList;
+class CardListView;
+class RecordListModel;
 class TitleSearchField;
 class WindowContext;
 
@@ -28,15 +29,15 @@ public:
     QCoro::Task<> deleteUnit(Unit unit);
 
     TitleSearchField* searchField() const { return m_search; }
-    CardList* list() const { return m_list; }
+    CardListView* list() const { return m_list; }
 
 private:
     void rebuild();
-    QWidget* buildRow(const Unit& unit);
 
     WindowContext& m_context;
     TitleSearchField* m_search;
-    CardList* m_list;
+    CardListView* m_list;
+    RecordListModel* m_rows;
 };
 
 } // namespace talvorn

@@ -137,7 +137,10 @@ void CardRow::setSubtitle(const QString& subtitle) {
 
 void CardRow::setSubtitleColor(const QColor& color) {
     m_subtitleColor = color;
-    ThemeText::setColor(m_subtitle, color);
+    if (color.isValid())
+        ThemeText::setColor(m_subtitle, color);
+    else
+        ThemeText::apply(m_subtitle);
 }
 
 void CardRow::showEvent(QShowEvent* event) {

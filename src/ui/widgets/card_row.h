@@ -29,7 +29,7 @@ public:
     void setSubtitle(const QString& subtitle);
     QString subtitle() const;
     QLabel* subtitleLabel() const;
-    // A colour of its own for the subtitle (a state such as "Frei").
+    // A colour of its own for the subtitle (a state such as "Frei"); invalid: the muted text colour.
     void setSubtitleColor(const QColor& color);
     void addTrailing(QWidget* widget);
 

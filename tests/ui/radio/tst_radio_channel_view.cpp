@@ -8,7 +8,7 @@
 #include "ui/app/app_window.h"
 #include "ui/radio/radio_channel_edit_dialog.h"
 #include "ui/radio/radio_channel_view.h"
-#include "ui/widgets/card_list.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/card_row.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
@@ -61,7 +61,7 @@ private Q_SLOTS:
         runTask(h.masterStore().saveIncident(incident));
         QVERIFY(waitUntil([&] {
             CardRow* row = cardRow(view->list(), assigned.id);
-            return view->list()->rows().size() == 2 && row &&
+            return view->list()->rowCount() == 2 && row &&
                    row->subtitle() == QStringLiteral("Belegt durch Einsatz");
         }));
         QCOMPARE(cardTitles(view->list()), (QStringList{"kanal 1", "Kanal 2"}));

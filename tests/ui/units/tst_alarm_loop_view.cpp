@@ -8,7 +8,7 @@
 #include "ui/app/app_window.h"
 #include "ui/units/alarm_loop_edit_dialog.h"
 #include "ui/units/alarm_loop_view.h"
-#include "ui/widgets/card_list.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/card_row.h"
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/confirm_dialog.h"
@@ -58,7 +58,7 @@ private Q_SLOTS:
         runTask(h.masterStore().saveAlarmLoop(makeLoop(QStringLiteral("Beta"), {}, QStringLiteral("Zug 2"))));
         const AlarmLoop alpha = makeLoop(QStringLiteral("alpha"), {});
         runTask(h.masterStore().saveAlarmLoop(alpha));
-        QVERIFY(waitUntil([&] { return empty->list()->rows().size() == 2; }));
+        QVERIFY(waitUntil([&] { return empty->list()->rowCount() == 2; }));
         QCOMPARE(cardTitles(empty->list()), (QStringList{"alpha", "Beta"}));
         CardRow* row = cardRow(empty->list(), alpha.id);
         QCOMPARE(row->subtitle(), QStringLiteral("Keine Bemerkungen"));
@@ -174,7 +174,7 @@ private Q_SLOTS:
         dialog->confirmButton()->click();
         QVERIFY(waitUntil([&] { return h.masterStore().alarmLoops().isEmpty(); }));
         QVERIFY(waitForNoDialog(view));
-        QVERIFY(waitUntil([&] { return view->list()->rows().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return view->list()->isShowingEmptyText(); }));
     }
 };
 

@@ -8,7 +8,7 @@
 #include "ui/app/app_window.h"
 #include "ui/units/unit_dialog.h"
 #include "ui/units/unit_management_view.h"
-#include "ui/widgets/card_list.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/card_row.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(u.statusTimestamp >= before);
         QVERIFY(!u.assignedIncidentId);
         // The sub-window's list follows with the master's push.
-        QVERIFY(waitUntil([&] { return view->list()->rows().size() == 1; }));
+        QVERIFY(waitUntil([&] { return view->list()->rowCount() == 1; }));
     }
 
     // What cannot be read, or lies outside its range, is refused under its field
@@ -199,7 +199,7 @@ private Q_SLOTS:
         runTask(h.masterStore().saveUnit(makeUnit(QStringLiteral("HLF 1"), QStringLiteral("HLF 20"))));
         UnitManagementView* view = openUnits(h);
         QVERIFY(view);
-        QVERIFY(waitUntil([&] { return view->list()->rows().size() == 1; }));
+        QVERIFY(waitUntil([&] { return view->list()->rowCount() == 1; }));
         findButton(view, QStringLiteral("Neues Fahrzeug anlegen"))->click();
         auto* dialog = waitForDialog<UnitDialog>(view);
         QVERIFY(dialog);
@@ -269,11 +269,11 @@ private Q_SLOTS:
         view->searchField()->setText(QStringLiteral("elw"));
         QCOMPARE(cardTitles(view->list()), QStringList{"c-ELW"});
         view->searchField()->setText(QStringLiteral("zzz"));
-        QVERIFY(view->list()->rows().isEmpty());
+        QVERIFY(view->list()->isShowingEmptyText());
         QVERIFY(view->list()->emptyLabel()->isVisible());
         QCOMPARE(view->list()->emptyLabel()->text(), QStringLiteral("Keine Fahrzeuge angelegt."));
         view->searchField()->clearButton()->click();
-        QCOMPARE(view->list()->rows().size(), 4);
+        QCOMPARE(view->list()->rowCount(), 4);
     }
 
     void deleteIsGuardedAndConfirmed() {
@@ -288,7 +288,7 @@ private Q_SLOTS:
 
         UnitManagementView* view = openUnits(h);
         QVERIFY(view);
-        QVERIFY(waitUntil([&] { return view->list()->rows().size() == 2; }));
+        QVERIFY(waitUntil([&] { return view->list()->rowCount() == 2; }));
         auto* boundDelete =
             cardRow(view->list(), bound.id)->findChild<IconButton*>(QStringLiteral("deleteButton"));
         QVERIFY(!boundDelete->isEnabled());
@@ -324,7 +324,7 @@ private Q_SLOTS:
         dialog->confirmButton()->click();
         QVERIFY(waitUntil([&] { return h.masterStore().units().size() == 1; }));
         QCOMPARE(h.masterStore().units().first().id, bound.id);
-        QVERIFY(waitUntil([&] { return view->list()->rows().size() == 1; }));
+        QVERIFY(waitUntil([&] { return view->list()->rowCount() == 1; }));
     }
 };
 
