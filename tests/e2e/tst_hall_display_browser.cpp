@@ -140,6 +140,59 @@ private Q_SLOTS:
         // The card of the running alarm comes back with the state.
         QVERIFY(browser.waitUntil(card + QStringLiteral(".includes('B3 Wohnungsbrand')"), 20000));
     }
+
+    // On a phone held upright the board is one column of readable cards under
+    // a whole clock, and a status change updates its card in place.
+    void phoneShowsOneColumn() {
+        const quint16 port = freePort();
+        Station station({{QString(SettingsCatalogue::kHallDisplayEnabled), QStringLiteral("true")},
+                         {QString(SettingsCatalogue::kHallDisplayPort), QString::number(port)},
+                         {QString(SettingsCatalogue::kHallDisplayAddress), QStringLiteral("127.0.0.1")}});
+        HallDisplay* hall = station.master()->context().hallDisplay();
+        QVERIFY(hall);
+        QTRY_VERIFY(!hall->link().isEmpty());
+        QTRY_VERIFY(hall->server().isListening());
+        QList<Unit> units;
+        for (const char* sign : {"Florian Wache 1/46-1", "Florian Velmsdorf-Nordstadt 1/19-1",
+                                 "Florian Wache 1/33-1", "Florian Wache 1/11-1"})
+            units.append(makeUnit(QString::fromUtf8(sign), QStringLiteral("HLF 20")));
+        for (const Unit& u : std::as_const(units))
+            runTask(station.store().saveUnit(u));
+
+        HeadlessChromium browser;
+        QVERIFY2(browser.open(QUrl(hall->link())), qPrintable(browser.error()));
+        QVERIFY2(browser.emulateScreen(QSize(390, 844), true),
+                 qPrintable(browser.evaluate(QStringLiteral("innerWidth + 'x' + innerHeight")).toString()));
+        QVERIFY(browser.waitUntil(QStringLiteral("document.querySelectorAll('.unit').length === 4"), 20000));
+        QVERIFY(browser.waitUntil(QStringLiteral("document.fonts.status === 'loaded'"), 20000));
+        const QString layout = QStringLiteral(
+            "(function(){var cards=Array.from(document.querySelectorAll('.unit'));"
+            "var lefts=new Set(cards.map(function(c){return Math.round(c.getBoundingClientRect().left);}));"
+            "var small=cards.filter(function(c){var r=c.getBoundingClientRect();return "
+            "r.width<300||r.height<90;});"
+            "var sign=parseFloat(getComputedStyle(document.querySelector('.unit .callsign')).fontSize);"
+            "var cut=Array.from(document.querySelectorAll('.unit .callsign')).filter(function(e){"
+            "return e.scrollWidth>e.clientWidth;}).length;"
+            "var clock=document.getElementById('clock');var r=clock.getBoundingClientRect();"
+            "var clockWhole=clock.textContent.length>0&&clock.scrollWidth<=clock.clientWidth&&r.left>=0&&"
+            "r.right<=innerWidth;"
+            "return [lefts.size,small.length,sign>=16,cut,clockWhole,"
+            "document.documentElement.scrollWidth<=innerWidth].join(',');})()");
+        QTRY_COMPARE(browser.evaluate(layout).toString(), QStringLiteral("1,0,true,0,true,true"));
+        keepScreenshot(browser.screenshot(), QStringLiteral("hall_display_phone.png"));
+
+        const QString cardOf =
+            QStringLiteral("Array.from(document.querySelectorAll('.unit')).find(function(c){"
+                           "return c.querySelector('.callsign').textContent === ") +
+            js(units.first().callsign) + QStringLiteral(";})");
+        browser.evaluate(cardOf + QStringLiteral(".dataset.kept = 'yes'"));
+        runTask(station.store().updateUnitFmsStatus(units.first().id, FmsStatus::Status6OutOfService));
+        hall->stateChanged();
+        QVERIFY(browser.waitUntil(
+            cardOf + QStringLiteral(".querySelector('.status').textContent.startsWith('STATUS 6')"), 20000));
+        QCOMPARE(browser.evaluate(cardOf + QStringLiteral(".dataset.kept")).toString(),
+                 QStringLiteral("yes"));
+    }
 };
 
 QTEST_MAIN(TestHallDisplayBrowser)

@@ -125,6 +125,16 @@ QJsonObject HeadlessChromium::call(const QString& method, const QJsonObject& par
     return m_answers.take(id)[QStringLiteral("result")].toObject();
 }
 
+bool HeadlessChromium::emulateScreen(QSize size, bool mobile) {
+    call(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+         {{QStringLiteral("width"), size.width()},
+          {QStringLiteral("height"), size.height()},
+          {QStringLiteral("deviceScaleFactor"), 1},
+          {QStringLiteral("mobile"), mobile}},
+         10000);
+    return waitUntil(QStringLiteral("innerWidth === %1").arg(size.width()), 5000);
+}
+
 QJsonValue HeadlessChromium::evaluate(const QString& expression, int timeoutMs) {
     const QJsonObject result = call(
         QStringLiteral("Runtime.evaluate"),

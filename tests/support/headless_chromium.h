@@ -32,6 +32,9 @@ public:
     bool open(const QUrl& url, QSize window = {1920, 1080});
     QString error() const { return m_error; }
 
+    // Lays the page out as on a screen of `size` CSS pixels (a phone's, say:
+    // the browser's own window is never narrower than 500 pixels); false on failure.
+    bool emulateScreen(QSize size, bool mobile);
     // The value of a script expression in the page (by value); an invalid value on failure.
     QJsonValue evaluate(const QString& expression, int timeoutMs = 10000);
     // Evaluates until the expression is true, or the time is up.

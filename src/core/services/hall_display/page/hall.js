@@ -59,35 +59,59 @@
     "l2.2-2.21c.28-.26.36-.65.25-1C8.7 6.45 8.5 5.25 8.5 4c0-.55-.45-1-1-1H4c-.55 0-1 .45-1 1 0 9.39 7.61 17 17 17" +
     " .55 0 1-.45 1-1v-3.5c0-.55-.45-1-1-1z";
 
+  // A unit's card; `update` shows the unit's state in it again.
   function unitCard(u) {
     var card = el("div", "unit");
     var stripe = el("div", "stripe");
-    stripe.style.background = u.accent;
     card.appendChild(stripe);
     var body = el("div", "body");
-    body.appendChild(el("div", "callsign ellipsis", u.callsign));
-    var second = el("div", "second ellipsis", u.vehicleType);
-    if (u.since !== null) {
-      second.setAttribute("data-since", String(u.since));
-      second.setAttribute("data-prefix", u.vehicleType + "  \u2022  seit ");
-      second.textContent = u.vehicleType + "  \u2022  seit " + since(u.since);
-    }
+    var sign = el("div", "callsign ellipsis", u.callsign);
+    sign.title = u.callsign;
+    body.appendChild(sign);
+    var second = el("div", "second ellipsis");
     body.appendChild(second);
-    if (u.incident) body.appendChild(el("div", "incident ellipsis", u.incident));
-    var status = el("div", "status ellipsis", u.statusText);
-    status.style.color = u.statusColor;
+    var incident = el("div", "incident ellipsis");
+    body.appendChild(incident);
+    var status = el("div", "status ellipsis");
     body.appendChild(status);
     card.appendChild(body);
-    if (u.speech) {
-      var svg = document.createElementNS("http://www.w3.org/2000/svg", "svg");
-      svg.setAttribute("viewBox", "0 0 24 24");
-      svg.setAttribute("class", "phone");
-      svg.setAttribute("aria-label", "Sprechwunsch");
-      var path = document.createElementNS("http://www.w3.org/2000/svg", "path");
-      path.setAttribute("d", PHONE_PATH);
-      svg.appendChild(path);
-      card.appendChild(svg);
+    var svg = document.createElementNS("http://www.w3.org/2000/svg", "svg");
+    svg.setAttribute("viewBox", "0 0 24 24");
+    svg.setAttribute("class", "phone");
+    svg.setAttribute("aria-label", "Sprechwunsch");
+    var path = document.createElementNS("http://www.w3.org/2000/svg", "path");
+    path.setAttribute("d", PHONE_PATH);
+    svg.appendChild(path);
+    card.appendChild(svg);
+    var shown = {};
+    function set(key, value, apply) {
+      if (shown[key] === value) return;
+      shown[key] = value;
+      apply(value);
     }
+    card.update = function (u) {
+      set("accent", u.accent, function (v) { stripe.style.background = v; });
+      set("second", u.vehicleType + "|" + u.since, function () {
+        var v = u.since;
+        if (v === null) {
+          second.removeAttribute("data-since");
+          second.removeAttribute("data-prefix");
+          second.textContent = u.vehicleType;
+        } else {
+          second.setAttribute("data-since", String(v));
+          second.setAttribute("data-prefix", u.vehicleType + "  \u2022  seit ");
+          second.textContent = u.vehicleType + "  \u2022  seit " + since(v);
+        }
+      });
+      set("incident", u.incident || "", function (v) {
+        incident.textContent = v;
+        incident.hidden = !v;
+      });
+      set("statusText", u.statusText, function (v) { status.textContent = v; });
+      set("statusColor", u.statusColor, function (v) { status.style.color = v; });
+      set("speech", !!u.speech, function (v) { svg.style.display = v ? "" : "none"; });
+    };
+    card.update(u);
     return card;
   }
 
@@ -104,35 +128,101 @@
     return item;
   }
 
+  var shownUnits = null; // the call signs the unit cards were made for, in order
+  var shownIncidents = null; // the incident list the items were made from
+  var shownKeywords = null;
+
+  // A state message changes the cards in place; only a changed list of units
+  // (or of incidents) makes cards anew and fits their titles again.
   function renderBoard() {
     var units = $("units");
-    units.textContent = "";
-    state.units.forEach(function (u) { units.appendChild(unitCard(u)); });
+    var unitList = state.units.map(function (u) { return u.callsign; }).join("\n");
+    if (unitList !== shownUnits) {
+      shownUnits = unitList;
+      units.textContent = "";
+      state.units.forEach(function (u) { units.appendChild(unitCard(u)); });
+      fitNeeded = true;
+    } else {
+      state.units.forEach(function (u, i) { units.children[i].update(u); });
+    }
     $("no-units").hidden = state.units.length > 0;
-    var incidents = $("incidents");
-    incidents.textContent = "";
-    state.incidents.forEach(function (i) { incidents.appendChild(incidentItem(i)); });
+    var incidentList = JSON.stringify(state.incidents);
+    if (incidentList !== shownIncidents) {
+      shownIncidents = incidentList;
+      var incidents = $("incidents");
+      incidents.textContent = "";
+      state.incidents.forEach(function (i) { incidents.appendChild(incidentItem(i)); });
+      var keywords = state.incidents.map(function (i) { return i.number + " | " + i.keyword; }).join("\n");
+      if (keywords !== shownKeywords) {
+        shownKeywords = keywords;
+        fitNeeded = true;
+      } else {
+        applyFits(document.querySelectorAll(".incident-item .keyword"));
+      }
+    }
     $("no-incidents").hidden = state.incidents.length > 0;
-    fitWhole();
+    if (fitNeeded) fitWhole();
   }
 
   // Call signs of one brigade differ only at their end, so a cut one says
-  // nothing (nor does a cut keyword): shrink it first, down to two thirds, then wrap it to a second line.
-  function fitWhole() {
-    var signs = document.querySelectorAll(".unit .callsign, .incident-item .keyword");
-    for (var i = 0; i < signs.length; i++) {
-      var sign = signs[i];
-      sign.style.fontSize = "";
-      sign.classList.remove("wrapped");
-      var size = parseFloat(getComputedStyle(sign).fontSize);
-      var smallest = size * 2 / 3;
-      while (sign.scrollWidth > sign.clientWidth && size > smallest) {
-        size = Math.max(smallest, size - 1);
-        sign.style.fontSize = size + "px";
-      }
-      if (sign.scrollWidth > sign.clientWidth) sign.classList.add("wrapped");
-      sign.title = sign.textContent;
+  // nothing (nor does a cut keyword): shrink it first, down to two thirds,
+  // then wrap it to a second line. Measured on a canvas: one layout for the
+  // whole board, not one per title.
+  var fitNeeded = false;
+  var fits = {}; // title text -> its font size and whether it wraps
+  var canvas = document.createElement("canvas").getContext("2d");
+
+  function textWidth(text, font, size) {
+    canvas.font = font.weight + " " + size + "px " + font.family;
+    return canvas.measureText(text).width;
+  }
+
+  function fitTitles(titles) {
+    if (titles.length === 0) return;
+    titles.forEach(function (t) { t.style.fontSize = ""; t.classList.remove("wrapped"); });
+    // Every title of a kind has the same width and font.
+    var style = getComputedStyle(titles[0]);
+    var font = { weight: style.fontWeight, family: style.fontFamily };
+    var base = parseFloat(style.fontSize);
+    var room = titles[0].clientWidth - 1; // a pixel spare for rounding
+    var smallest = base * 2 / 3;
+    titles.forEach(function (t) {
+      var text = t.textContent;
+      var size = base;
+      var width = textWidth(text, font, size);
+      if (width > room) size = Math.max(smallest, Math.floor(base * room / width));
+      while (size > smallest && textWidth(text, font, size) > room) size = Math.max(smallest, size - 1);
+      fits[text] = { size: size === base ? "" : size + "px", wrapped: textWidth(text, font, size) > room };
+    });
+  }
+
+  function applyFits(titles) {
+    for (var i = 0; i < titles.length; i++) {
+      var t = titles[i];
+      var fit = fits[t.textContent];
+      t.title = t.textContent;
+      if (fit === undefined) continue;
+      t.style.fontSize = fit.size;
+      t.classList.toggle("wrapped", fit.wrapped);
     }
+  }
+
+  function fitWhole() {
+    fitNeeded = false;
+    fits = {};
+    var signs = Array.prototype.slice.call(document.querySelectorAll(".unit .callsign"));
+    var keywords = Array.prototype.slice.call(document.querySelectorAll(".incident-item .keyword"));
+    fitTitles(signs);
+    fitTitles(keywords);
+    applyFits(signs);
+    applyFits(keywords);
+  }
+
+  var refitRequested = false;
+  function refitSoon() {
+    if (refitRequested) return;
+    refitRequested = true;
+    requestAnimationFrame(function () { refitRequested = false; fitWhole(); });
   }
 
   function updateDurations() {
@@ -333,9 +423,9 @@
 
   $("sound").addEventListener("click", enableSound);
   $("fullscreen").addEventListener("click", toggleFullscreen);
-  window.addEventListener("resize", fitWhole);
+  window.addEventListener("resize", refitSoon);
   // Measured again once the page's own font has arrived: the fallback is narrower.
-  if (document.fonts) document.fonts.addEventListener("loadingdone", fitWhole);
+  if (document.fonts) document.fonts.addEventListener("loadingdone", refitSoon);
   try { if (sessionStorage.getItem(SOUND_FLAG) === "1" && audio) audio.resume(); } catch (e) { /* private mode */ }
   if (audio) audio.onstatechange = updateSoundButton;
   tick();
