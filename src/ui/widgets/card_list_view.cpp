@@ -168,11 +168,12 @@ int CardListView::heightOfShape(int shape, int sampleRow) {
     if (const auto it = m_shapeHeights.constFind(shape); it != m_shapeHeights.cend())
         return *it;
     // Measured in a row of its own, made for this and gone again: a new shape is rare.
+    // Shown off screen: a part that binding hides counts as in a shown row.
     std::unique_ptr<QWidget> probe(m_create());
+    probe->setAttribute(Qt::WA_DontShowOnScreen);
     probe->setParent(viewport());
-    probe->hide();
     m_bind(probe.get(), m_model->index(sampleRow, 0));
-    probe->ensurePolished();
+    probe->show();
     const int height = probe->sizeHint().height();
     m_shapeHeights.insert(shape, height);
     return height;
@@ -249,10 +250,15 @@ void CardListView::layoutRows() {
             m_bind(slot, index);
             m_slotIds[k] = id;
         }
-        slot->setGeometry(kSide, kTop + m_offsets[row] - top, width,
-                          m_offsets[row + 1] - m_offsets[row] - kSpacing);
         if (slot->isHidden())
             slot->show();
+        // A shown row knows its height better than the probe: hidden parts count in neither.
+        const int height = slot->sizeHint().height();
+        if (height != m_offsets[row + 1] - m_offsets[row] - kSpacing) {
+            m_shapeHeights.insert(index.data(ShapeRole).toInt(), height);
+            m_offsetsStale = true;
+        }
+        slot->setGeometry(kSide, kTop + m_offsets[row] - top, width, height);
     }
     for (qsizetype k = needed; k < m_slots.size(); ++k) {
         if (!m_slots[k]->isHidden())
@@ -263,6 +269,8 @@ void CardListView::layoutRows() {
     m_first = first;
     m_shown = std::max(0, needed);
     m_rebindAll = false;
+    if (m_offsetsStale)
+        scheduleLayout();
 
     if (!focusId.isEmpty()) {
         const auto k = m_slotIds.indexOf(focusId);

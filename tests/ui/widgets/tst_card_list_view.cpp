@@ -48,12 +48,19 @@ struct Fixture {
                     b->setObjectName(QString::fromLatin1(name));
                     l->addWidget(b);
                 }
+                // Styled as the launch desk's actions: the style sheet sets the height.
+                auto* extra = new QPushButton(QStringLiteral("extra"), row);
+                extra->setObjectName(QStringLiteral("extra"));
+                extra->setStyleSheet(QStringLiteral("QPushButton { padding: 30px; }"));
+                extra->setFocusPolicy(Qt::NoFocus);
+                l->addWidget(extra);
                 return row;
             },
             [](QWidget* row, const QModelIndex& index) {
+                // A taller shape shows a part the others hide.
                 const bool tall = index.data(CardListView::ShapeRole).toInt() == 1;
-                row->findChild<QLabel*>()->setText(index.data().toString());
-                row->findChild<QLabel*>()->setMinimumHeight(tall ? 60 : 0);
+                row->findChild<QLabel*>(QStringLiteral("label"))->setText(index.data().toString());
+                row->findChild<QPushButton*>(QStringLiteral("extra"))->setVisible(tall);
             });
         list->setModel(&model);
         window.resize(400, 600);
@@ -62,7 +69,7 @@ struct Fixture {
         if (!QTest::qWaitForWindowActive(&window))
             qWarning("window not active");
     }
-    QString shownText(QWidget* row) const { return row->findChild<QLabel*>()->text(); }
+    QString shownText(QWidget* row) const { return row->findChild<QLabel*>(QStringLiteral("label"))->text(); }
     QString focusedRecord() const { return list->focusedRecordId(); }
 };
 
@@ -85,6 +92,7 @@ private Q_SLOTS:
         QVERIFY(tall);
         QVERIFY(tall->height() > shown.first()->height());
         QCOMPARE(tall->height(), tall->sizeHint().height());
+        QCOMPARE(shown.first()->height(), shown.first()->sizeHint().height());
 
         QWidget* last = f.list->revealRow(QStringLiteral("r1999"));
         QVERIFY(last);
