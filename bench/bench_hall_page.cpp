@@ -64,7 +64,7 @@ void BM_HallPageChangePainted(benchmark::State& state) {
     SystemClock clock;
     IncidentProvider store(db, nullptr, clock);
     AppLogger logger(docs.path(), clock);
-    HallDisplay hall(store, clock, logger);
+    HallDisplay hall(store, db, clock, logger);
     const quint16 port = freePort();
     QCoro::waitFor(store.saveSetting(QString(SettingsCatalogue::kHallDisplayPort), QString::number(port)));
     QCoro::waitFor(
