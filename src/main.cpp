@@ -8,6 +8,7 @@
 #include "core/ipc/local_window_facility.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/console.h"
+#include "core/platform/file_limit.h"
 #include "core/platform/local_time_zone.h"
 #include "core/platform/termination_signals.h"
 #include "ui/app/app_window.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     }
 
     pinLocalTimeZone();
+    FileLimit::raiseToHardLimit();
     previousMessageHandler = qInstallMessageHandler(startMessageHandler);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("talvorn"));

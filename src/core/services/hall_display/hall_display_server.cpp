@@ -4,6 +4,7 @@
 #include "core/platform/clock.h"
 #include "core/services/hall_display/hall_connection_gate.h"
 #include "core/services/hall_display/hall_display_key.h"
+#include "core/services/hall_display/hall_refusal.h"
 
 #include <QAbstractHttpServer>
 #include <QDebug>
@@ -12,6 +13,7 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <algorithm>
@@ -94,7 +96,8 @@ bool HallDisplayServer::start(quint16 port) {
     m_front = std::make_unique<Front>(*this);
     connect(m_front.get(), &QAbstractHttpServer::newWebSocketConnection, this,
             &HallDisplayServer::acceptWebSockets);
-    auto* gate = new HallConnectionGate(m_clock, m_throttle);
+    auto* gate = new HallConnectionGate(m_clock, m_throttle,
+                                        [this](QByteArrayView given) { return keyMatches(given); });
     if (!gate->listen(QHostAddress::Any, port)) {
         m_error = gate->errorString();
         delete gate;
@@ -124,6 +127,10 @@ bool HallDisplayServer::isListening() const {
 
 quint16 HallDisplayServer::port() const {
     return isListening() ? m_gate->serverPort() : 0;
+}
+
+int HallDisplayServer::connectionCount() {
+    return m_gate ? m_gate->connectionCount() : 0;
 }
 
 void HallDisplayServer::setKey(const QString& key) {
@@ -190,8 +197,8 @@ bool HallDisplayServer::answer(const QHttpServerRequest& request, QTcpSocket* so
     return true;
 }
 
-void HallDisplayServer::refuse(const QHttpServerRequest& request, QTcpSocket* socket) {
-    Front::makeResponder(request, socket).write({{"Connection", "close"}}, Status::Forbidden);
+void HallDisplayServer::refuse(const QHttpServerRequest&, QTcpSocket* socket) {
+    socket->write(HallRefusal::answer(403));
     // Each guess needs a new connection, and so waits at the gate.
     socket->disconnectFromHost();
 }
@@ -211,9 +218,10 @@ void HallDisplayServer::acceptWebSockets() {
         socket->setMaxAllowedIncomingFrameSize(kLargestClientMessage);
         socket->setMaxAllowedIncomingMessageSize(kLargestClientMessage);
         // Text and binary messages are not listened to: clients change nothing.
-        connect(socket, &QWebSocket::pong, this, [this, socket] {
+        connect(socket, &QWebSocket::pong, this, [this, socket](quint64, const QByteArray& payload) {
             const auto it = m_clients.find(socket);
-            if (it == m_clients.end())
+            // A pong nobody asked for says nothing about whether the display reads.
+            if (it == m_clients.end() || !m_pingPayloads.contains(payload))
                 return;
             it->display.lastAnswer = m_clock.now();
             Q_EMIT displaysChanged();
@@ -322,8 +330,10 @@ void HallDisplayServer::scheduleHeartbeat() {
 void HallDisplayServer::heartbeat() {
     const QDateTime now = m_clock.now();
     QList<QWebSocket*> silent;
+    // A display that stopped reading gathers what is sent to it here.
     for (const Client& c : std::as_const(m_clients))
-        if (c.display.lastAnswer.secsTo(now) >= kSilenceLimit.count())
+        if (c.display.lastAnswer.secsTo(now) >= kSilenceLimit.count() ||
+            c.socket->bytesToWrite() > kLargestBacklog)
             silent.append(c.socket);
     for (QWebSocket* s : silent) {
         s->abort();
@@ -332,8 +342,14 @@ void HallDisplayServer::heartbeat() {
     if (m_clients.isEmpty())
         return;
     sendToAll(timed(QJsonObject{{QStringLiteral("type"), QStringLiteral("heartbeat")}}));
+    // Only answers to the latest pings count: they can only come from a display
+    // that read them.
+    const QByteArray payload = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    if (m_pingPayloads.size() == 2)
+        m_pingPayloads.removeFirst();
+    m_pingPayloads.append(payload);
     for (const Client& c : std::as_const(m_clients))
-        c.socket->ping();
+        c.socket->ping(payload);
 }
 
 } // namespace talvorn

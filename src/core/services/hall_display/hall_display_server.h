@@ -33,6 +33,8 @@ public:
     static constexpr std::chrono::seconds kHeartbeat{2};
     // A display that has not answered for this long is dropped.
     static constexpr std::chrono::seconds kSilenceLimit{15};
+    // A display with this much unsent is not reading and is dropped.
+    static constexpr qint64 kLargestBacklog = 1024 * 1024;
 
     struct Display {
         QString address;
@@ -67,6 +69,8 @@ public:
 
     QList<Display> displays() const;
     qsizetype displayCount() const { return m_clients.size(); }
+    // Every connection held now, displays and page requests alike.
+    int connectionCount();
 
 Q_SIGNALS:
     // Emitted when a display needs the state and it is outdated; a connected slot
@@ -111,6 +115,7 @@ private:
     QString m_announcementName;
     QByteArray m_announcement;
     int m_heartbeatTimer = 0;
+    QList<QByteArray> m_pingPayloads;
 };
 
 } // namespace talvorn

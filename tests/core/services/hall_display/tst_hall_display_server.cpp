@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ipc/window_protocol.h"
+#include "core/services/hall_display/hall_connection_gate.h"
 #include "core/services/hall_display/hall_display_server.h"
 #include "support/hall_display_client.h"
 #include "support/manual_clock.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkProxy>
@@ -38,6 +41,40 @@ struct RawConnection {
     bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
 };
 
+// A plain connection from `from` (any address of the loopback net).
+std::unique_ptr<QTcpSocket> connectFrom(const QString& from, quint16 port) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->setProxy(QNetworkProxy::NoProxy);
+    socket->bind(QHostAddress(from));
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    return socket;
+}
+
+// The whole answer to one request sent by hand from `from`; empty when refused at once.
+QByteArray rawAnswer(const QString& from, quint16 port, const QByteArray& request) {
+    const auto socket = connectFrom(from, port);
+    QByteArray received;
+    QObject::connect(socket.get(), &QTcpSocket::readyRead, [&] { received += socket->readAll(); });
+    socket->write(request);
+    if (!QTest::qWaitFor(
+            [&] {
+                return received.contains("\r\n\r\n") || socket->state() == QAbstractSocket::UnconnectedState;
+            },
+            10000))
+        return "(no answer)";
+    return received;
+}
+
+qint64 residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 QJsonObject stateWith(const QString& callsign) {
     return QJsonObject{{"type", "state"},
                        {"units", QJsonArray{QJsonObject{{"callsign", callsign}}}},
@@ -57,6 +94,13 @@ class TestHallDisplayServer : public QObject {
         return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(m_server->port()).arg(path));
     }
     QUrl live(const QString& key = kKey) const { return url(QLatin1Char('/') + key + "/live", "ws"); }
+    // The server has read what was sent before once it answers a request from
+    // another machine.
+    bool caughtUp() const {
+        return rawAnswer(QStringLiteral("127.0.0.2"), m_server->port(),
+                         "GET /" + kKey.toLatin1() + "/state HTTP/1.1\r\n\r\n")
+            .startsWith("HTTP/1.1 200");
+    }
 
 private Q_SLOTS:
     void init() {
@@ -87,7 +131,12 @@ private Q_SLOTS:
         QFETCH(QString, path);
         const HttpAnswer a = httpRequest(url(path));
         QCOMPARE(a.status, 403);
-        QVERIFY(a.body.isEmpty());
+        // A browser with an old link is told where to get a new one, and nothing else.
+        QVERIFY(a.headers.value("content-type").startsWith("text/html"));
+        QVERIFY(QString::fromUtf8(a.body).contains(
+            QStringLiteral("Link ungültig oder abgelaufen – neuen Link in Talvorn unter Einstellungen → "
+                           "Hallenanzeige holen")));
+        QVERIFY(!a.body.contains("Florian"));
         QCOMPARE(a.headers.value("connection"), QByteArray("close"));
     }
 
@@ -102,6 +151,7 @@ private Q_SLOTS:
         RawConnection raw(m_server->port(), path);
         QTRY_VERIFY(raw.headComplete());
         QCOMPARE(raw.statusLine(), QByteArray("HTTP/1.1 403 Forbidden"));
+        m_clock->advance(2 * HallConnectionGate::kLinger);
         QTRY_VERIFY(raw.closed());
         QVERIFY(!raw.received.contains("Florian"));
         QCOMPARE(m_server->displayCount(), 0);
@@ -248,6 +298,163 @@ private Q_SLOTS:
         QTRY_COMPARE(m_server->displayCount(), 1);
         QTRY_VERIFY(silent.closed());
         QVERIFY(answering.isOpen());
+    }
+
+    // Nothing a display needs is large: an oversized request is answered and
+    // closed before the server reads it, and a wrong key before any of its body
+    // is read. A gigabyte pushed at the server leaves its memory as it was.
+    void aLargeRequestIsRefusedUnread_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("status");
+        const QByteArray key = kKey.toLatin1();
+        const QByteArray gigabyte = "Content-Length: 1073741824\r\n\r\n";
+        QTest::newRow("wrong key, 1 GB body")
+            << "POST /ffffffffffffffffffffffffffffffff/state HTTP/1.1\r\nHost: a\r\n" + gigabyte
+            << QByteArray("403");
+        QTest::newRow("no key, 1 GB body") << "PUT / HTTP/1.1\r\nHost: a\r\n" + gigabyte << QByteArray("403");
+        QTest::newRow("key, 1 GB body")
+            << "POST /" + key + "/state HTTP/1.1\r\nHost: a\r\n" + gigabyte << QByteArray("413");
+        QTest::newRow("key, chunked body")
+            << "POST /" + key + "/state HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n"
+            << QByteArray("413");
+        QTest::newRow("key, endless header")
+            << "GET /" + key + "/state HTTP/1.1\r\nX-Fill: " << QByteArray("431");
+        QTest::newRow("endless request line") << QByteArray("GET /") << QByteArray("431");
+    }
+    void aLargeRequestIsRefusedUnread() {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, status);
+        const qint64 before = residentKilobytes();
+        if (before < 0)
+            QSKIP("no /proc/self/status");
+        const auto socket = connectFrom(QStringLiteral("127.0.0.1"), m_server->port());
+        QByteArray received;
+        connect(socket.get(), &QTcpSocket::readyRead, this, [&] { received += socket->readAll(); });
+        QVERIFY(socket->waitForConnected(10000));
+        socket->write(head);
+        const QByteArray chunk(1024 * 1024, 'a');
+        qint64 pushed = 0;
+        bool lingered = false;
+        QElapsedTimer wall;
+        wall.start();
+        while (pushed < (qint64(1) << 30) && socket->state() == QAbstractSocket::ConnectedState &&
+               wall.elapsed() < 120000) {
+            if (socket->bytesToWrite() < qint64(chunk.size())) {
+                socket->write(chunk);
+                pushed += chunk.size();
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!lingered && received.contains("\r\n\r\n")) {
+                lingered = true;
+                m_clock->advance(2 * HallConnectionGate::kLinger);
+            }
+        }
+        QTRY_VERIFY(socket->state() == QAbstractSocket::UnconnectedState || received.contains("\r\n\r\n"));
+        QVERIFY2(received.startsWith("HTTP/1.1 " + status + ' '), received.left(200).constData());
+        QVERIFY(received.contains("Connection: close"));
+        QVERIFY2(pushed < (qint64(1) << 30), "the whole gigabyte was taken");
+        QVERIFY2(residentKilobytes() - before < 64 * 1024, qPrintable(QStringLiteral("%1 kB more after %2 MB")
+                                                                          .arg(residentKilobytes() - before)
+                                                                          .arg(pushed >> 20)));
+    }
+
+    // Connections that go quiet, or take too long over their request, are
+    // closed: they would hold a descriptor each for nothing.
+    void quietAndSlowConnectionsAreClosed() {
+        const quint16 port = m_server->port();
+        const auto idle = connectFrom(QStringLiteral("127.0.0.1"), port);
+        const auto half = connectFrom(QStringLiteral("127.0.0.1"), port);
+        const auto slow = connectFrom(QStringLiteral("127.0.0.1"), port);
+        const auto closed = [](const std::unique_ptr<QTcpSocket>& s) {
+            return s->state() == QAbstractSocket::UnconnectedState;
+        };
+        for (const auto* s : {idle.get(), half.get(), slow.get()})
+            QTRY_COMPARE(s->state(), QAbstractSocket::ConnectedState);
+        half->write("GET /" + kKey.toLatin1() + "/state HTTP/1.1\r\n");
+        slow->write("GET /" + kKey.toLatin1() + "/st");
+        QTRY_VERIFY(half->bytesToWrite() == 0 && slow->bytesToWrite() == 0);
+        HallClient display(live());
+        QTRY_COMPARE(m_server->displayCount(), 1);
+        m_clock->advance(HallConnectionGate::kIdleLimit - std::chrono::seconds(1));
+        slow->write("a");
+        QTRY_VERIFY(slow->bytesToWrite() == 0);
+        // The server has seen the byte once its answer to a second connection comes.
+        QCOMPARE(rawAnswer(QStringLiteral("127.0.0.2"), port,
+                           "GET /" + kKey.toLatin1() + "/state HTTP/1.1\r\n\r\n")
+                     .left(15),
+                 QByteArray("HTTP/1.1 200 OK"));
+        m_clock->advance(std::chrono::seconds(2));
+        QTRY_VERIFY(closed(idle));
+        QTRY_VERIFY(closed(half));
+        QVERIFY(!closed(slow));
+        // Each byte in time, but the request as a whole too slow.
+        for (int n = 0; n < 3 && !closed(slow); ++n) {
+            slow->write("t");
+            QTRY_VERIFY(slow->bytesToWrite() == 0);
+            QVERIFY(caughtUp());
+            m_clock->advance(HallConnectionGate::kIdleLimit - std::chrono::seconds(1));
+        }
+        QTRY_VERIFY(closed(slow));
+        // An open display is the heartbeat's to judge.
+        QVERIFY(display.isOpen());
+    }
+
+    // One machine cannot take every connection, nor can all machines together
+    // take more than a share of the program's descriptors.
+    void connectionsAreLimited() {
+        const quint16 port = m_server->port();
+        const QByteArray request = "GET /" + kKey.toLatin1() + "/state HTTP/1.1\r\n\r\n";
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        const auto open = [&](const QString& from, int count) {
+            for (int n = 0; n < count; ++n)
+                held.push_back(connectFrom(from, port));
+        };
+        const auto stillOpen = [&] {
+            return std::count_if(held.begin(), held.end(),
+                                 [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
+        };
+        open(QStringLiteral("127.0.0.1"), HallConnectionGate::kMostPerMachine + 10);
+        QTRY_COMPARE(stillOpen(), HallConnectionGate::kMostPerMachine);
+        QCOMPARE(m_server->connectionCount(), HallConnectionGate::kMostPerMachine);
+        QVERIFY(rawAnswer(QStringLiteral("127.0.0.1"), port, request).isEmpty());
+        QVERIFY(rawAnswer(QStringLiteral("127.0.0.2"), port, request).startsWith("HTTP/1.1 200"));
+
+        // In batches the listening queue takes whole.
+        QTRY_COMPARE(m_server->connectionCount(), HallConnectionGate::kMostPerMachine);
+        int expected = HallConnectionGate::kMostPerMachine;
+        for (int m = 1; expected < HallConnectionGate::kMostConnections; ++m) {
+            open(QStringLiteral("127.0.1.%1").arg(m), HallConnectionGate::kMostPerMachine);
+            expected = std::min(expected + HallConnectionGate::kMostPerMachine,
+                                HallConnectionGate::kMostConnections);
+            QTRY_COMPARE(m_server->connectionCount(), expected);
+        }
+        open(QStringLiteral("127.0.0.3"), 1);
+        QTRY_COMPARE(held.back()->state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(rawAnswer(QStringLiteral("127.0.0.2"), port, request).isEmpty());
+        QCOMPARE(m_server->connectionCount(), HallConnectionGate::kMostConnections);
+
+        m_clock->advance(HallConnectionGate::kIdleLimit + std::chrono::seconds(1));
+        QTRY_COMPARE(stillOpen(), 0);
+        QCOMPARE(m_server->connectionCount(), 0);
+        QVERIFY(rawAnswer(QStringLiteral("127.0.0.2"), port, request).startsWith("HTTP/1.1 200"));
+    }
+
+    // Pongs nobody asked for do not prove that a display reads: one that sends
+    // them but never answers a ping is dropped like any silent one.
+    void unaskedPongsDoNotKeepADisplay() {
+        RawConnection raw(m_server->port(), "/" + kKey.toLatin1() + "/live");
+        QTRY_COMPARE(m_server->displayCount(), 1);
+        const QByteArray pong("\x8A\x81\0\0\0\0x", 7);
+        const QByteArray ping("\x89\x80\0\0\0\0", 6);
+        const QByteArray pongBack("\x8A\x00", 2);
+        for (int beat = 1; beat <= 8 && m_server->displayCount() == 1; ++beat) {
+            // The server's pong to our ping comes after it has read our pong.
+            raw.socket.write(pong + ping);
+            QTRY_COMPARE(raw.received.count(pongBack), beat);
+            m_clock->advance(HallDisplayServer::kHeartbeat);
+        }
+        QTRY_COMPARE(m_server->displayCount(), 0);
+        QTRY_VERIFY(raw.closed());
     }
 
     // After a few wrong keys, the address's next connection waits its turn,
