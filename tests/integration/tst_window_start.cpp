@@ -8,8 +8,12 @@
 #include "support/run_task.h"
 #include "support/temp_documents.h"
 
+#include <QCoro/QCoroSignal>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace talvorn;
 using talvorn::test::DebugLineCounter;
@@ -55,6 +59,41 @@ private Q_SLOTS:
             QCOMPARE(forwarded.count(), 0);
             facility.setMessageHandler(WindowFacility::kMasterId, {});
         }
+    }
+
+    // The same while the master's start waits, as it does for the speech
+    // pipeline: the start resumes where it left off, and the window's log file
+    // holds the line about its argument.
+    void malformedArgumentRunsAMasterStartThatWaits() {
+        test::TempDocuments docs;
+        LocalWindowFacility facility;
+        test::RecordingWindowControl control(facility, WindowFacility::kMasterId);
+        facility.registerWindow(WindowFacility::kMasterId, &control);
+        WindowContext::Options options = optionsFor(docs);
+        options.masterServices = [](WindowContext&) {
+            MasterServices services;
+            services.initializeSpeech = []() -> QCoro::Task<> {
+                QTimer timer;
+                timer.setSingleShot(true);
+                timer.start(10);
+                co_await qCoro(&timer, &QTimer::timeout);
+            };
+            return services;
+        };
+        {
+            WindowContext window(facility, WindowFacility::kMasterId, options);
+            QSignalSpy ready(&window, &WindowContext::ready);
+            window.startSubWindow(QStringLiteral("{abc}"));
+            QTRY_COMPARE(ready.size(), 1);
+            QVERIFY(window.hub());
+            facility.setMessageHandler(WindowFacility::kMasterId, {});
+        }
+        const QStringList logs = QDir(docs.dataRoot() + QStringLiteral("/logs"))
+                                     .entryList({QStringLiteral("session_*")}, QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        QFile log(docs.dataRoot() + QStringLiteral("/logs/") + logs.first());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("[Main] Fehler beim Parsen der Sub-Fenster-Argumente | Fehler: "));
     }
 
     // A real sub-window still sends its lines to the master, which files each once.

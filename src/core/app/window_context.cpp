@@ -99,7 +99,11 @@ void WindowContext::createRadioStick() {
 }
 
 QCoro::Task<> WindowContext::startMaster(std::function<void()> setupWindowIcon) {
-    if (!co_await becomeMaster()) {
+    const QPointer<WindowContext> self(this);
+    const bool master = co_await becomeMaster();
+    if (!self)
+        co_return;
+    if (!master) {
         Q_EMIT startAbandoned();
         co_return;
     }
@@ -190,11 +194,19 @@ QCoro::Task<bool> WindowContext::openMasterDatabase() {
     }
 }
 
-QCoro::Task<> WindowContext::runMainWindowAsFallback() {
-    if (!co_await becomeMaster()) {
+QCoro::Task<> WindowContext::runMainWindowAsFallback(QString parseError) {
+    const QPointer<WindowContext> self(this);
+    const bool master = co_await becomeMaster();
+    // The window can have gone while another master was asked to show itself.
+    if (!self)
+        co_return;
+    if (!master) {
         Q_EMIT startAbandoned();
         co_return;
     }
+    // This window now runs a hub of its own and writes its own log.
+    m_logger.init();
+    m_logger.error(S("[Main] Fehler beim Parsen der Sub-Fenster-Argumente"), parseError);
     co_await runMainWindow();
 }
 
@@ -273,10 +285,10 @@ void WindowContext::startSubWindow(const QString& argumentText) {
         const QString error =
             err.error != QJsonParseError::NoError ? err.errorString() : S("kein JSON-Objekt");
         debugLine(S("[Main] Fehler beim Parsen der Sub-Fenster-Argumente: ") + error);
+        // To the master this window was started by, if there is one.
         m_logger.error(S("[Main] Fehler beim Parsen der Sub-Fenster-Argumente"), error);
-        // This window now runs a hub of its own: it forwards nothing.
         m_logger.setForwardSink({});
-        startDetached(runMainWindowAsFallback());
+        startDetached(runMainWindowAsFallback(error));
         return;
     }
     m_windowArguments = doc.object();

@@ -126,7 +126,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> runMainWindow();
     // The master's part of a fallback start ("{...}" that is no JSON object).
-    QCoro::Task<> runMainWindowAsFallback();
+    QCoro::Task<> runMainWindowAsFallback(QString parseError);
     QCoro::Task<bool> becomeMaster();
     QCoro::Task<bool> openMasterDatabase();
     void createRadioStick();
