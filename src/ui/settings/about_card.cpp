@@ -168,6 +168,9 @@ QWidget* AboutCard::createBody() {
     disclaimerLayout->addWidget(warning, 0, Qt::AlignTop);
     auto* disclaimerText = new QLabel(S(kDisclaimer), disclaimer);
     disclaimerText->setWordWrap(true);
+    disclaimerText->setObjectName(QStringLiteral("disclaimerText"));
+    // Inside a frame with a style sheet the label takes no palette: its colour goes here.
+    disclaimerText->setStyleSheet(QStringLiteral("color: %1;").arg(theme.text.name(QColor::HexArgb)));
     disclaimerLayout->addWidget(disclaimerText, 1);
     layout->addWidget(disclaimer);
 

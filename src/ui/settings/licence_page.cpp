@@ -5,6 +5,7 @@
 #include "core/platform/app_paths.h"
 #include "core/text/utf8_text.h"
 #include "ui/widgets/screen_title_bar.h"
+#include "ui/widgets/theme_text.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -91,6 +92,7 @@ LicencePage::LicencePage(const QString& versionText, QWidget* parent) : QWidget(
                              QStringLiteral("\n\n") + LegalTexts::licenceText(c));
     });
     m_list->setCurrentRow(0);
+    ThemeText::apply(this);
 }
 
 } // namespace talvorn

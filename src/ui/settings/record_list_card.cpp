@@ -10,6 +10,7 @@
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/outlined_button.h"
 #include "ui/widgets/theme_text.h"
 
 #include <QApplication>
@@ -44,6 +45,8 @@ QWidget* RecordListCard::createBody() {
     m_add = new QPushButton(MaterialIcon::icon(QStringLiteral("add"), AppThemes::of(this).primary),
                             m_texts.add, body);
     m_add->setObjectName(QStringLiteral("addButton"));
+    // Outlined like the other secondary buttons of the cards, readable in both themes.
+    m_add->setStyleSheet(outlinedButtonStyle(AppThemes::of(this)));
     m_add->setCursor(Qt::PointingHandCursor);
     connect(m_add, &QPushButton::clicked, this, [this] { openNewDialog(); });
     addRow->addWidget(m_add);

@@ -4,6 +4,7 @@
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/material_icon.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 
 namespace talvorn {
@@ -17,6 +18,20 @@ DropDown::DropDown(QWidget* parent) : QComboBox(parent) {
     setStyleSheet(QStringLiteral("QComboBox { padding-right: 32px; }"
                                  "QComboBox::drop-down { border: none; width: 32px; }"
                                  "QComboBox::down-arrow { image: none; width: 0px; height: 0px; }"));
+}
+
+void DropDown::showPopup() {
+    // A window of its own: the page's palette does not reach it.
+    QWidget* popup = view()->window();
+    if (popup != window()) {
+        const QColor ground = AppThemes::of(this).raised;
+        QPalette p = popup->palette();
+        p.setColor(QPalette::Window, ground);
+        p.setColor(QPalette::Base, ground);
+        popup->setPalette(p);
+        popup->setAutoFillBackground(true);
+    }
+    QComboBox::showPopup();
 }
 
 void DropDown::paintEvent(QPaintEvent* event) {

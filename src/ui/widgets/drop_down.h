@@ -12,6 +12,9 @@ class DropDown : public QComboBox {
 public:
     explicit DropDown(QWidget* parent = nullptr);
 
+    // The list's window takes the theme's ground, also around the list.
+    void showPopup() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -3,11 +3,14 @@
 
 #include "ui/theme/app_themes.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QWidget>
 
 namespace talvorn::ThemeText {
@@ -39,6 +42,32 @@ void applyOne(QWidget* w, const ThemeColors& c) {
     }
     if (qobject_cast<QCheckBox*>(w)) {
         setColor(w, c.text);
+        // The box itself is filled with the base colour.
+        setRoleColor(w, QPalette::Base, c.card);
+        return;
+    }
+    if (qobject_cast<QAbstractSpinBox*>(w)) {
+        // Date and time fields draw themselves from the palette.
+        setColor(w, c.text);
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
+            setRoleColor(w, role, c.card);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Disabled, QPalette::Base, c.page);
+        p.setColor(QPalette::Disabled, QPalette::Text, c.mutedText);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, c.mutedText);
+        w->setPalette(p);
+        return;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(w); button && !button->isFlat()) {
+        setColor(w, c.text);
+        setRoleColor(w, QPalette::Button, c.raised);
+        return;
+    }
+    if (qobject_cast<QAbstractItemView*>(w)) {
+        setColor(w, c.text);
+        setRoleColor(w, QPalette::Base, c.card);
+        setRoleColor(w, QPalette::Highlight, c.selection);
+        setRoleColor(w, QPalette::HighlightedText, c.selectionText);
         return;
     }
     if (auto* frame = qobject_cast<QFrame*>(w); frame && frame->frameShape() == QFrame::HLine) {

@@ -15,7 +15,8 @@ namespace ThemeText {
 void setColor(QWidget* widget, const QColor& color);
 // Walks `root` and its descendants: labels get the theme's text colour (the
 // muted one when their foreground role is PlaceholderText), fields their hint
-// colour, horizontal lines the outline colour. Widgets with a style sheet of
+// colour, horizontal lines the outline colour; check boxes, date and number
+// fields, push buttons and lists their grounds. Widgets with a style sheet of
 // their own keep their colours.
 void apply(QWidget* root);
 } // namespace ThemeText
