@@ -12,6 +12,8 @@ PACKAGES=(
   libsqlite3-dev libserialport-dev libespeak-ng-dev espeak-ng-data
   libsdl2-dev libcups2-dev libbenchmark-dev
   qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
+  # the toolkit's own German texts (field menu, standard buttons)
+  qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   # fonts
   fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-dejavu-core

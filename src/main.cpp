@@ -10,6 +10,7 @@
 #include "core/platform/console.h"
 #include "core/platform/file_limit.h"
 #include "core/platform/local_time_zone.h"
+#include "core/platform/qt_translations.h"
 #include "core/platform/termination_signals.h"
 #include "ui/app/app_window.h"
 
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(TALVORN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("de.varnholt.talvorn"));
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!QtTranslations::install(app))
+        Console::writeError(
+            QStringLiteral("Talvorn: Die deutschen Qt-Texte fehlen (qt6-translations-l10n).\n"));
     // Ended from outside: shut down as when the main window closes, but without
     // asking, since nobody may be there to answer (quit() would let the main
     // window's question hold the shutdown).

@@ -77,9 +77,11 @@ QWidget* LocationCard::createBody() {
     m_save->setProperty("raised", true);
     m_save->setCursor(Qt::PointingHandCursor);
     slot->addWidget(m_save);
-    // The raised style widens the button: measure it with that style applied.
-    m_save->ensurePolished();
-    m_saveSlot->setFixedWidth(m_save->sizeHint().width() + 8);
+    // The slot is as wide as the button in its raised style (measured by the
+    // layout, once the style is in force) and keeps that width while it is hidden.
+    QSizePolicy keep = m_save->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_save->setSizePolicy(keep);
     row->addWidget(m_saveSlot);
     layout->addLayout(row);
     // Enter starts a lookup also while one runs; the button waits for it.

@@ -81,6 +81,12 @@ private Q_SLOTS:
         QVERIFY(card);
         card->setLookupTimeout(std::chrono::milliseconds(500));
         QVERIFY(card->saveButton()->isVisible());
+        // Its label whole, in the bold of its raised style.
+        QFont bold = card->saveButton()->font();
+        bold.setBold(true);
+        QVERIFY(card->saveButton()->width() >=
+                QFontMetrics(bold).horizontalAdvance(QStringLiteral("Speichern")) +
+                    card->saveButton()->iconSize().width() + 32);
         QCOMPARE(card->latitudeLabel()->text(), QStringLiteral("Breitengrad (Lat): 51.1"));
 
         card->addressField()->setText(QStringLiteral("  ") + address + QStringLiteral(" "));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/services/web/limited_get.h"
 
+#include "core/services/web/network_error_text.h"
 #include "core/services/web/reply_wait.h"
 
 #include <QNetworkAccessManager>
@@ -91,8 +92,9 @@ QCoro::Task<WebAnswer> limitedGet(QNetworkAccessManager* networkAccess, QNetwork
         throw WebServiceError(QStringLiteral("no answer within %1 ms").arg(limits.timeout.count()));
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // No answer at all: the kind of failure in German, for messages users read.
     if (!status.isValid())
-        throw WebServiceError(reply->errorString());
+        throw WebServiceError(NetworkErrorText::of(reply->error()));
     WebAnswer answer;
     answer.statusCode = status.toInt();
     answer.body = reply->readAll();

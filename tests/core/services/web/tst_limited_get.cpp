@@ -63,7 +63,14 @@ private Q_SLOTS:
         QNetworkAccessManager kept;
         const QUrl refused = server.url(QStringLiteral("/x"));
         server.close();
-        QVERIFY_THROWS_EXCEPTION(WebServiceError, runTask(limitedGet(&kept, QNetworkRequest(refused), {})));
+        // Told in German, as the settings card shows it.
+        QString message;
+        try {
+            runTask(limitedGet(&kept, QNetworkRequest(refused), {}));
+        } catch (const WebServiceError& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(message, QStringLiteral("Verbindung abgelehnt"));
     }
 };
 
