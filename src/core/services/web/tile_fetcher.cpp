@@ -3,6 +3,8 @@
 
 #include "core/services/web/web_identity.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -62,8 +64,22 @@ void TileFetcher::finish(const TileId& tile, QNetworkReply* reply) {
         Q_EMIT tileFailed(tile, reply->errorString());
         return;
     }
+    QBuffer bytes;
+    bytes.setData(reply->readAll());
+    bytes.open(QIODevice::ReadOnly);
+    QImageReader reader(&bytes);
+    // A few kilobytes of PNG can claim a picture of gigabytes: the size is read
+    // from the header and checked before anything is decoded.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kLargestSide || size.height() > kLargestSide)) {
+        Q_EMIT tileFailed(tile, QStringLiteral("tile of %1 x %2 pixels: %3")
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(reply->url().toString()));
+        return;
+    }
     QImage image;
-    if (!image.loadFromData(reply->readAll())) {
+    if (!size.isValid() || !reader.read(&image)) {
         Q_EMIT tileFailed(tile, QStringLiteral("not an image: %1").arg(reply->url().toString()));
         return;
     }

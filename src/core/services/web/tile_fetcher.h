@@ -41,6 +41,9 @@ public:
 
     // Downloads at a time; the network manager opens six connections per host.
     static constexpr qsizetype kMaxRunning = 6;
+    // Map tiles are 256 pixels wide, 512 on high-density screens; anything
+    // larger is refused before it is decoded.
+    static constexpr int kLargestSide = 512;
 
 Q_SIGNALS:
     void tileLoaded(const talvorn::TileId& tile, const QImage& image);

@@ -10,13 +10,19 @@
 namespace talvorn {
 
 namespace {
-constexpr int kHeldTiles = 384; // about 100 MB of decoded 256-pixel tiles
+// Counted in decoded bytes, whatever size the tiles are: 384 tiles of
+// 256 pixels, or a quarter as many of 512.
+constexpr qsizetype kHeldBytes = 96 * 1024 * 1024;
+
+qsizetype bytesOf(const QPixmap& pixmap) {
+    return qsizetype(pixmap.width()) * pixmap.height() * std::max(pixmap.depth(), 8) / 8;
+}
 constexpr qint64 kRetryAfterMs = 30000;
 } // namespace
 
 TileLayer::TileLayer(TileLayerOptions options, QNetworkAccessManager* network, QObject* parent)
     : QObject(parent), m_options(std::move(options)),
-      m_fetcher(new TileFetcher(network, WebLimits::tiles(), this)), m_tiles(kHeldTiles) {
+      m_fetcher(new TileFetcher(network, WebLimits::tiles(), this)), m_tiles(kHeldBytes) {
     m_clock.start();
     connect(m_fetcher, &TileFetcher::tileLoaded, this, &TileLayer::onLoaded);
     connect(m_fetcher, &TileFetcher::tileFailed, this, &TileLayer::onFailed);
@@ -93,7 +99,8 @@ int TileLayer::pendingCount() const {
 void TileLayer::onLoaded(const TileId& tile, const QImage& image) {
     m_failedAtMs.remove(tile);
     m_loadedAny = true;
-    m_tiles.insert(tile, new Tile{QPixmap::fromImage(image), m_clock.elapsed()});
+    auto* held = new Tile{QPixmap::fromImage(image), m_clock.elapsed()};
+    m_tiles.insert(tile, held, bytesOf(held->pixmap));
     Q_EMIT changed();
 }
 

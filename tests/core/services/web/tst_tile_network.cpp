@@ -90,6 +90,38 @@ private Q_SLOTS:
         QCOMPARE(loaded.size(), 0);
     }
 
+    // A few kilobytes of PNG can stand for a picture of many megabytes: a tile
+    // larger than 512 pixels a side is refused from its header, undecoded.
+    void tilesLargerThan512PixelsAreNotDecoded_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("256") << QSize(256, 256) << true;
+        QTest::newRow("512") << QSize(512, 512) << true;
+        QTest::newRow("4096") << QSize(4096, 4096) << false;
+        QTest::newRow("513 high") << QSize(256, 513) << false;
+    }
+    void tilesLargerThan512PixelsAreNotDecoded() {
+        QFETCH(QSize, size);
+        QFETCH(bool, taken);
+        QImage plain(size, QImage::Format_RGB32);
+        plain.fill(Qt::darkGreen);
+        const HttpResponse answer = HttpResponse::png(plain);
+        QVERIFY(answer.body.size() < 256 * 1024);
+        LocalHttpServer server;
+        server.route(QStringLiteral("/t/1/0/0.png"), answer);
+        QTemporaryDir cacheDir;
+        TileFetcher fetcher(TileDiskCache::createNetworkAccessManager(this, cacheDir.path()));
+        QSignalSpy loaded(&fetcher, &TileFetcher::tileLoaded);
+        QSignalSpy failed(&fetcher, &TileFetcher::tileFailed);
+        fetcher.fetch({1, 0, 0}, server.url(QStringLiteral("/t/1/0/0.png")));
+        QTRY_COMPARE(loaded.size() + failed.size(), 1);
+        QCOMPARE(loaded.size(), int(taken));
+        if (!taken)
+            QVERIFY2(failed.first().at(1).toString().contains(
+                         QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height())),
+                     qPrintable(failed.first().at(1).toString()));
+    }
+
     // Tiles whose server never answers end at the time limit, and do not hold
     // the connections other tiles need.
     void hangingTilesEndAtTheTimeLimit() {
