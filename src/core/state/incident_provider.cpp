@@ -5,6 +5,7 @@
 #include "core/database/database_helper.h"
 #include "core/ipc/window_facility.h"
 #include "core/ipc/window_protocol.h"
+#include "core/json/lone_surrogates.h"
 #include "core/json/whole_number.h"
 #include "core/log/debug_line.h"
 #include "core/model/record_error.h"
@@ -237,9 +238,11 @@ QCoro::Task<> IncidentProvider::planAlarm(QString incidentId, std::optional<QDat
 
 // ---- remote mirror --------------------------------------------------------
 
-void IncidentProvider::updateRemoteData(const QJsonObject& snapshot) {
+void IncidentProvider::updateRemoteData(const QJsonObject& given) {
     if (m_formIsolation)
         return;
+    // Read as the master writes them, whichever way the text came.
+    const QJsonObject snapshot = LoneSurrogates::replaced(given);
 
     StateSnapshot read;
     const QDateTime readAt = m_clock.now();
