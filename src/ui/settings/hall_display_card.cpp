@@ -4,6 +4,7 @@
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/ipc/window_protocol.h"
+#include "core/services/hall_display/hall_display.h"
 #include "core/services/hall_display/link_qr_code.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
@@ -44,6 +45,8 @@ const char* const kSwitch = "Hallenmonitor einschalten";
 const char* const kPort = "Port";
 const char* const kAddress = "Angezeigte Adresse (leer: automatisch)";
 const char* const kAddressHint = "z.B. 192.168.178.20 oder leitstelle.wache.lan";
+const char* const kAddressInvalid =
+    "Keine gültige Adresse: eine IP-Adresse oder ein Rechnername wie leitstelle.wache.lan";
 const char* const kStateOff = "Ausgeschaltet.";
 const char* const kStateStarting = "Wird gestartet …";
 const char* const kStateListening = "Bereit auf Port %1.";
@@ -143,6 +146,10 @@ QWidget* HallDisplayCard::createBody() {
             SettingsWriter::save(m_context.store(), SettingsCatalogue::kHallDisplayPort,
                                  QString::number(port));
     });
+    m_address->setValidator([](const QString& text) {
+        const QString address = text.trimmed();
+        return address.isEmpty() || HallDisplay::isValidAddress(address) ? QString() : S(kAddressInvalid);
+    });
     connect(m_address->lineEdit(), &QLineEdit::editingFinished, this, &HallDisplayCard::saveAddress);
 
     m_state = new QLabel(body);
@@ -235,6 +242,8 @@ void HallDisplayCard::showSettings() {
 }
 
 void HallDisplayCard::saveAddress() {
+    if (!m_address->validate())
+        return;
     const QString address = m_address->text().trimmed();
     if (address != SettingsCatalogue::hallDisplayAddress(m_context.store().getSettings()))
         SettingsWriter::save(m_context.store(), SettingsCatalogue::kHallDisplayAddress, address);

@@ -12,9 +12,11 @@
 #include "ui/settings/hall_display_card.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/switch_row.h"
+#include "ui/widgets/text_field.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTcpServer>
@@ -85,6 +87,31 @@ private Q_SLOTS:
         QCOMPARE(
             h.masterStore().getSettings().value(QString(SettingsCatalogue::kHallDisplayEnabled)).toString(),
             QStringLiteral("false"));
+    }
+
+    // An address no link can carry is refused at the field and not saved.
+    void anUnusableAddressIsRefused() {
+        UiHarness h({{QString(SettingsCatalogue::kHallDisplayAddress), QStringLiteral("halle.wache.lan")}});
+        SettingsView* view = openSettingsWindow(h);
+        auto* card = openCard<HallDisplayCard>(view, QStringLiteral("hall_display"));
+        QVERIFY(card);
+        TextField* field = card->addressField();
+        field->setText(QString(10000, QLatin1Char('a')));
+        Q_EMIT field->lineEdit()->editingFinished();
+        QCOMPARE(field->errorText(),
+                 QStringLiteral(
+                     "Keine gültige Adresse: eine IP-Adresse oder ein Rechnername wie leitstelle.wache.lan"));
+        QApplication::processEvents();
+        QCOMPARE(SettingsCatalogue::hallDisplayAddress(h.masterStore().getSettings()),
+                 QStringLiteral("halle.wache.lan"));
+
+        field->setText(QStringLiteral("192.168.178.20"));
+        Q_EMIT field->lineEdit()->editingFinished();
+        QVERIFY(!field->hasError());
+        QVERIFY(waitUntil([&] {
+            return SettingsCatalogue::hallDisplayAddress(h.masterStore().getSettings()) ==
+                   QStringLiteral("192.168.178.20");
+        }));
     }
 
     void aTakenPortIsShown() {

@@ -12,8 +12,10 @@
 #include "core/state/incident_provider.h"
 
 #include <QDebug>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
 
@@ -130,9 +132,20 @@ void HallDisplay::speechSynthesised(const QString& text, const QVector<qint16>& 
     m_server.setAnnouncement(m_speechName, WavEncoder::mono16(samples, kSpeechRate));
 }
 
+bool HallDisplay::isValidAddress(const QString& address) {
+    if (QHostAddress probe; probe.setAddress(address))
+        return true;
+    static const QRegularExpression hostName(
+        QStringLiteral("^(?=.{1,253}$)[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-"
+                       "z0-9-]{0,61}[A-Za-z0-9])?)*\\.?$"));
+    const QByteArray ace = QUrl::toAce(address);
+    return !ace.isEmpty() && hostName.match(QString::fromLatin1(ace)).hasMatch();
+}
+
 QString HallDisplay::shownAddress() const {
     const QString stored = SettingsCatalogue::hallDisplayAddress(m_store.getSettings());
-    if (!stored.isEmpty())
+    // A stored address no link can carry would give "http://:port/…".
+    if (!stored.isEmpty() && isValidAddress(stored))
         return stored;
     // The first address of this machine that others in the network can reach.
     for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {

@@ -46,6 +46,9 @@ public:
     QJsonObject status() const;
     // The address a display opens; empty while there is no key.
     QString link() const;
+    // An address a link can carry: an IP address or a host name (at most 253
+    // characters, labels of letters, digits and hyphens; umlauts allowed).
+    static bool isValidAddress(const QString& address);
     HallDisplayServer& server() { return m_server; }
 
 Q_SIGNALS:

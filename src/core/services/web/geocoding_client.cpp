@@ -83,12 +83,14 @@ QCoro::Task<GeocodingResponse> GeocodingClient::search(QString address, Geocodin
     GeocodingUsagePolicy* policy = m_policy;
     QPointer<QNetworkAccessManager> network = m_network;
     const QUrl url = searchUrl(m_baseUrl, address);
+    // Outcomes are the server's for this text: another server gets asked anew.
+    const QString key = url.toString(QUrl::FullyEncoded);
 
-    if (const auto known = policy->remembered(address))
+    if (const auto known = policy->remembered(key))
         co_return replay(*known);
     co_await policy->waitForTurn();
     // Another search for the same text may have finished while this one queued.
-    if (const auto known = policy->remembered(address))
+    if (const auto known = policy->remembered(key))
         co_return replay(*known);
     if (!network)
         throw GeocodingError("network access is gone");
@@ -100,7 +102,7 @@ QCoro::Task<GeocodingResponse> GeocodingClient::search(QString address, Geocodin
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     const auto fail = [&](const QString& error) {
-        policy->rememberFailure(address, {{}, error});
+        policy->rememberFailure(key, {{}, error});
         return GeocodingError(error.toStdString());
     };
 
@@ -112,7 +114,7 @@ QCoro::Task<GeocodingResponse> GeocodingClient::search(QString address, Geocodin
     }
     if (answer.statusCode != 200) {
         const GeocodingResponse response{answer.statusCode, std::nullopt};
-        policy->rememberFailure(address, {response, {}});
+        policy->rememberFailure(key, {response, {}});
         co_return response;
     }
     GeocodingResponse response;
@@ -121,7 +123,7 @@ QCoro::Task<GeocodingResponse> GeocodingClient::search(QString address, Geocodin
     } catch (const GeocodingError& error) {
         throw fail(QString::fromStdString(error.what()));
     }
-    policy->rememberAnswer(address, response);
+    policy->rememberAnswer(key, response);
     co_return response;
 }
 

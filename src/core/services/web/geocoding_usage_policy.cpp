@@ -35,10 +35,10 @@ QCoro::Task<> GeocodingUsagePolicy::waitForTurn() {
     co_await preciseSleep(m_clock, Milliseconds(slot - now));
 }
 
-std::optional<GeocodingUsagePolicy::Outcome> GeocodingUsagePolicy::remembered(const QString& address) const {
-    if (const auto answer = m_answers.constFind(address); answer != m_answers.cend())
+std::optional<GeocodingUsagePolicy::Outcome> GeocodingUsagePolicy::remembered(const QString& search) const {
+    if (const auto answer = m_answers.constFind(search); answer != m_answers.cend())
         return Outcome{*answer, {}};
-    if (const auto failure = m_failures.constFind(address); failure != m_failures.cend()) {
+    if (const auto failure = m_failures.constFind(search); failure != m_failures.cend()) {
         const qint64 age = nowMs() - failure->atMs;
         if (age >= 0 && age < m_failureRetry.count())
             return failure->outcome;
@@ -46,13 +46,13 @@ std::optional<GeocodingUsagePolicy::Outcome> GeocodingUsagePolicy::remembered(co
     return std::nullopt;
 }
 
-void GeocodingUsagePolicy::rememberAnswer(const QString& address, const GeocodingResponse& response) {
-    m_failures.remove(address);
-    m_answers.insert(address, response);
+void GeocodingUsagePolicy::rememberAnswer(const QString& search, const GeocodingResponse& response) {
+    m_failures.remove(search);
+    m_answers.insert(search, response);
 }
 
-void GeocodingUsagePolicy::rememberFailure(const QString& address, Outcome outcome) {
-    m_failures.insert(address, Failure{std::move(outcome), nowMs()});
+void GeocodingUsagePolicy::rememberFailure(const QString& search, Outcome outcome) {
+    m_failures.insert(search, Failure{std::move(outcome), nowMs()});
 }
 
 void GeocodingUsagePolicy::clear() {

@@ -15,9 +15,9 @@ class Clock;
 
 // The address-search service allows one request per second from a program and
 // asks clients to cache. This holds the program's side of that bargain: the
-// time of the next free request slot, the answers per address text (kept for
-// the life of the program) and recent failures (repeated at most once per
-// retry interval). One instance serves the whole process on purpose: the rule
+// time of the next free request slot, the answers per search (server and
+// address text; kept for the life of the program) and recent failures
+// (repeated at most once per retry interval). One instance serves the whole process on purpose: the rule
 // is about the program, not a window. GUI thread only.
 class GeocodingUsagePolicy {
 public:
@@ -36,16 +36,16 @@ public:
     // `spacing` apart, in the order they were asked for.
     QCoro::Task<> waitForTurn();
 
-    // A remembered outcome for the address: an answer (status 200), or a
+    // A remembered outcome for the search (its key names server and address): an answer (status 200), or a
     // failure younger than the retry interval (its error text, or a response
     // with another status).
     struct Outcome {
         GeocodingResponse response;
         QString error; // set for a failure without a response
     };
-    std::optional<Outcome> remembered(const QString& address) const;
-    void rememberAnswer(const QString& address, const GeocodingResponse& response);
-    void rememberFailure(const QString& address, Outcome outcome);
+    std::optional<Outcome> remembered(const QString& search) const;
+    void rememberAnswer(const QString& search, const GeocodingResponse& response);
+    void rememberFailure(const QString& search, Outcome outcome);
     void clear();
 
 private:

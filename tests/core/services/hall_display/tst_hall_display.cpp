@@ -97,6 +97,37 @@ private Q_SLOTS:
         QCOMPARE(key(), first);
     }
 
+    void addressesALinkCanCarry_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("IPv4") << "192.168.178.20" << true;
+        QTest::newRow("IPv6") << "fe80::1" << true;
+        QTest::newRow("host name") << "leitstelle.wache.lan" << true;
+        QTest::newRow("umlaut") << "wache-süd.lan" << true;
+        QTest::newRow("10,000 characters") << QString(10000, QLatin1Char('a')) << false;
+        QTest::newRow("label of 64") << QString(64, QLatin1Char('a')) + ".lan" << false;
+        QTest::newRow("with scheme") << "http://wache.lan" << false;
+        QTest::newRow("with port") << "wache.lan:9999" << false;
+        QTest::newRow("space") << "wache lan" << false;
+        QTest::newRow("leading hyphen") << "-wache.lan" << false;
+        QTest::newRow("empty label") << "wache..lan" << false;
+    }
+    void addressesALinkCanCarry() {
+        QFETCH(QString, address);
+        QFETCH(bool, valid);
+        QCOMPARE(HallDisplay::isValidAddress(address), valid);
+    }
+
+    // A stored address no link can carry is passed over for this machine's own.
+    void anUnusableAddressGivesTheAutomaticOne() {
+        switchOn();
+        setting(SettingsCatalogue::kHallDisplayAddress, QString(10000, QLatin1Char('a')));
+        const QUrl link(m_hall->link());
+        QVERIFY2(!link.host().isEmpty(), qPrintable(m_hall->link()));
+        QCOMPARE(link.port(), int(m_port));
+        QCOMPARE(link.path(), QLatin1Char('/') + key() + QLatin1Char('/'));
+    }
+
     void aTakenPortIsReported() {
         QTcpServer squatter;
         QVERIFY(squatter.listen(QHostAddress::Any, m_port));

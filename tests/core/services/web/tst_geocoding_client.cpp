@@ -256,6 +256,26 @@ private Q_SLOTS:
         QCOMPARE(server.requests().size(), 3);
     }
 
+    // A failure belongs to its server: once the server is corrected, the same
+    // address is asked there at once, not answered with the old error.
+    void aCorrectedServerIsAskedAtOnce() {
+        LocalHttpServer wrong;
+        wrong.route(QStringLiteral("/search"), HttpResponse::json("[]", 503));
+        LocalHttpServer right;
+        right.route(QStringLiteral("/search"), HttpResponse::json(kFound));
+        QNetworkAccessManager network;
+        ManualClock clock;
+        GeocodingUsagePolicy policy(clock, 0ms, 60000ms);
+        GeocodingClient before(network, wrong.url(), policy);
+        QCOMPARE(run(before, QStringLiteral("Markt 1")).response->statusCode, 503);
+
+        GeocodingClient after(network, right.url(), policy);
+        QVERIFY(run(after, QStringLiteral("Markt 1")).response->place);
+        QCOMPARE(right.requests().size(), 1);
+        QCOMPARE(run(before, QStringLiteral("Markt 1")).response->statusCode, 503);
+        QCOMPARE(wrong.requests().size(), 1);
+    }
+
     void oneRequestPerSecondForTheProgram() {
         LocalHttpServer server;
         server.route(QStringLiteral("/search"), HttpResponse::json(kFound));
