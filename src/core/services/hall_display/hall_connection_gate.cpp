@@ -57,8 +57,11 @@ void HallConnectionGate::incomingConnection(qintptr descriptor) {
     const QString machine = WrongKeyThrottle::machineAddress(socket->peerAddress());
     const auto fromMachine = std::count_if(m_watches.begin(), m_watches.end(),
                                            [&](const auto& w) { return w->machine == machine; });
-    const auto wait = m_throttle.admit(socket->peerAddress());
-    if (!wait || int(m_watches.size()) >= kMostConnections || fromMachine >= kMostPerMachine) {
+    // The limits first: a connection refused here takes no turn at the throttle.
+    const auto wait = int(m_watches.size()) >= kMostConnections || fromMachine >= kMostPerMachine
+                          ? std::nullopt
+                          : m_throttle.admit(socket->peerAddress());
+    if (!wait) {
         socket->abort();
         socket->deleteLater();
         return;
