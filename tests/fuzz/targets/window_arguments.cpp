@@ -38,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::fail("a start with a broken argument did not become the master");
         (void)context.windowType();
     }
+    // The window's forwarded log lines wait for a turn of the event loop, which
+    // the fuzzer never runs: without these turns they would pile up input after
+    // input, still reachable, and look like a leak.
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
