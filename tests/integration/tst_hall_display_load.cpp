@@ -146,6 +146,10 @@ private Q_SLOTS:
             QVERIFY(hall->server().connectionCount() <= HallConnectionGate::kMostConnections);
         }
 
+        // A display still gets its state while the flood holds every place.
+        const QUrl root(QStringLiteral("http://127.0.0.1:%1/%2/").arg(port).arg(key));
+        QCOMPARE(httpRequest(root.resolved(QUrl(QStringLiteral("state")))).status, 200);
+
         QVERIFY(runTask(station.store().closeActiveIncident()));
         QCOMPARE(reportsIn(station.documents().path()).size(), 1);
         QVERIFY(hall->server().connectionCount() <= HallConnectionGate::kMostConnections);
@@ -161,7 +165,6 @@ private Q_SLOTS:
             std::none_of(idle.begin(), idle.end(),
                          [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; }),
             4 * std::chrono::milliseconds(HallConnectionGate::kIdleLimit).count());
-        const QUrl root(QStringLiteral("http://127.0.0.1:%1/%2/").arg(port).arg(key));
         QCOMPARE(httpRequest(root.resolved(QUrl(QStringLiteral("state")))).status, 200);
         HallClient display(root.resolved(QUrl(QStringLiteral("live"))).toString().replace("http:", "ws:"));
         QTRY_VERIFY(!display.messages.isEmpty());

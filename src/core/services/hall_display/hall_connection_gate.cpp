@@ -57,6 +57,11 @@ void HallConnectionGate::incomingConnection(qintptr descriptor) {
     const QString machine = WrongKeyThrottle::machineAddress(socket->peerAddress());
     const auto fromMachine = std::count_if(m_watches.begin(), m_watches.end(),
                                            [&](const auto& w) { return w->machine == machine; });
+    // Full: the connection that has been silent longest, without ever sending a
+    // byte, makes room. A display sends its request at once; connections held
+    // open to fill the server do not keep the next display out.
+    if (int(m_watches.size()) >= kMostConnections && fromMachine < kMostPerMachine)
+        makeRoom();
     // The limits first: a connection refused here takes no turn at the throttle.
     const auto wait = int(m_watches.size()) >= kMostConnections || fromMachine >= kMostPerMachine
                           ? std::nullopt
@@ -181,6 +186,18 @@ void HallConnectionGate::handOn(Watch& w) {
         Q_EMIT socket->readyRead();
         m_replaying = false;
     }
+}
+
+void HallConnectionGate::makeRoom() {
+    Watch* oldest = nullptr;
+    for (const auto& w : m_watches)
+        if (w->stage == Stage::Screening && w->peeked == 0 && isOpen(w->socket) &&
+            (!oldest || w->lastActivity < oldest->lastActivity))
+            oldest = w.get();
+    if (!oldest)
+        return;
+    oldest->socket->abort();
+    prune();
 }
 
 void HallConnectionGate::prune() {

@@ -71,6 +71,7 @@ private:
     void readArrived(Watch& watch);
     void refuse(Watch& watch, int status);
     void handOn(Watch& watch);
+    void makeRoom();
     void prune();
     void sweep();
     void scheduleSweep();

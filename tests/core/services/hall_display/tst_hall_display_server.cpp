@@ -400,7 +400,8 @@ private Q_SLOTS:
     }
 
     // One machine cannot take every connection, nor can all machines together
-    // take more than a share of the program's descriptors.
+    // take more than a share of the program's descriptors; connections held
+    // open without a word give way to a display.
     void connectionsAreLimited() {
         const quint16 port = m_server->port();
         const QByteArray request = "GET /" + kKey.toLatin1() + "/state HTTP/1.1\r\n\r\n";
@@ -428,10 +429,10 @@ private Q_SLOTS:
                                 HallConnectionGate::kMostConnections);
             QTRY_COMPARE(m_server->connectionCount(), expected);
         }
-        open(QStringLiteral("127.0.0.3"), 1);
-        QTRY_COMPARE(held.back()->state(), QAbstractSocket::UnconnectedState);
-        QVERIFY(rawAnswer(QStringLiteral("127.0.0.2"), port, request).isEmpty());
-        QCOMPARE(m_server->connectionCount(), HallConnectionGate::kMostConnections);
+        // Full: the connection silent longest makes room, and a display gets in.
+        QVERIFY(rawAnswer(QStringLiteral("127.0.0.2"), port, request).startsWith("HTTP/1.1 200"));
+        QTRY_COMPARE(held.front()->state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(m_server->connectionCount() <= HallConnectionGate::kMostConnections);
 
         m_clock->advance(HallConnectionGate::kIdleLimit + std::chrono::seconds(1));
         QTRY_COMPARE(stillOpen(), 0);
