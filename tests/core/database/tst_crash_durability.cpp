@@ -11,7 +11,10 @@
 using namespace talvorn;
 
 // A writer killed at a random moment must leave a sound file that holds every
-// entry whose write had returned.
+// entry whose write had returned. This proves durability against a crash of
+// the process only: the operating system still holds and later writes what
+// the process wrote, so the test passes even with synchronous=OFF. A power
+// cut, which loses what was not synced, is tst_crash_points' part.
 class TestCrashDurability : public QObject {
     Q_OBJECT
 

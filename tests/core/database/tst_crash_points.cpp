@@ -43,7 +43,8 @@ QString integrity(DatabaseHelper& db) {
 // A power cut at every file operation of an operation: the file stays sound
 // and holds what was acknowledged, and a multi-step operation is either all
 // there or not at all. The cut loses the writes not yet synced, keeps them,
-// or keeps some of them (the disk may have written any of them).
+// or keeps some of them (the disk may have written any of them). Unlike a
+// killed process (tst_crash_durability), this fails when a sync is missing.
 class TestCrashPoints : public QObject {
     Q_OBJECT
 
