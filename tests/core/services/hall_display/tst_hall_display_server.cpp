@@ -458,6 +458,24 @@ private Q_SLOTS:
         QTRY_VERIFY(raw.closed());
     }
 
+    // A display that stops reading is dropped at the next heartbeat once what
+    // waits for it passes the backlog limit, long before its silence would.
+    void aDisplayThatDoesNotReadIsDropped() {
+        QTcpSocket stuck;
+        stuck.setProxy(QNetworkProxy::NoProxy);
+        stuck.setReadBufferSize(1024); // takes nothing more from the network
+        stuck.connectToHost(QHostAddress::LocalHost, m_server->port());
+        stuck.write("GET /" + kKey.toLatin1() +
+                    "/live HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        QTRY_COMPARE(m_server->displayCount(), 1);
+        // Far more than the network's buffers on the way hold.
+        for (int n = 0; n < 24; ++n)
+            m_server->publishState(stateWith(QString(512 * 1024, QChar(u'a' + n))));
+        m_clock->advance(HallDisplayServer::kHeartbeat);
+        QTRY_COMPARE(m_server->displayCount(), 0);
+    }
+
     // After a few wrong keys, the address's next connection waits its turn,
     // even with the right key; other addresses are not held up.
     void wrongKeysSlowTheAddressDown() {
