@@ -84,6 +84,7 @@ public:
         return nullptr;
     }
     IncidentProvider& store(int id) { return window(id)->context().store(); }
+    IncidentProvider& masterStore() { return m_master->context().store(); }
     int paints() const { return m_paints.paints; }
 
     // As the operator does it: a launcher tile. The new window's id.
@@ -291,6 +292,68 @@ void BM_WindowOpenedPainted(benchmark::State& state) {
     state.SetLabel(labelOf(arg));
 }
 BENCHMARK(BM_WindowOpenedPainted)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The overview's "EINSATZ STARTEN" on a prepared incident with bound units,
+// with the six windows open, until the alarm monitor has painted the incident
+// as running; the alarm's pause before the announcement (300 ms) is taken off.
+void BM_AlarmPressPainted(benchmark::State& state) {
+    const int arg = static_cast<int>(state.range(0));
+    const DataSize size = scaled(arg);
+    Station station(size);
+    station.openSix();
+    int overview = -1;
+    int monitor = -1;
+    for (int id : station.subWindows()) {
+        const QString type = station.window(id)->context().windowType();
+        overview = type == WindowType::kIncidentOverview ? id : overview;
+        monitor = type == WindowType::kAlarmMonitor ? id : monitor;
+    }
+    auto* view = station.window(overview)->findChild<IncidentOverviewView*>();
+    IncidentProvider& master = station.masterStore();
+    const QString incidentId = QStringLiteral("inc-1"); // prepared, with bound units
+    double milliseconds = 0;
+    for (auto _ : state) {
+        const int before = station.paints();
+        QElapsedTimer clock;
+        clock.start();
+        view->startAlarm(*station.store(overview).findIncident(incidentId));
+        const auto running = [&] {
+            const auto incident = station.store(monitor).findIncident(incidentId);
+            return incident && incident->status == IncidentStatus::Active;
+        };
+        while (!running() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents();
+        while (station.paints() == before && clock.elapsed() < 60000)
+            QCoreApplication::processEvents();
+        station.drain();
+        milliseconds += double(clock.nsecsElapsed()) / 1e6 - 300.0;
+        if (!running())
+            state.SkipWithError("the alarm monitor did not show the alarm");
+        state.PauseTiming();
+        station.settle();
+        for (int id : station.subWindows())
+            if (station.window(id)->context().windowType() == WindowType::kIncidentWorkspace &&
+                station.window(id)
+                        ->context()
+                        .windowArguments()
+                        .value(WindowKey::kData)
+                        .toObject()
+                        .value(WindowKey::kIncidentId) == QJsonValue(incidentId))
+                station.close(id);
+        QCoro::waitFor(master.reopenIncident(incidentId));
+        station.settle();
+        state.ResumeTiming();
+    }
+    state.counters["press_to_painted_minus_pause_ms"] = milliseconds / double(state.iterations());
+    state.SetLabel(labelOf(arg));
+}
+BENCHMARK(BM_AlarmPressPainted)
     ->Arg(0)
     ->Arg(1)
     ->Arg(4)

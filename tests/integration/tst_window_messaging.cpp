@@ -25,6 +25,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
+#include <limits>
 
 using namespace talvorn;
 using test::incidentWithId;
@@ -198,6 +199,28 @@ private Q_SLOTS:
         m_windows.reset();
         m_events.reset();
         m_docs.reset();
+    }
+
+    // A value crosses as JSON text would carry it, whether or not it is written out.
+    void valuesCrossAsJsonText_data() {
+        QTest::addColumn<QJsonValue>("sent");
+        QTest::addColumn<QJsonValue>("received");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("large whole number") << QJsonValue(qint64(1) << 60) << QJsonValue(qint64(1) << 60);
+        QTest::newRow("text") << QJsonValue(S("Florian \"1\"")) << QJsonValue(S("Florian \"1\""));
+        QTest::newRow("not a number") << QJsonValue(nan) << QJsonValue(QJsonValue::Null);
+        QTest::newRow("infinite in a map") << QJsonValue(QJsonObject{{S("a"), 1}, {S("b"), inf}})
+                                           << QJsonValue(QJsonObject{{S("a"), 1}, {S("b"), QJsonValue()}});
+        QTest::newRow("undefined in a list") << QJsonValue(QJsonArray{1, QJsonValue(QJsonValue::Undefined)})
+                                             << QJsonValue(QJsonArray{1, QJsonValue()});
+        QTest::newRow("nested map") << QJsonValue(obj(R"({"a":[{"b":true,"c":null}],"d":2.5})"))
+                                    << QJsonValue(obj(R"({"a":[{"b":true,"c":null}],"d":2.5})"));
+    }
+    void valuesCrossAsJsonText() {
+        QFETCH(QJsonValue, sent);
+        QFETCH(QJsonValue, received);
+        QCOMPARE(copyThroughJson(sent), received);
     }
 
     // The pause between the print and the announcement runs on the master's clock.

@@ -4,15 +4,46 @@
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace talvorn {
 
+namespace {
+// Whether the value reads back from JSON text as it is: no number JSON cannot
+// write and no undefined element.
+bool survivesJsonText(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::Double:
+        return std::isfinite(value.toDouble());
+    case QJsonValue::Undefined:
+        return false;
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        return std::all_of(array.begin(), array.end(),
+                           [](const QJsonValue& v) { return survivesJsonText(v); });
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (!survivesJsonText(it.value()))
+                return false;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+} // namespace
+
 QJsonValue copyThroughJson(const QJsonValue& value) {
-    // A text has no parts the receiver could hold on to: the copy-on-write value
-    // itself is handed over. Each toString() of a QJsonValue copies the whole
-    // text, and the snapshot push carries megabytes of it to every window.
-    if (value.isString())
+    // A value is copy-on-write and has no parts the receiver could hold on to:
+    // one that JSON text gives back unchanged is handed over itself. Writing
+    // and reading the text would cost an answer that carries the state
+    // (megabytes at archive size) far more than the look at its values.
+    if (survivesJsonText(value))
         return value;
     const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return QJsonDocument::fromJson(text).array().at(0);

@@ -66,7 +66,9 @@ private:
     int m_nextId = 1;
 };
 
-// Deep copy through JSON text: the receiver never sees the sender's value.
+// What the receiver gets of a value sent as JSON text: the value itself where
+// the text would give it back unchanged (values are copy-on-write), otherwise
+// its copy through the text (a number JSON cannot write becomes null).
 QJsonValue copyThroughJson(const QJsonValue& value);
 
 } // namespace talvorn

@@ -225,7 +225,7 @@ const QJsonObject& MasterHub::currentStateMap() {
     m_encoder.refresh(snapshotState());
     if (m_stateMap.isEmpty() || m_stateMapRevision != m_encoder.revision()) {
         m_stateMap = QJsonDocument::fromJson(m_encoder.fullText().toUtf8()).object();
-        m_stateMap.remove(SnapshotKey::kRevision);
+        m_encoder.releaseFullForm();
         m_stateMapRevision = m_encoder.revision();
     }
     return m_stateMap;
@@ -251,6 +251,7 @@ QString MasterHub::windowArgumentText(QJsonObject request) {
     } else {
         text += QLatin1Char('}');
     }
+    m_encoder.releaseFullForm();
     return text;
 }
 
@@ -285,6 +286,7 @@ QCoro::Task<> MasterHub::pushOnce() {
         if (!alive)
             co_return;
     }
+    m_encoder.releaseFullForm();
 }
 
 QCoro::Task<bool> MasterHub::findAlarmMonitor() {

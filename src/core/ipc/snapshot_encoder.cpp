@@ -213,6 +213,13 @@ const QJsonValue& SnapshotEncoder::fullValue() {
     return m_fullValue;
 }
 
+void SnapshotEncoder::releaseFullForm() {
+    m_fullText = QString();
+    m_fullValue = QJsonValue();
+    m_fullTextCurrent = false;
+    m_fullValueCurrent = false;
+}
+
 const QString& SnapshotEncoder::changeText() {
     if (m_changeTextCurrent)
         return m_changeText;

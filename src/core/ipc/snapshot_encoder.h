@@ -74,6 +74,9 @@ public:
     const QString& fullText();
     // The same as a message argument: building one copies the text, so it is built once.
     const QJsonValue& fullValue();
+    // Frees the full form until it is asked for again (it is written anew from
+    // the records' texts): at archive size it is megabytes held twice.
+    void releaseFullForm();
     // From the revision before the last take to the current one (from the
     // current one to itself when nothing changed since); empty when the
     // change cannot be written as one (two records of a list share an id).

@@ -245,6 +245,14 @@ void IncidentProvider::updateRemoteData(const QJsonObject& given) {
     const QJsonObject snapshot = LoneSurrogates::replaced(given);
 
     StateSnapshot read;
+    // The master's state names its revision: one this window holds already
+    // need not be read again (screens pull the state as they open).
+    const QJsonValue revision = snapshot.value(SnapshotKey::kRevision);
+    if (revision.isDouble())
+        if (const auto n = exactWholeNumber<qint64>(revision.toDouble()); n && *n > 0)
+            read.revision = static_cast<quint64>(*n);
+    if (read.revision && read.revision == m_revision)
+        return;
     const QDateTime readAt = m_clock.now();
     const QJsonValue focused = snapshot.value(SnapshotKey::kFocusedIncidentId);
     if (focused.isString())
