@@ -105,6 +105,17 @@ private Q_SLOTS:
         QCOMPARE(m_fullPushes, 0);
     }
 
+    // Screens pull the state as they open: a window that holds it already
+    // keeps its revision, and so keeps getting only what changed.
+    void aPulledStateKeepsTheWindowOnChanges() {
+        IncidentProvider& store = m_windows->window(m_subWindows.first()).store();
+        runTask(store.rehydrateState());
+        runTask(masterStore().saveUnit(unitWithId(S("d"))));
+        QTRY_VERIFY(!hub().isPushing());
+        QVERIFY(store.findUnit(S("d")));
+        QCOMPARE(m_fullPushes, 0);
+    }
+
     void eachWriteReloadsOnceAndPushesOnce_data() {
         QTest::addColumn<Write>("write");
         const auto row = [](const char* name, Write write) { QTest::newRow(name) << write; };
