@@ -131,7 +131,8 @@ private Q_SLOTS:
         GeocodingUsagePolicy::shared().clear();
         Station station(
             {{QStringLiteral("map_tile_url"), web.baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png")},
-             {QStringLiteral("geocoding_url"), web.baseUrl()}});
+             {QStringLiteral("geocoding_url"), web.baseUrl()},
+             {QStringLiteral("service_contact"), QStringLiteral("leitstelle@jf-morlenstedt.de")}});
         IncidentProvider& master = station.store();
 
         const Unit hlf = makeUnit(QStringLiteral("Florian Jugend 1/44-1"), QStringLiteral("HLF 20"));

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/geo/map_tile_source.h"
 
+#include "core/services/web/web_identity.h"
+#include "core/settings/settings_catalogue.h"
+
 #include <QJsonValue>
 
 namespace talvorn::MapTileSource {
@@ -21,6 +24,7 @@ TileLayerOptions layerOptions(const QJsonObject& settings) {
     options.urlTemplate = TileUrlTemplate(urlTemplate(settings));
     options.maxNativeZoom = kMaxNativeZoom;
     options.attribution = attribution(settings);
+    options.userAgent = WebIdentity::userAgent(SettingsCatalogue::serviceContact(settings));
     return options;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/geo/tile_url_template.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace talvorn {
@@ -22,6 +23,8 @@ struct TileLayerOptions {
     // A short note drawn in the map's upper left corner while the layer is
     // drawn, e.g. the time of a radar image.
     QString caption;
+    // "User-Agent" of the tile requests (WebIdentity::userAgent).
+    QByteArray userAgent;
 
     bool isVisibleAt(double zoom) const;
     // The tile level fetched for a map zoom.

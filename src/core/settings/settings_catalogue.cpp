@@ -51,6 +51,7 @@ QStringList allKeys() {
             kWeatherUrl,
             kRadarIndexUrl,
             kRadarTileUrl,
+            kServiceContact,
             kHallDisplayEnabled,
             kHallDisplayPort,
             kHallDisplayAddress,
@@ -108,6 +109,10 @@ QString homeLatitudeDisplay(const QJsonObject& settings) {
 }
 QString homeLongitudeDisplay(const QJsonObject& settings) {
     return textOr(settings, kHomeLon, QStringLiteral("-"));
+}
+
+QString serviceContact(const QJsonObject& settings) {
+    return textOr(settings, kServiceContact, QString()).trimmed();
 }
 
 GeoPoint tacticMonitorHome(const QJsonObject& settings) {

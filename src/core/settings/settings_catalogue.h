@@ -37,6 +37,8 @@ inline constexpr QLatin1StringView kGeocodingUrl{"geocoding_url"};
 inline constexpr QLatin1StringView kWeatherUrl{"weather_url"};
 inline constexpr QLatin1StringView kRadarIndexUrl{"radar_index_url"};
 inline constexpr QLatin1StringView kRadarTileUrl{"radar_tile_url"};
+// "Kontakt für Kartendienste": where the web services' operators reach the brigade.
+inline constexpr QLatin1StringView kServiceContact{"service_contact"};
 // The hall display: switched on, its port, the address its link names, its key.
 inline constexpr QLatin1StringView kHallDisplayEnabled{"hall_display_enabled"};
 inline constexpr QLatin1StringView kHallDisplayPort{"hall_display_port"};
@@ -68,6 +70,10 @@ QString homeAddress(const QJsonObject& settings);
 // The stored text, or "-" when unset.
 QString homeLatitudeDisplay(const QJsonObject& settings);
 QString homeLongitudeDisplay(const QJsonObject& settings);
+
+// --- web identity ---
+// Trimmed; empty when unset.
+QString serviceContact(const QJsonObject& settings);
 
 // --- tactic monitor ---
 struct GeoPoint {

@@ -39,8 +39,7 @@ const char* const kMaker = "Ein Projekt der Varnholt";
 const char* const kAudioHeading = "Integrierte Audio-Komponenten:";
 const char* const kSpeechEngine = "Sprech-Engine: Piper TTS (MIT) - ";
 const char* const kSpeechLink = "GitHub";
-const char* const kVoice = "Stimme: Orvik-Voice (CC0) - ";
-const char* const kVoiceLink = "Webseite";
+const char* const kVoice = "Stimme unter Windows: Orvik-Voice (CC0)";
 const char* const kDisclaimer = "Haftungsausschluss: Diese Software dient reinen Ausbildungs- oder "
                                 "Informationszwecken und ersetzt keine zertifizierten und redundanten "
                                 "Leitstellensysteme.";
@@ -124,10 +123,6 @@ QWidget* AboutCard::createBody() {
     auto* maker = centred(S(kMaker), body);
     maker->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(maker);
-    QPushButton* makerLink = linkButton(AboutLinks::kMakerWebsiteText, AboutLinks::kMakerWebsiteText, body);
-    makerLink->setObjectName(QStringLiteral("makerLink"));
-    connect(makerLink, &QPushButton::clicked, this, [this] { openLink(AboutLinks::kMakerWebsite); });
-    layout->addWidget(makerLink, 0, Qt::AlignHCenter);
 
     layout->addSpacing(6);
     auto* audio = centred(S(kAudioHeading), body);
@@ -149,7 +144,7 @@ QWidget* AboutCard::createBody() {
         layout->addLayout(row);
     };
     creditLine(kSpeechEngine, kSpeechLink, AboutLinks::kSpeechEngineProject, "speechEngineLink");
-    creditLine(kVoice, kVoiceLink, AboutLinks::kVoiceWebsite, "voiceLink");
+    layout->addWidget(centred(S(kVoice), body));
 
     layout->addSpacing(8);
     auto* disclaimer = new QFrame(body);

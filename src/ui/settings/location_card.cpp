@@ -40,6 +40,14 @@ const char* const kLongitude = "Längengrad (Lon): ";
 const char* const kFound = "Standort erfolgreich gespeichert und geocodiert.";
 const char* const kNotFound = "Adresse konnte nicht geocodiert werden.";
 const char* const kFailed = "Fehler bei der Verbindung zum Geocoding-Dienst: ";
+const char* const kContact = "Kontakt für Kartendienste";
+const char* const kContactHint = "E-Mail- oder Webadresse der Wehr, z.B. jugendfeuerwehr@morlenstedt.de";
+const char* const kContactMissing =
+    "Ohne Kontakt sucht Talvorn keine Adressen: Die Karten- und Adressdienste verlangen, dass jede "
+    "Anfrage nennt, wer sie stellt. Talvorn sendet ihn als „Talvorn/<Version> (+Kontakt)“.";
+const char* const kContactWrong = "Bitte eine E-Mail-Adresse (name@wehr.de) oder eine Webadresse (https://…) "
+                                  "ohne Leerzeichen eingeben.";
+const char* const kContactSaved = "Kontakt für Kartendienste gespeichert.";
 
 } // namespace
 
@@ -88,6 +96,23 @@ QWidget* LocationCard::createBody() {
     connect(m_address->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { startDetached(triggerGeocoding()); });
     connect(m_save, &QPushButton::clicked, this, [this] { startDetached(triggerGeocoding()); });
+
+    m_contact = new TextField(S(kContact), S(kContactHint), 1, body);
+    m_contact->setObjectName(QStringLiteral("serviceContact"));
+    m_contact->lineEdit()->setAccessibleName(S(kContact));
+    m_contact->setText(SettingsCatalogue::serviceContact(m_context.store().getSettings()));
+    m_contact->setValidator([](const QString& text) {
+        const QString t = text.trimmed();
+        return t.isEmpty() || WebIdentity::isValidContact(t) ? QString() : S(kContactWrong);
+    });
+    const auto noticeWhenEmpty = [this] {
+        m_contact->setNotice(m_contact->text().trimmed().isEmpty() ? S(kContactMissing) : QString());
+    };
+    noticeWhenEmpty();
+    connect(m_contact, &TextField::textChanged, this, noticeWhenEmpty);
+    connect(m_contact->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { startDetached(saveContact()); });
+    layout->insertWidget(1, m_contact); // under the hint, before the first search
 
     auto* box = new QFrame(body);
     box->setObjectName(QStringLiteral("coordinates"));
@@ -154,7 +179,7 @@ QCoro::Task<> LocationCard::triggerGeocoding() {
         co_return;
 
     GeocodingOptions options;
-    options.userAgent = WebIdentity::stationLookupUserAgent();
+    options.contact = SettingsCatalogue::serviceContact(store->getSettings());
     options.headers.append({QByteArray("Accept"), QByteArray("application/json")});
     options.timeout = m_timeout;
     GeocodingClient client(*m_network, GeocodingClient::baseUrlFromSettings(store->getSettings()));
@@ -175,6 +200,8 @@ QCoro::Task<> LocationCard::triggerGeocoding() {
         } else if (response.isOk()) {
             message = S(kNotFound);
         }
+    } catch (const GeocodingContactMissing& missing) {
+        message = QString::fromUtf8(missing.what());
     } catch (const GeocodingError& error) {
         message = S(kFailed) + QString::fromStdString(error.what());
     } catch (...) {
@@ -185,6 +212,25 @@ QCoro::Task<> LocationCard::triggerGeocoding() {
     if (!message.isEmpty())
         SnackBar::show(self, message);
     self->setLookups(self->m_lookups - 1);
+}
+
+QCoro::Task<> LocationCard::saveContact() {
+    if (!m_contact || !m_contact->validate())
+        co_return;
+    const QString contact = m_contact->text().trimmed();
+    IncidentProvider* store = &m_context.store();
+    if (contact == SettingsCatalogue::serviceContact(store->getSettings()))
+        co_return;
+    QPointer<LocationCard> self(this);
+    try {
+        co_await store->saveSetting(QString(SettingsCatalogue::kServiceContact), contact);
+    } catch (...) {
+        qDebug().noquote() << S("[Settings] Kontakt für Kartendienste nicht gespeichert: ") +
+                                  currentExceptionText();
+        co_return;
+    }
+    if (self && !contact.isEmpty())
+        SnackBar::show(self, S(kContactSaved));
 }
 
 } // namespace talvorn

@@ -24,6 +24,7 @@ public:
     explicit LocationCard(WindowContext& context, QWidget* parent = nullptr);
 
     TextField* addressField() const { return m_address; }
+    TextField* contactField() const { return m_contact; }
     QPushButton* saveButton() const { return m_save; }
     QLabel* latitudeLabel() const { return m_latitude; }
     QLabel* longitudeLabel() const { return m_longitude; }
@@ -34,6 +35,8 @@ public:
 
     // Looks the address up and stores it with its coordinates.
     QCoro::Task<> triggerGeocoding();
+    // Stores a valid or empty contact; a wrong one stays in the field with its message.
+    QCoro::Task<> saveContact();
 
 protected:
     QWidget* createBody() override;
@@ -47,6 +50,7 @@ private:
     WindowContext& m_context;
     QNetworkAccessManager* m_network;
     TextField* m_address = nullptr;
+    TextField* m_contact = nullptr;
     QPushButton* m_save = nullptr;
     QWidget* m_saveSlot = nullptr;
     QLabel* m_latitude = nullptr;

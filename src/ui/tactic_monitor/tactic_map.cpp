@@ -32,13 +32,15 @@ TacticMap::TacticMap(const GeoCoordinate& home, QWidget* parent)
 
 void TacticMap::setSettings(const QJsonObject& settings) {
     const QString urlTemplate = MapTileSource::urlTemplate(settings);
-    if (m_streetLayer && urlTemplate == m_streetTemplate)
+    const TileLayerOptions street = MapTileSource::layerOptions(settings);
+    if (m_streetLayer && urlTemplate == m_streetTemplate && street.userAgent == m_userAgent)
         return;
     m_streetTemplate = urlTemplate;
+    m_userAgent = street.userAgent;
     if (m_streetLayer)
         m_view->removeTileLayer(m_streetLayer);
     // The street map stays the bottom layer, under the radar.
-    m_streetLayer = m_view->insertTileLayer(0, MapTileSource::layerOptions(settings));
+    m_streetLayer = m_view->insertTileLayer(0, street);
 }
 
 QString TacticMap::radarCaption(const QDateTime& time) {
@@ -63,6 +65,7 @@ void TacticMap::setRadarFrame(const RadarFrame& frame) {
     options.maxNativeZoom = kRadarMaxZoom;
     options.attribution = kRadarCredit;
     options.caption = caption;
+    options.userAgent = m_userAgent;
     m_radarLayer = m_view->addTileLayer(options);
 }
 

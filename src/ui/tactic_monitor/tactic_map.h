@@ -4,6 +4,7 @@
 #include "core/geo/geo_coordinate.h"
 #include "core/services/weather/radar_client.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QWidget>
@@ -55,6 +56,7 @@ private:
     MapView* m_view;
     TileLayer* m_streetLayer = nullptr;
     QString m_streetTemplate;
+    QByteArray m_userAgent;
     TileLayer* m_radarLayer = nullptr;
     GeoCoordinate m_home;
     std::optional<GeoCoordinate> m_incident;

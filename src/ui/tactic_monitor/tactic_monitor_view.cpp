@@ -11,6 +11,7 @@
 #include "core/services/weather/weather_client.h"
 #include "core/services/weather/weather_service_addresses.h"
 #include "core/services/web/geocoding_client.h"
+#include "core/services/web/web_identity.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "ui/tactic_monitor/deployed_units_bar.h"
@@ -260,11 +261,13 @@ QCoro::Task<> TacticMonitorView::locateIncident(int generation, QString address,
     });
     std::optional<GeoCoordinate> found;
     bool failed = false;
+    GeocodingOptions options;
+    options.contact = SettingsCatalogue::serviceContact(m_context.store().getSettings());
     if (!address.trimmed().isEmpty()) {
         // The program's one address search: its answers and its pace are shared with the workspaces.
         GeocodingClient client(*m_network, geocodingBase);
         try {
-            const GeocodingResponse response = co_await client.search(address);
+            const GeocodingResponse response = co_await client.search(address, options);
             if (response.isOk() && response.place) {
                 GeoCoordinate place;
                 place.latitude = response.place->latitude;
@@ -306,6 +309,8 @@ QCoro::Task<> TacticMonitorView::fetchRadarTiles(int generation, QUrl indexBase,
             ++self->m_fetchesEnded;
     });
     RadarClient client(*m_network, indexBase, tileBase);
+    client.setUserAgent(
+        WebIdentity::userAgent(SettingsCatalogue::serviceContact(m_context.store().getSettings())));
     try {
         const std::optional<RadarFrame> frame = co_await client.fetchLatestFrame();
         if (!self || self->m_radarGeneration != generation || !frame)
@@ -325,6 +330,8 @@ QCoro::Task<> TacticMonitorView::fetchLiveWeatherData(int generation, QUrl base,
             ++self->m_fetchesEnded;
     });
     WeatherClient client(*m_network, base);
+    client.setUserAgent(
+        WebIdentity::userAgent(SettingsCatalogue::serviceContact(m_context.store().getSettings())));
     try {
         const CurrentWeather weather = co_await client.fetchCurrent(at);
         if (!self || self->m_weatherGeneration != generation)

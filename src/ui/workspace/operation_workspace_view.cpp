@@ -11,6 +11,7 @@
 #include "core/model/unit_status_rules.h"
 #include "core/platform/clock.h"
 #include "core/services/web/geocoding_client.h"
+#include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
 #include "ui/theme/app_themes.h"
@@ -309,9 +310,11 @@ QCoro::Task<> OperationWorkspaceView::geocodeIncidentAddress(QString address) {
     QPointer<OperationWorkspaceView> self(this);
     GeocodingClient client(*m_geocodingNetwork,
                            GeocodingClient::baseUrlFromSettings(m_context.store().getSettings()));
+    GeocodingOptions options;
+    options.contact = SettingsCatalogue::serviceContact(m_context.store().getSettings());
     bool found = false;
     try {
-        const GeocodingResponse response = co_await client.search(address);
+        const GeocodingResponse response = co_await client.search(address, options);
         if (response.isOk() && response.place && self) {
             const GeoCoordinate at{response.place->latitude, response.place->longitude};
             self->m_incidentLocation = at;

@@ -170,6 +170,10 @@ private Q_SLOTS:
         QCOMPARE(MapTileSource::layerOptions(other).urlTemplate.url({3, 1, 2}),
                  QStringLiteral("https://tiles.example.org/3/1/2.png"));
         QCOMPARE(MapTileSource::attribution(other), QStringLiteral("© OpenStreetMap-Mitwirkende"));
+        // The tiles carry the program's web identity with the brigade's contact.
+        const QJsonObject contact{{QStringLiteral("service_contact"), QStringLiteral("wehr@morlenstedt.de")}};
+        QCOMPARE(MapTileSource::layerOptions(contact).userAgent,
+                 QByteArray("Talvorn/" TALVORN_VERSION " (+wehr@morlenstedt.de)"));
     }
 
     void layerZoomRange_data() {

@@ -101,6 +101,12 @@ private Q_SLOTS:
         QTest::newRow("home not a number") << QJsonObject{{"home_lat", "x"}, {"home_lon", "13.4"}} << "home"
                                            << "51.16,10.45";
 
+        QTest::newRow("contact unset") << none << "contact"
+                                       << "";
+        QTest::newRow("contact trimmed")
+            << QJsonObject{{"service_contact", " wehr@morlenstedt.de "}} << "contact"
+            << "wehr@morlenstedt.de";
+
         QTest::newRow("theme unset") << none << "theme"
                                      << "dark";
         QTest::newRow("theme light") << QJsonObject{{"theme_mode", "light"}} << "theme"
@@ -150,7 +156,9 @@ private Q_SLOTS:
         else if (reader == "home") {
             const auto home = SC::tacticMonitorHome(settings);
             actual = QString::number(home.latitude) + ',' + QString::number(home.longitude);
-        } else if (reader == "theme")
+        } else if (reader == "contact")
+            actual = SC::serviceContact(settings);
+        else if (reader == "theme")
             actual = SC::themeModeName(SC::storedText(settings, SC::kThemeMode));
         else
             QFAIL("unknown reader");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The location card against a local address-search server, and its service
 // addresses.
+#include "core/services/web/geocoding_usage_policy.h"
 #include "core/state/incident_provider.h"
 #include "support/local_http_server.h"
 #include "support/settings_window.h"
@@ -75,7 +76,10 @@ private Q_SLOTS:
         m_server.route(QStringLiteral("/search"), response);
         m_server.clearRequests();
 
-        UiHarness h({{"geocoding_url", m_server.baseUrl()}, {"home_lat", "51.1"}, {"home_lon", "10.4"}});
+        UiHarness h({{"geocoding_url", m_server.baseUrl()},
+                     {"home_lat", "51.1"},
+                     {"home_lon", "10.4"},
+                     {"service_contact", "leitstelle@jf-morlenstedt.de"}});
         SettingsView* view = openSettingsWindow(h);
         auto* card = openCard<LocationCard>(view, "location");
         QVERIFY(card);
@@ -101,8 +105,8 @@ private Q_SLOTS:
         QCOMPARE(m_server.requestsTo(QStringLiteral("/search")).size(), 1);
         const HttpRequestRecord request = m_server.requestsTo(QStringLiteral("/search")).first();
         QCOMPARE(request.query().queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), address);
-        QVERIFY(request.header("User-Agent").startsWith("Varnholt-Talvorn-App/1.0 ("));
-        QVERIFY(request.header("User-Agent").endsWith(")"));
+        QCOMPARE(request.header("User-Agent"),
+                 QByteArray("Talvorn/" TALVORN_VERSION " (+leitstelle@jf-morlenstedt.de)"));
         QCOMPARE(request.header("Accept"), QByteArray("application/json"));
 
         // The address is stored trimmed whatever the answer.
@@ -123,7 +127,10 @@ private Q_SLOTS:
     void closingTheWindowDuringTheLookupKeepsThePair() {
         m_server.route(QStringLiteral("/search"),
                        HttpResponse::json(R"([{"lat":"50.9777412","lon":"11.0280305"}])", 200));
-        UiHarness h({{"geocoding_url", m_server.baseUrl()}, {"home_lat", "51.1"}, {"home_lon", "10.4"}});
+        UiHarness h({{"geocoding_url", m_server.baseUrl()},
+                     {"home_lat", "51.1"},
+                     {"home_lon", "10.4"},
+                     {"service_contact", "leitstelle@jf-morlenstedt.de"}});
         SettingsView* view = openSettingsWindow(h);
         auto* card = openCard<LocationCard>(view, "location");
         QVERIFY(card);
@@ -137,6 +144,43 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !window; }, 8000));
         QVERIFY(waitUntil([&] { return setting(h, "home_lon") == QStringLiteral("11.0280305"); }));
         QCOMPARE(setting(h, "home_address"), QStringLiteral("Markt 1, Morlenstedt"));
+    }
+
+    // No search without "Kontakt für Kartendienste": the card says so and sends
+    // nothing; a wrong contact is refused in the field, a good one stored and used.
+    void contactIsRequiredBeforeTheFirstSearch() {
+        m_server.route(QStringLiteral("/search"), HttpResponse::json(R"([{"lat":"52.1","lon":"13.1"}])"));
+        m_server.clearRequests();
+        GeocodingUsagePolicy::shared().clear();
+        UiHarness h({{"geocoding_url", m_server.baseUrl()}});
+        SettingsView* view = openSettingsWindow(h);
+        auto* card = openCard<LocationCard>(view, "location");
+        QVERIFY(card);
+        TextField* contact = card->contactField();
+        QVERIFY(
+            contact->noticeText().startsWith(QStringLiteral("Ohne Kontakt sucht Talvorn keine Adressen")));
+
+        card->addressField()->setText(QStringLiteral("Markt 1, Morlenstedt"));
+        card->saveButton()->click();
+        QVERIFY(waitUntil([&] { return !card->isLookingUp() && SnackBar::current(view); }, 8000));
+        QVERIFY2(snackText(view).contains(QStringLiteral("Kontakt für Kartendienste")),
+                 qPrintable(snackText(view)));
+        QVERIFY(m_server.requests().isEmpty());
+
+        contact->setText(QStringLiteral("Jugendfeuerwehr Morlenstedt"));
+        QVERIFY(contact->noticeText().isEmpty());
+        Q_EMIT contact->lineEdit()->editingFinished();
+        QVERIFY(contact->hasError());
+        QVERIFY(settleWithMaster(card));
+        QVERIFY(!h.masterStore().getSettings().contains("service_contact"));
+
+        contact->setText(QStringLiteral(" jugendfeuerwehr@morlenstedt.de "));
+        Q_EMIT contact->lineEdit()->editingFinished();
+        QVERIFY(waitUntil([&] { return setting(h, "service_contact") == "jugendfeuerwehr@morlenstedt.de"; }));
+        card->saveButton()->click();
+        QVERIFY(waitUntil([&] { return m_server.requestsTo(QStringLiteral("/search")).size() == 1; }, 8000));
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/search")).first().header("User-Agent"),
+                 QByteArray("Talvorn/" TALVORN_VERSION " (+jugendfeuerwehr@morlenstedt.de)"));
     }
 
     void blankAddressSendsNothing() {

@@ -96,6 +96,7 @@ struct Fixture {
         QList<QPair<QString, QString>> settings{
             {QStringLiteral("map_tile_url"), web.baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png")},
             {QStringLiteral("geocoding_url"), web.baseUrl()},
+            {QStringLiteral("service_contact"), QStringLiteral("leitstelle@jf-morlenstedt.de")},
             {QStringLiteral("weather_url"), web.baseUrl()},
             {QStringLiteral("radar_index_url"), web.baseUrl()},
             {QStringLiteral("radar_tile_url"), web.baseUrl() + QStringLiteral("/radar")}};

@@ -113,6 +113,7 @@ class TestMapView : public QObject {
         options.urlTemplate =
             TileUrlTemplate(m_server->baseUrl() + QStringLiteral("/{s}/{z}/{x}/{y}{r}.png"));
         options.attribution = QStringLiteral("© OpenStreetMap-Mitwirkende © CARTO");
+        options.userAgent = "Talvorn/" TALVORN_VERSION " (+leitstelle@jf-morlenstedt.de)";
         return options;
     }
     TileLayerOptions overlayLayer() const {
@@ -160,7 +161,7 @@ private Q_SLOTS:
         for (const auto& request : m_server->requests()) {
             paths.insert(request.path());
             QCOMPARE(request.header("User-Agent"),
-                     QByteArray("Talvorn/" TALVORN_VERSION " (Leitstellen-Trainingssoftware)"));
+                     QByteArray("Talvorn/" TALVORN_VERSION " (+leitstelle@jf-morlenstedt.de)"));
         }
         QSet<QString> expected;
         for (int dx = -1; dx <= 1; ++dx)

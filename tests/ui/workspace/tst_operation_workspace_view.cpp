@@ -71,7 +71,8 @@ struct Fixture {
         : h(
               {{QStringLiteral("map_tile_url"),
                 QStringLiteral("%1/tiles/{z}/{x}/{y}.png").arg(web.baseUrl())},
-               {QStringLiteral("geocoding_url"), web.baseUrl()}},
+               {QStringLiteral("geocoding_url"), web.baseUrl()},
+               {QStringLiteral("service_contact"), QStringLiteral("leitstelle@jf-morlenstedt.de")}},
               [](WindowContext& master) {
                   MasterServices services;
                   services.report = std::make_unique<IncidentReportService>(
@@ -277,7 +278,8 @@ private Q_SLOTS:
         QCOMPARE(searches.size(), 1);
         QCOMPARE(searches.first().target,
                  QByteArray("/search?q=Am%20Markt%201%2C%20Berlin&format=json&limit=1&countrycodes=de"));
-        QCOMPARE(searches.first().header("User-Agent"), QByteArray("Talvorn/1.0"));
+        QCOMPARE(searches.first().header("User-Agent"),
+                 QByteArray("Talvorn/" TALVORN_VERSION " (+leitstelle@jf-morlenstedt.de)"));
         // The zoom-14 tiles go first, a few at a time: slow under load.
         QVERIFY(waitUntil(
             [&] {

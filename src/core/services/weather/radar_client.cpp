@@ -66,6 +66,7 @@ std::optional<RadarFrame> RadarClient::parseIndex(const QByteArray& body, const 
 QCoro::Task<std::optional<RadarFrame>> RadarClient::fetchLatestFrame() {
     const QUrl tileBaseUrl = m_tileBaseUrl;
     QNetworkRequest request(indexUrl(m_indexBaseUrl));
+    request.setRawHeader("User-Agent", m_userAgent);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     const WebAnswer answer = co_await limitedGet(m_network.data(), request, WebLimits::radarIndex());

@@ -90,6 +90,7 @@ CurrentWeather WeatherClient::parseAnswer(const QByteArray& body) {
 
 QCoro::Task<CurrentWeather> WeatherClient::fetchCurrent(GeoCoordinate at) {
     QNetworkRequest request(currentWeatherUrl(m_baseUrl, at));
+    request.setRawHeader("User-Agent", m_userAgent);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     const WebAnswer answer = co_await limitedGet(m_network.data(), request, WebLimits::weather());

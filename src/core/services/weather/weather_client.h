@@ -5,6 +5,7 @@
 #include "core/services/weather/current_weather.h"
 #include "core/services/weather/weather_service_addresses.h"
 #include "core/services/web/limited_get.h"
+#include "core/services/web/web_identity.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -33,8 +34,12 @@ public:
     // destroyed while the request runs.
     QCoro::Task<CurrentWeather> fetchCurrent(GeoCoordinate at);
 
+    // The program's web identity (WebIdentity::userAgent).
+    void setUserAgent(const QByteArray& userAgent) { m_userAgent = userAgent; }
+
 private:
     QPointer<QNetworkAccessManager> m_network;
+    QByteArray m_userAgent = WebIdentity::userAgent({});
     QUrl m_baseUrl;
 };
 

@@ -13,6 +13,11 @@
 
 namespace talvorn {
 
+GeocodingContactMissing::GeocodingContactMissing()
+    : GeocodingError("Für die Adresssuche fehlt der „Kontakt für Kartendienste“: Bitte in den Einstellungen "
+                     "unter „Standort & Wetter-Zentrale“ eine E-Mail- oder Webadresse der Wehr eintragen. "
+                     "Die Kartendienste verlangen, dass jede Anfrage einen Kontakt nennt.") {}
+
 namespace {
 
 // Like JavaScript's encodeURIComponent: only A-Z a-z 0-9 - _ . ! ~ * ' ( ) stay.
@@ -85,6 +90,8 @@ QCoro::Task<GeocodingResponse> GeocodingClient::search(QString address, Geocodin
     const QUrl url = searchUrl(m_baseUrl, address);
     // Outcomes are the server's for this text: another server gets asked anew.
     const QString key = url.toString(QUrl::FullyEncoded);
+    if (!WebIdentity::isValidContact(options.contact))
+        throw GeocodingContactMissing();
 
     if (const auto known = policy->remembered(key))
         co_return replay(*known);
@@ -96,7 +103,7 @@ QCoro::Task<GeocodingResponse> GeocodingClient::search(QString address, Geocodin
         throw GeocodingError("network access is gone");
 
     QNetworkRequest request(url);
-    request.setRawHeader("User-Agent", options.userAgent);
+    request.setRawHeader("User-Agent", WebIdentity::userAgent(options.contact));
     for (const auto& [name, value] : options.headers)
         request.setRawHeader(name, value);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

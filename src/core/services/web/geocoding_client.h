@@ -23,7 +23,8 @@ namespace talvorn {
 
 // How one caller sends the address search.
 struct GeocodingOptions {
-    QByteArray userAgent = WebIdentity::geocodingUserAgent();
+    // "Kontakt für Kartendienste"; the search refuses to start without a valid one.
+    QString contact;
     // Further request headers, e.g. {"Accept", "application/json"}.
     QList<std::pair<QByteArray, QByteArray>> headers;
     // Limits for the transfer, from the moment the request leaves.
@@ -56,7 +57,8 @@ public:
 
     // Status 200 with a hit gives the place, status 200 with an empty list
     // gives none, any other status is returned as it is. Throws GeocodingError
-    // when there is no usable answer. A remembered outcome is given back
+    // when there is no usable answer, GeocodingContactMissing before any
+    // request when the options name no valid contact. A remembered outcome is given back
     // without a request. The client may be destroyed while a search runs.
     QCoro::Task<GeocodingResponse> search(QString address, GeocodingOptions options = {});
 

@@ -34,4 +34,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The services ask to be told who searches: no search without "Kontakt für
+// Kartendienste". The message is German, for the user.
+class GeocodingContactMissing : public GeocodingError {
+public:
+    GeocodingContactMissing();
+};
+
 } // namespace talvorn

@@ -40,7 +40,7 @@ void TileFetcher::startWaiting() {
 
 void TileFetcher::start(const TileId& tile, const QUrl& url) {
     QNetworkRequest request(url);
-    request.setRawHeader("User-Agent", WebIdentity::tileUserAgent());
+    request.setRawHeader("User-Agent", m_userAgent);
     QNetworkReply* reply = m_network->get(request);
     applyWebLimits(reply, m_limits);
     m_pending.insert(tile, reply);

@@ -3,6 +3,7 @@
 
 #include "core/geo/tile_id.h"
 #include "core/services/web/limited_get.h"
+#include "core/services/web/web_identity.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -28,6 +29,9 @@ public:
     explicit TileFetcher(QNetworkAccessManager* network, WebLimits limits = WebLimits::tiles(),
                          QObject* parent = nullptr);
     ~TileFetcher() override;
+
+    // The program's web identity (WebIdentity::userAgent), sent from the next request on.
+    void setUserAgent(const QByteArray& userAgent) { m_userAgent = userAgent; }
 
     // Starts the download unless this tile is already on its way.
     void fetch(const TileId& tile, const QUrl& url);
@@ -60,6 +64,7 @@ private:
 
     QPointer<QNetworkAccessManager> m_network;
     WebLimits m_limits;
+    QByteArray m_userAgent = WebIdentity::userAgent({});
     QHash<TileId, QPointer<QNetworkReply>> m_pending;
     QList<Waiting> m_waiting;
 };

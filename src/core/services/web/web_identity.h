@@ -2,25 +2,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace talvorn::WebIdentity {
 
-// "User-Agent" of the tile requests: "Talvorn/<version> (Leitstellen-Trainingssoftware)".
-inline QByteArray tileUserAgent() {
-    return QByteArrayLiteral("Talvorn/" TALVORN_VERSION " (Leitstellen-Trainingssoftware)");
-}
+// Whether a text can stand as the contact in the program's web identity: an
+// e-mail address or an http(s) address, printable, without spaces.
+bool isValidContact(const QString& contact);
 
-// "User-Agent" of the workspace's address search.
-inline QByteArray geocodingUserAgent() {
-    return QByteArrayLiteral("Talvorn/1.0");
-}
-
-// Where the operators of a web service can reach the program's maker.
-inline constexpr const char* kContact = "kontakt@varnholt.example";
-
-// "User-Agent" of the station address search of the settings window.
-inline QByteArray stationLookupUserAgent() {
-    return QByteArrayLiteral("Varnholt-Talvorn-App/1.0 (") + kContact + ')';
-}
+// The "User-Agent" of every web request (address search, weather, radar, map
+// tiles): "Talvorn/<version> (+<contact>)", the contact that the brigade gave
+// as "Kontakt für Kartendienste"; "Talvorn/<version>" without a valid one.
+QByteArray userAgent(const QString& contact);
 
 } // namespace talvorn::WebIdentity

@@ -24,6 +24,8 @@ TileLayer::TileLayer(TileLayerOptions options, QNetworkAccessManager* network, Q
     : QObject(parent), m_options(std::move(options)),
       m_fetcher(new TileFetcher(network, WebLimits::tiles(), this)), m_tiles(kHeldBytes) {
     m_clock.start();
+    if (!m_options.userAgent.isEmpty())
+        m_fetcher->setUserAgent(m_options.userAgent);
     connect(m_fetcher, &TileFetcher::tileLoaded, this, &TileLayer::onLoaded);
     connect(m_fetcher, &TileFetcher::tileFailed, this, &TileLayer::onFailed);
 }

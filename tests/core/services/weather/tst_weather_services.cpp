@@ -61,8 +61,11 @@ private Q_SLOTS:
                 R"("time":"2024-05-06T14:00","temperature_2m":7.0,"weather_code":3,"wind_speed_10m":12.30)")));
         QNetworkAccessManager network;
         WeatherClient client(network, server.url());
+        client.setUserAgent(WebIdentity::userAgent(QStringLiteral("leitstelle@jf-morlenstedt.de")));
         const CurrentWeather weather = runTask(client.fetchCurrent({51.16, 10.45}));
         QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().header("User-Agent"),
+                 QByteArray("Talvorn/" TALVORN_VERSION " (+leitstelle@jf-morlenstedt.de)"));
         QCOMPARE(server.requests().first().target,
                  QByteArray("/v1/forecast?latitude=51.16&longitude=10.45"
                             "&current=temperature_2m,weather_code,wind_speed_10m"));
@@ -207,8 +210,11 @@ private Q_SLOTS:
         server.route(QStringLiteral("/public/weather-maps.json"), HttpResponse::json(kRadarIndex));
         QNetworkAccessManager network;
         RadarClient client(network, server.url(), QUrl(QStringLiteral("https://tiles.example.org/")));
+        client.setUserAgent(WebIdentity::userAgent(QStringLiteral("https://jf-morlenstedt.de")));
         const std::optional<RadarFrame> frame = runTask(client.fetchLatestFrame());
         QCOMPARE(server.requests().first().target, QByteArray("/public/weather-maps.json"));
+        QCOMPARE(server.requests().first().header("User-Agent"),
+                 QByteArray("Talvorn/" TALVORN_VERSION " (+https://jf-morlenstedt.de)"));
         QVERIFY(frame);
         // The newest past frame, on the configured tile host (not the one the index names).
         QCOMPARE(frame->path, QStringLiteral("/v2/radar/1715000600"));

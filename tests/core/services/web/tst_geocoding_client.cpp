@@ -28,7 +28,13 @@ struct Outcome {
     std::optional<GeocodingResponse> response;
     QString error;
 };
-Outcome run(GeocodingClient& client, const QString& address, GeocodingOptions options = {}) {
+GeocodingOptions withContact() {
+    GeocodingOptions options;
+    options.contact = QStringLiteral("leitstelle@jf-morlenstedt.de");
+    return options;
+}
+
+Outcome run(GeocodingClient& client, const QString& address, GeocodingOptions options = withContact()) {
     Outcome outcome;
     bool done = false;
     const auto body = [&]() -> QCoro::Task<> {
@@ -66,14 +72,16 @@ private Q_SLOTS:
         QCOMPARE(request.target,
                  QByteArray("/search?q=Hauptstra%C3%9Fe%205%2C%20K%C3%B6ln%20(Hof)!%20~*'%26%3D%3F%23%2B"
                             "&format=json&limit=1&countrycodes=de"));
-        QCOMPARE(request.header("User-Agent"), QByteArray("Talvorn/1.0"));
+        QCOMPARE(request.header("User-Agent"),
+                 QByteArray("Talvorn/" TALVORN_VERSION " (+leitstelle@jf-morlenstedt.de)"));
 
         // The location card sends its own headers.
-        GeocodingOptions card;
-        card.userAgent = "Varnholt-Talvorn-App/1.0 (leitstelle@example.org)";
+        GeocodingOptions card = withContact();
+        card.contact = QStringLiteral("https://www.jf-morlenstedt.de/kontakt");
         card.headers = {{"Accept", "application/json"}};
         QVERIFY(run(client, QStringLiteral("Markt 1"), card).response);
-        QCOMPARE(server.requests().last().header("User-Agent"), card.userAgent);
+        QCOMPARE(server.requests().last().header("User-Agent"),
+                 QByteArray("Talvorn/" TALVORN_VERSION " (+https://www.jf-morlenstedt.de/kontakt)"));
         QCOMPARE(server.requests().last().header("Accept"), QByteArray("application/json"));
 
         // A base address with a path keeps it.
@@ -82,6 +90,47 @@ private Q_SLOTS:
                                        QStringLiteral("a b"))
                 .toEncoded(),
             QByteArray("http://127.0.0.1:1/nominatim/search?q=a%20b&format=json&limit=1&countrycodes=de"));
+    }
+
+    // The services ask who searches: without a usable contact nothing is sent,
+    // and the refusal is not remembered as the address's answer.
+    void contactIsRequired_data() {
+        QTest::addColumn<QString>("contact");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("none") << QString() << false;
+        QTest::newRow("e-mail") << QStringLiteral("wehr@morlenstedt.de") << true;
+        QTest::newRow("web address") << QStringLiteral("https://jf-morlenstedt.de") << true;
+        QTest::newRow("no domain") << QStringLiteral("wehr@morlenstedt") << false;
+        QTest::newRow("a word") << QStringLiteral("Jugendfeuerwehr") << false;
+        QTest::newRow("spaces") << QStringLiteral("wehr @morlenstedt.de") << false;
+        QTest::newRow("header break") << QStringLiteral("a@b.de\r\nX-Evil: 1") << false;
+        QTest::newRow("ftp address") << QStringLiteral("ftp://jf-morlenstedt.de") << false;
+        QTest::newRow("closing bracket") << QStringLiteral("a@b.de)") << false;
+    }
+    void contactIsRequired() {
+        QFETCH(QString, contact);
+        QFETCH(bool, valid);
+        QCOMPARE(WebIdentity::isValidContact(contact), valid);
+        QCOMPARE(WebIdentity::userAgent(contact),
+                 valid ? QByteArray("Talvorn/" TALVORN_VERSION " (+") + contact.toLatin1() + ')'
+                       : QByteArray("Talvorn/" TALVORN_VERSION));
+
+        LocalHttpServer server;
+        server.route(QStringLiteral("/search"), HttpResponse::json(kFound));
+        QNetworkAccessManager network;
+        ManualClock clock;
+        GeocodingUsagePolicy policy(clock, 0ms);
+        GeocodingClient client(network, server.url(), policy);
+        GeocodingOptions options;
+        options.contact = contact;
+        const Outcome outcome = run(client, QStringLiteral("Markt 1"), options);
+        QCOMPARE(bool(outcome.response), valid);
+        QCOMPARE(server.requests().size(), valid ? 1 : 0);
+        if (!valid) {
+            QVERIFY2(outcome.error.contains(QStringLiteral("Kontakt für Kartendienste")),
+                     qPrintable(outcome.error));
+            QVERIFY(run(client, QStringLiteral("Markt 1")).response);
+        }
     }
 
     void serverFromSettings_data() {

@@ -63,8 +63,8 @@ private Q_SLOTS:
         QCOMPARE(QColor(image.pixel(100, 100)), QColor(10, 20, 7));
         QCOMPARE(failed.first().at(0).value<TileId>(), (TileId{14, 3, 4}));
         QCOMPARE(server.requestsTo(QStringLiteral("/t/14/10/20.png")).size(), 1);
-        QCOMPARE(server.requests().first().header("User-Agent"),
-                 QByteArray("Talvorn/" TALVORN_VERSION " (Leitstellen-Trainingssoftware)"));
+        // Without a contact the identity is the program and its version alone.
+        QCOMPARE(server.requests().first().header("User-Agent"), QByteArray("Talvorn/" TALVORN_VERSION));
         QCOMPARE(fetcher.pendingCount(), 0);
     }
 
