@@ -59,10 +59,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Not linked: the Qt platform and image plug-ins, Qt's German texts, the print
-# commands (lp, lpr), espeak-ng's data for the synthesiser and the fonts the
-# package links to.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n, cups-client, cups-bsd, \
+# Not linked: the SVG image plug-in, Qt's German texts, the print commands (lp,
+# lpr), espeak-ng's data for the synthesiser and the fonts the package links to.
+# The X11 platform plug-in the program loads comes with libqt6gui6; qt6-qpa-plugins
+# holds only VNC and TUIO.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-translations-l10n, cups-client, cups-bsd, \
 espeak-ng-data, fonts-roboto-unhinted, fonts-material-design-icons-iconfont")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
