@@ -8,7 +8,7 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 app_id=de.varnholt.talvorn
 
-for tool in cpack lintian dpkg-deb desktop-file-validate appstreamcli; do
+for tool in cpack lintian dpkg-deb desktop-file-validate appstreamcli hardening-check; do
   command -v "$tool" >/dev/null || { echo "$tool fehlt: bash scripts/install-deps.sh" >&2; exit 1; }
 done
 
@@ -50,6 +50,14 @@ while IFS= read -r -d '' link; do
     ln -sfn "$system" "$resolved"
   fi
 done < <(find "$root" -type l -print0)
+
+echo "== Härtung"
+# Debian's hardening flags (cmake/hardening.cmake) on everything that parses
+# outside input: the program, the audio engine and the synthesiser.
+libdir=$(dirname "$(find "$root/usr/lib" -name libharnex.so | head -n1)")
+for binary in "$root/usr/bin/talvorn" "$libdir/libharnex.so" "$libdir/piper"; do
+  hardening-check --color "$binary" || fail "hardening-check ${binary#"$root"}"
+done
 
 echo "== Lizenztexte"
 # Every text the licence page shows comes with the package.
