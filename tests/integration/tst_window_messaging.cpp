@@ -105,6 +105,8 @@ QList<MasterMessage> masterMessages() {
         {M::kAuditionAnnouncement, QJsonObject{{K::kIncidentId, S("i")}}, QJsonObject()},
         {M::kMakeDayReport, QJsonObject{{K::kDate, S("kein Datum")}}, QJsonObject()},
         {M::kOpenDayReport, QJsonObject{{K::kDate, S("2025-06-14")}}, false},
+        {M::kCreateBackup, QJsonObject(), QJsonObject()},
+        {M::kRestoreBackup, QJsonObject{{K::kPath, S("/keine/sicherung.db")}}, QJsonObject()},
         {M::kPlanAlarm, QJsonObject{{K::kIncidentId, S("j")}, {K::kPlannedAt, S("gestern")}}, false},
     };
 }

@@ -4,6 +4,7 @@
 #include "core/app/window_config.h"
 #include "core/async/detached.h"
 #include "core/async/precise_sleep.h"
+#include "core/database/database_backup.h"
 #include "core/database/database_helper.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
@@ -27,11 +28,13 @@
 #include "core/state/record_state.h"
 #include "core/text/utf8_text.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <stdexcept>
 
 namespace talvorn {
@@ -355,6 +358,8 @@ std::span<const MasterHub::Route> MasterHub::routes() {
         {WindowMethod::kAuditionAnnouncement, &M::onAuditionAnnouncement, Push::None},
         {WindowMethod::kMakeDayReport, &M::onMakeDayReport, Push::None},
         {WindowMethod::kOpenDayReport, &M::onOpenDayReport, Push::None},
+        {WindowMethod::kCreateBackup, &M::onCreateBackup, Push::None},
+        {WindowMethod::kRestoreBackup, &M::onRestoreBackup, Push::None},
         {WindowMethod::kPlanAlarm, &M::onPlanAlarm, Push::Awaited},
     };
     return kRoutes;
@@ -728,6 +733,72 @@ QCoro::Task<MasterHub::Reply> MasterHub::onMakeDayReport(int, QJsonValue argumen
         m_logger.error(S("[Master IPC] Fehler beim Tagesbericht"), error);
     }
     co_return unchanged(jsonObject(WindowKey::kSuccess, false));
+}
+
+// The copy is made on a worker thread with connections of its own.
+QCoro::Task<MasterHub::Reply> MasterHub::onCreateBackup(int, QJsonValue argument) {
+    const QString target = asMap(argument).value(WindowKey::kPath).toString();
+    const QString live = m_db.filePath();
+    QString error;
+    if (target.isEmpty() || !m_db.isOpen()) {
+        error = S("Keine Datenbank zum Sichern geöffnet.");
+    } else {
+        QFuture<QString> future = QtConcurrent::run([live, target]() -> QString {
+            try {
+                DatabaseBackup::copyFile(live, target);
+            } catch (const std::exception& e) {
+                return QString::fromStdString(e.what());
+            }
+            return {};
+        });
+        error = co_await future;
+    }
+    if (!error.isEmpty()) {
+        debugLine(S("[Master IPC] Datensicherung fehlgeschlagen: ") + error);
+        m_logger.error(S("[Master IPC] Datensicherung fehlgeschlagen"), error);
+        co_return unchanged(jsonObject(WindowKey::kSuccess, false, WindowKey::kError, error));
+    }
+    m_logger.info(S("[Master IPC] Datensicherung erstellt: ") + target);
+    co_return unchanged(jsonObject(WindowKey::kSuccess, true, WindowKey::kPath, target));
+}
+
+// Nothing is replaced before the backup proved readable, and the database in
+// use is kept beside it. Afterwards the master's connection closes: its caches
+// hold the old day, and no write may mix it into the restored file. The
+// program is then started anew.
+QCoro::Task<MasterHub::Reply> MasterHub::onRestoreBackup(int, QJsonValue argument) {
+    const QString source = asMap(argument).value(WindowKey::kPath).toString();
+    const QString live = m_db.filePath();
+    const QString stamp = m_clock.now().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const bool open = m_db.isOpen();
+    QFuture<QStringList> future = QtConcurrent::run([source, live, stamp, open]() -> QStringList {
+        if (!open)
+            return {S("Keine Datenbank geöffnet."), {}};
+        const QString problem = DatabaseBackup::checkRestorable(source);
+        if (!problem.isEmpty())
+            return {problem, {}};
+        const QFileInfo info(live);
+        QString aside = info.absolutePath() + S("/talvorn_alt_") + stamp + S(".db");
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = info.absolutePath() + S("/talvorn_alt_") + stamp + S("_%1.db").arg(n);
+        try {
+            DatabaseBackup::copyFile(live, aside);
+            DatabaseBackup::restoreInto(source, live);
+        } catch (const std::exception& e) {
+            return {QString::fromStdString(e.what()), {}};
+        }
+        return {{}, aside};
+    });
+    const QStringList outcome = co_await future;
+    if (!outcome.at(0).isEmpty()) {
+        debugLine(S("[Master IPC] Sicherung nicht eingespielt: ") + outcome.at(0));
+        m_logger.error(S("[Master IPC] Sicherung nicht eingespielt"), outcome.at(0));
+        co_return unchanged(jsonObject(WindowKey::kSuccess, false, WindowKey::kError, outcome.at(0)));
+    }
+    m_logger.info(S("[Master IPC] Sicherung eingespielt aus ") + source + S(", bisherige Datenbank: ") +
+                  outcome.at(1));
+    m_db.close();
+    co_return unchanged(jsonObject(WindowKey::kSuccess, true, WindowKey::kPath, outcome.at(1)));
 }
 
 // Only the day report of the date is opened: no path crosses the channel.

@@ -148,6 +148,8 @@ private:
     QCoro::Task<Reply> onRenewHallDisplayKey(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onMakeDayReport(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onOpenDayReport(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onCreateBackup(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onRestoreBackup(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onPlanAlarm(int senderId, QJsonValue argument);
     // The forwarded record writes: a record map, or a bare id.
     template <typename Record, QCoro::Task<> (IncidentProvider::*Save)(Record)>

@@ -53,6 +53,9 @@ inline constexpr QLatin1StringView kAuditionAnnouncement{"audition_announcement"
 // The day report of a date (kDate): made, or its PDF opened.
 inline constexpr QLatin1StringView kMakeDayReport{"make_day_report"};
 inline constexpr QLatin1StringView kOpenDayReport{"open_day_report"};
+// The database: a copy to a file the user chose, and a copy played back (kPath).
+inline constexpr QLatin1StringView kCreateBackup{"ipc_create_backup"};
+inline constexpr QLatin1StringView kRestoreBackup{"ipc_restore_backup"};
 // The exercise plan: an incident's planned minute (kPlannedAt; null takes it
 // out of the plan). Holding the plan is the setting "exercise_plan_paused".
 inline constexpr QLatin1StringView kPlanAlarm{"ipc_plan_alarm"};
@@ -89,6 +92,7 @@ inline constexpr QLatin1StringView kPort{"port"};
 inline constexpr QLatin1StringView kTargetBaud{"targetBaud"};
 inline constexpr QLatin1StringView kDate{"date"};
 inline constexpr QLatin1StringView kPlannedAt{"plannedAt"};
+inline constexpr QLatin1StringView kPath{"path"};
 // Answers.
 inline constexpr QLatin1StringView kSuccess{"success"};
 inline constexpr QLatin1StringView kState{"state"};
@@ -97,6 +101,7 @@ inline constexpr QLatin1StringView kIsDefault{"isDefault"};
 // "make_day_report": the files written.
 inline constexpr QLatin1StringView kPdf{"pdf"};
 inline constexpr QLatin1StringView kCsv{"csv"};
+// "ipc_restore_backup": where the replaced database was kept (kPath), or why nothing was replaced (kError).
 // "print_test_sheet": printers named in the settings, and how many took the job.
 inline constexpr QLatin1StringView kSelected{"selected"};
 inline constexpr QLatin1StringView kAccepted{"accepted"};

@@ -76,7 +76,8 @@ QString themeModeName(const std::optional<QString>& stored) {
 QStringList defaultCardOrder() {
     return {QStringLiteral("about"),         QStringLiteral("location"),   QStringLiteral("master_data"),
             QStringLiteral("radio"),         QStringLiteral("loops"),      QStringLiteral("alarm"),
-            QStringLiteral("pronunciation"), QStringLiteral("appearance"), QStringLiteral("hall_display")};
+            QStringLiteral("pronunciation"), QStringLiteral("appearance"), QStringLiteral("hall_display"),
+            QStringLiteral("backup")};
 }
 
 QStringList cardOrder(const QJsonObject& settings) {

@@ -11,6 +11,7 @@
 #include "ui/settings/alarm_loop_card.h"
 #include "ui/settings/alarm_settings_card.h"
 #include "ui/settings/appearance_card.h"
+#include "ui/settings/backup_card.h"
 #include "ui/settings/hall_display_card.h"
 #include "ui/settings/location_card.h"
 #include "ui/settings/master_data_card.h"
@@ -113,6 +114,8 @@ SettingsCard* SettingsView::createCard(const QString& id) {
         created = new HallDisplayCard(m_context, m_column);
     else if (id == QLatin1String("pronunciation"))
         created = new PronunciationCard(m_context, m_column);
+    else if (id == QLatin1String("backup"))
+        created = new BackupCard(m_context, m_column);
     if (created) {
         const QString cardId = id;
         connect(created, &SettingsCard::moveRequested, this, [this, cardId](int delta) {

@@ -101,8 +101,8 @@ private Q_SLOTS:
         SettingsView* view = openSettingsWindow(h);
         QVERIFY(view);
         QCOMPARE(view->findChild<ScreenTitleBar*>()->title(), QStringLiteral("Einstellungen"));
-        const QStringList order{"about", "location",      "master_data", "radio",       "loops",
-                                "alarm", "pronunciation", "appearance",  "hall_display"};
+        const QStringList order{"about", "location",      "master_data", "radio",        "loops",
+                                "alarm", "pronunciation", "appearance",  "hall_display", "backup"};
         QCOMPARE(view->cardOrder(), order);
         QStringList shown;
         for (SettingsCard* card : view->column()->cards()) {
@@ -127,10 +127,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("unknown dropped, missing appended")
             << R"(["loops","unknown","about"])"
-            << "loops,about,location,master_data,radio,alarm,pronunciation,appearance,hall_display";
+            << "loops,about,location,master_data,radio,alarm,pronunciation,appearance,hall_display,backup";
         QTest::newRow("not JSON")
             << "loops,about"
-            << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,hall_display";
+            << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,hall_display,backup";
     }
 
     void storedOrderIsDecoded() {
@@ -150,7 +150,7 @@ private Q_SLOTS:
         const int firstTop = view->card("about")->geometry().top();
         dropCard(column, "alarm", firstTop + 2);
         const QString expected =
-            R"(["alarm","about","location","master_data","radio","loops","pronunciation","appearance","hall_display"])";
+            R"(["alarm","about","location","master_data","radio","loops","pronunciation","appearance","hall_display","backup"])";
         QVERIFY(waitUntil([&] { return storedOrder(h) == expected; }));
         QCOMPARE(column->cards().first()->id(), QStringLiteral("alarm"));
         QCOMPARE(orderSaves(h), 1);
@@ -175,13 +175,13 @@ private Q_SLOTS:
         head->setFocus();
         QTest::keyClick(head, Qt::Key_Up, Qt::AltModifier);
         const QString up =
-            R"(["about","location","radio","master_data","loops","alarm","pronunciation","appearance","hall_display"])";
+            R"(["about","location","radio","master_data","loops","alarm","pronunciation","appearance","hall_display","backup"])";
         QVERIFY(waitUntil([&] { return storedOrder(h) == up; }));
         QCOMPARE(view->column()->cards().at(2)->id(), QStringLiteral("radio"));
         QVERIFY(head->hasFocus());
 
         // The last card cannot go further down; Alt+Down on it stores nothing.
-        SettingsCardHead* last = view->card("hall_display")->head();
+        SettingsCardHead* last = view->card("backup")->head();
         QTest::keyClick(last, Qt::Key_Down, Qt::AltModifier);
         QVERIFY(settleWithMaster(view));
         QCOMPARE(storedOrder(h), up);
