@@ -934,6 +934,11 @@ private Q_SLOTS:
         QCOMPARE(call(id, 0, WindowMethod::kGetPrinters), QJsonValue(QJsonArray()));
         QVERIFY(logMessages().last().startsWith(
             S("ERROR [Master IPC] Fehler beim Abrufen der OS-Drucker | Fehler: ")));
+        // No printing system at all: the settings window is told so, in German.
+        m_printers->noPrintingSystem = true;
+        QVERIFY(call(id, 0, WindowMethod::kGetPrinters)[WindowKey::kError].toString().startsWith(
+            S("Kein Drucksystem antwortet")));
+        m_printers->noPrintingSystem = false;
 
         // Only web addresses are opened; anything else is logged and refused.
         QCOMPARE(

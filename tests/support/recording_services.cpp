@@ -81,6 +81,8 @@ QCoro::Task<QList<PrinterInfo>> RecordingPrinterDirectory::getPrinters() {
     co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     if (alive.expired())
         co_return {};
+    if (noPrintingSystem)
+        throw PrintingSystemUnavailable();
     if (fail)
         throw std::runtime_error("Spooler aus");
     co_return printers;

@@ -117,6 +117,7 @@ public:
     QCoro::Task<QList<PrinterInfo>> getPrinters() override;
     QList<PrinterInfo> printers;
     bool fail = false;
+    bool noPrintingSystem = false; // throws PrintingSystemUnavailable
     int calls = 0;
 
 private:

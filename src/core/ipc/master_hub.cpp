@@ -649,6 +649,8 @@ QCoro::Task<MasterHub::Reply> MasterHub::onGetPrinters(int, QJsonValue) {
         const QList<PrinterInfo> found = co_await m_outputs.printers->getPrinters();
         for (const auto& p : found)
             list.append(jsonObject(WindowKey::kName, p.name, WindowKey::kIsDefault, p.isDefault));
+    } catch (const PrintingSystemUnavailable& unavailable) {
+        co_return unchanged(jsonObject(WindowKey::kError, QString::fromUtf8(unavailable.what())));
     } catch (...) {
         const QString error = currentExceptionText();
         debugLine(S("[Master IPC] Fehler beim Abrufen der OS-Drucker: ") + error);

@@ -29,6 +29,7 @@ inline constexpr QLatin1StringView kReactivateIncident{"ipc_reactivate_incident_
 inline constexpr QLatin1StringView kTriggerAlarmAudio{"trigger_alarm_audio"};
 inline constexpr QLatin1StringView kCulConnect{"cul_connect"};
 inline constexpr QLatin1StringView kCulDisconnect{"cul_disconnect"};
+// The printers (kName, kIsDefault each), or {kError} when no printing system answers.
 inline constexpr QLatin1StringView kGetPrinters{"get_printers"};
 inline constexpr QLatin1StringView kSaveSetting{"ipc_save_setting"};
 inline constexpr QLatin1StringView kReprintAlarmFax{"ipc_reprint_alarm_fax"};

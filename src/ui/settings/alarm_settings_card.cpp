@@ -376,7 +376,15 @@ QCoro::Task<> AlarmSettingsCard::loadPrinters() {
     try {
         const QJsonValue answer =
             co_await port.invoke(WindowFacility::kMasterId, QString(WindowMethod::kGetPrinters));
-        if (!self || !answer.isArray())
+        if (!self)
+            co_return;
+        if (const QString problem = answer[WindowKey::kError].toString(); !problem.isEmpty()) {
+            self->m_printers.clear();
+            self->showPrinters();
+            self->m_printerSearch->setText(problem);
+            co_return;
+        }
+        if (!answer.isArray())
             co_return;
         QList<SystemPrinter> printers;
         for (const QJsonValue& entry : answer.toArray()) {

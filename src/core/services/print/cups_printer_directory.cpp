@@ -14,11 +14,16 @@
 
 namespace talvorn {
 
+PrintingSystemUnavailable::PrintingSystemUnavailable()
+    : std::runtime_error("Kein Drucksystem antwortet: Der Druckdienst (CUPS) dieses PCs läuft nicht, "
+                         "daher sind keine Drucker bekannt und Alarmdepeschen werden nicht gedruckt.") {}
+
 namespace {
 
 struct Destinations {
     QList<PrinterInfo> printers;
     QString error;
+    bool noScheduler = false;
 };
 
 // Runs on a worker thread: libcups blocks on the network.
@@ -28,7 +33,10 @@ Destinations listDestinations() {
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     const ipp_status_t status = cupsLastError();
-    if (count == 0 && status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND)
+    // Without a scheduler libcups reports the failed connection ("Bad file descriptor").
+    result.noScheduler = count == 0 && status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    if (count == 0 && status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND &&
+        !result.noScheduler)
         result.error = QString::fromUtf8(cupsLastErrorString());
     for (int i = 0; i < count; ++i) {
         QString name = QString::fromUtf8(dests[i].name);
@@ -70,6 +78,11 @@ QCoro::Task<QList<PrinterInfo>> CupsPrinterDirectory::getPrinters() {
         }
     }
     const Destinations result = future.result();
+    if (result.noScheduler) {
+        const PrintingSystemUnavailable unavailable;
+        m_log.warning(QStringLiteral("[Master IPC] ") + QString::fromUtf8(unavailable.what()));
+        throw unavailable;
+    }
     if (!result.error.isEmpty()) {
         qDebug().noquote()
             << QStringLiteral("[Master IPC] Fehler beim Abrufen der OS-Drucker: %1").arg(result.error);

@@ -4,6 +4,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <stdexcept>
 
 namespace talvorn {
 
@@ -13,7 +14,15 @@ struct PrinterInfo {
     bool operator==(const PrinterInfo&) const = default;
 };
 
+// No printing system answers (under Linux: no CUPS scheduler runs), so the
+// printers are not known. The message is German, for the user.
+class PrintingSystemUnavailable : public std::runtime_error {
+public:
+    PrintingSystemUnavailable();
+};
+
 // The installed printers with their default flag; empty on failure or after 10 s.
+// Throws PrintingSystemUnavailable when there is no one to ask.
 class PrinterDirectory {
 public:
     virtual ~PrinterDirectory() = default;

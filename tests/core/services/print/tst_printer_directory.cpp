@@ -137,6 +137,26 @@ private Q_SLOTS:
         QCOMPARE(describe(QCoro::waitFor(directory.getPrinters())), QStringLiteral("Buero,Wache*"));
         QVERIFY(log.lines().isEmpty());
     }
+
+    // Without a scheduler the user learns that no printing system answers, and
+    // the log holds a warning, not libcups' "Bad file descriptor" as an error.
+    void cupsWithoutScheduler() {
+        const QByteArray before = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", m_dir.filePath("kein-cupsd.sock").toLocal8Bit());
+        test::LogCapture log(m_dir.path());
+        CupsPrinterDirectory directory(log.logger());
+        QString message;
+        try {
+            QCoro::waitFor(directory.getPrinters());
+        } catch (const PrintingSystemUnavailable& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        qputenv("CUPS_SERVER", before);
+        QVERIFY2(message.startsWith(QStringLiteral("Kein Drucksystem antwortet")), qPrintable(message));
+        QVERIFY(log.matching(QStringLiteral("ERROR")).isEmpty());
+        QVERIFY(log.matching(QStringLiteral("Bad file descriptor")).isEmpty());
+        QCOMPARE(log.matching(QStringLiteral("Kein Drucksystem antwortet")).size(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstPrinterDirectory)
