@@ -53,10 +53,18 @@ done < <(find "$root" -type l -print0)
 
 echo "== Härtung"
 # Debian's hardening flags (cmake/hardening.cmake) on everything that parses
-# outside input: the program, the audio engine and the synthesiser.
+# outside input: the program, the audio engine and the synthesiser. Two checks
+# are left to other means: control-flow protection is not among Debian 12's
+# flags (hardening-check reports Debian's own /usr/bin/ls the same way), and
+# fortify replaces only calls whose buffer size the compiler knows, which these
+# programs do not make; that the flag was given is read from the build instead.
 libdir=$(dirname "$(find "$root/usr/lib" -name libharnex.so | head -n1)")
 for binary in "$root/usr/bin/talvorn" "$libdir/libharnex.so" "$libdir/piper"; do
-  hardening-check --color "$binary" || fail "hardening-check ${binary#"$root"}"
+  hardening-check --nofortify --nocfprotection "$binary" || fail "hardening-check ${binary#"$root"}"
+done
+for source in src/main.cpp native/harnex/harnex.cpp tools/piper_espeak/main.cpp; do
+  grep -F "/$source" "$build/compile_commands.json" | grep -q -- "-D_FORTIFY_SOURCE=2" ||
+    fail "$source ohne -D_FORTIFY_SOURCE=2 übersetzt"
 done
 
 echo "== Lizenztexte"
