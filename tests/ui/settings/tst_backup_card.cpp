@@ -63,7 +63,7 @@ private Q_SLOTS:
         startDetached(card->restoreBackup(suggested, [&] { quit = true; }));
         auto* ask = waitForDialog<ConfirmDialog>(card);
         QVERIFY(ask);
-        QVERIFY(ask->messageLabel()->text().contains(QFileInfo(suggested).fileName()));
+        QVERIFY(ask->messageLabel()->text().remove(QChar(0x200B)).contains(QFileInfo(suggested).fileName()));
         ask->confirmButton()->click();
         QVERIFY(waitUntil(
             [&] {

@@ -214,7 +214,7 @@ private Q_SLOTS:
         ManualClock clock;
         GeocodingUsagePolicy policy(clock, 0ms);
         GeocodingClient client(network, server.url(), policy);
-        GeocodingOptions options;
+        GeocodingOptions options = withContact();
         options.timeout = 300ms;
 
         const Outcome outcome = run(client, QStringLiteral("Domkloster 4, Köln"), options);
@@ -336,7 +336,7 @@ private Q_SLOTS:
 
         int done = 0;
         const auto search = [&](GeocodingClient& client, QString address) -> QCoro::Task<> {
-            co_await client.search(std::move(address));
+            co_await client.search(std::move(address), withContact());
             ++done;
         };
         const auto a = search(workspace, QStringLiteral("A-Straße 1"));
@@ -365,7 +365,7 @@ private Q_SLOTS:
         ManualClock clock;
         GeocodingUsagePolicy policy(clock, 0ms);
         GeocodingClient client(*network, server.url(), policy);
-        GeocodingOptions options;
+        GeocodingOptions options = withContact();
         options.timeout = 500ms;
 
         QString error;
