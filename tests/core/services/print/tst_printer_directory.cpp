@@ -146,11 +146,17 @@ private Q_SLOTS:
         test::LogCapture log(m_dir.path());
         CupsPrinterDirectory directory(log.logger());
         QString message;
-        try {
-            QCoro::waitFor(directory.getPrinters());
-        } catch (const PrintingSystemUnavailable& e) {
-            message = QString::fromUtf8(e.what());
-        }
+        bool done = false;
+        const auto body = [&]() -> QCoro::Task<> {
+            try {
+                co_await directory.getPrinters();
+            } catch (const PrintingSystemUnavailable& e) {
+                message = QString::fromUtf8(e.what());
+            }
+            done = true;
+        };
+        const auto task = body();
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 15000));
         qputenv("CUPS_SERVER", before);
         QVERIFY2(message.startsWith(QStringLiteral("Kein Drucksystem antwortet")), qPrintable(message));
         QVERIFY(log.matching(QStringLiteral("ERROR")).isEmpty());
