@@ -55,7 +55,8 @@ QString defaultFileName(const QDateTime& now) {
 }
 
 QString defaultFolder(const QString& documentsDir) {
-    const QString folder = AppPaths::dataRoot(documentsDir) + QStringLiteral("/sicherungen");
+    const QString documents = documentsDir.isEmpty() ? AppPaths::documentsDir() : documentsDir;
+    const QString folder = AppPaths::dataRoot(documents) + QStringLiteral("/sicherungen");
     QDir().mkpath(folder);
     return folder;
 }

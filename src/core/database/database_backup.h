@@ -14,7 +14,7 @@ namespace DatabaseBackup {
 
 // "talvorn_<yyyy-MM-dd>_<HH-mm-ss>.db".
 QString defaultFileName(const QDateTime& now);
-// Documents/Talvorn/sicherungen, made when missing.
+// Documents/Talvorn/sicherungen, made when missing; empty documentsDir: the user's Documents folder.
 QString defaultFolder(const QString& documentsDir);
 
 // Copies the database `from` to a new file `to`. Written under "<to>.part"

@@ -87,6 +87,18 @@ private Q_SLOTS:
         const QString folder = DatabaseBackup::defaultFolder(docs.path());
         QCOMPARE(folder, docs.dataRoot() + QStringLiteral("/sicherungen"));
         QVERIFY(QFileInfo(folder).isDir());
+
+        // A window without a folder of its own uses the user's Documents.
+        test::TempDocuments home;
+        const QByteArray homeBefore = qgetenv("HOME");
+        const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        qunsetenv("XDG_CONFIG_HOME");
+        const QString standard = DatabaseBackup::defaultFolder(QString());
+        qputenv("HOME", homeBefore);
+        if (!configBefore.isNull())
+            qputenv("XDG_CONFIG_HOME", configBefore);
+        QCOMPARE(standard, home.path() + QStringLiteral("/Documents/Talvorn/sicherungen"));
     }
 
     void onlyAGoodBackupIsRestorable_data() {

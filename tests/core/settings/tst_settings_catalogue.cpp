@@ -198,7 +198,7 @@ private Q_SLOTS:
     }
 
     void everyKeyListedOnce() {
-        QCOMPARE(SC::allKeys().size(), 25);
+        QCOMPARE(SC::allKeys().size(), 26);
         QStringList keys = SC::allKeys();
         QCOMPARE(keys.removeDuplicates(), 0);
     }
