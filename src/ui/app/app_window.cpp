@@ -11,6 +11,7 @@
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/enter_activation.h"
 #include "ui/widgets/key_commands.h"
+#include "ui/widgets/scroll_area_focus.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/wheel_guard.h"
 
@@ -43,6 +44,7 @@ AppWindow::AppWindow(LocalWindowFacility& facility, int windowId, WindowContext:
     setAttribute(Qt::WA_DeleteOnClose, false);
     EnterActivation::install();
     WheelGuard::install();
+    ScrollAreaFocus::install();
     connect(m_context.get(), &WindowContext::ready, this, &AppWindow::showHome);
     connect(m_context.get(), &WindowContext::writeFailed, this, [this](const QString& message) {
         SnackBar::show(this, message, kWriteFailureRed, kWriteFailureMs);

@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDateTimeEdit>
 #include <QDebug>
 #include <QLabel>
 #include <QPointer>
@@ -162,6 +163,8 @@ CreateIncidentView::CreateIncidentView(WindowContext& context, QWidget* parent)
     m_plannedAlarm = new PlannedAlarmField(formHost);
     m_plannedAlarm->setPlannedAt(std::nullopt, m_context.clock().now());
     form->addWidget(m_plannedAlarm);
+    // The save action stands in the title bar above the form: Tab from the last field reaches it.
+    setTabOrder(m_plannedAlarm->timeEdit(), save);
     form->addStretch(1);
 
     connect(save, &QAbstractButton::clicked, this, [this] { startDetached(saveIncident()); });

@@ -12,6 +12,7 @@
 #include "ui/settings/licence_page.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/icon_glyph.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/outlined_button.h"
 #include "ui/widgets/page_stack.h"
@@ -156,10 +157,7 @@ QWidget* AboutCard::createBody() {
     auto* disclaimerLayout = new QHBoxLayout(disclaimer);
     disclaimerLayout->setContentsMargins(12, 10, 12, 10);
     disclaimerLayout->setSpacing(10);
-    auto* warning = new QLabel(QStringLiteral("warning"), disclaimer);
-    warning->setFont(MaterialIcon::font(24));
-    warning->setStyleSheet(QStringLiteral("color: %1;").arg(kRed.name()));
-    warning->setAccessibleName(QString());
+    auto* warning = new IconGlyph(QStringLiteral("warning"), 24, kRed, disclaimer);
     disclaimerLayout->addWidget(warning, 0, Qt::AlignTop);
     auto* disclaimerText = new QLabel(S(kDisclaimer), disclaimer);
     disclaimerText->setWordWrap(true);

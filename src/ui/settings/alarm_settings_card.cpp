@@ -15,6 +15,7 @@
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/drop_down.h"
+#include "ui/widgets/icon_glyph.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/outlined_button.h"
 #include "ui/widgets/snack_bar.h"
@@ -211,9 +212,7 @@ QWidget* AlarmSettingsCard::buildStatusBox(QWidget* parent) {
     auto* layout = new QHBoxLayout(m_statusBox);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(12);
-    m_statusIcon = new QLabel(m_statusBox);
-    m_statusIcon->setFont(MaterialIcon::font(28));
-    m_statusIcon->setAccessibleName(QString());
+    m_statusIcon = new IconGlyph(QString(), 28, {}, m_statusBox);
     layout->addWidget(m_statusIcon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -4,6 +4,7 @@
 #include "core/text/utf8_text.h"
 #include "ui/units/unit_management_view.h"
 #include "ui/widgets/card_row.h"
+#include "ui/widgets/icon_glyph.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/page_stack.h"
 
@@ -18,9 +19,8 @@ const char* const kSubtitle = "Fahrzeuge und Grundeinstellungen editieren";
 const char* const kUnits = "Fahrzeugpark verwalten";
 
 QLabel* iconLabel(const QString& name) {
-    auto* label = new QLabel(name);
-    label->setFont(MaterialIcon::font(24));
-    label->setAccessibleName(QString());
+    auto* label = new IconGlyph(name, 24);
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/icon_glyph.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/theme_text.h"
 
@@ -38,6 +39,8 @@ SettingsCardHead::SettingsCardHead(const QString& cardId, const QString& iconNam
     : QAbstractButton(parent), m_cardId(cardId) {
     setObjectName(QStringLiteral("cardHead"));
     setText(title);
+    // Named as shown: the button text would take "&" for a shortcut mark and drop it.
+    setAccessibleName(title);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -45,9 +48,8 @@ SettingsCardHead::SettingsCardHead(const QString& cardId, const QString& iconNam
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 14, 12);
     layout->setSpacing(16);
-    m_icon = new QLabel(iconName, this);
-    m_icon->setFont(MaterialIcon::font(28));
-    m_icon->setAccessibleName(QString());
+    // Glyphs of the icon font are pictures: their ligature names are not read out.
+    m_icon = new IconGlyph(iconName, 28, {}, this);
     layout->addWidget(m_icon, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
@@ -66,9 +68,8 @@ SettingsCardHead::SettingsCardHead(const QString& cardId, const QString& iconNam
     texts->addWidget(m_subtitle);
     layout->addLayout(texts, 1);
 
-    m_arrow = new QLabel(QStringLiteral("expand_more"), this);
-    m_arrow->setFont(MaterialIcon::font(26));
-    m_arrow->setAccessibleName(QString());
+    m_arrow = new IconGlyph(QStringLiteral("expand_more"), 26, {}, this);
+    m_arrow->setForegroundRole(QPalette::WindowText);
     layout->addWidget(m_arrow, 0, Qt::AlignVCenter);
     m_busy = new BusyIndicator(this);
     m_busy->setFixedSize(26, 26);

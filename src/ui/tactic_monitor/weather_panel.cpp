@@ -3,6 +3,7 @@
 
 #include "core/text/utf8_text.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/icon_glyph.h"
 #include "ui/widgets/material_icon.h"
 
 #include <QFrame>
@@ -62,10 +63,8 @@ ElidedLabel* WeatherPanel::addTile(const QString& icon, const QString& label) {
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
 
-    auto* glyph = new QLabel(icon, tile);
+    auto* glyph = new IconGlyph(icon, 30, {}, tile);
     glyph->setObjectName(QStringLiteral("weatherIcon"));
-    glyph->setFont(MaterialIcon::font(30));
-    glyph->setAccessibleName(QString());
     row->addWidget(glyph, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;

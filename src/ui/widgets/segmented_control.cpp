@@ -4,14 +4,60 @@
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/material_icon.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <mutex>
 
 namespace talvorn {
 
+// A segment: a class of its own, so that it gets its own accessible interface.
+class SegmentButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+};
+
+namespace {
+
+// One of exclusive choices: a radio button for assistive technology, not a
+// check box, chosen by its press action.
+class SegmentAccessible : public QAccessibleWidget {
+public:
+    explicit SegmentAccessible(QPushButton* b) : QAccessibleWidget(b, QAccessible::RadioButton) {}
+    QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && button()->accessibleName().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()}; }
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction() && button()->isEnabled())
+            button()->setChecked(true);
+    }
+};
+
+QAccessibleInterface* segmentFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("talvorn::SegmentButton") && object && object->isWidgetType())
+        return new SegmentAccessible(static_cast<QPushButton*>(object));
+    return nullptr;
+}
+} // namespace
+
 SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent) {
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(segmentFactory); });
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -27,7 +73,7 @@ SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent) {
 
 int SegmentedControl::addSegment(const QString& label, const QString& iconName) {
     const int index = count();
-    auto* b = new QPushButton(label, this);
+    auto* b = new SegmentButton(label, this);
     b->setCheckable(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::StrongFocus);
@@ -96,3 +142,5 @@ void SegmentedControl::restyle() {
 }
 
 } // namespace talvorn
+
+#include "segmented_control.moc"

@@ -2,23 +2,34 @@
 // The screens as a screen reader meets them: through the accessibility
 // interfaces only, with their actions and names.
 #include "core/ipc/window_protocol.h"
+#include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "support/record_builders.h"
 #include "support/run_task.h"
+#include "support/settings_window.h"
 #include "support/ui_harness.h"
 #include "ui/app/app_window.h"
+#include "ui/incidents/create_incident_view.h"
 #include "ui/incidents/dashboard_view.h"
 #include "ui/incidents/incident_overview_view.h"
+#include "ui/incidents/planned_alarm_field.h"
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/icon_button.h"
 #include "ui/widgets/page_stack.h"
+#include "ui/widgets/screen_title_bar.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/workspace/operation_workspace_view.h"
+#include "ui/workspace/unit_status_panel.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace talvorn;
@@ -135,6 +146,15 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return listedRows(dashboard) == 1; }));
         QCOMPARE(ligatureNames(dashboardWindow), QStringList());
         // The speech-request glyph says what it means.
+        // Exclusive filters are radio buttons, exactly one of them checked.
+        auto* segments = dashboard->findChild<SegmentedControl*>();
+        int checked = 0;
+        for (int i = 0; i < segments->count(); ++i) {
+            QAccessibleInterface* segment = QAccessible::queryAccessibleInterface(segments->segment(i));
+            QCOMPARE(segment->role(), QAccessible::RadioButton);
+            checked += segment->state().checked ? 1 : 0;
+        }
+        QCOMPARE(checked, 1);
         QAccessibleInterface* phone = QAccessible::queryAccessibleInterface(
             dashboard->findChild<QWidget*>(QStringLiteral("speechRequestIcon")));
         QVERIFY(phone);
@@ -163,6 +183,89 @@ private Q_SLOTS:
         auto* view = workspace->findChild<OperationWorkspaceView*>();
         QVERIFY(waitUntil([&] { return !view->isWaitingForIncident(); }));
         QCOMPARE(ligatureNames(workspace), QStringList());
+
+        // Every settings card opened, and the tactic monitor.
+        SettingsView* settings = openSettingsWindow(h);
+        QVERIFY(settings);
+        for (const QString& id : SettingsCatalogue::defaultCardOrder()) {
+            SettingsCard* card = settings->card(id);
+            QVERIFY(card);
+            if (!card->isExpanded())
+                card->head()->click();
+        }
+        QCOMPARE(ligatureNames(settings->window()), QStringList());
+        // Card names as shown, "&" and all.
+        QCOMPARE(QAccessible::queryAccessibleInterface(settings->card(QStringLiteral("about"))->head())
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Über die App & Info"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(settings->card(QStringLiteral("location"))->head())
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Standort & Wetter-Zentrale"));
+        AppWindow* tactic = h.openSubWindow(WindowType::kTacticMonitor);
+        QVERIFY(tactic);
+        QCOMPARE(ligatureNames(tactic), QStringList());
+    }
+
+    // The workspace's unit rows, its main control: buttons with a press action
+    // that opens the status choice, a release action beside, and no scroll
+    // area as an unnamed Tab stop.
+    void workspaceUnitRowsArePressable() {
+        UiHarness h;
+        const Incident incident =
+            makeIncident(QStringLiteral("2025-001"), QStringLiteral("B1"), IncidentStatus::Active);
+        const Unit unit =
+            makeUnit(QStringLiteral("HLF 1"), QStringLiteral("HLF"), incident.id, FmsStatus::Status3Assigned);
+        runTask(h.masterStore().saveUnit(unit));
+        Incident bound = incident;
+        bound.assignedUnits = {unit};
+        runTask(h.masterStore().saveIncident(bound));
+        AppWindow* workspace = h.openSubWindow(
+            QJsonObject{{WindowKey::kType, WindowType::kIncidentWorkspace},
+                        {WindowKey::kData, QJsonObject{{WindowKey::kIncidentId, incident.id}}}});
+        QVERIFY(workspace);
+        auto* view = workspace->findChild<OperationWorkspaceView*>();
+        QVERIFY(waitUntil([&] { return view->unitPanel()->rows().size() == 1; }));
+        UnitStatusRow* row = view->unitPanel()->rows().first();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(row);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("HLF 1"));
+        QVERIFY(iface->actionInterface());
+        QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(waitUntil([&] { return !OverlayDialog::openDialogs(view).isEmpty(); }));
+        QCOMPARE(OverlayDialog::openDialogs(view).first()->title(), QStringLiteral("Funkmeldesystem: HLF 1"));
+        OverlayDialog::openDialogs(view).first()->done(OverlayDialog::Rejected);
+        QAccessibleInterface* release = QAccessible::queryAccessibleInterface(row->releaseButton());
+        QCOMPARE(release->text(QAccessible::Name), QStringLiteral("Freigeben"));
+
+        for (QScrollArea* area : workspace->findChildren<QScrollArea*>())
+            QVERIFY2(!(area->focusPolicy() & Qt::TabFocus) || !area->accessibleName().isEmpty(),
+                     qPrintable(area->objectName()));
+    }
+
+    // Forward Tab from the create form's last field reaches its save action.
+    void createFormTabReachesSave() {
+        UiHarness h;
+        AppWindow* window = h.openSubWindow(WindowType::kDashboard);
+        QVERIFY(window);
+        auto* dashboard = window->findChild<DashboardView*>();
+        dashboard->openCreateIncident();
+        auto* form = window->findChild<CreateIncidentView*>();
+        QVERIFY(form);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* planned = form->findChild<PlannedAlarmField*>();
+        planned->switchBox()->click();
+        QVERIFY(planned->timeEdit()->isEnabled());
+        planned->timeEdit()->setFocus();
+        QTRY_VERIFY(planned->timeEdit()->hasFocus());
+        // Tab steps through the field's day, month, year, hour and minute first.
+        for (int i = 0; i < 8 && QApplication::focusWidget() == planned->timeEdit(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* save = qobject_cast<IconButton*>(QApplication::focusWidget());
+        QVERIFY2(save, QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                   : "none");
+        QCOMPARE(save->accessibleName(), QStringLiteral("Einsatz speichern"));
     }
 };
 
