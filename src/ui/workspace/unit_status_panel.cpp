@@ -308,6 +308,17 @@ void UnitStatusPanel::setUnits(const QList<Unit>& units) {
         ThemeText::apply(row);
         m_rows.append(row);
     }
+    // A released unit's row is gone: the focus stays in the panel rather than
+    // falling to the window's next control (the back arrow, where Enter leaves).
+    const bool selectedShown = std::any_of(m_rows.cbegin(), m_rows.cend(), [this](const UnitStatusRow* r) {
+        return r->unitId() == m_selectedId;
+    });
+    if (hadFocus && !selectedShown) {
+        if (m_rows.isEmpty())
+            m_request->setFocus(Qt::OtherFocusReason);
+        else
+            m_rows.first()->setFocus(Qt::OtherFocusReason);
+    }
     // A status change re-sorts the rows: the unit worked on stays marked, in
     // view and, where it had it, in the keyboard focus.
     for (UnitStatusRow* row : std::as_const(m_rows)) {

@@ -512,6 +512,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !f.master().findUnit("b")->assignedIncidentId; }));
         QVERIFY(OverlayDialog::openDialogs(f.view).isEmpty());
         QVERIFY(waitUntil([&] { return f.unitRows() == QStringList{"A|Einsatz übernommen"}; }));
+        if (way == QLatin1String("key")) // the focus stays with the units
+            QCOMPARE(QApplication::focusWidget(), f.view->unitPanel()->rows().first());
         SnackBar* snack = nullptr;
         QVERIFY(waitUntil([&] { return (snack = SnackBar::current(f.view)) && snack->actionButton(); }));
         QCOMPARE(snack->text(), QStringLiteral("B freigegeben."));
