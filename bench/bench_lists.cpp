@@ -122,7 +122,14 @@ struct Desk {
             return nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* window = qobject_cast<AppWindow*>(w); window && window->windowId() == after.last()) {
-                awaitCondition([window] { return window->centralWidget() != nullptr; });
+                // Measured with the master's records in the window's store, as pushed.
+                const IncidentProvider& mine = window->context().store();
+                const IncidentProvider& all = master->context().store();
+                awaitCondition([&] {
+                    return window->centralWidget() != nullptr &&
+                           mine.incidents().size() == all.incidents().size() &&
+                           mine.units().size() == all.units().size();
+                });
                 window->resize(1280, 900);
                 window->show();
                 pump();
