@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The alarm announcement's latency: how long the synthesiser takes for a first-alarm
-// text with three units, and how long after speak() the engine starts playback.
+// text with three units, how long after speak() the engine starts playback, and
+// how long after an alarm's launch when synthesis waits for the sheet's head
+// start or runs within it.
 // Runs on SDL's dummy driver unless SDL_AUDIODRIVER says otherwise; assets come
 // from the build's data folder.
+#include "core/async/precise_sleep.h"
 #include "core/log/app_logger.h"
 #include "core/platform/clock.h"
 #include "core/services/tts/cybernetic_tts_orchestrator.h"
@@ -80,6 +83,44 @@ void BM_SpeakToPlaybackStart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpeakToPlaybackStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// From an alarm's launch to the start of playback, with the sheet's 300 ms head
+// start: synthesis after the pause (0) or while it runs (1).
+void BM_LaunchToPlayback(benchmark::State& state) {
+    Fixture f;
+    CyberneticTtsOrchestrator::Options options;
+    options.dataDir = dataDir();
+    options.tempDir = f.temp.path();
+    CyberneticTtsOrchestrator tts(f.logger, options);
+    QCoro::waitFor(tts.initialize());
+    if (!tts.isInitialized() || !tts.engine().isReady()) {
+        state.SkipWithError("speech pipeline or engine not ready");
+        return;
+    }
+    const bool early = state.range(0) == 1;
+    constexpr std::chrono::milliseconds kSheetHeadStart{300};
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        if (early) {
+            QCoro::waitFor(tts.speakAfter(kAnnouncement, AlarmGong::Standard, preciseSleep(kSheetHeadStart)));
+        } else {
+            QCoro::waitFor(preciseSleep(kSheetHeadStart));
+            QCoro::waitFor(tts.speak(kAnnouncement));
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        if (!tts.engine().isAudioPlaying()) {
+            state.SkipWithError("playback did not start");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_LaunchToPlayback)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 
 } // namespace
 

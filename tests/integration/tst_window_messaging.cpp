@@ -599,6 +599,22 @@ private Q_SLOTS:
         QCOMPARE(m_windows->window(id).windowArguments(), arguments);
     }
 
+    // The gong follows the incident's priority, for the first and the follow-up alarm.
+    void alarmGongFollowsThePriority() {
+        seed();
+        runTask(
+            masterStore().saveSetting(QString(SettingsCatalogue::kAlarmGongs), S(R"({"medium":"none"})")));
+        open(WindowType::kAlarmMonitor);
+        const int overview = open(WindowType::kIncidentOverview);
+        QCOMPARE(
+            call(overview, 0, WindowMethod::kActivateIncident, jsonObject(WindowKey::kIncidentId, S("i"))),
+            QJsonValue(true));
+        call(overview, 0, WindowMethod::kAssignUnits,
+             jsonObject(WindowKey::kIncidentId, S("i"), WindowKey::kUnitIds, QJsonArray{S("c")}));
+        QTRY_COMPARE(m_speech->gongs, (QList<AlarmGong>{AlarmGong::None, AlarmGong::None}));
+        QCOMPARE(m_speech->texts.size(), 2);
+    }
+
     void firstAlarmSequence() {
         seed();
         const int monitor = open(WindowType::kAlarmMonitor);

@@ -68,6 +68,15 @@ QCoro::Task<> RecordingSpeech::speak(QString text) {
         m_log->add(QString::fromUtf8("speak started"));
 }
 
+QCoro::Task<> RecordingSpeech::speakAfter(QString text, AlarmGong gong, QCoro::Task<> pause) {
+    gongs << gong;
+    const std::weak_ptr<void> alive = m_lifetime.token();
+    co_await std::move(pause);
+    if (alive.expired())
+        co_return;
+    co_await speak(std::move(text));
+}
+
 QCoro::Task<> RecordingSpeech::audition(QString text, std::optional<PronunciationList> list) {
     auditions << (list ? *list : stored).apply(text);
     if (m_log)

@@ -95,7 +95,10 @@ public:
     explicit RecordingSpeech(EventLog* log = nullptr) : m_log(log) {}
     QCoro::Task<> speak(QString text) override;
     QCoro::Task<> audition(QString text, std::optional<PronunciationList> list) override;
+    QCoro::Task<> speakAfter(QString text, AlarmGong gong, QCoro::Task<> pause) override;
     bool isPlaying() override { return playing && playing(); }
+    // The gong of every alarm announcement, in order.
+    QList<AlarmGong> gongs;
 
     QStringList texts;
     // Auditions, as they would be spoken (the list given, or the stored one).

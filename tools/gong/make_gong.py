@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Writes the alarm gong: one struck bell, 1.5 s, 22,050 Hz mono, 16-bit.
+"""Writes the alarm gong: one struck bell, 1.5 s, 22,050 Hz mono, 16-bit
+(with --short: the same strike, 0.6 s, for announcements of lower priority).
 
 A bell's partials are not harmonic: hum, prime, minor third, fifth, nominal and a
 few upper ones, each dying away at its own rate (the high ones first). A short
 noise burst gives the strike. Deterministic, so the committed file can be rebuilt
 byte for byte:  python3 tools/gong/make_gong.py assets/sounds/gong.wav
+                python3 tools/gong/make_gong.py --short assets/sounds/gong_kurz.wav
 """
 import math
 import random
@@ -33,9 +35,9 @@ FADE_OUT = 0.12
 PEAK = 0.7
 
 
-def render():
+def render(seconds=SECONDS):
     rng = random.Random(1938)
-    n = int(RATE * SECONDS)
+    n = int(RATE * seconds)
     out = []
     for i in range(n):
         t = i / RATE
@@ -47,7 +49,7 @@ def render():
                 math.sin(2 * math.pi * f * t) + 0.3 * math.sin(2 * math.pi * (f + 1.7) * t))
         v += 0.25 * math.exp(-t / 0.008) * (rng.random() * 2 - 1)  # strike
         env = min(1.0, t / ATTACK)
-        tail = SECONDS - t
+        tail = seconds - t
         if tail < FADE_OUT:
             env *= tail / FADE_OUT
         out.append(v * env)
@@ -56,8 +58,11 @@ def render():
 
 
 def main():
-    path = sys.argv[1] if len(sys.argv) > 1 else "gong.wav"
-    samples = render()
+    args = sys.argv[1:]
+    short = "--short" in args
+    args = [a for a in args if a != "--short"]
+    path = args[0] if args else "gong.wav"
+    samples = render(0.6 if short else SECONDS)
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)

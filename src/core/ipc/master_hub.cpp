@@ -76,7 +76,7 @@ QStringList callsignsOf(const QList<Unit>& units) {
 MasterHub::MasterHub(const WindowPort& port, IncidentProvider& store, DatabaseHelper& database,
                      AppLogger& logger, Clock& clock, Outputs outputs, QObject* parent)
     : QObject(parent), m_port(port), m_store(store), m_db(database), m_logger(logger), m_clock(clock),
-      m_outputs(std::move(outputs)) {
+      m_outputs(std::move(outputs)), m_announcer(m_outputs.speech, clock) {
     if (!m_outputs.openUrl)
         m_outputs.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
@@ -930,12 +930,18 @@ QCoro::Task<> MasterHub::alarmSequence(AlarmRun run) {
             logger->error(title, error);
         });
     }
-    co_await preciseSleep(m_clock, m_outputs.alarmPause);
-
+    // The pause runs from the print on; the synthesiser starts within it, and
+    // its end is the earliest playback.
+    QCoro::Task<> pause = preciseSleep(m_clock, m_outputs.alarmPause);
     if (co_await alarmIsHeard()) {
-        m_logger.info(run.speechLine);
-        if (m_outputs.speech)
-            co_await m_outputs.speech->speak(run.announcement);
+        AppLogger* logger = &m_logger;
+        const QString line = run.speechLine;
+        std::function<void()> afterPause = [logger, line] { logger->info(line); };
+        const QJsonObject settings = m_store.getSettings();
+        co_await m_announcer.announce(run.announcement, run.incident.priority, settings, std::move(pause),
+                                      std::move(afterPause));
+    } else {
+        co_await std::move(pause);
     }
 
     if (followUp) {

@@ -5,6 +5,7 @@
 #include "core/ipc/window_facility.h"
 #include "core/model/incident.h"
 #include "core/model/unit.h"
+#include "core/services/tts/alarm_announcer.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -205,6 +206,7 @@ private:
     AppLogger& m_logger;
     Clock& m_clock;
     Outputs m_outputs;
+    AlarmAnnouncer m_announcer;
     // Push requests made, and how many of them a finished push has served.
     quint64 m_pushesRequested = 0;
     quint64 m_pushesServed = 0;

@@ -56,7 +56,10 @@ QStringList allKeys() {
             kHallDisplayPort,
             kHallDisplayAddress,
             kHallDisplayKey,
-            kPronunciationList};
+            kPronunciationList,
+            kAnnouncementRepeatCount,
+            kAnnouncementRepeatPause,
+            kAlarmGongs};
 }
 
 std::optional<QString> storedText(const QJsonObject& settings, QLatin1StringView key) {
@@ -162,6 +165,25 @@ int sheetTextLimit(QLatin1StringView key) {
     if (key == kDepescheHeaderTitle)
         return 80;
     return 60; // organisation name, call-back
+}
+
+int announcementRepeatCount(const QJsonObject& settings) {
+    const auto n = realNumber(settings, kAnnouncementRepeatCount);
+    return n ? std::clamp(static_cast<int>(*n), 0, kMaxAnnouncementRepeats) : 0;
+}
+
+int announcementRepeatPauseSeconds(const QJsonObject& settings) {
+    const auto n = realNumber(settings, kAnnouncementRepeatPause);
+    return n ? std::clamp(static_cast<int>(*n), kMinRepeatPauseSeconds, kMaxRepeatPauseSeconds) : 20;
+}
+
+QString alarmGongName(const QJsonObject& settings, const QString& priorityName) {
+    const auto text = storedText(settings, kAlarmGongs);
+    const QString name =
+        text ? QJsonDocument::fromJson(text->toUtf8()).object().value(priorityName).toString() : QString();
+    static const QStringList kKnown{QStringLiteral("standard"), QStringLiteral("short"),
+                                    QStringLiteral("none")};
+    return kKnown.contains(name) ? name : QStringLiteral("standard");
 }
 
 bool exercisePlanPaused(const QJsonObject& settings) {

@@ -47,6 +47,14 @@ inline constexpr QLatin1StringView kHallDisplayKey{"hall_display_key"};
 inline constexpr quint16 kHallDisplayDefaultPort = 8470;
 // The announcement's pronunciation list, a JSON array (see PronunciationList).
 inline constexpr QLatin1StringView kPronunciationList{"tts_pronunciation"};
+// The alarm announcement: repeated 0 to 3 times with a pause of 10 to 60 s,
+// and the gong per priority (a JSON object {"low"|"medium"|"high": "standard"|"short"|"none"}).
+inline constexpr QLatin1StringView kAnnouncementRepeatCount{"announcement_repeat_count"};
+inline constexpr QLatin1StringView kAnnouncementRepeatPause{"announcement_repeat_pause"};
+inline constexpr QLatin1StringView kAlarmGongs{"alarm_gongs"};
+inline constexpr int kMaxAnnouncementRepeats = 3;
+inline constexpr int kMinRepeatPauseSeconds = 10;
+inline constexpr int kMaxRepeatPauseSeconds = 60;
 
 // All keys, in the catalogue's order.
 QStringList allKeys();
@@ -115,6 +123,12 @@ quint16 hallDisplayPort(const QJsonObject& settings);
 // Trimmed; empty when unset (the link then names this machine's own address).
 QString hallDisplayAddress(const QJsonObject& settings);
 QString hallDisplayKey(const QJsonObject& settings); // empty when unset
+
+// --- alarm announcement ---
+int announcementRepeatCount(const QJsonObject& settings);        // 0 when unset, clamped to 0..3
+int announcementRepeatPauseSeconds(const QJsonObject& settings); // 20 when unset, clamped to 10..60
+// "standard", "short" or "none" for a priority's name ("low", "medium", "high"); "standard" when unset.
+QString alarmGongName(const QJsonObject& settings, const QString& priorityName);
 
 // --- exercise plan ---
 bool exercisePlanPaused(const QJsonObject& settings); // exactly "true"

@@ -10,6 +10,7 @@
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
+#include "ui/settings/announcement_section.h"
 #include "ui/settings/settings_writer.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/busy_indicator.h"
@@ -197,6 +198,9 @@ QWidget* AlarmSettingsCard::createBody() {
         SettingsWriter::save(m_context.store(), SettingsCatalogue::kFaxMode, on ? S("true") : S("false"));
     });
     m_sheetSection->setVisible(m_sheetSwitch->isChecked());
+
+    layout->addWidget(divider(body));
+    layout->addWidget(new AnnouncementSection(m_context, body));
 
     layout->addWidget(divider(body));
     layout->addWidget(buildSelfTestRow(body));

@@ -5,6 +5,7 @@
 #include "core/services/print/platform_printing.h"
 #include "core/services/print/printer_directory.h"
 #include "core/services/radio/nano_cul_service.h"
+#include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "support/private_cups.h"
 #include "support/pty_stick.h"
@@ -12,6 +13,7 @@
 #include "support/source_assets.h"
 #include "ui/app/app_window.h"
 #include "ui/settings/alarm_settings_card.h"
+#include "ui/settings/announcement_section.h"
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/switch_row.h"
 #include "ui/widgets/text_field.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace talvorn;
@@ -256,6 +259,33 @@ private Q_SLOTS:
         // Later loop turns: the rest of the disconnect would run now.
         QVERIFY(settleWithMaster(h.master().centralWidget()));
         QVERIFY(settleWithMaster(h.master().centralWidget()));
+    }
+
+    // Repetition and gong choices are stored for the master's next alarm.
+    void announcementChoicesAreStored() {
+        UiHarness h;
+        SettingsView* view = openSettingsWindow(h);
+        auto* card = openCard<AlarmSettingsCard>(view, "alarm");
+        QVERIFY(card);
+        auto* section = card->findChild<AnnouncementSection*>();
+        QVERIFY(section);
+        QCOMPARE(section->repeatCount()->value(), 0);
+        QCOMPARE(section->repeatPause()->value(), 20);
+        section->repeatCount()->setValue(2);
+        section->repeatPause()->setValue(45);
+        QComboBox* low = section->gongChoice(0);
+        low->setCurrentIndex(low->findData(QStringLiteral("short")));
+        Q_EMIT low->activated(low->currentIndex());
+        QVERIFY(waitUntil([&] {
+            const QJsonObject s = h.masterStore().getSettings();
+            return SettingsCatalogue::announcementRepeatCount(s) == 2 &&
+                   SettingsCatalogue::announcementRepeatPauseSeconds(s) == 45 &&
+                   SettingsCatalogue::alarmGongName(s, QStringLiteral("low")) == QStringLiteral("short");
+        }));
+        const QJsonObject s = h.masterStore().getSettings();
+        QCOMPARE(SettingsCatalogue::alarmGongName(s, QStringLiteral("high")), QStringLiteral("standard"));
+        for (QWidget* w : {static_cast<QWidget*>(section->repeatCount()), static_cast<QWidget*>(low)})
+            QVERIFY(!w->accessibleName().isEmpty());
     }
 };
 

@@ -28,6 +28,7 @@ const QString CyberneticTtsOrchestrator::kPiperBinary = QStringLiteral("assets/t
 const QString CyberneticTtsOrchestrator::kModelPath =
     QStringLiteral("assets/tts/model/de_DE-orvik-high.onnx");
 const QString CyberneticTtsOrchestrator::kGongAsset = QStringLiteral("assets/sounds/gong.wav");
+const QString CyberneticTtsOrchestrator::kShortGongAsset = QStringLiteral("assets/sounds/gong_kurz.wav");
 
 namespace {
 
@@ -115,22 +116,42 @@ QCoro::Task<> CyberneticTtsOrchestrator::audition(QString text, std::optional<Pr
     return announce(std::move(text), Kind::Audition, std::move(list));
 }
 
+QCoro::Task<> CyberneticTtsOrchestrator::speakAfter(QString text, AlarmGong gong, QCoro::Task<> pause) {
+    QPointer<CyberneticTtsOrchestrator> self(this);
+    // Started before the pause: it runs in the worker while the sheet prints.
+    auto synthesis = synthesise(std::move(text), std::nullopt);
+    co_await std::move(pause);
+    if (!self)
+        co_return;
+    const std::optional<Synthesised> speech = co_await std::move(synthesis);
+    if (self && speech)
+        play(*speech, Kind::Alarm, gong);
+}
+
 QCoro::Task<> CyberneticTtsOrchestrator::announce(QString text, Kind kind,
                                                   std::optional<PronunciationList> list) {
+    QPointer<CyberneticTtsOrchestrator> self(this);
+    // What plays ends as soon as a new announcement is asked for.
+    if (m_initialized)
+        m_engine.stopAudioPlayback();
+    const std::optional<Synthesised> speech = co_await synthesise(std::move(text), std::move(list));
+    if (self && speech)
+        play(*speech, kind, AlarmGong::Standard);
+}
+
+QCoro::Task<std::optional<CyberneticTtsOrchestrator::Synthesised>>
+CyberneticTtsOrchestrator::synthesise(QString text, std::optional<PronunciationList> list) {
     QPointer<CyberneticTtsOrchestrator> self(this);
     try {
         if (!m_initialized || !m_worker) {
             m_logger.error(QStringLiteral("[TTS] FEHLER: Pipeline nicht initialisiert."));
-            co_return;
+            co_return std::nullopt;
         }
-        qDebug().noquote() << QStringLiteral("[TTS] Stoppe laufende Audio-Wiedergabe und leere Puffer.");
-        m_engine.stopAudioPlayback();
-
         m_fileSlot = (m_fileSlot + 1) % kFileSlots;
         const QString output = outputPath(m_fileSlot);
 
         // Listeners know the announcement by the text they asked for.
-        const QString requested = text;
+        Synthesised result{text, QString()};
         if (!list && m_pronunciation)
             list = m_pronunciation();
         if (list)
@@ -153,15 +174,14 @@ QCoro::Task<> CyberneticTtsOrchestrator::announce(QString text, Kind kind,
                                    {QStringLiteral("replyPort"), QVariant::fromValue<QObject*>(port)}});
         const auto reply = co_await std::move(replyWait);
         if (!self)
-            co_return;
+            co_return std::nullopt;
         port->deleteLater();
 
-        QString speechPath;
         const QVariant message = reply.value_or(QVariant());
         if (message.typeId() == QMetaType::QVariantMap) {
             const QVariantMap map = message.toMap();
             if (map.value(QStringLiteral("status")).toString() == QStringLiteral("success")) {
-                speechPath = map.value(QStringLiteral("path")).toString();
+                result.path = map.value(QStringLiteral("path")).toString();
             } else {
                 const QString error = map.contains(QStringLiteral("error"))
                                           ? map.value(QStringLiteral("error")).toString()
@@ -172,27 +192,38 @@ QCoro::Task<> CyberneticTtsOrchestrator::announce(QString text, Kind kind,
             m_logger.error(QStringLiteral("[TTS] Fehler im Hintergrund-Worker:\n%1")
                                .arg(QStringLiteral("Ungültiges Protokoll")));
         }
-
-        if (!speechPath.isEmpty())
-            m_logger.info(QStringLiteral("[TTS] Sprachdatei erfolgreich generiert: %1").arg(speechPath));
-
-        if (kind == Kind::Alarm)
-            queueGong();
-        if (!speechPath.isEmpty())
-            queueSpeech(requested, speechPath, kind);
-
-        m_logger.info(QStringLiteral("[TTS] Starte native WASAPI Wiedergabe..."));
-        m_engine.startAudioPlayback();
+        if (!result.path.isEmpty())
+            m_logger.info(QStringLiteral("[TTS] Sprachdatei erfolgreich generiert: %1").arg(result.path));
+        co_return result;
     } catch (...) {
         if (self)
             m_logger.error(QStringLiteral("[TTS] CRITICAL Fehler in speak()"), currentExceptionText());
     }
+    co_return std::nullopt;
 }
 
-void CyberneticTtsOrchestrator::queueGong() {
+void CyberneticTtsOrchestrator::play(const Synthesised& speech, Kind kind, AlarmGong gong) {
     try {
+        qDebug().noquote() << QStringLiteral("[TTS] Stoppe laufende Audio-Wiedergabe und leere Puffer.");
+        m_engine.stopAudioPlayback();
+        if (kind == Kind::Alarm)
+            queueGong(gong);
+        if (!speech.path.isEmpty())
+            queueSpeech(speech.requested, speech.path, kind);
+        m_logger.info(QStringLiteral("[TTS] Starte native WASAPI Wiedergabe..."));
+        m_engine.startAudioPlayback();
+    } catch (...) {
+        m_logger.error(QStringLiteral("[TTS] CRITICAL Fehler in speak()"), currentExceptionText());
+    }
+}
+
+void CyberneticTtsOrchestrator::queueGong(AlarmGong gong) {
+    if (gong == AlarmGong::None)
+        return;
+    try {
+        const QString asset = gong == AlarmGong::Short ? kShortGongAsset : kGongAsset;
         const QVector<qint16> samples = extractRawPcm16(
-            readWholeFile(QDir(m_options.dataDir).filePath(kGongAsset)), QStringLiteral("Gong Asset"));
+            readWholeFile(QDir(m_options.dataDir).filePath(asset)), QStringLiteral("Gong Asset"));
         if (!samples.isEmpty()) {
             const auto taken = m_engine.pushAudioSamples(samples);
             m_logger.info(

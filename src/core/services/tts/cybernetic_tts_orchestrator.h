@@ -39,6 +39,7 @@ public:
     static const QString kPiperBinary;
     static const QString kModelPath;
     static const QString kGongAsset;
+    static const QString kShortGongAsset;
     static constexpr int kFileSlots = 5;
     // A speech file larger than this (several minutes of sound) is not read.
     static constexpr qint64 kMaxSpeechFileBytes = 32ll * 1024 * 1024;
@@ -52,6 +53,8 @@ public:
     // Stops what plays, synthesises, queues gong + speech and starts playback.
     // Completes once playback has started (or the attempt failed); never raises.
     QCoro::Task<> speak(QString text) override;
+    // The synthesiser works while `pause` runs: the pause is the earliest playback.
+    QCoro::Task<> speakAfter(QString text, AlarmGong gong, QCoro::Task<> pause) override;
     QCoro::Task<> audition(QString text, std::optional<PronunciationList> list) override;
     // Where the stored pronunciation list comes from; unset: none is applied.
     void setPronunciationSource(std::function<PronunciationList()> source) {
@@ -74,8 +77,15 @@ Q_SIGNALS:
 
 private:
     enum class Kind { Alarm, Audition };
+    // What the synthesiser made of a text: its file, or none when it failed.
+    struct Synthesised {
+        QString requested;
+        QString path;
+    };
+    QCoro::Task<std::optional<Synthesised>> synthesise(QString text, std::optional<PronunciationList> list);
+    void play(const Synthesised& speech, Kind kind, AlarmGong gong);
     QCoro::Task<> announce(QString text, Kind kind, std::optional<PronunciationList> list);
-    void queueGong();
+    void queueGong(AlarmGong gong);
     void queueSpeech(const QString& text, const QString& path, Kind kind);
 
     AppLogger& m_logger;

@@ -9,12 +9,22 @@
 
 namespace talvorn {
 
+// The sound before an alarm's announcement.
+enum class AlarmGong { Standard, Short, None };
+
 // Gong plus spoken announcement. speak() completes once playback has started (or
 // the attempt failed); it never raises.
 class SpeechOutput {
 public:
     virtual ~SpeechOutput() = default;
     virtual QCoro::Task<> speak(QString text) = 0;
+    // An alarm's announcement: synthesis may start at once, gong and speech
+    // play once `pause` (already running) has ended. Completes once playback
+    // has started.
+    virtual QCoro::Task<> speakAfter(QString text, AlarmGong /*gong*/, QCoro::Task<> pause) {
+        co_await std::move(pause);
+        co_await speak(std::move(text));
+    }
     // The text as an alarm would say it, heard at the operator's PC only: no
     // gong, nothing for the hall display. `list` stands in for the stored
     // pronunciation list (one being edited); none: the stored one.
