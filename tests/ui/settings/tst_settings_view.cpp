@@ -265,8 +265,9 @@ private Q_SLOTS:
         auto* privacy = qobject_cast<DocumentPage*>(stack->topPage());
         QVERIFY(privacy);
         const QString text = privacy->browser()->toPlainText();
-        for (const char* named : {"Nominatim", "Open-Meteo", "CARTO", "RainViewer", "talvorn.db"})
-            QVERIFY2(text.contains(QLatin1String(named)), named);
+        for (const char* named : {"Nominatim", "Open-Meteo", "CARTO", "RainViewer", "talvorn.db", "berichte",
+                                  "sicherungen", "Port 8470", "Kontakt für Kartendienste"})
+            QVERIFY2(text.contains(QString::fromUtf8(named)), named);
         stack->pop();
         about->findChild<QPushButton*>("termsButton")->click();
         QVERIFY(qobject_cast<DocumentPage*>(stack->topPage()));
