@@ -1,13 +1,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Windows installation (untested here: no Windows machine builds this tree):
-# talvorn.exe with harnex.dll and data/ beside it, the Qt libraries and plug-ins
-# deployed by windeployqt, the libraries from vcpkg, and the helper programs
-# (Piper with its voice, SumatraPDF) from a folder prepared as docs/windows.md says.
+# The Windows installation: talvorn.exe with harnex.dll and data/ beside it, the
+# Qt libraries and plug-ins, the other libraries, and the helper programs (Piper
+# with its voice, SumatraPDF) from a folder prepared as docs/windows.md says.
+# Cross-built on Linux (preset "windows"), scripts/windows/package.sh adds the
+# libraries and builds the installer; with MSVC, windeployqt and vcpkg do.
 set(TALVORN_WINDOWS_HELPERS "" CACHE PATH
   "Folder laid out like data/assets/ with Piper, the voice model and SumatraPDF")
 
-qt_generate_deploy_app_script(TARGET talvorn OUTPUT_SCRIPT talvorn_deploy_script NO_TRANSLATIONS)
-install(SCRIPT ${talvorn_deploy_script})
+if(NOT CMAKE_CROSSCOMPILING)
+  qt_generate_deploy_app_script(TARGET talvorn OUTPUT_SCRIPT talvorn_deploy_script NO_TRANSLATIONS)
+  install(SCRIPT ${talvorn_deploy_script})
+endif()
 if(TALVORN_WINDOWS_HELPERS)
   install(DIRECTORY ${TALVORN_WINDOWS_HELPERS}/ DESTINATION ${TALVORN_INSTALL_DATADIR}/assets)
 endif()

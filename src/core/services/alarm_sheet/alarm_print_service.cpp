@@ -64,6 +64,13 @@ QCoro::Task<QByteArray> renderSheet(AlarmSheetContent content, DocumentFonts fon
     co_return rendered.bytes;
 }
 
+// The sheet drawn again onto a printer, for the way without print programs.
+DirectPrinter::PagePainter sheetPainter(AlarmSheetContent content, DocumentFonts fonts) {
+    return [content = std::move(content), fonts = std::move(fonts)](QPagedPaintDevice& device) {
+        AlarmSheetDocument::paintOn(content, fonts, device);
+    };
+}
+
 } // namespace
 
 AlarmPrintService::AlarmPrintService(AppLogger& logger, Clock& clock, QString documentsDir,
@@ -163,10 +170,11 @@ QCoro::Task<> AlarmPrintService::printSheet(Incident incident, QList<Unit> units
             noticeNotSaved(incident.incidentNumber);
 
         printFile = writePrintFile(bytes);
+        const DirectPrinter::PagePainter paint = sheetPainter(content, fonts);
         for (const QString& printer : printers) {
             QString cause;
             try {
-                cause = co_await printOn(printer, printFile);
+                cause = co_await printOn(printer, printFile, paint);
             } catch (...) {
                 if (m_printNotice)
                     m_printNotice(notPrintedText(printer, QString::fromUtf8(kNotStarted)));
@@ -197,11 +205,12 @@ QCoro::Task<int> AlarmPrintService::printTestSheet(QJsonObject settings) {
     try {
         m_log.info(QStringLiteral("[ALARM PRINT] Generiere Testseite der Alarmdepesche..."));
         const DocumentFonts fonts = DocumentFonts::load(m_fontDir);
-        const QByteArray bytes =
-            co_await renderSheet(AlarmSheetContent::testPage(settings, m_clock.now()), fonts);
+        const AlarmSheetContent content = AlarmSheetContent::testPage(settings, m_clock.now());
+        const QByteArray bytes = co_await renderSheet(content, fonts);
         printFile = writePrintFile(bytes);
+        const DirectPrinter::PagePainter paint = sheetPainter(content, fonts);
         for (const QString& printer : printers)
-            if ((co_await printOn(printer, printFile)).isEmpty())
+            if ((co_await printOn(printer, printFile, paint)).isEmpty())
                 ++accepted;
         m_log.info(QStringLiteral("[ALARM PRINT] Testseite an %1 von %2 Druckern übergeben.")
                        .arg(accepted)
@@ -218,7 +227,8 @@ QString AlarmPrintService::notPrintedText(const QString& printer, const QString&
     return QString::fromUtf8(kNotPrinted).arg(printer, reason);
 }
 
-QCoro::Task<QString> AlarmPrintService::printOn(QString printer, QString file) {
+QCoro::Task<QString> AlarmPrintService::printOn(QString printer, QString file,
+                                                DirectPrinter::PagePainter paint) {
     const QString name = m_backend->silentProgramName();
     bool silentTimedOut = false;
     if (const std::optional<QString> program = m_backend->silentProgram(m_log)) {
@@ -239,10 +249,32 @@ QCoro::Task<QString> AlarmPrintService::printOn(QString printer, QString file) {
     m_log.info(
         QStringLiteral("[ALARM PRINT] Starte automatischen Fallback-CLI-Druck für \"%1\"...").arg(printer));
     const QString cause = co_await fallbackCliPrint(file, printer);
+    if (cause.isEmpty())
+        co_return QString();
+    const bool drawn = co_await directPrint(printer, std::move(paint));
+    if (drawn)
+        co_return QString();
     // A printer that let both commands run out of time is told as such.
-    if (!cause.isEmpty() && silentTimedOut)
+    if (silentTimedOut)
         co_return QString::fromUtf8(kTimedOut);
     co_return cause;
+}
+
+QCoro::Task<bool> AlarmPrintService::directPrint(QString printer, DirectPrinter::PagePainter paint) {
+    DirectPrinter* direct = m_backend->directPrinter();
+    if (!direct || !paint)
+        co_return false;
+    m_log.info(
+        QStringLiteral("[ALARM PRINT] Starte Direktdruck über den Druckertreiber an \"%1\"...").arg(printer));
+    try {
+        co_await direct->print(printer, QStringLiteral("Alarmdepesche"), std::move(paint));
+        m_log.info(QStringLiteral("[ALARM PRINT] Direktdruck erfolgreich an Spooler übergeben: \"%1\"")
+                       .arg(printer));
+        co_return true;
+    } catch (...) {
+        m_log.error(QStringLiteral("[ALARM PRINT] Direktdruck fehlgeschlagen"), currentExceptionText());
+    }
+    co_return false;
 }
 
 QCoro::Task<QString> AlarmPrintService::fallbackCliPrint(QString file, QString printer) {

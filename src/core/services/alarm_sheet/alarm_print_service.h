@@ -3,6 +3,7 @@
 
 #include "core/model/radio_channel.h"
 #include "core/services/alarm_sheet/alarm_sheet_printer.h"
+#include "core/services/print/direct_printer.h"
 #include "core/services/print/print_backend.h"
 
 #include <QString>
@@ -64,9 +65,12 @@ private:
     bool archive(const QByteArray& bytes, const QString& incidentNumber, const QString& keyword);
     void noticeNotSaved(const QString& incidentNumber) const;
     // Each answers why the spooler did not take the job, as a German cause;
-    // empty when it took it.
-    QCoro::Task<QString> printOn(QString printer, QString file);
+    // empty when it took it. paint draws the sheet again for a printer the
+    // commands could not reach.
+    QCoro::Task<QString> printOn(QString printer, QString file, DirectPrinter::PagePainter paint);
     QCoro::Task<QString> fallbackCliPrint(QString file, QString printer);
+    // Whether the printer driver took the sheet.
+    QCoro::Task<bool> directPrint(QString printer, DirectPrinter::PagePainter paint);
 
     AppLogger& m_log;
     Clock& m_clock;

@@ -41,6 +41,8 @@ class SheetPainter {
 public:
     SheetPainter(const AlarmSheetContent& c, const DocumentFonts& f)
         : m_c(c), m_f(f), m_canvas(QStringLiteral("Alarmdepesche ") + c.incidentNumber) {}
+    SheetPainter(const AlarmSheetContent& c, const DocumentFonts& f, QPagedPaintDevice& device)
+        : m_c(c), m_f(f), m_canvas(device) {}
 
     QByteArray paint();
 
@@ -440,6 +442,10 @@ QString signalExplanation(IncidentPriority priority) {
 
 QByteArray render(const AlarmSheetContent& content, const DocumentFonts& fonts) {
     return SheetPainter(content, fonts).paint();
+}
+
+void paintOn(const AlarmSheetContent& content, const DocumentFonts& fonts, QPagedPaintDevice& device) {
+    SheetPainter(content, fonts, device).paint();
 }
 
 } // namespace AlarmSheetDocument

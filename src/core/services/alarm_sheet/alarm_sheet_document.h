@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+class QPagedPaintDevice;
+
 namespace talvorn {
 
 // Everything printed on one alarm dispatch sheet, already cleaned and with
@@ -58,6 +60,8 @@ QString signalLine(IncidentPriority priority);
 QString signalExplanation(IncidentPriority priority);
 
 QByteArray render(const AlarmSheetContent& content, const DocumentFonts& fonts);
+// The same page drawn onto a device set up for A4 without margins (a printer).
+void paintOn(const AlarmSheetContent& content, const DocumentFonts& fonts, QPagedPaintDevice& device);
 
 } // namespace AlarmSheetDocument
 } // namespace talvorn

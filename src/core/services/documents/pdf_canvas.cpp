@@ -58,9 +58,20 @@ PdfCanvas::PdfCanvas(const QString& title) {
     m_writer->setCreator(QStringLiteral("Talvorn"));
     m_writer->setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    m_scale = m_writer->resolution() / 72.0;
-    if (!m_painter.begin(m_writer.get()))
-        throw std::runtime_error("PDF-Ausgabe kann nicht begonnen werden");
+    m_device = m_writer.get();
+    m_topShift = kTopShift;
+    begin();
+}
+
+PdfCanvas::PdfCanvas(QPagedPaintDevice& device) : m_device(&device) {
+    begin();
+}
+
+void PdfCanvas::begin() {
+    m_scale = m_device->logicalDpiY() / 72.0;
+    if (!m_painter.begin(m_device))
+        throw std::runtime_error(m_writer ? "PDF-Ausgabe kann nicht begonnen werden"
+                                          : "Druckausgabe kann nicht begonnen werden");
     m_painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
@@ -70,13 +81,15 @@ PdfCanvas::~PdfCanvas() {
 }
 
 void PdfCanvas::newPage() {
-    if (!m_writer->newPage())
+    if (!m_device->newPage())
         throw std::runtime_error("Neue PDF-Seite kann nicht angelegt werden");
 }
 
 QByteArray PdfCanvas::finish() {
     if (!m_painter.end())
         throw std::runtime_error("PDF-Ausgabe kann nicht abgeschlossen werden");
+    if (!m_writer)
+        return {};
     QByteArray bytes = m_buffer.data();
     if (bytes.isEmpty())
         throw std::runtime_error("PDF-Ausgabe ist leer");
@@ -85,7 +98,7 @@ QByteArray PdfCanvas::finish() {
 }
 
 QPointF PdfCanvas::device(QPointF pt) const {
-    return {pt.x() * m_scale, (pt.y() + kTopShift) * m_scale};
+    return {pt.x() * m_scale, (pt.y() + m_topShift) * m_scale};
 }
 
 QRectF PdfCanvas::device(const QRectF& pt) const {
@@ -125,7 +138,7 @@ QTextOption textOption(Qt::Alignment align) {
 
 TextBlock PdfCanvas::layoutText(const QString& text, const QFont& font, qreal width,
                                 Qt::Alignment align) const {
-    auto layout = std::make_shared<QTextLayout>(text, font, m_writer.get());
+    auto layout = std::make_shared<QTextLayout>(text, font, m_device);
     layout->setTextOption(textOption(align));
     return finishLayout(std::move(layout), width);
 }
@@ -141,8 +154,7 @@ TextBlock PdfCanvas::layoutRuns(const QList<TextRun>& runs, qreal width, Qt::Ali
         formats.append(range);
         text += run.text;
     }
-    auto layout =
-        std::make_shared<QTextLayout>(text, runs.isEmpty() ? QFont() : runs.first().font, m_writer.get());
+    auto layout = std::make_shared<QTextLayout>(text, runs.isEmpty() ? QFont() : runs.first().font, m_device);
     layout->setTextOption(textOption(align));
     layout->setFormats(formats);
     return finishLayout(std::move(layout), width);

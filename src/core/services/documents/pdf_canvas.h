@@ -44,13 +44,17 @@ private:
 
 // One A4 portrait PDF in memory, drawn in points from the top-left corner of
 // the page. The writer runs at a high resolution and the canvas scales every
-// measure, so text metrics keep their fractions of a point.
+// measure, so text metrics keep their fractions of a point. The same drawing
+// can go onto another paged device instead (a printer), set up for A4 with no
+// margins by its owner.
 class PdfCanvas {
 public:
     static constexpr qreal kPageWidth = 595.28;
     static constexpr qreal kPageHeight = 841.89;
 
     explicit PdfCanvas(const QString& title);
+    // Draws onto `device`, which must outlive the canvas; finish() then returns nothing.
+    explicit PdfCanvas(QPagedPaintDevice& device);
     ~PdfCanvas();
     PdfCanvas(const PdfCanvas&) = delete;
     PdfCanvas& operator=(const PdfCanvas&) = delete;
@@ -86,10 +90,14 @@ private:
     QPen pen(const QColor& color, qreal width, bool dashed) const;
     TextBlock finishLayout(std::shared_ptr<QTextLayout> layout, qreal width) const;
 
+    void begin();
+
     QBuffer m_buffer;
     std::unique_ptr<QPdfWriter> m_writer;
+    QPagedPaintDevice* m_device = nullptr;
     QPainter m_painter;
     qreal m_scale = 1;
+    qreal m_topShift = 0;
 };
 
 } // namespace talvorn

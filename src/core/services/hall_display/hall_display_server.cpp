@@ -59,6 +59,10 @@ std::pair<QByteArray, QByteArray> splitPath(QByteArrayView path) {
     return {tail.first(slash).toByteArray(), tail.sliced(slash + 1).toByteArray()};
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#error "The HTTP server API changed again in Qt 6.8 (headers, listen); build with Qt 6.4 to 6.7"
+#endif
+
 QByteArray readResource(const char* path) {
     QFile file(QString::fromLatin1(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -70,7 +74,31 @@ QByteArray readResource(const char* path) {
 class HallDisplayServer::Front : public QAbstractHttpServer {
 public:
     explicit Front(HallDisplayServer& owner) : m_owner(owner) {}
-    using QAbstractHttpServer::makeResponder;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    static QHttpServerResponder& responder(const QHttpServerRequest&, QHttpServerResponder* responder) {
+        return *responder;
+    }
+    // The connection is not ours from 6.5 on: "Connection: close" has to do.
+    static void refuse(QHttpServerResponder* responder) {
+        responder->write({{ "Connection", "close" }}, Status::Forbidden);
+    }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QHttpServerResponder& responder) override {
+        return m_owner.answer(request, &responder);
+    }
+    void missingHandler(const QHttpServerRequest& request, QHttpServerResponder&& responder) override {
+        m_owner.refuse(request, &responder);
+    }
+#else
+    static QHttpServerResponder responder(const QHttpServerRequest& request, QTcpSocket* socket) {
+        return makeResponder(request, socket);
+    }
+    // Each guess needs a new connection, and so waits at the gate.
+    static void refuse(QTcpSocket* socket) {
+        socket->write(HallRefusal::answer(403));
+        socket->disconnectFromHost();
+    }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
@@ -79,6 +107,7 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
         m_owner.refuse(request, socket);
     }
+#endif
 
 private:
     HallDisplayServer& m_owner;
@@ -147,7 +176,7 @@ bool HallDisplayServer::keyMatches(QByteArrayView given) const {
 
 // ---- HTTP -------------------------------------------------------------------
 
-bool HallDisplayServer::answer(const QHttpServerRequest& request, QTcpSocket* socket) {
+bool HallDisplayServer::answer(const QHttpServerRequest& request, HttpPeer* peer) {
     const QByteArray path = request.url().path(QUrl::FullyEncoded).toLatin1();
     const auto [key, rest] = splitPath(path);
     const bool upgrade = !request.value("upgrade").isEmpty();
@@ -155,7 +184,7 @@ bool HallDisplayServer::answer(const QHttpServerRequest& request, QTcpSocket* so
         m_throttle.recordMiss(request.remoteAddress());
         if (upgrade)
             return false; // the HTTP server then calls refuse() and closes
-        refuse(request, socket);
+        refuse(request, peer);
         return true;
     }
     m_throttle.recordMatch(request.remoteAddress());
@@ -163,7 +192,7 @@ bool HallDisplayServer::answer(const QHttpServerRequest& request, QTcpSocket* so
     if (upgrade)
         return rest == kLiveName;
 
-    auto responder = Front::makeResponder(request, socket);
+    decltype(auto) responder = Front::responder(request, peer);
     if (request.method() != QHttpServerRequest::Method::Get) {
         responder.write({{"Allow", "GET"}}, Status::MethodNotAllowed);
         return true;
@@ -197,10 +226,8 @@ bool HallDisplayServer::answer(const QHttpServerRequest& request, QTcpSocket* so
     return true;
 }
 
-void HallDisplayServer::refuse(const QHttpServerRequest&, QTcpSocket* socket) {
-    socket->write(HallRefusal::answer(403));
-    // Each guess needs a new connection, and so waits at the gate.
-    socket->disconnectFromHost();
+void HallDisplayServer::refuse(const QHttpServerRequest&, HttpPeer* peer) {
+    Front::refuse(peer);
 }
 
 // ---- WebSocket --------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 class QHttpServerRequest;
 class QTcpSocket;
+class QHttpServerResponder;
 class QWebSocket;
 
 namespace talvorn {
@@ -89,9 +90,15 @@ private:
         Display display;
     };
 
+    // Up to Qt 6.4 the HTTP front hands over the connection; from 6.5 on a responder.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    using HttpPeer = QHttpServerResponder;
+#else
+    using HttpPeer = QTcpSocket;
+#endif
     // The HTTP front's hooks: answer a request, refuse an upgrade.
-    bool answer(const QHttpServerRequest& request, QTcpSocket* socket);
-    void refuse(const QHttpServerRequest& request, QTcpSocket* socket);
+    bool answer(const QHttpServerRequest& request, HttpPeer* peer);
+    void refuse(const QHttpServerRequest& request, HttpPeer* peer);
     bool keyMatches(QByteArrayView path) const;
     void acceptWebSockets();
     void dropClient(QWebSocket* socket);

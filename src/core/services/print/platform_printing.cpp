@@ -3,7 +3,9 @@
 
 #include "core/services/print/cups_print_backend.h"
 #include "core/services/print/cups_printer_directory.h"
+#include "core/services/print/fallback_printer_directory.h"
 #include "core/services/print/powershell_printer_directory.h"
+#include "core/services/print/qt_printer_directory.h"
 #include "core/services/print/windows_print_backend.h"
 
 namespace talvorn {
@@ -18,7 +20,8 @@ std::shared_ptr<PrintBackend> makePlatformPrintBackend() {
 
 std::unique_ptr<PrinterDirectory> makePlatformPrinterDirectory(AppLogger& log) {
 #ifdef Q_OS_WIN
-    return std::make_unique<PowerShellPrinterDirectory>(log);
+    return std::make_unique<FallbackPrinterDirectory>(std::make_unique<PowerShellPrinterDirectory>(log),
+                                                      std::make_unique<QtPrinterDirectory>());
 #else
     return std::make_unique<CupsPrinterDirectory>(log);
 #endif

@@ -12,7 +12,8 @@ class AppLogger;
 // The print backend of this platform: SumatraPDF and cmd on Windows, CUPS elsewhere.
 std::shared_ptr<PrintBackend> makePlatformPrintBackend();
 
-// The printer list of this platform: PowerShell on Windows, CUPS elsewhere.
+// The printer list of this platform: PowerShell on Windows (Qt's list when the
+// query fails), CUPS elsewhere.
 std::unique_ptr<PrinterDirectory> makePlatformPrinterDirectory(AppLogger& log);
 
 } // namespace talvorn

@@ -7,6 +7,7 @@
 
 namespace talvorn {
 class AppLogger;
+class DirectPrinter;
 
 // One child process that prints a file. Arguments travel one by one and are
 // never joined into a shell command.
@@ -33,6 +34,9 @@ public:
     virtual PrintCommand silentPrintCommand(const QString& program, const QString& printer,
                                             const QString& file) const = 0;
     virtual PrintCommand fallbackCommand(const QString& printer, const QString& file) const = 0;
+    // Draws the document itself onto the printer when both commands failed; none
+    // where the fallback command is enough.
+    virtual DirectPrinter* directPrinter() { return nullptr; }
 };
 
 } // namespace talvorn

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "core/services/print/print_backend.h"
+#include "core/services/print/qt_direct_printer.h"
 
 namespace talvorn {
 
 // Prints through SumatraPDF, shipped as an asset and copied into the temporary
-// folder once, with the command processor's "print" as fallback.
+// folder once, with the command processor's "print" as fallback, and the sheet
+// drawn through the printer driver as the last way.
 class WindowsPrintBackend : public PrintBackend {
 public:
     // Empty arguments: the system's temporary folder and the shipped asset.
@@ -17,6 +19,7 @@ public:
     PrintCommand silentPrintCommand(const QString& program, const QString& printer,
                                     const QString& file) const override;
     PrintCommand fallbackCommand(const QString& printer, const QString& file) const override;
+    DirectPrinter* directPrinter() override { return &m_direct; }
 
     // The program in the temporary folder, copied there from the asset when
     // missing; an existing copy is never replaced. None after logging a failure.
@@ -31,6 +34,7 @@ public:
 private:
     QString m_tempDir;
     QString m_asset;
+    QtDirectPrinter m_direct;
 };
 
 } // namespace talvorn

@@ -7,13 +7,10 @@
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/services/radio/serial_line.h"
+#include "core/services/radio/system_serial_ports.h"
 
 #include <QStringDecoder>
 #include <array>
-
-#ifdef TALVORN_HAVE_SERIALPORT
-#include <libserialport.h>
-#endif
 
 namespace talvorn {
 
@@ -24,7 +21,7 @@ constexpr std::array kDetectionRates{38400, 115200, 9600, 57600};
 NanoCulService::NanoCulService(Clock& clock, const WindowPort* port, LineFactory lineFactory, QObject* parent)
     : QObject(parent), m_clock(clock), m_windowPort(port), m_lineFactory(std::move(lineFactory)) {
     if (!m_lineFactory)
-        m_lineFactory = [] { return std::make_unique<LibSerialPortLine>(); };
+        m_lineFactory = [] { return SystemSerialPorts::openLine(); };
 }
 
 NanoCulService::~NanoCulService() {
@@ -32,16 +29,7 @@ NanoCulService::~NanoCulService() {
 }
 
 QStringList NanoCulService::availablePorts() const {
-    QStringList names;
-#ifdef TALVORN_HAVE_SERIALPORT
-    sp_port** ports = nullptr;
-    if (sp_list_ports(&ports) != SP_OK)
-        return names;
-    for (int i = 0; ports[i]; ++i)
-        names << QString::fromLocal8Bit(sp_get_port_name(ports[i]));
-    sp_free_port_list(ports);
-#endif
-    return names;
+    return SystemSerialPorts::list();
 }
 
 void NanoCulService::closePort() {

@@ -29,7 +29,7 @@ public:
 
     // clock: the detection's waits.
     // port: where "sync_cul_state" goes to the sub-windows (may be null).
-    // lineFactory: opens serial lines; default: libserialport.
+    // lineFactory: opens serial lines; default: the system's serial library.
     explicit NanoCulService(Clock& clock, const WindowPort* port = nullptr, LineFactory lineFactory = {},
                             QObject* parent = nullptr);
     ~NanoCulService() override;

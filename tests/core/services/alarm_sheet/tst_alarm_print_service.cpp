@@ -2,6 +2,7 @@
 #include "core/platform/clock.h"
 #include "core/services/alarm_sheet/alarm_print_service.h"
 #include "core/services/print/cups_print_backend.h"
+#include "core/services/print/qt_direct_printer.h"
 #include "support/log_capture.h"
 #include "support/pdf_tools.h"
 #include "support/private_cups.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+#include <algorithm>
 
 using namespace talvorn;
 namespace PdfTools = talvorn::test::PdfTools;
@@ -44,6 +46,26 @@ public:
     PrintCommand fallbackCommand(const QString&, const QString&) const override {
         return {QStringLiteral("true"), {}, {}, {}};
     }
+};
+
+// No print program and a fallback command that fails, as on a Windows PC
+// without SumatraPDF whose "print" cannot reach the printer; the driver's way
+// writes a PDF file in place of the printer.
+class DriverOnlyBackend : public PrintBackend {
+public:
+    explicit DriverOnlyBackend(QString outputFile) : m_direct(std::move(outputFile)) {}
+    QString silentProgramName() const override { return QStringLiteral("SumatraPDF"); }
+    std::optional<QString> silentProgram(AppLogger&) override { return std::nullopt; }
+    PrintCommand silentPrintCommand(const QString&, const QString&, const QString&) const override {
+        return {};
+    }
+    PrintCommand fallbackCommand(const QString&, const QString&) const override {
+        return {QStringLiteral("false"), {}, {}, {}};
+    }
+    DirectPrinter* directPrinter() override { return &m_direct; }
+
+private:
+    QtDirectPrinter m_direct;
 };
 
 QString writeScript(const QString& dir, const QString& name, const QString& body) {
@@ -210,6 +232,42 @@ private Q_SLOTS:
         for (const char* expected : {"TESTSEITE - KEIN EINSATZ", "JF VELMSDORF", "Kanal 7"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!QFile::exists(m_cups.outputFile("Gesperrt")));
+    }
+
+    // Both commands failing, the sheet is drawn onto the printer with the page
+    // painter of the PDF; a driver that fails too leaves the printer uncounted.
+    void failedCommandsDrawTheSheetThroughTheDriver_data() {
+        QTest::addColumn<bool>("driverWorks");
+        QTest::newRow("driver takes the sheet") << true;
+        QTest::newRow("driver fails") << false;
+    }
+    void failedCommandsDrawTheSheetThroughTheDriver() {
+        QFETCH(bool, driverWorks);
+        test::TempDocuments docs;
+        QTemporaryDir temp;
+        test::LogCapture log(docs.path());
+        const QString output = driverWorks ? temp.filePath(QStringLiteral("driver.pdf"))
+                                           : QStringLiteral("/nonexistent/driver.pdf");
+        AlarmPrintService service(log.logger(), m_clock, docs.path(),
+                                  std::make_shared<DriverOnlyBackend>(output), {}, temp.path(),
+                                  test::sourceFontDir());
+        const QJsonObject settings{{"printer_names", "Wache1"}, {"depesche_org_name", "JF Velmsdorf"}};
+        QCOMPARE(QCoro::waitFor(service.printTestSheet(settings)), driverWorks ? 1 : 0);
+        QVERIFY(log.lines().contains(QStringLiteral(
+            "INFO [ALARM PRINT] Starte Direktdruck über den Druckertreiber an \"Wache1\"...")));
+        if (driverWorks) {
+            QVERIFY(log.lines().contains(QStringLiteral(
+                "INFO [ALARM PRINT] Direktdruck erfolgreich an Spooler übergeben: \"Wache1\"")));
+            QCOMPARE(PdfTools::pageCount(output), 1);
+            const QString text = PdfTools::text(output);
+            for (const char* expected : {"ALARMDEPESCHE", "TESTSEITE - KEIN EINSATZ", "JF VELMSDORF"})
+                QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        } else {
+            QVERIFY(std::any_of(log.lines().begin(), log.lines().end(), [](const QString& line) {
+                return line.startsWith(QStringLiteral("ERROR [ALARM PRINT] Direktdruck fehlgeschlagen"));
+            }));
+        }
+        QVERIFY(printFilesIn(temp.path()).isEmpty());
     }
 
     // Print commands that never end: each is stopped at the time limit, the

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows build under Wine: every test suite built for Windows runs as a
+# Windows program under wine64 (offscreen platform, SDL's disk audio driver),
+# except those in suites-left-out.txt; then scripts/windows/tryout.sh starts the
+# real talvorn.exe on a virtual X display as a user would.
+#
+#   bash scripts/windows/test.sh            build, suites, then the real program
+#   bash scripts/windows/test.sh suites     only the suites (names may follow)
+#   bash scripts/windows/test.sh tryout     only the real program
+set -euo pipefail
+
+REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+BUILD=${TALVORN_WINDOWS_BUILD:-$REPO/build-windows}
+JOBS=${TALVORN_WINDOWS_JOBS:-4}
+WHAT=${1:-all}
+[ $# -gt 0 ] && shift
+source "$REPO/scripts/windows/wine-env.sh"
+
+cd "$REPO"
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then cmake --preset windows >/dev/null; fi
+nice -n 10 cmake --build "$BUILD" -j "$JOBS"
+
+run_suites() {
+  local logs=$BUILD/wine-suites
+  rm -rf "$logs" && mkdir -p "$logs"
+  declare -A left_out=()
+  while IFS=$'\t' read -r name reason; do
+    [[ -z "$name" || "$name" == \#* ]] && continue
+    left_out[$name]=$reason
+  done <"$REPO/scripts/windows/suites-left-out.txt"
+
+  local suites=()
+  if [ $# -gt 0 ]; then
+    suites=("$@")
+  else
+    for exe in "$BUILD"/tests/tst_*.exe "$BUILD"/tests/fuzz_replay_*.exe; do
+      [ -e "$exe" ] || continue
+      local name
+      name=$(basename "$exe" .exe)
+      if [ -n "${left_out[$name]:-}" ]; then continue; fi
+      suites+=("$name")
+    done
+  fi
+  echo "Running ${#suites[@]} suites under $(wine_version) with $JOBS at a time..."
+  export -f run_one_suite
+  export BUILD logs
+  printf '%s\n' "${suites[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one_suite "$@"' _ {}
+  local passed=0 failed=()
+  for name in "${suites[@]}"; do
+    if [ "$(cat "$logs/$name.rc" 2>/dev/null)" = 0 ]; then passed=$((passed + 1)); else failed+=("$name"); fi
+  done
+  echo
+  echo "Suites under Wine: ${#suites[@]} run, $passed passed, ${#failed[@]} failed, ${#left_out[@]} left out"
+  for name in "${!left_out[@]}"; do echo "  left out: $name (${left_out[$name]})"; done
+  for name in "${failed[@]}"; do echo "  FAILED: $name (log: $logs/$name.log)"; done
+  [ ${#failed[@]} -eq 0 ]
+}
+
+# One suite in its own temporary folder, as CTest would run it.
+run_one_suite() {
+  local name=$1 tmp
+  tmp=$(mktemp -d)
+  (cd "$BUILD/tests" && TEMP=$(winpath "$tmp") TMP=$(winpath "$tmp") \
+    timeout 600 "$WINE" "$name.exe" >"$logs/$name.log" 2>&1)
+  echo $? >"$logs/$name.rc"
+  rm -rf "$tmp"
+  if [ "$(cat "$logs/$name.rc")" = 0 ]; then echo "  ok    $name"; else echo "  FAIL  $name"; fi
+}
+
+case "$WHAT" in
+  suites) run_suites "$@" ;;
+  tryout) bash "$REPO/scripts/windows/tryout.sh" ;;
+  all)
+    run_suites
+    bash "$REPO/scripts/windows/tryout.sh"
+    ;;
+  *) echo "usage: $0 [all|suites [NAME...]|tryout]" >&2; exit 2 ;;
+esac

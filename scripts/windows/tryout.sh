@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real talvorn.exe under Wine with Qt's "windows" platform, on a virtual X
+# display with a window manager, started from the installed shape (deploy.sh)
+# as a user would: first start, its files, the launcher's title and frame,
+# --version in a console. Screenshots go to build-windows/tryout/.
+set -euo pipefail
+
+REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+BUILD=${TALVORN_WINDOWS_BUILD:-$REPO/build-windows}
+OUT=$BUILD/tryout
+source "$REPO/scripts/windows/wine-env.sh"
+STAGE=$(bash "$REPO/scripts/windows/deploy.sh" "$BUILD" "$BUILD/Talvorn")
+rm -rf "$OUT" && mkdir -p "$OUT"
+
+failures=0
+check() { # TEXT COMMAND...
+  local text=$1
+  shift
+  if "$@"; then echo "  ok    $text"; else echo "  FAIL  $text"; failures=$((failures + 1)); fi
+}
+
+# The installed program finds everything beside itself: nothing from the build's
+# search paths, and the real window system.
+run_installed() { (cd "$STAGE" && env -u WINEPATH -u QT_PLUGIN_PATH QT_QPA_PLATFORM=windows "$WINE" "$@"); }
+
+DOCS_WIN=$("$WINE" cmd /c echo %USERPROFILE% 2>/dev/null | tr -d '\r')\\Documents
+DOCS=$("$WINE" winepath -u "$DOCS_WIN" 2>/dev/null | tr -d '\r')
+rm -rf "$DOCS/Talvorn"
+
+echo "Console: talvorn.exe --version"
+version=$(run_installed talvorn.exe --version 2>/dev/null | tr -d '\r' || true)
+check "--version prints \"talvorn 1.3.11 (Build 26)\" (got: $version)" test "$version" = "talvorn 1.3.11 (Build 26)"
+
+# A private X display with a window manager, as on a desktop.
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+xvfb=$!
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  "${WINESERVER:-/usr/lib/wine/wineserver64}" -k 2>/dev/null || true
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$OUT/openbox.log" 2>&1 &
+wm=$!
+sleep 1
+
+echo "First start of $STAGE/talvorn.exe on $display"
+run_installed talvorn.exe >"$OUT/talvorn.log" 2>&1 &
+app=$!
+window=""
+for _ in $(seq 120); do
+  window=$(xdotool search --name "^Talvorn - Fire Department Dispatch$" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  sleep 1
+done
+check "the launcher window appears with its title" test -n "$window"
+if [ -n "$window" ]; then
+  sleep 5
+  import -window root "$OUT/01-launcher.png"
+  # The frame the window manager put around the window.
+  frame=$(xwininfo -id "$window" -frame 2>/dev/null | sed -n 's/.*Absolute upper-left X: *//p;s/.*Absolute upper-left Y: *//p' | tr '\n' ' ')
+  echo "  frame (x y): $frame"
+  check "the launcher's frame is at (10, 10)" test "$frame" = "10 10 "
+fi
+check "Documents\\Talvorn\\talvorn.db exists" test -f "$DOCS/Talvorn/talvorn.db"
+log=$(ls "$DOCS"/Talvorn/logs/session_*.log 2>/dev/null | head -n 1 || true)
+check "a session log exists" test -n "$log"
+if [ -n "$log" ]; then
+  cp "$log" "$OUT/session.log"
+  check "the log says the audio engine started" grep -q "harnex.dll erfolgreich initialisiert" "$log"
+  check "the log says speech started" grep -q "CyberneticTtsOrchestrator erfolgreich initialisiert" "$log"
+fi
+
+echo
+if [ $failures -eq 0 ]; then echo "The real program under Wine: all checks passed"; else echo "The real program under Wine: $failures checks failed"; fi
+echo "Screenshots and logs in $OUT"
+[ $failures -eq 0 ]

@@ -1,0 +1,33 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sourced by the Windows scripts: a private Wine prefix and the environment the
+# Windows programs of the build need (DLLs of the cross prefix on the path, Qt's
+# plug-ins, the offscreen platform, SDL's disk audio driver).
+WINE=${TALVORN_WINE:-/usr/lib/wine/wine64}
+[ -x "$WINE" ] || { echo "wine64 fehlt: bash scripts/windows/install-deps.sh" >&2; exit 1; }
+TALVORN_WINDOWS_PREFIX=$(bash "$REPO/scripts/windows/toolchain.sh" --print-prefix)
+export WINEPREFIX=${TALVORN_WINEPREFIX:-$BUILD/wine-prefix}
+export WINEARCH=win64
+# Wine links the prefix's Documents to the Unix home's: keep it in the build.
+export HOME=${TALVORN_WINE_HOME:-$BUILD/wine-home}
+mkdir -p "$HOME"
+# No Mono or Gecko download prompts, no debug noise.
+export WINEDLLOVERRIDES="mscoree,mshtml=d;winemenubuilder.exe=d"
+export WINEDEBUG=${WINEDEBUG:--all}
+
+winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+wine_version() { "$WINE" --version 2>/dev/null || echo wine; }
+
+gcc_runtime_dir=$(dirname "$(x86_64-w64-mingw32-gcc-posix -print-libgcc-file-name)")
+export WINEPATH="$(winpath "$TALVORN_WINDOWS_PREFIX/bin");$(winpath "$TALVORN_WINDOWS_PREFIX/lib");$(winpath "$gcc_runtime_dir");$(winpath /usr/x86_64-w64-mingw32/lib);$(winpath "$BUILD")"
+export QT_PLUGIN_PATH=$(winpath "$TALVORN_WINDOWS_PREFIX/plugins")
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-disk}
+export TALVORN_SOURCE_DIR=$(winpath "$REPO")
+export TALVORN_BUILD_DIR=$(winpath "$BUILD")
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Creating the Wine prefix $WINEPREFIX..."
+  mkdir -p "$WINEPREFIX"
+  "$WINE" wineboot --init >/dev/null 2>&1 || true
+  "${WINESERVER:-/usr/lib/wine/wineserver64}" -w 2>/dev/null || true
+fi
