@@ -64,6 +64,7 @@ while [ $changed -eq 1 ]; do
       src=$(find_dll "$dll")
       [ -n "$src" ] || continue
       cp "$src" "$DEST/$dll"
+      $TRIPLE-strip --strip-unneeded "$DEST/$dll" 2>/dev/null || true
       changed=1
     done < <(imports "$bin")
   done < <(find "$DEST" \( -iname '*.exe' -o -iname '*.dll' \) -print0)

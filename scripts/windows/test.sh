@@ -42,10 +42,21 @@ run_suites() {
       suites+=("$name")
     done
   fi
+  qt_environment on
+  # Suites that need German local time set TZ inside themselves, which a Windows
+  # program does not read; Wine takes the zone from its own environment.
+  export TZ=Europe/Berlin
+  # The radio stick for the COM port suite: COM5 mapped onto a pseudo-terminal.
+  python3 "$REPO/scripts/windows/pty_stick.py" "$WINEPREFIX" com5 >"$logs/pty_stick.log" 2>&1 &
+  local stick=$!
+  for _ in $(seq 50); do grep -q '^ready' "$logs/pty_stick.log" 2>/dev/null && break; sleep 0.1; done
+  export TALVORN_STICK_PORT=COM5
+
   echo "Running ${#suites[@]} suites under $(wine_version) with $JOBS at a time..."
-  export -f run_one_suite
-  export BUILD logs
+  export -f run_one_suite winpath
+  export BUILD logs WINE REPO
   printf '%s\n' "${suites[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one_suite "$@"' _ {}
+  kill "$stick" 2>/dev/null || true
   local passed=0 failed=()
   for name in "${suites[@]}"; do
     if [ "$(cat "$logs/$name.rc" 2>/dev/null)" = 0 ]; then passed=$((passed + 1)); else failed+=("$name"); fi
@@ -61,9 +72,18 @@ run_suites() {
 run_one_suite() {
   local name=$1 tmp
   tmp=$(mktemp -d)
+  # Under Wine a suite's own console output gets lost: Qt Test writes a file.
+  local args=()
+  if [[ "$name" == tst_* ]]; then
+    args=(-o "$(winpath "$logs/$name.txt"),txt")
+  else # a fuzz target's replay: its saved inputs
+    local target=${name#fuzz_replay_}
+    args=("$(winpath "$REPO/tests/fuzz/corpus/$target")" "$(winpath "$REPO/tests/fuzz/crashes/$target")")
+  fi
   (cd "$BUILD/tests" && TEMP=$(winpath "$tmp") TMP=$(winpath "$tmp") \
-    timeout 600 "$WINE" "$name.exe" >"$logs/$name.log" 2>&1)
+    timeout 600 "$WINE" "$name.exe" "${args[@]}" >"$logs/$name.log" 2>&1)
   echo $? >"$logs/$name.rc"
+  [ -f "$logs/$name.txt" ] && cat "$logs/$name.txt" >>"$logs/$name.log"
   rm -rf "$tmp"
   if [ "$(cat "$logs/$name.rc")" = 0 ]; then echo "  ok    $name"; else echo "  FAIL  $name"; fi
 }

@@ -93,6 +93,8 @@ part() {
   fi
   local took=$(($(date +%s) - t0))
   echo "$took" >"$stamp"
+  # Installed in the prefix: the build tree only takes disk space now.
+  rm -rf "${ROOT:?}/build/$name"
   echo "[$name] done in $(human "$took")"
   SUMMARY+=("$(printf '%-16s %s' "$name" "$(human "$took")")")
 }
@@ -151,12 +153,12 @@ cmake_cross() { # SOURCE BUILD [cmake args...]
   cmake --install "$b"
 }
 
-qt_module() { # SOURCE-PACKAGE
-  cmake -G Ninja -S "$(srcdir "$1")" -B "$ROOT/build/$1" \
+qt_module() { # SOURCE-PACKAGE PART
+  cmake -G Ninja -S "$(srcdir "$1")" -B "$ROOT/build/$2" \
     -DCMAKE_TOOLCHAIN_FILE="$PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
-  nice -n 10 cmake --build "$ROOT/build/$1" -j "$JOBS"
-  cmake --install "$ROOT/build/$1"
+  nice -n 10 cmake --build "$ROOT/build/$2" -j "$JOBS"
+  cmake --install "$ROOT/build/$2"
 }
 
 build_qtbase() {
@@ -167,9 +169,9 @@ build_qtbase() {
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DINPUT_openssl=no
 }
-build_qtwebsockets() { qt_module qt6-websockets; }
-build_qthttpserver() { qt_module qt6-httpserver; }
-build_qtserialport() { qt_module qt6-serialport; }
+build_qtwebsockets() { qt_module qt6-websockets qtwebsockets; }
+build_qthttpserver() { qt_module qt6-httpserver qthttpserver; }
+build_qtserialport() { qt_module qt6-serialport qtserialport; }
 
 build_qcoro() {
   cmake -G Ninja -S "$(srcdir qcoro)" -B "$ROOT/build/qcoro" \
@@ -224,10 +226,11 @@ build_qrencode() {
 build_espeak() {
   local s
   s=$(srcdir espeak-ng)
-  local host=$ROOT/build/espeak-host cross=$ROOT/build/espeak-cross
+  local host=$ROOT/build/espeak-ng/host cross=$ROOT/build/espeak-ng/cross
   local opts=(--without-async --without-mbrola --without-sonic --without-pcaudiolib --without-klatt
     --without-speechplayer)
   rm -rf "$host" "$cross"
+  mkdir -p "$ROOT/build/espeak-ng"
   cp -a "$s" "$host"
   cp -a "$s" "$cross"
   cd "$host"

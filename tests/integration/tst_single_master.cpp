@@ -67,7 +67,7 @@ private Q_SLOTS:
         QCOMPARE(holderIn(lockFile()), first.processId());
 
         // Killed: its lock stays behind, names a process that is gone, and is taken over.
-        ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+        first.kill();
         QVERIFY(first.waitForFinished(10000));
         QVERIFY(QFile::exists(lockFile()));
         QProcess third;

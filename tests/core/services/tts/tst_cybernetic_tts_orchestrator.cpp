@@ -18,7 +18,9 @@
 #include <QTest>
 #include <QtEndian>
 #include <memory>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using namespace talvorn;
 using talvorn::test::DiskAudio;
@@ -427,6 +429,9 @@ private Q_SLOTS:
     // The five slot files live in a folder only this user can enter, never in
     // the shared temporary folder where another user could put a file first.
     void slotFilesLiveInAPrivateFolder() {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows keeps each user's temporary folder private itself");
+#else
         QTemporaryDir sharedTemp;
         const QByteArray savedTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", sharedTemp.path().toUtf8());
@@ -442,6 +447,7 @@ private Q_SLOTS:
         QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                  QFile::Permissions());
+#endif
     }
 
     // An audition speaks the stored pronunciation of the text, without the gong,
