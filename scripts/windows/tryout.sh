@@ -79,6 +79,29 @@ if [ -n "$log" ]; then
   check "the log says speech started" grep -q "CyberneticTtsOrchestrator erfolgreich initialisiert" "$log"
 fi
 
+# The installer as a user runs it (silently here), when package.sh has made one.
+setup=$(ls "$BUILD"/Talvorn-Setup-*.exe 2>/dev/null | head -n 1 || true)
+if [ -n "$setup" ]; then
+  echo "Installer: $(basename "$setup") /S"
+  kill "$app" 2>/dev/null || true
+  "${WINESERVER:-/usr/lib/wine/wineserver64}" -k 2>/dev/null || true
+  app=""
+  programs="$WINEPREFIX/drive_c/Program Files/Talvorn"
+  menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Talvorn.lnk"
+  timeout 300 "$WINE" "$setup" /S >/dev/null 2>&1 || true
+  "${WINESERVER:-/usr/lib/wine/wineserver64}" -w 2>/dev/null || true
+  check "installed into Program Files\\Talvorn" test -f "$programs/talvorn.exe"
+  check "Start-menu entry \"Talvorn\"" test -f "$menu"
+  installed_version=$(cd "$programs" 2>/dev/null && env -u WINEPATH timeout 60 "$WINE" talvorn.exe --version 2>/dev/null | tr -d '\r' || true)
+  check "the installed program starts from its folder (--version: $installed_version)" \
+    test "$installed_version" = "talvorn 1.3.11 (Build 26)"
+  timeout 300 "$WINE" 'C:\Program Files\Talvorn\Uninstall.exe' /S >/dev/null 2>&1 || true
+  "${WINESERVER:-/usr/lib/wine/wineserver64}" -w 2>/dev/null || true
+  check "the uninstaller removes the program" test ! -e "$programs"
+  check "the uninstaller removes the Start-menu entry" test ! -e "$menu"
+  check "the uninstaller leaves Documents\\Talvorn alone" test -f "$DOCS/Talvorn/talvorn.db"
+fi
+
 echo
 if [ $failures -eq 0 ]; then echo "The real program under Wine: all checks passed"; else echo "The real program under Wine: $failures checks failed"; fi
 echo "Screenshots and logs in $OUT"

@@ -21,12 +21,16 @@ bool QtSerialPortLine::open(const QString& portName, int baud) {
     }
     if (!port->setBaudRate(baud) || !port->setDataBits(QSerialPort::Data8) ||
         !port->setParity(QSerialPort::NoParity) || !port->setStopBits(QSerialPort::OneStop) ||
-        !port->setFlowControl(QSerialPort::NoFlowControl) || !port->setRequestToSend(true) ||
-        !port->setDataTerminalReady(true)) {
+        !port->setFlowControl(QSerialPort::NoFlowControl)) {
         port->close();
         delete port;
         return false;
     }
+    // RTS and DTR on where the port has them; a line without modem signals
+    // (a pseudo-terminal behind Wine's COM port) still carries the stick's bytes.
+    port->setRequestToSend(true);
+    port->setDataTerminalReady(true);
+    port->clearError();
     m_port = port;
     connect(port, &QSerialPort::readyRead, this, [this] {
         const QByteArray bytes = m_port->readAll();
