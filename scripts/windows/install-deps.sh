@@ -18,7 +18,7 @@ PACKAGES=(
   # SVG assets are rendered to PNG for the Windows build
   librsvg2-bin
   # running and testing under Wine, on a virtual display, with a private CUPS
-  wine64 xvfb xauth openbox xdotool x11-utils imagemagick socat python3 chromium
+  wine64 xvfb xauth openbox xdotool x11-utils imagemagick socat python3 chromium curl sqlite3
   cups cups-filters cups-client cups-bsd poppler-utils sox
   # the portable zip and the installer
   zip unzip nsis

@@ -79,6 +79,41 @@ if [ -n "$log" ]; then
   check "the log says speech started" grep -q "CyberneticTtsOrchestrator erfolgreich initialisiert" "$log"
 fi
 
+# The hall display, switched on in the settings, answers a browser on the Linux
+# side: the program is ended, the settings written into its database, started again.
+if [ -n "$window" ] && [ -f "$DOCS/Talvorn/talvorn.db" ]; then
+  echo "Hall display: switched on, started again, loaded by Chromium on the Linux side"
+  xdotool windowclose "$window" 2>/dev/null || true
+  for _ in $(seq 30); do kill -0 "$app" 2>/dev/null || break; sleep 1; done
+  kill "$app" 2>/dev/null || true
+  "${WINESERVER:-/usr/lib/wine/wineserver64}" -k 2>/dev/null || true
+  key=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  port=$((20000 + RANDOM % 20000))
+  sqlite3 "$DOCS/Talvorn/talvorn.db" "INSERT OR REPLACE INTO settings (key, value) VALUES
+    ('hall_display_enabled', 'true'), ('hall_display_key', '$key'), ('hall_display_port', '$port');"
+  run_installed talvorn.exe >"$OUT/talvorn-2.log" 2>&1 &
+  app=$!
+  answered=""
+  for _ in $(seq 60); do
+    if curl -fsS "http://127.0.0.1:$port/$key/state" -o "$OUT/hall-state.json" 2>/dev/null; then answered=1; break; fi
+    sleep 1
+  done
+  check "the hall display answers on port $port" test -n "$answered"
+  if [ -n "$answered" ]; then
+    profile=$(mktemp -d)
+    timeout 60 chromium --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir="$profile" \
+      --virtual-time-budget=5000 --dump-dom "http://127.0.0.1:$port/$key/" >"$OUT/hall-dom.html" 2>/dev/null || true
+    timeout 60 chromium --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir="$profile" \
+      --virtual-time-budget=5000 --window-size=1280,720 --screenshot="$OUT/02-hall-display.png" \
+      "http://127.0.0.1:$port/$key/" >/dev/null 2>&1 || true
+    rm -rf "$profile"
+    check "Chromium shows the page \"Alarm-Monitor\"" grep -q "<title>Alarm-Monitor</title>" "$OUT/hall-dom.html"
+    wrong=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/0000/state" || true)
+    check "a wrong key is refused (HTTP $wrong)" test "$wrong" = 403
+  fi
+  import -window root "$OUT/03-second-start.png"
+fi
+
 # The installer as a user runs it (silently here), when package.sh has made one.
 setup=$(ls "$BUILD"/Talvorn-Setup-*.exe 2>/dev/null | head -n 1 || true)
 if [ -n "$setup" ]; then
