@@ -78,9 +78,13 @@ private Q_SLOTS:
         QTemporaryDir out;
         PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(20));
         const QVariantMap reply = worker.synthesise(request(QStringLiteral("Test"), out.filePath("a.wav")));
-        expected.replace(QStringLiteral("{synth}"), QFileInfo(assets.synthesiserPath()).absoluteFilePath())
-            .replace(QStringLiteral("{model}"), QFileInfo(assets.modelPath()).absoluteFilePath())
-            .replace(QStringLiteral("{data}"), assets.espeakDataPath());
+        // The message names paths the way the system writes them.
+        expected
+            .replace(QStringLiteral("{synth}"),
+                     QDir::toNativeSeparators(QFileInfo(assets.synthesiserPath()).absoluteFilePath()))
+            .replace(QStringLiteral("{model}"),
+                     QDir::toNativeSeparators(QFileInfo(assets.modelPath()).absoluteFilePath()))
+            .replace(QStringLiteral("{data}"), QDir::toNativeSeparators(assets.espeakDataPath()));
         QCOMPARE(reply.value("status").toString(), QStringLiteral("error"));
         QCOMPARE(reply.value("error").toString(), expected);
     }
