@@ -99,8 +99,19 @@ part() {
   SUMMARY+=("$(printf '%-16s %s' "$name" "$(human "$took")")")
 }
 
-# The unpacked source folder of a Debian source package.
-srcdir() { cat "$ROOT/src/$1.dir"; }
+# The unpacked source folder of a Debian source package, unpacked again from the
+# downloaded files when a finished run has removed it.
+srcdir() {
+  local dir
+  dir=$(cat "$ROOT/src/$1.dir")
+  if [ ! -d "$dir" ]; then
+    (
+      cd "$(dirname "$dir")"
+      if [ "$1" = qrencode ]; then tar xf ./*.orig.tar.*; else dpkg-source -x ./*.dsc "$(basename "$dir")"; fi
+    ) >&2
+  fi
+  echo "$dir"
+}
 
 fetch_index() {
   mkdir -p "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial"
@@ -272,6 +283,12 @@ part qtwebsockets build_qtwebsockets
 part qthttpserver build_qthttpserver
 part qtserialport build_qtserialport
 part qcoro build_qcoro
+
+# Everything is in the prefix: the unpacked sources only take disk space now (the
+# downloaded files stay, for a part built again).
+if [ ${#ONLY[@]} -eq 0 ]; then
+  for f in "$ROOT"/src/*.dir; do rm -rf "$(cat "$f")"; done
+fi
 
 echo
 echo "Windows libraries in $PREFIX"
