@@ -828,7 +828,9 @@ private Q_SLOTS:
         };
         row("shared memory cannot grow", SQLITE_IOERR_SHMSIZE, 0, StorageCause::DiskFull);
         row("write with no room left", SQLITE_IOERR_WRITE, ENOSPC, StorageCause::DiskFull);
+#ifdef EDQUOT // no disk quotas on Windows
         row("sync over quota", SQLITE_IOERR_FSYNC, EDQUOT, StorageCause::DiskFull);
+#endif
         row("journal not made, no room", SQLITE_CANTOPEN, ENOSPC, StorageCause::DiskFull);
         row("full", SQLITE_FULL, 0, StorageCause::DiskFull);
         row("write fault", SQLITE_IOERR_WRITE, EIO, StorageCause::WriteFault);

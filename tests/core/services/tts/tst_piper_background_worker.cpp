@@ -181,7 +181,7 @@ private Q_SLOTS:
         const qint64 synthesiser = readAll(pidFile).trimmed().toLongLong();
         QVERIFY(running(synthesiser));
 
-        ::kill(static_cast<pid_t>(master.processId()), SIGKILL);
+        master.kill();
         QVERIFY(master.waitForFinished());
         QTRY_VERIFY_WITH_TIMEOUT(!running(synthesiser), 3000);
     }
