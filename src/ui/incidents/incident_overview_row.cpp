@@ -22,6 +22,7 @@ namespace talvorn {
 namespace {
 const char* const kAdjust = "%1 Fzg. anpassen";
 const char* const kStart = "EINSATZ STARTEN";
+const char* const kAudition = "Durchsage anhören";
 const char* const kOpen = "EINSATZ LÄUFT (ÖFFNEN)";
 const char* const kArchived = "Abgearbeitet / Archiviert";
 
@@ -102,6 +103,10 @@ IncidentOverviewRow::IncidentOverviewRow(QWidget* parent) : QWidget(parent) {
     // Every state's action stands ready; binding shows the one of the incident's state.
     auto* foot = new QHBoxLayout;
     foot->addStretch(1);
+    m_audition = filledButton(S(kAudition), QStringLiteral("hearing"), Palette::chipGrey, this);
+    m_audition->setObjectName(QStringLiteral("auditionAnnouncement"));
+    connect(m_audition, &QPushButton::clicked, this, &IncidentOverviewRow::auditionRequested);
+    foot->addWidget(m_audition);
     m_start = filledButton(S(kStart), QStringLiteral("emergency"), Palette::startRed, this);
     m_start->setObjectName(QStringLiteral("startAlarm"));
     connect(m_start, &QPushButton::clicked, this, &IncidentOverviewRow::startRequested);
@@ -133,9 +138,14 @@ void IncidentOverviewRow::bind(const IncidentListModel::Row& row) {
     m_subtitle->setFullText(row.address);
     m_adjust->setText(S(kAdjust).arg(row.boundUnits));
     m_start->setVisible(row.status == IncidentStatus::Dispatched);
+    m_audition->setVisible(row.status == IncidentStatus::Dispatched);
     m_open->setVisible(row.status == IncidentStatus::Active);
     m_archived->setVisible(row.status == IncidentStatus::Closed);
     update();
+}
+
+QPushButton* IncidentOverviewRow::auditionButton() const {
+    return m_status == IncidentStatus::Dispatched ? m_audition : nullptr;
 }
 
 QPushButton* IncidentOverviewRow::startButton() const {

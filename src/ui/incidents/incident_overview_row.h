@@ -32,12 +32,15 @@ public:
     // The action of the state; null for the others.
     QPushButton* startButton() const;
     QPushButton* openButton() const;
+    // "Durchsage anhören", for an incident in preparation; null for the others.
+    QPushButton* auditionButton() const;
     Chip* archivedChip() const;
 
 Q_SIGNALS:
     void adjustUnitsRequested();
     void startRequested();
     void reopenRequested();
+    void auditionRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,6 +54,7 @@ private:
     ElidedLabel* m_subtitle = nullptr;
     QPushButton* m_adjust = nullptr;
     QPushButton* m_start = nullptr;
+    QPushButton* m_audition = nullptr;
     QPushButton* m_open = nullptr;
     Chip* m_archived = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "ui/incidents/incident_overview_row.h"
 #include "ui/incidents/overview_title_button.h"
 #include "ui/incidents/unit_assignment_dialog.h"
+#include "ui/speech/announcement_audition.h"
 #include "ui/theme/app_themes.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/card_list_view.h"
@@ -163,6 +164,10 @@ QWidget* IncidentOverviewView::createRow() {
     connect(row, &IncidentOverviewRow::reopenRequested, this, [this, incidentOf] {
         if (const auto incident = incidentOf())
             startDetached(reopenActiveWorkspace(*incident));
+    });
+    connect(row, &IncidentOverviewRow::auditionRequested, this, [this, incidentOf] {
+        if (const auto incident = incidentOf())
+            startDetached(auditionIncidentAnnouncement(m_context, this, incident->id));
     });
     connect(row, &IncidentOverviewRow::adjustUnitsRequested, this, [this, incidentOf] {
         if (const auto incident = incidentOf())

@@ -185,6 +185,21 @@ private Q_SLOTS:
         QCOMPARE(o.rowIds(), expected);
     }
 
+    // Only an incident in preparation offers to hear its announcement; it asks
+    // the master for an audition and nothing else.
+    void auditionAsksTheMasterAndNothingElse() {
+        Overview o(standardState());
+        QVERIFY(!o.view->rowFor(kActive)->auditionButton());
+        QPushButton* audition = o.view->rowFor(kPrepared)->auditionButton();
+        QVERIFY(audition && audition->isVisible());
+        QCOMPARE(audition->text(), QString::fromUtf8("Durchsage anhören"));
+        audition->click();
+        o.settle();
+        QCOMPARE(o.sent.size(), 1);
+        QCOMPARE(o.sent.first().method, QString(WindowMethod::kAuditionAnnouncement));
+        QCOMPARE(o.sent.first().argument.toObject().value(WindowKey::kIncidentId).toString(), kPrepared);
+    }
+
     void rowsShowStateActionsAndBoundCounts() {
         Overview o(standardState());
         QCOMPARE(o.view->filterControl()->currentIndex(), 0);
