@@ -224,14 +224,9 @@ SnapshotEncoder::State MasterHub::snapshotState() const {
             m_store.exercisePlan()};
 }
 
-const QJsonObject& MasterHub::currentStateMap() {
+QJsonObject MasterHub::currentStateMap() {
     m_encoder.refresh(snapshotState());
-    if (m_stateMap.isEmpty() || m_stateMapRevision != m_encoder.revision()) {
-        m_stateMap = QJsonDocument::fromJson(m_encoder.fullText().toUtf8()).object();
-        m_encoder.releaseFullForm();
-        m_stateMapRevision = m_encoder.revision();
-    }
-    return m_stateMap;
+    return m_encoder.fullMap();
 }
 
 QString MasterHub::windowArgumentText(QJsonObject request) {
@@ -265,8 +260,6 @@ QCoro::Task<> MasterHub::pushOnce() {
     if (ids.isEmpty())
         co_return;
     m_encoder.take(snapshotState());
-    if (m_stateMapRevision != m_encoder.revision())
-        m_stateMap = {};
     const QString change = m_encoder.changeText();
     // One value for all windows: building a QJsonValue copies the whole text.
     const QJsonValue changeValue(change);

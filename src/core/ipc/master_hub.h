@@ -175,9 +175,9 @@ private:
     QCoro::Task<bool> closeIncident(int senderId, QJsonObject argument, bool closesSender);
     QJsonObject radioSettings(QJsonObject settings) const;
     SnapshotEncoder::State snapshotState() const;
-    // The current state as a map, for the answers that carry it: read from the
-    // encoder's text once per revision rather than built from the records.
-    const QJsonObject& currentStateMap();
+    // The current state as a map, for the answers that carry it: the
+    // encoder's maps of the records, each read from its text once.
+    QJsonObject currentStateMap();
     // A new window's argument text; "init_state": true becomes the master's
     // state, in the encoder's form and first, so the window reads it straight
     // from the text.
@@ -199,8 +199,6 @@ private:
     const WindowPort& m_port;
     // The snapshot texts of the last push, kept for the next one.
     SnapshotEncoder m_encoder;
-    QJsonObject m_stateMap;
-    quint64 m_stateMapRevision = 0;
     IncidentProvider& m_store;
     DatabaseHelper& m_db;
     AppLogger& m_logger;

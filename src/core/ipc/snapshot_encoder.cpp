@@ -4,6 +4,8 @@
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_writer.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <utility>
 
@@ -62,6 +64,9 @@ template <typename Record> bool EncodedList<Record>::take(const QList<Record>& r
 
     QList<QString> texts;
     texts.reserve(records.size());
+    QList<QJsonObject> maps;
+    if (!m_maps.isEmpty())
+        maps.reserve(records.size());
     QList<qsizetype> changed;
     bool orderChanged = records.size() != m_records.size();
     for (qsizetype at = 0; at < records.size(); ++at) {
@@ -70,8 +75,12 @@ template <typename Record> bool EncodedList<Record>::take(const QList<Record>& r
         orderChanged = orderChanged || held != at;
         if (held >= 0 && m_records[held] == r) {
             texts.append(m_texts[held]);
+            if (!m_maps.isEmpty())
+                maps.append(m_maps[held]);
         } else {
             texts.append(textOf(r));
+            if (!m_maps.isEmpty())
+                maps.append(QJsonObject());
             changed.append(at);
         }
     }
@@ -84,6 +93,7 @@ template <typename Record> bool EncodedList<Record>::take(const QList<Record>& r
     m_duplicateIds = ids.size() != records.size();
     m_records = records;
     m_texts = std::move(texts);
+    m_maps = std::move(maps);
     for (qsizetype at : std::as_const(changed))
         m_changed.insert(m_records[at].id);
     m_orderChanged = m_orderChanged || orderChanged;
@@ -126,6 +136,18 @@ template <typename Record> void EncodedList<Record>::appendChange(QString& out) 
         out += m_texts[i];
     }
     out += QLatin1StringView("]}");
+}
+
+template <typename Record> QJsonArray EncodedList<Record>::maps() {
+    if (m_maps.size() != m_texts.size())
+        m_maps = QList<QJsonObject>(m_texts.size());
+    QJsonArray out;
+    for (qsizetype i = 0; i < m_texts.size(); ++i) {
+        if (m_maps[i].isEmpty())
+            m_maps[i] = QJsonDocument::fromJson(m_texts[i].toUtf8()).object();
+        out.append(m_maps[i]);
+    }
+    return out;
 }
 
 template class EncodedList<Incident>;
@@ -211,6 +233,23 @@ const QJsonValue& SnapshotEncoder::fullValue() {
         m_fullValueCurrent = true;
     }
     return m_fullValue;
+}
+
+QJsonObject SnapshotEncoder::fullMap() {
+    QJsonObject state;
+    state.insert(SnapshotKey::kFocusedIncidentId,
+                 m_focusedIncidentId ? QJsonValue(*m_focusedIncidentId) : QJsonValue());
+    state.insert(SnapshotKey::kIncidents, m_incidents.maps());
+    state.insert(SnapshotKey::kUnits, m_units.maps());
+    state.insert(SnapshotKey::kRadioChannels, m_radioChannels.maps());
+    state.insert(SnapshotKey::kAlarmLoops, m_alarmLoops.maps());
+    state.insert(SnapshotKey::kSettings, m_settings);
+    QJsonArray plan;
+    for (const PlannedAlarm& p : m_exercisePlan)
+        plan.append(p.toMap());
+    state.insert(SnapshotKey::kExercisePlan, plan);
+    state.insert(SnapshotKey::kRevision, qint64(m_revision));
+    return state;
 }
 
 void SnapshotEncoder::releaseFullForm() {

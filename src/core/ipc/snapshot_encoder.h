@@ -8,6 +8,7 @@
 #include "core/model/unit.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -33,10 +34,13 @@ public:
     void appendChange(QString& out) const;
     // Two records share an id: a change could not say which is meant.
     bool hasDuplicateIds() const { return m_duplicateIds; }
+    // The records as maps, each read from its text once and kept while it stays.
+    QJsonArray maps();
 
 private:
     QList<Record> m_records;
     QList<QString> m_texts;
+    QList<QJsonObject> m_maps; // empty until maps() is first asked for
     // Ids changed in any take since the change began: a window holding any
     // state in between gets the same list by applying it.
     QSet<QString> m_changed;
@@ -74,6 +78,10 @@ public:
     const QString& fullText();
     // The same as a message argument: building one copies the text, so it is built once.
     const QJsonValue& fullValue();
+    // The full snapshot of the current revision as a map (answers carry it),
+    // "revision" included: built from the records' maps, which are read from
+    // their texts once each.
+    QJsonObject fullMap();
     // Frees the full form until it is asked for again (it is written anew from
     // the records' texts): at archive size it is megabytes held twice.
     void releaseFullForm();
