@@ -51,6 +51,9 @@ QStringList allKeys() {
             kWeatherUrl,
             kRadarIndexUrl,
             kRadarTileUrl,
+            kRadarSource,
+            kRadarWmsUrl,
+            kRadarWmsLayer,
             kServiceContact,
             kHallDisplayEnabled,
             kHallDisplayPort,
@@ -184,6 +187,10 @@ QString alarmGongName(const QJsonObject& settings, const QString& priorityName) 
     static const QStringList kKnown{QStringLiteral("standard"), QStringLiteral("short"),
                                     QStringLiteral("none")};
     return kKnown.contains(name) ? name : QStringLiteral("standard");
+}
+
+bool radarFromDwd(const QJsonObject& settings) {
+    return storedText(settings, kRadarSource) == QStringLiteral("dwd");
 }
 
 bool exercisePlanPaused(const QJsonObject& settings) {

@@ -37,6 +37,11 @@ inline constexpr QLatin1StringView kGeocodingUrl{"geocoding_url"};
 inline constexpr QLatin1StringView kWeatherUrl{"weather_url"};
 inline constexpr QLatin1StringView kRadarIndexUrl{"radar_index_url"};
 inline constexpr QLatin1StringView kRadarTileUrl{"radar_tile_url"};
+// The rain radar's source: "rainviewer" (unset) or "dwd", the weather
+// service's WMS at "radar_wms_url" with the layer "radar_wms_layer".
+inline constexpr QLatin1StringView kRadarSource{"radar_source"};
+inline constexpr QLatin1StringView kRadarWmsUrl{"radar_wms_url"};
+inline constexpr QLatin1StringView kRadarWmsLayer{"radar_wms_layer"};
 // "Kontakt für Kartendienste": where the web services' operators reach the brigade.
 inline constexpr QLatin1StringView kServiceContact{"service_contact"};
 // The hall display: switched on, its port, the address its link names, its key.
@@ -91,6 +96,8 @@ struct GeoPoint {
 };
 // The stored location when both keys hold numbers, else the default.
 GeoPoint tacticMonitorHome(const QJsonObject& settings);
+// The radar source is the weather service's WMS: exactly "dwd".
+bool radarFromDwd(const QJsonObject& settings);
 
 // --- alarm settings card ---
 QString comPort(const QJsonObject& settings);     // "COM4"

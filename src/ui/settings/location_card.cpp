@@ -9,12 +9,14 @@
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
 #include "ui/settings/service_addresses_section.h"
+#include "ui/settings/settings_writer.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/text_field.h"
 
+#include <QComboBox>
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -48,6 +50,10 @@ const char* const kContactMissing =
 const char* const kContactWrong = "Bitte eine E-Mail-Adresse (name@wehr.de) oder eine Webadresse (https://…) "
                                   "ohne Leerzeichen eingeben.";
 const char* const kContactSaved = "Kontakt für Kartendienste gespeichert.";
+const char* const kRadarSource = "Regenradar-Quelle";
+const char* const kRadarRainViewer = "RainViewer";
+const char* const kRadarDwd = "DWD (Deutschland)";
+const char* const kRadarSaved = "Regenradar-Quelle gespeichert.";
 
 } // namespace
 
@@ -129,12 +135,39 @@ QWidget* LocationCard::createBody() {
         boxLayout->addWidget(label, 1);
     }
     layout->addWidget(box);
+    layout->addWidget(buildRadarSource(body));
 
     m_advanced = new ServiceAddressesSection(m_context, body);
     layout->addWidget(m_advanced);
     showCoordinates();
     setLookups(m_lookups);
     return body;
+}
+
+QWidget* LocationCard::buildRadarSource(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(S(kRadarSource) + QStringLiteral(":"), row);
+    m_radarSource = new QComboBox(row);
+    m_radarSource->setObjectName(QStringLiteral("radarSource"));
+    m_radarSource->setAccessibleName(S(kRadarSource));
+    m_radarSource->addItem(S(kRadarRainViewer), QStringLiteral("rainviewer"));
+    m_radarSource->addItem(S(kRadarDwd), QStringLiteral("dwd"));
+    m_radarSource->setCurrentIndex(SettingsCatalogue::radarFromDwd(m_context.store().getSettings()) ? 1 : 0);
+    label->setBuddy(m_radarSource);
+    layout->addWidget(label);
+    layout->addWidget(m_radarSource, 1);
+    // A choice by the user only, not the one set from the stored value.
+    connect(m_radarSource, &QComboBox::activated, this, [this](int index) {
+        const QString value = m_radarSource->itemData(index).toString();
+        const bool stored = SettingsCatalogue::radarFromDwd(m_context.store().getSettings());
+        if ((value == QStringLiteral("dwd")) == stored)
+            return;
+        SettingsWriter::save(m_context.store(), SettingsCatalogue::kRadarSource, value);
+        SnackBar::show(this, S(kRadarSaved));
+    });
+    return row;
 }
 
 void LocationCard::showEvent(QShowEvent* event) {
@@ -154,6 +187,9 @@ void LocationCard::showCoordinates() {
     const QJsonObject settings = m_context.store().getSettings();
     m_latitude->setText(S(kLatitude) + SettingsCatalogue::homeLatitudeDisplay(settings));
     m_longitude->setText(S(kLongitude) + SettingsCatalogue::homeLongitudeDisplay(settings));
+    // Another window may have switched the radar.
+    if (m_radarSource)
+        m_radarSource->setCurrentIndex(SettingsCatalogue::radarFromDwd(settings) ? 1 : 0);
 }
 
 void LocationCard::setLookups(int count) {

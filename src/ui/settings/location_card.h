@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <chrono>
 
+class QComboBox;
 class QLabel;
 class QNetworkAccessManager;
 class QPushButton;
@@ -29,6 +30,7 @@ public:
     QLabel* latitudeLabel() const { return m_latitude; }
     QLabel* longitudeLabel() const { return m_longitude; }
     ServiceAddressesSection* advanced() const { return m_advanced; }
+    QComboBox* radarSourceBox() const { return m_radarSource; }
     bool isLookingUp() const { return m_lookups > 0; }
     // Tests shorten the time limit of the lookup.
     void setLookupTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
@@ -44,6 +46,7 @@ protected:
 
 private:
     void showCoordinates();
+    QWidget* buildRadarSource(QWidget* parent);
     void setLookups(int count);
     bool standsOnFirstPage() const;
 
@@ -56,6 +59,7 @@ private:
     QLabel* m_latitude = nullptr;
     QLabel* m_longitude = nullptr;
     ServiceAddressesSection* m_advanced = nullptr;
+    QComboBox* m_radarSource = nullptr;
     int m_lookups = 0;
     std::chrono::milliseconds m_timeout{10000};
 };

@@ -39,6 +39,10 @@ const char* const kGeocoding = "Adresssuche (Nominatim-Server)";
 const char* const kWeather = "Wetterdienst (Open-Meteo-Server)";
 const char* const kRadarIndex = "Regenradar-Index (RainViewer-Schnittstelle)";
 const char* const kRadarTiles = "Regenradar-Kacheln (RainViewer-Kachelserver)";
+const char* const kRadarWms = "Regenradar DWD (WMS-Server)";
+const char* const kRadarWmsLayer = "Regenradar DWD (Layer-Name)";
+const char* const kLayerWrong =
+    "Bitte nur Buchstaben, Ziffern und „_.:-“ verwenden, z.B. dwd:Niederschlagsradar.";
 
 } // namespace
 
@@ -53,6 +57,10 @@ QList<ServiceAddressesSection::Service> ServiceAddressesSection::services() {
          QString(WeatherServiceAddresses::kDefaultRadarIndex), false},
         {SettingsCatalogue::kRadarTileUrl, S(kRadarTiles),
          QString(WeatherServiceAddresses::kDefaultRadarTiles), false},
+        {SettingsCatalogue::kRadarWmsUrl, S(kRadarWms), QString(WeatherServiceAddresses::kDefaultRadarWms),
+         false},
+        {SettingsCatalogue::kRadarWmsLayer, S(kRadarWmsLayer),
+         QString(WeatherServiceAddresses::kDefaultRadarWmsLayer), false, true},
     };
 }
 
@@ -91,9 +99,15 @@ ServiceAddressesSection::ServiceAddressesSection(WindowContext& context, QWidget
         field->setObjectName(QString(service.key));
         field->setText(SettingsCatalogue::storedText(settings, service.key).value_or(QString()).trimmed());
         const bool tileTemplate = service.tileTemplate;
+        const bool layerName = service.layerName;
         // An empty field is no fault: it stands for the default.
-        field->setValidator([tileTemplate](const QString& value) {
-            return value.trimmed().isEmpty() ? QString() : ServiceAddressCheck::problem(value, tileTemplate);
+        field->setValidator([tileTemplate, layerName](const QString& value) {
+            if (value.trimmed().isEmpty())
+                return QString();
+            if (layerName)
+                return WeatherServiceAddresses::isPlainLayerName(value.trimmed()) ? QString()
+                                                                                  : S(kLayerWrong);
+            return ServiceAddressCheck::problem(value, tileTemplate);
         });
         row->addWidget(field, 1);
         auto* save = new QPushButton(S(kSave), m_content);

@@ -23,6 +23,7 @@ public:
         QString label;
         QString defaultAddress;
         bool tileTemplate = false;
+        bool layerName = false; // a WMS layer, not an address
     };
     static QList<Service> services();
 

@@ -13,6 +13,7 @@ namespace talvorn {
 
 namespace {
 const QString kRadarCredit = QStringLiteral("© RainViewer");
+const QString kDwdRadarCredit = QStringLiteral("© Deutscher Wetterdienst");
 } // namespace
 
 TacticMap::TacticMap(const GeoCoordinate& home, QWidget* parent)
@@ -52,6 +53,12 @@ QString TacticMap::radarCaption(const QDateTime& time) {
 void TacticMap::setRadarFrame(const RadarFrame& frame) {
     const TileUrlTemplate urlTemplate(frame.urlTemplate, {});
     const QString caption = radarCaption(frame.time);
+    // The credit is fixed per layer: another source gets a layer of its own.
+    if (m_radarLayer && frame.source != m_radarSource) {
+        m_view->removeTileLayer(m_radarLayer);
+        m_radarLayer = nullptr;
+    }
+    m_radarSource = frame.source;
     if (m_radarLayer) {
         m_radarLayer->setUrlTemplate(urlTemplate);
         m_radarLayer->setCaption(caption);
@@ -63,7 +70,7 @@ void TacticMap::setRadarFrame(const RadarFrame& frame) {
     options.minZoom = kRadarMinZoom;
     options.maxZoom = kRadarMaxZoom;
     options.maxNativeZoom = kRadarMaxZoom;
-    options.attribution = kRadarCredit;
+    options.attribution = frame.source == RadarSource::Dwd ? kDwdRadarCredit : kRadarCredit;
     options.caption = caption;
     options.userAgent = m_userAgent;
     m_radarLayer = m_view->addTileLayer(options);

@@ -58,6 +58,7 @@ private:
     QString m_streetTemplate;
     QByteArray m_userAgent;
     TileLayer* m_radarLayer = nullptr;
+    RadarSource m_radarSource = RadarSource::RainViewer;
     GeoCoordinate m_home;
     std::optional<GeoCoordinate> m_incident;
 };

@@ -10,6 +10,7 @@
 #include "core/services/weather/radar_client.h"
 #include "core/services/weather/weather_client.h"
 #include "core/services/weather/weather_service_addresses.h"
+#include "core/services/weather/wms_radar_client.h"
 #include "core/services/web/geocoding_client.h"
 #include "core/services/web/web_identity.h"
 #include "core/settings/settings_catalogue.h"
@@ -224,8 +225,7 @@ void TacticMonitorView::applySettings(const QJsonObject& settings) {
         return;
     if (m_homeLocation != m_weatherPlace || WeatherServiceAddresses::weather(settings) != m_weatherBase)
         fetchWeatherDetached();
-    if (WeatherServiceAddresses::radarIndex(settings) != m_radarIndexBase ||
-        WeatherServiceAddresses::radarTiles(settings) != m_radarTileBase)
+    if (radarRequestOf(settings) != m_radarRequest)
         fetchRadarDetached();
 }
 
@@ -289,11 +289,22 @@ QCoro::Task<> TacticMonitorView::locateIncident(int generation, QString address,
     Q_EMIT self->incidentPositioned();
 }
 
+TacticMonitorView::RadarRequest TacticMonitorView::radarRequestOf(const QJsonObject& settings) {
+    RadarRequest request;
+    if (SettingsCatalogue::radarFromDwd(settings)) {
+        request.dwd = true;
+        request.indexBase = WeatherServiceAddresses::radarWms(settings);
+        request.layer = WeatherServiceAddresses::radarWmsLayer(settings);
+    } else {
+        request.indexBase = WeatherServiceAddresses::radarIndex(settings);
+        request.tileBase = WeatherServiceAddresses::radarTiles(settings);
+    }
+    return request;
+}
+
 void TacticMonitorView::fetchRadarDetached() {
-    const QJsonObject settings = m_context.store().getSettings();
-    m_radarIndexBase = WeatherServiceAddresses::radarIndex(settings);
-    m_radarTileBase = WeatherServiceAddresses::radarTiles(settings);
-    startDetached(fetchRadarTiles(++m_radarGeneration, m_radarIndexBase, m_radarTileBase));
+    m_radarRequest = radarRequestOf(m_context.store().getSettings());
+    startDetached(fetchRadarTiles(++m_radarGeneration, m_radarRequest));
 }
 
 void TacticMonitorView::fetchWeatherDetached() {
@@ -302,17 +313,25 @@ void TacticMonitorView::fetchWeatherDetached() {
     startDetached(fetchLiveWeatherData(++m_weatherGeneration, m_weatherBase, m_weatherPlace));
 }
 
-QCoro::Task<> TacticMonitorView::fetchRadarTiles(int generation, QUrl indexBase, QUrl tileBase) {
+QCoro::Task<> TacticMonitorView::fetchRadarTiles(int generation, RadarRequest radar) {
     QPointer<TacticMonitorView> self(this);
     const auto ended = qScopeGuard([self] {
         if (self)
             ++self->m_fetchesEnded;
     });
-    RadarClient client(*m_network, indexBase, tileBase);
-    client.setUserAgent(
-        WebIdentity::userAgent(SettingsCatalogue::serviceContact(m_context.store().getSettings())));
+    const QByteArray userAgent =
+        WebIdentity::userAgent(SettingsCatalogue::serviceContact(m_context.store().getSettings()));
     try {
-        const std::optional<RadarFrame> frame = co_await client.fetchLatestFrame();
+        std::optional<RadarFrame> frame;
+        if (radar.dwd) {
+            WmsRadarClient client(*m_network, radar.indexBase, radar.layer);
+            client.setUserAgent(userAgent);
+            frame = co_await client.fetchLatestFrame();
+        } else {
+            RadarClient client(*m_network, radar.indexBase, radar.tileBase);
+            client.setUserAgent(userAgent);
+            frame = co_await client.fetchLatestFrame();
+        }
         if (!self || self->m_radarGeneration != generation || !frame)
             co_return;
         self->m_radarUrlTemplate = frame->urlTemplate;

@@ -83,7 +83,16 @@ private:
     void armRefreshTimer();
     void fetchRadarDetached();
     void fetchWeatherDetached();
-    QCoro::Task<> fetchRadarTiles(int generation, QUrl indexBase, QUrl tileBase);
+    // Where the radar comes from: the RainViewer index and tiles, or a WMS and its layer.
+    struct RadarRequest {
+        bool dwd = false;
+        QUrl indexBase;
+        QUrl tileBase;
+        QString layer;
+        bool operator==(const RadarRequest&) const = default;
+    };
+    static RadarRequest radarRequestOf(const QJsonObject& settings);
+    QCoro::Task<> fetchRadarTiles(int generation, RadarRequest radar);
     QCoro::Task<> fetchLiveWeatherData(int generation, QUrl base, GeoCoordinate at);
     QCoro::Task<> locateIncident(int generation, QString address, QUrl geocodingBase);
 
@@ -103,8 +112,7 @@ private:
     bool m_started = false;
     QUrl m_weatherBase;
     GeoCoordinate m_weatherPlace;
-    QUrl m_radarIndexBase;
-    QUrl m_radarTileBase;
+    RadarRequest m_radarRequest;
     // Only the newest request of each kind may show its answer.
     int m_weatherGeneration = 0;
     int m_radarGeneration = 0;

@@ -155,6 +155,29 @@ private Q_SLOTS:
         QCOMPARE(pattern.url({14, x, y}), url);
     }
 
+    void mercatorBox_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("the world") << 0 << 0 << 0 << "-20037508.34,-20037508.34,20037508.34,20037508.34";
+        QTest::newRow("north-east quarter") << 1 << 1 << 0 << "0.00,0.00,20037508.34,20037508.34";
+        QTest::newRow("south-west quarter") << 1 << 0 << 1 << "-20037508.34,-20037508.34,0.00,0.00";
+        QTest::newRow("Thuringia at zoom 8")
+            << 8 << 136 << 85 << "1252344.27,6574807.42,1408887.31,6731350.46";
+        QTest::newRow("left of the world: wrapped first")
+            << 1 << -1 << 0 << "0.00,0.00,20037508.34,20037508.34";
+    }
+    void mercatorBox() {
+        QFETCH(int, zoom);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(QString, box);
+        const TileUrlTemplate pattern(
+            QStringLiteral("https://wms.test/wms?CRS=EPSG:3857&BBOX={bbox-epsg-3857}"), {});
+        QCOMPARE(pattern.url({zoom, x, y}), QStringLiteral("https://wms.test/wms?CRS=EPSG:3857&BBOX=") + box);
+    }
+
     void tileSource() {
         QCOMPARE(MapTileSource::urlTemplate({}),
                  QStringLiteral("https://{s}.basemaps.cartocdn.com/rastertiles/voyager/{z}/{x}/{y}{r}.png"));

@@ -198,7 +198,7 @@ private Q_SLOTS:
     }
 
     void everyKeyListedOnce() {
-        QCOMPARE(SC::allKeys().size(), 29);
+        QCOMPARE(SC::allKeys().size(), 32);
         QStringList keys = SC::allKeys();
         QCOMPARE(keys.removeDuplicates(), 0);
     }

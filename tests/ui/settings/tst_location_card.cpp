@@ -4,12 +4,14 @@
 #include "core/services/web/geocoding_usage_policy.h"
 #include "core/state/incident_provider.h"
 #include "support/local_http_server.h"
+#include "support/run_task.h"
 #include "support/settings_window.h"
 #include "ui/settings/location_card.h"
 #include "ui/settings/service_addresses_section.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/text_field.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -198,6 +200,24 @@ private Q_SLOTS:
         QVERIFY(!h.masterStore().getSettings().contains("home_address"));
     }
 
+    void radarSourceIsChosen() {
+        UiHarness h;
+        SettingsView* view = openSettingsWindow(h);
+        auto* card = openCard<LocationCard>(view, "location");
+        QComboBox* source = card->radarSourceBox();
+        QCOMPARE(source->accessibleName(), QStringLiteral("Regenradar-Quelle"));
+        QCOMPARE(source->count(), 2);
+        QCOMPARE(source->currentText(), QStringLiteral("RainViewer"));
+        source->setFocus();
+        QTest::keyClick(source, Qt::Key_Down);
+        QCOMPARE(source->currentText(), QStringLiteral("DWD (Deutschland)"));
+        QVERIFY(waitUntil([&] { return setting(h, "radar_source") == QStringLiteral("dwd"); }));
+        QCOMPARE(snackText(card), QStringLiteral("Regenradar-Quelle gespeichert."));
+        // Switched back elsewhere: the card follows.
+        runTask(h.masterStore().saveSetting(QStringLiteral("radar_source"), QStringLiteral("rainviewer")));
+        QVERIFY(waitUntil([&] { return source->currentText() == QStringLiteral("RainViewer"); }));
+    }
+
     void serviceAddressesAreCheckedAndReset() {
         UiHarness h;
         SettingsView* view = openSettingsWindow(h);
@@ -232,6 +252,18 @@ private Q_SLOTS:
         weather->setText(QStringLiteral(" http://wetter.uebung.local:8080 "));
         QVERIFY(advanced->save(QLatin1StringView("weather_url")));
         QVERIFY(waitUntil([&] { return setting(h, "weather_url") == "http://wetter.uebung.local:8080"; }));
+
+        // The map server of the DWD radar, and its layer: a name, not an address.
+        TextField* wms = advanced->field(QLatin1StringView("radar_wms_url"));
+        QCOMPARE(wms->lineEdit()->placeholderText(), QStringLiteral("https://maps.dwd.de/geoserver/dwd/wms"));
+        TextField* layer = advanced->field(QLatin1StringView("radar_wms_layer"));
+        QCOMPARE(layer->lineEdit()->placeholderText(), QStringLiteral("dwd:Niederschlagsradar"));
+        layer->setText(QStringLiteral("radar&TIME=1"));
+        QVERIFY(!advanced->save(QLatin1StringView("radar_wms_layer")));
+        QVERIFY(layer->errorText().startsWith(QStringLiteral("Bitte nur Buchstaben")));
+        layer->setText(QStringLiteral("eigen:Radar"));
+        QVERIFY(advanced->save(QLatin1StringView("radar_wms_layer")));
+        QVERIFY(waitUntil([&] { return setting(h, "radar_wms_layer") == QStringLiteral("eigen:Radar"); }));
 
         advanced->reset(QLatin1StringView("map_tile_url"));
         QVERIFY(waitUntil([&] { return h.masterStore().getSettings().value("map_tile_url") == QString(); }));

@@ -64,6 +64,12 @@ struct Fixture {
         HttpResponse::json(R"({"current":{"temperature_2m":7.0,"weather_code":3,"wind_speed_10m":12.30}})");
     HttpResponse radarIndex = HttpResponse::json(
         R"({"radar":{"past":[{"time":1715000000,"path":"/v2/radar/old"},{"time":1715003100,"path":"/v2/radar/new"}]}})");
+    // A map server's capabilities: the radar layer's newest image is from 12:55 UTC.
+    HttpResponse wmsCapabilities = HttpResponse::text(
+        200, R"(<WMS_Capabilities version="1.3.0" xmlns="http://www.opengis.net/wms"><Capability><Layer>)"
+             R"(<Layer><Name>dwd:Niederschlagsradar</Name><Dimension name="time" units="ISO8601">)"
+             R"(2024-05-06T10:00:00.000Z/2024-05-06T12:55:00.000Z/PT5M</Dimension></Layer>)"
+             R"(</Layer></Capability></WMS_Capabilities>)");
     std::unique_ptr<UiHarness> h;
     AppWindow* window = nullptr;
     TacticMonitorView* view = nullptr;
@@ -83,6 +89,13 @@ struct Fixture {
                 return weather;
             if (path == QLatin1String("/public/weather-maps.json"))
                 return radarIndex;
+            if (path == QLatin1String("/wms")) {
+                if (r.query().queryItemValue(QStringLiteral("REQUEST")) == QLatin1String("GetCapabilities"))
+                    return wmsCapabilities;
+                QImage tile(256, 256, QImage::Format_ARGB32);
+                tile.fill(QColor(0, 200, 0, 128));
+                return HttpResponse::png(tile);
+            }
             if (path == QLatin1String("/search")) {
                 const QString q = r.query().queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
                 if (q.startsWith(QLatin1String("Am Markt")))
@@ -350,6 +363,65 @@ private Q_SLOTS:
                     return true;
             return false;
         }));
+    }
+
+    void dwdRadarFromTheMapServer() {
+        Fixture f(true);
+        QVERIFY(f.open());
+        QVERIFY(waitUntil([&] { return f.map()->radarLayer() != nullptr; }));
+        // Switched on the location card: the RainViewer layer gives way to the map server's.
+        runTask(f.master().saveSetting(QStringLiteral("radar_wms_url"),
+                                       f.web.baseUrl() + QStringLiteral("/wms")));
+        runTask(f.master().saveSetting(QStringLiteral("radar_source"), QStringLiteral("dwd")));
+        const QString dwdTemplate =
+            f.web.baseUrl() +
+            QStringLiteral(
+                "/wms?SERVICE=WMS&VERSION=1.3.0&REQUEST=GetMap&LAYERS=dwd%3ANiederschlagsradar&STYLES="
+                "&CRS=EPSG:3857&BBOX={bbox-epsg-3857}&WIDTH=256&HEIGHT=256&FORMAT=image/png"
+                "&TRANSPARENT=TRUE&TIME=2024-05-06T12:55:00.000Z");
+        QVERIFY(waitUntil([&] { return f.view->radarUrlTemplate() == dwdTemplate; }));
+        const auto asked = f.web.requestsTo(QStringLiteral("/wms"));
+        QCOMPARE(asked.first().query().queryItemValue(QStringLiteral("REQUEST")),
+                 QStringLiteral("GetCapabilities"));
+        QVERIFY(asked.first().header("User-Agent").contains("leitstelle@jf-morlenstedt.de"));
+
+        MapView* view = f.map()->mapView();
+        TileLayer* radar = f.map()->radarLayer();
+        QCOMPARE(view->tileLayers(), (QList<TileLayer*>{f.map()->streetLayer(), radar}));
+        QCOMPARE(radar->options().urlTemplate.pattern(), dwdTemplate);
+        QCOMPARE(radar->options().opacity, 0.6);
+        const QString stamp = QStringLiteral("Radar ") + QDateTime(QDate(2024, 5, 6), QTime(12, 55), Qt::UTC)
+                                                             .toLocalTime()
+                                                             .toString(QStringLiteral("HH:mm"));
+        for (const auto& [zoom, shown] :
+             QList<std::pair<double, bool>>{{10.5, false}, {10.4, true}, {0.4, false}}) {
+            f.camera()->setZoom(zoom);
+            QVERIFY2(radar->isVisibleAt(zoom) == shown, qPrintable(QString::number(zoom)));
+            QCOMPARE(view->captions(), shown ? QStringList{stamp} : QStringList{});
+            QCOMPARE(view->attribution().contains(QStringLiteral("© Deutscher Wetterdienst")), shown);
+            QVERIFY(!view->attribution().contains(QLatin1String("RainViewer")));
+        }
+
+        // On screen, the layer asks the server for its tiles' maps.
+        const Incident lost = f.seed(test::makeIncident(QStringLiteral("2026-004"), kKeyword,
+                                                        {.address = QStringLiteral("Unbekannter Weg 9")}));
+        QSignalSpy positioned(f.view, &TacticMonitorView::incidentPositioned);
+        f.focus(lost.id);
+        QVERIFY(positioned.wait(5000));
+        f.camera()->setZoom(8.0);
+        QVERIFY(waitUntil([&] {
+            for (const HttpRequestRecord& r : f.web.requestsTo(QStringLiteral("/wms")))
+                if (r.query().queryItemValue(QStringLiteral("REQUEST")) == QLatin1String("GetMap"))
+                    return r.query().queryItemValue(QStringLiteral("CRS")) == QLatin1String("EPSG:3857");
+            return false;
+        }));
+
+        // Back to RainViewer: its layer and credit return.
+        runTask(f.master().saveSetting(QStringLiteral("radar_source"), QStringLiteral("rainviewer")));
+        QVERIFY(
+            waitUntil([&] { return f.view->radarUrlTemplate().contains(QLatin1String("/v2/radar/new/")); }));
+        QCOMPARE(view->tileLayers().size(), 2);
+        QVERIFY(view->attribution().contains(QLatin1String("RainViewer")));
     }
 
     void failuresKeepThePlaceholders_data() {

@@ -17,11 +17,16 @@
 
 namespace talvorn {
 
-// The newest past radar image of the RainViewer weather maps.
+// Who draws the rain radar; it decides the credit line under the map.
+enum class RadarSource { RainViewer, Dwd };
+
+// The newest radar image: a past frame of the RainViewer weather maps, or the
+// newest time of a WMS layer.
 struct RadarFrame {
-    QString path;        // e.g. "/v2/radar/1715000400"
+    QString path;        // e.g. "/v2/radar/1715000400"; the TIME value for a WMS
     QDateTime time;      // when the rain was measured; invalid when the index gives no time
-    QString urlTemplate; // tile address with {z}, {x} and {y}
+    QString urlTemplate; // tile address with {z}, {x} and {y}, or {bbox-epsg-3857}
+    RadarSource source = RadarSource::RainViewer;
 
     bool operator==(const RadarFrame&) const = default;
 };

@@ -29,6 +29,8 @@ struct WebLimits {
     static constexpr WebLimits weather() { return {64 * 1024, std::chrono::seconds(10)}; }
     // The radar index lists some twenty frames: a few kilobytes.
     static constexpr WebLimits radarIndex() { return {256 * 1024, std::chrono::seconds(10)}; }
+    // A map server's capabilities describe all its layers: some megabytes.
+    static constexpr WebLimits wmsCapabilities() { return {16 * 1024 * 1024, std::chrono::seconds(20)}; }
 };
 
 // An answer within the limits: its HTTP status and body.
