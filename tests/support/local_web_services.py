@@ -2,13 +2,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Stand-ins for the program's web services on 127.0.0.1, for trying the
 program by hand without internet: street tiles, address search, current
-weather, the radar index and radar tiles. Loopback only.
+weather, the radar index and radar tiles, and a WMS with a radar layer.
+Loopback only.
 
     python3 tests/support/local_web_services.py [port]
 
 Point the settings at it: map_tile_url = http://127.0.0.1:PORT/tiles/{z}/{x}/{y}.png,
 geocoding_url, weather_url and radar_index_url = http://127.0.0.1:PORT,
-radar_tile_url = http://127.0.0.1:PORT/radar.
+radar_tile_url = http://127.0.0.1:PORT/radar; for the radar source "dwd",
+radar_wms_url = http://127.0.0.1:PORT/geoserver/dwd/wms.
 """
 import functools
 import json
@@ -70,6 +72,31 @@ def radar_tile(z, x, y):
     return png(256, 256, pixel)
 
 
+HALF_WORLD = 6378137 * math.pi
+
+
+@functools.lru_cache(maxsize=512)
+def wms_map(bbox):
+    # The same band of rain, drawn into a Web-Mercator box "minx,miny,maxx,maxy".
+    minx, miny, maxx, maxy = map(float, bbox.split(","))
+    def pixel(px, py):
+        wx = (minx + (maxx - minx) * px / 256 + HALF_WORLD) / (2 * HALF_WORLD)
+        wy = (HALF_WORLD - (maxy - (maxy - miny) * py / 256)) / (2 * HALF_WORLD)
+        d = abs(wy - 0.33 - 0.02 * math.sin(wx * 40))
+        if d > 0.012:
+            return (0, 0, 0, 0)
+        return (120, 40, 200, 200) if d > 0.006 else (230, 60, 60, 230)
+    return png(256, 256, pixel)
+
+
+def wms_capabilities():
+    now = time.strftime("%Y-%m-%dT%H:%M:00.000Z", time.gmtime(time.time() // 300 * 300))
+    return ('<WMS_Capabilities version="1.3.0" xmlns="http://www.opengis.net/wms"><Capability><Layer>'
+            '<Layer queryable="1"><Name>dwd:Niederschlagsradar</Name><Title>Niederschlagsradar</Title>'
+            '<Dimension name="time" units="ISO8601">2020-01-01T00:00:00.000Z/%s/PT5M</Dimension>'
+            '</Layer></Layer></Capability></WMS_Capabilities>' % now).encode()
+
+
 class Handler(BaseHTTPRequestHandler):
     def answer(self, status, body, kind):
         self.send_response(status)
@@ -93,6 +120,15 @@ class Handler(BaseHTTPRequestHandler):
             body = {"version": "2.0", "generated": now, "host": "http://127.0.0.1",
                     "radar": {"past": past, "nowcast": []}}
             return self.answer(200, json.dumps(body).encode(), "application/json")
+        if url.path == "/geoserver/dwd/wms":
+            request = query.get("REQUEST", [""])[0]
+            if request == "GetCapabilities":
+                return self.answer(200, wms_capabilities(), "text/xml")
+            if request == "GetMap" and "BBOX" in query:
+                return self.answer(200, wms_map(query["BBOX"][0]), "image/png")
+            return self.answer(200, b'<ServiceExceptionReport version="1.3.0"><ServiceException>'
+                               b'unknown request</ServiceException></ServiceExceptionReport>',
+                               "application/vnd.ogc.se_xml")
         if url.path == "/v1/forecast":
             body = ('{"latitude":%s,"longitude":%s,"current":{"time":"now","interval":900,'
                     '"temperature_2m":7.0,"weather_code":61,"wind_speed_10m":14.4}}'
