@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <limits>
+#include <memory>
 
 using namespace talvorn;
 using test::incidentWithId;
@@ -348,21 +349,22 @@ private Q_SLOTS:
         seed();
         const int id = open(WindowType::kDashboard);
         WindowContext& w = m_windows->window(id);
-        int pushes = 0;
+        // Shared, not a local: the handler also serves the pushes of the teardown after this returns.
+        const auto pushes = std::make_shared<int>(0);
         w.port().setMessageHandler(
-            [&w, &pushes](int, QString method, QJsonValue argument) -> QCoro::Task<QJsonValue> {
+            [&w, pushes](int, QString method, QJsonValue argument) -> QCoro::Task<QJsonValue> {
                 if (method != WindowMethod::kSyncDbState)
                     co_return QJsonValue();
-                ++pushes;
+                ++*pushes;
                 co_return w.applyStatePush(argument);
             });
         for (const char* u : {"d", "e", "f", "g", "h"})
             runTask(masterStore().saveUnit(unitWithId(S(u))));
         runTask(master().hub()->broadcastState());
         QCOMPARE(w.store().units().size(), 8);
-        QCOMPARE(pushes, 2);
+        QCOMPARE(*pushes, 2);
         runTask(master().hub()->broadcastState()); // nothing under way: a push of its own
-        QCOMPARE(pushes, 3);
+        QCOMPARE(*pushes, 3);
     }
 
     // The last window closes while a push is under way: the push after it finds

@@ -8,12 +8,11 @@
 #include "support/run_task.h"
 #include "support/temp_documents.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 using namespace talvorn;
 using talvorn::test::DebugLineCounter;
@@ -73,10 +72,7 @@ private Q_SLOTS:
         options.masterServices = [](WindowContext&) {
             MasterServices services;
             services.initializeSpeech = []() -> QCoro::Task<> {
-                QTimer timer;
-                timer.setSingleShot(true);
-                timer.start(10);
-                co_await qCoro(&timer, &QTimer::timeout);
+                co_await QCoro::sleepFor(std::chrono::milliseconds(10));
             };
             return services;
         };

@@ -27,6 +27,8 @@ QVector<qint16> DiskAudio::samples() const {
         return {};
     const QByteArray bytes = file.readAll();
     QVector<qint16> out(bytes.size() / 2);
+    if (out.isEmpty()) // no sample written yet: an empty vector has no data pointer to copy to
+        return out;
     std::memcpy(out.data(), bytes.constData(), static_cast<size_t>(out.size()) * 2);
     return out;
 }
