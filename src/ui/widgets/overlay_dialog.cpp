@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,7 +21,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <coroutine>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace talvorn {
 
@@ -216,11 +221,43 @@ void OverlayDialog::done(int result) {
     deleteLater();
 }
 
+namespace {
+// The answer lives beside the dialog and the caller's resume is queued on the
+// application: qCoro(dialog, &finished) queues it on the dialog, and a dialog
+// destroyed while open (its window closed) drops that event, so its caller
+// would stay suspended for good and never unwind.
+struct DialogEnd {
+    std::optional<int> result;
+    std::coroutine_handle<> caller;
+};
+
+// A plain pointer: the frame's own shared pointer keeps the end alive while it waits.
+struct DialogEndAwaiter {
+    DialogEnd* end;
+    bool await_ready() const noexcept { return end->result.has_value(); }
+    void await_suspend(std::coroutine_handle<> caller) noexcept { end->caller = caller; }
+    int await_resume() const { return end->result.value_or(int(OverlayDialog::Rejected)); }
+};
+} // namespace
+
 QCoro::Task<int> OverlayDialog::exec() {
-    auto wait = qCoro(this, &OverlayDialog::finished, std::chrono::milliseconds(-1));
+    auto end = std::make_shared<DialogEnd>();
+    connect(this, &OverlayDialog::finished, QCoreApplication::instance(), [end](int result) {
+        if (end->result)
+            return;
+        end->result = result;
+        // Queued, as before: the dialog's own finished handlers run first.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [end] {
+                if (end->caller)
+                    std::exchange(end->caller, {}).resume();
+            },
+            Qt::QueuedConnection);
+    });
     open();
-    const auto result = co_await std::move(wait);
-    co_return result ? *result : int(Rejected);
+    const int result = co_await DialogEndAwaiter{end.get()};
+    co_return result;
 }
 
 QList<OverlayDialog*> OverlayDialog::openDialogs(const QWidget* anyWidgetOfWindow) {

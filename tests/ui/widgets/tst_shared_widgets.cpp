@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shared widgets that every screen builds on: dialogs, segmented control,
 // search field, snack bar, check lists and card rows.
+#include "core/async/detached.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/card_row.h"
 #include "ui/widgets/check_list_dialog.h"
@@ -32,6 +33,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
+#include <memory>
+#include <optional>
 
 using namespace talvorn;
 
@@ -175,6 +178,24 @@ private Q_SLOTS:
         delete dialog;
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toInt(), int(OverlayDialog::Rejected));
+    }
+
+    // A window closed under an open dialog: the screen's coroutine still ends.
+    void awaitedDialogDestroyedOpenResumesItsCaller() {
+        auto w = window();
+        ConfirmDialog::Options o;
+        o.title = QStringLiteral("Frage");
+        o.cancelText = QStringLiteral("Abbrechen");
+        o.confirmText = QStringLiteral("Ja");
+        auto answer = std::make_shared<std::optional<bool>>();
+        startDetached([](QWidget* anchor, ConfirmDialog::Options options,
+                         std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+            *out = co_await ConfirmDialog::ask(anchor, options);
+        }(w.get(), o, answer));
+        QTRY_COMPARE(OverlayDialog::openDialogs(w.get()).size(), 1);
+        w.reset();
+        QTRY_VERIFY(answer->has_value());
+        QCOMPARE(**answer, false);
     }
 
     void segmentedControlKeepsExactlyOneSelected() {
