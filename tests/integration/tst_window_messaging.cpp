@@ -444,7 +444,7 @@ private Q_SLOTS:
 
     void updateUnitStatusArguments_data() {
         QTest::addColumn<QJsonValue>("given");
-        QTest::addColumn<int>("expected"); // -1: unchanged
+        QTest::addColumn<int>("expected"); // -1: refused, unchanged
         QTest::newRow("6") << QJsonValue(6) << -1;
         QTest::newRow("-1") << QJsonValue(-1) << -1;
         QTest::newRow("abc") << QJsonValue(S("abc")) << -1;
@@ -465,14 +465,14 @@ private Q_SLOTS:
         QJsonObject arg{{WindowKey::kUnitId, S("a")}};
         if (!given.isUndefined())
             arg.insert(WindowKey::kStatusIndex, given);
-        QCOMPARE(call(id, 0, WindowMethod::kUpdateUnitStatus, arg), QJsonValue(true));
-        const Unit a = *masterStore().findUnit(S("a"));
         if (expected < 0) {
-            QCOMPARE(a.currentStatus, FmsStatus::Status2ReadyStation);
+            QVERIFY_THROWS_EXCEPTION(WindowArgumentError, call(id, 0, WindowMethod::kUpdateUnitStatus, arg));
+            QCOMPARE(masterStore().findUnit(S("a"))->currentStatus, FmsStatus::Status2ReadyStation);
             QCOMPARE(master().database().getAllTimelineEntries().size(), lines);
             return;
         }
-        QCOMPARE(index(a.currentStatus), expected);
+        QCOMPARE(call(id, 0, WindowMethod::kUpdateUnitStatus, arg), QJsonValue(true));
+        QCOMPARE(index(masterStore().findUnit(S("a"))->currentStatus), expected);
         QTRY_COMPARE(index(m_windows->window(id).store().findUnit(S("a"))->currentStatus), expected);
     }
 
@@ -811,6 +811,72 @@ private Q_SLOTS:
         QCOMPARE(refused.value(WindowKey::kAccepted), QJsonValue(false));
         QCOMPARE(refused.value(WindowKey::kError).toString(), S(MasterHub::kAuditionRefusedText));
         QCOMPARE(m_speech->auditions.size(), 2);
+    }
+
+    // A screen of the master alarms through its store as one of a sub-window
+    // does: the hub's sequence prints, speaks and then writes.
+    void mastersStoreAlarmsThroughTheHub() {
+        seed();
+        open(WindowType::kAlarmMonitor);
+        runTask(masterStore().alarmIncident(S("i")));
+        QCOMPARE(findIn(masterStore(), S("i"))->status, IncidentStatus::Active);
+        QCOMPARE(masterStore().activeIncident()->id, S("i"));
+        QCOMPARE(m_sheet->calls.size(), 1);
+        QTRY_COMPARE(m_speech->texts.size(), 1);
+        runTask(masterStore().alarmUnits(S("i"), {S("c")}));
+        QCOMPARE(masterStore().findUnit(S("c"))->assignedIncidentId, std::optional<QString>(S("i")));
+        QCOMPARE(m_sheet->calls.size(), 2);
+        QTRY_COMPARE(m_speech->texts.size(), 2);
+    }
+
+    // An argument without what its method needs is refused with one error type
+    // the sender's co_await sees, and nothing changes.
+    void badArgumentsAreRefused_data() {
+        namespace M = WindowMethod;
+        namespace K = WindowKey;
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QJsonValue>("argument");
+        const auto row = [](QLatin1StringView method, const char* what, const QJsonValue& argument) {
+            QTest::addRow("%s: %s", method.data(), what) << QString(method) << argument;
+        };
+        row(M::kUpdateUnitStatus, "no map", S("a"));
+        row(M::kUpdateUnitStatus, "no unit", QJsonObject{{K::kStatusIndex, 3}});
+        // The status index itself: updateUnitStatusArguments.
+        row(M::kUnassignUnit, "no unit", QJsonObject());
+        row(M::kUnassignUnit, "empty unit", QJsonObject{{K::kUnitId, S("")}});
+        row(M::kAddLogEntry, "no map", S("Lage"));
+        row(M::kAddLogEntry, "message a number", QJsonObject{{K::kMessage, 5}});
+        row(M::kReopenIncident, "empty id", S(""));
+        row(M::kReopenIncident, "id a map", QJsonObject{{K::kIncidentId, S("j")}});
+        row(M::kAssignUnits, "no incident", QJsonObject{{K::kUnitIds, QJsonArray{S("c")}}});
+        row(M::kAssignUnits, "units no list", QJsonObject{{K::kIncidentId, S("i")}, {K::kUnitIds, S("c")}});
+        row(M::kAssignUnits, "empty unit id",
+            QJsonObject{{K::kIncidentId, S("i")}, {K::kUnitIds, QJsonArray{S("c"), S("")}}});
+        row(M::kActivateIncident, "no incident", QJsonObject());
+        row(M::kActivateIncident, "bare id", S("j"));
+        row(M::kSaveUnit, "no map", S("d"));
+        row(M::kSaveIncident, "no map", QJsonArray());
+        row(M::kDeleteUnit, "empty id", S(""));
+        row(M::kDeleteIncident, "id a number", 7);
+        row(M::kSaveSetting, "no key", QJsonObject{{K::kValue, S("dark")}});
+        row(M::kReprintAlarmFax, "no incident", QJsonObject());
+    }
+
+    void badArgumentsAreRefused() {
+        QFETCH(QString, method);
+        QFETCH(QJsonValue, argument);
+        seed();
+        const int overview = open(WindowType::kIncidentOverview);
+        const QList<Unit> units = masterStore().units();
+        const QList<Incident> incidents = masterStore().incidents();
+        const QJsonObject settings = masterStore().getSettings();
+        QVERIFY_THROWS_EXCEPTION(WindowArgumentError, call(overview, 0, method, argument));
+        QCOMPARE(masterStore().units(), units);
+        QCOMPARE(masterStore().incidents(), incidents);
+        QCOMPARE(masterStore().getSettings(), settings);
+        QVERIFY(m_sheet->calls.isEmpty());
+        QVERIFY(logMessages().last().startsWith(S("WARN [Master IPC] Nachricht \"") + method +
+                                                S("\" abgelehnt: ")));
     }
 
     // The test announcement and a real alarm are heard by the same listeners:

@@ -53,6 +53,32 @@ std::optional<QString> textOf(const QJsonObject& map, QLatin1StringView key) {
     return jsonText(v);
 }
 
+// A bad argument: the handler stops before it changes anything, and handle()
+// names the method in the error the sender sees.
+[[noreturn]] void refuse(const QString& what) {
+    throw WindowArgumentError(what.toStdString());
+}
+
+QJsonObject requiredMap(const QJsonValue& v) {
+    if (!v.isObject())
+        refuse(QStringLiteral("keine Map"));
+    return v.toObject();
+}
+
+// A text that is present and not empty.
+QString requiredText(const QJsonObject& map, QLatin1StringView key) {
+    const std::optional<QString> text = textOf(map, key);
+    if (!text || text->isEmpty())
+        refuse(QStringLiteral("\"%1\" fehlt").arg(key));
+    return *text;
+}
+
+QString requiredId(const QJsonValue& v) {
+    if (!v.isString() || v.toString().isEmpty())
+        refuse(QStringLiteral("keine ID"));
+    return v.toString();
+}
+
 // In a handler: a change that did not reach the database goes on to the
 // window that asked; every other failure ends here, logged.
 void rethrowStorageFailure() {
@@ -79,6 +105,19 @@ MasterHub::MasterHub(const WindowPort& port, IncidentProvider& store, DatabaseHe
       m_outputs(std::move(outputs)), m_announcer(m_outputs.speech, clock) {
     if (!m_outputs.openUrl)
         m_outputs.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    m_store.setAlarmSequence(this);
+}
+
+MasterHub::~MasterHub() {
+    m_store.setAlarmSequence(nullptr);
+}
+
+QCoro::Task<> MasterHub::alarmIncident(QString incidentId) {
+    co_await firstAlarm(std::move(incidentId));
+}
+
+QCoro::Task<> MasterHub::alarmUnits(QString incidentId, QStringList unitIds) {
+    co_await assignUnits(std::move(incidentId), std::move(unitIds));
 }
 
 void MasterHub::setupMasterIPCHandlers() {
@@ -399,6 +438,11 @@ QCoro::Task<QJsonValue> MasterHub::handle(int senderId, QString method, QJsonVal
     } catch (const StorageError& e) {
         reportWriteFailure(senderId, storageFailureMessage(e));
         throw;
+    } catch (const WindowArgumentError& e) {
+        const QString line =
+            S("[Master IPC] Nachricht \"%1\" abgelehnt: %2").arg(method, QString::fromUtf8(e.what()));
+        m_logger.warning(line);
+        throw WindowArgumentError(line.toStdString());
     }
 }
 
@@ -445,21 +489,21 @@ QCoro::Task<MasterHub::Reply> MasterHub::onSetFocusedIncident(int, QJsonValue ar
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onAddLogEntry(int, QJsonValue argument) {
-    const QJsonObject map = asMap(argument);
+    const QJsonObject map = requiredMap(argument);
     const QJsonValue message = map.value(WindowKey::kMessage);
     if (!message.isString())
-        co_return unchanged(true);
+        refuse(S("\"message\" ist kein Text"));
     co_await m_store.addManualLogEntry(message.toString(), textOf(map, WindowKey::kRemoteIncidentId));
     co_return changed(true);
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onUpdateUnitStatus(int, QJsonValue argument) {
-    const QJsonObject map = asMap(argument);
-    const auto unitId = textOf(map, WindowKey::kUnitId);
+    const QJsonObject map = requiredMap(argument);
+    const QString unitId = requiredText(map, WindowKey::kUnitId);
     const auto index = wholeNumberOf(map.value(WindowKey::kStatusIndex));
-    if (!unitId || !index || *index < 0 || *index > 5)
-        co_return unchanged(true);
-    co_await m_store.updateUnitFmsStatus(*unitId, *fmsStatusFromIndex(*index));
+    if (!index || !fmsStatusFromIndex(*index))
+        refuse(S("\"statusIndex\" ist keine Zahl von 0 bis 5"));
+    co_await m_store.updateUnitFmsStatus(unitId, *fmsStatusFromIndex(*index));
     co_return changed(true);
 }
 
@@ -473,10 +517,7 @@ QCoro::Task<MasterHub::Reply> MasterHub::onOpenBrowserUrl(int, QJsonValue argume
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onUnassignUnit(int, QJsonValue argument) {
-    const auto unitId = textOf(asMap(argument), WindowKey::kUnitId);
-    if (!unitId)
-        co_return unchanged(true);
-    co_await m_store.unassignUnit(*unitId);
+    co_await m_store.unassignUnit(requiredText(requiredMap(argument), WindowKey::kUnitId));
     co_return changed(true);
 }
 
@@ -491,27 +532,26 @@ QCoro::Task<MasterHub::Reply> MasterHub::onCloseActiveIncident(int senderId, QJs
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onReopenIncident(int, QJsonValue argument) {
-    const QString id = jsonText(argument);
-    if (id.isEmpty())
-        co_return unchanged(true);
-    co_await m_store.reopenIncident(id);
+    co_await m_store.reopenIncident(requiredId(argument));
     co_return changed(true);
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onAssignUnits(int, QJsonValue argument) {
-    const QJsonObject map = asMap(argument);
+    const QJsonObject map = requiredMap(argument);
+    const QString incidentId = requiredText(map, WindowKey::kIncidentId);
+    const QJsonValue ids = map.value(WindowKey::kUnitIds);
+    if (!ids.isArray())
+        refuse(S("\"unitIds\" ist keine Liste"));
     QStringList unitIds;
-    for (const QJsonValue& v : map.value(WindowKey::kUnitIds).toArray())
-        unitIds << jsonText(v);
-    const auto incidentId = textOf(map, WindowKey::kIncidentId);
-    if (incidentId && !unitIds.isEmpty())
-        co_await assignUnits(*incidentId, unitIds);
+    for (const QJsonValue& v : ids.toArray())
+        unitIds << requiredId(v);
+    if (!unitIds.isEmpty())
+        co_await assignUnits(incidentId, unitIds);
     co_return unchanged(true);
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onActivateIncident(int, QJsonValue argument) {
-    if (const auto incidentId = textOf(asMap(argument), WindowKey::kIncidentId))
-        co_await firstAlarm(*incidentId);
+    co_await firstAlarm(requiredText(requiredMap(argument), WindowKey::kIncidentId));
     co_return unchanged(true);
 }
 
@@ -527,15 +567,14 @@ template <typename Record> Record readRecord(const QJsonObject& map, const QDate
 
 template <typename Record, QCoro::Task<> (IncidentProvider::*Save)(Record)>
 QCoro::Task<MasterHub::Reply> MasterHub::onSaveRecord(int, QJsonValue argument) {
-    const Record record = readRecord<Record>(asMap(argument), m_clock.now());
+    const Record record = readRecord<Record>(requiredMap(argument), m_clock.now());
     co_await (m_store.*Save)(record);
     co_return changed(true);
 }
 
 template <QCoro::Task<> (IncidentProvider::*Change)(QString)>
 QCoro::Task<MasterHub::Reply> MasterHub::onChangeById(int, QJsonValue argument) {
-    const QString id = jsonText(argument);
-    co_await (m_store.*Change)(id);
+    co_await (m_store.*Change)(requiredId(argument));
     co_return changed(true);
 }
 
@@ -654,21 +693,19 @@ QCoro::Task<MasterHub::Reply> MasterHub::onGetPrinters(int, QJsonValue) {
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onSaveSetting(int, QJsonValue argument) {
-    const QJsonObject map = asMap(argument);
-    const auto key = textOf(map, WindowKey::kKey);
-    if (!key)
-        co_return unchanged(true);
+    const QJsonObject map = requiredMap(argument);
+    const QString key = requiredText(map, WindowKey::kKey);
     const QJsonValue value = map.value(WindowKey::kValue);
-    const QString line = S("[Master IPC] Speichere Einstellung \"") + *key + S("\" = \"") + jsonText(value) +
-                         S("\" in SQLite");
+    const QString line =
+        S("[Master IPC] Speichere Einstellung \"") + key + S("\" = \"") + jsonText(value) + S("\" in SQLite");
     debugLine(line);
     m_logger.info(line);
-    co_await m_store.saveSetting(*key, value);
+    co_await m_store.saveSetting(key, value);
     co_return changed(true);
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onReprintAlarmFax(int, QJsonValue argument) {
-    const QString incidentId = textOf(asMap(argument), WindowKey::kIncidentId).value_or(QString());
+    const QString incidentId = requiredText(requiredMap(argument), WindowKey::kIncidentId);
     try {
         const auto incident = m_store.findIncident(incidentId);
         if (!incident)

@@ -6,6 +6,7 @@
 #include "core/model/incident.h"
 #include "core/model/unit.h"
 #include "core/services/tts/alarm_announcer.h"
+#include "core/state/alarm_sequence.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -37,7 +38,7 @@ class SpeechOutput;
 // master's state store, drives print and speech, and pushes the new state to
 // every sub-window after each change (what changed, or the full snapshot to a
 // window that does not hold the state before).
-class MasterHub : public QObject {
+class MasterHub : public QObject, public AlarmSequence {
     Q_OBJECT
 public:
     // Every output may be null: that output is then simply absent.
@@ -56,7 +57,12 @@ public:
               Clock& clock, Outputs outputs, QObject* parent = nullptr);
 
     // Subscribes to the database's changes and installs the master handler.
+    ~MasterHub() override;
     void setupMasterIPCHandlers();
+
+    // The store's alarms in the master run the sequences below.
+    QCoro::Task<> alarmIncident(QString incidentId) override;
+    QCoro::Task<> alarmUnits(QString incidentId, QStringList unitIds) override;
 
     // How the other windows learn of what a message changed.
     enum class PushRule {

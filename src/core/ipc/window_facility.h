@@ -18,6 +18,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A message whose argument lacks what its method needs: refused before
+// anything changed. The caller's co_await sees this type.
+class WindowArgumentError : public WindowChannelError {
+public:
+    using WindowChannelError::WindowChannelError;
+};
+
 // Handles the window messages sent to one window. Learns the sender's id.
 using MessageHandler =
     std::function<QCoro::Task<QJsonValue>(int senderId, QString method, QJsonValue argument)>;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/state/incident_provider.h"
 
+#include "core/state/alarm_sequence.h"
+
 #include "core/async/detached.h"
 #include "core/database/database_helper.h"
 #include "core/ipc/window_facility.h"
@@ -188,11 +190,33 @@ QCoro::Task<> IncidentProvider::saveIncident(Incident incident) {
 }
 
 QCoro::Task<> IncidentProvider::deleteIncident(QString id) {
+    if (m_activeIncident && m_activeIncident->id == id)
+        m_activeIncident.reset();
+    if (m_focusedIncidentId == id)
+        m_focusedIncidentId.reset();
     co_await m_writer->deleteIncident(std::move(id));
 }
 
 QCoro::Task<> IncidentProvider::activateIncident(QString id) {
+    // The activated incident is the one the window works on; chosen before the
+    // wait, since the store may go with its window meanwhile.
+    if (const std::optional<Incident> incident = findIncident(id))
+        m_activeIncident = incident->copyWith({.status = IncidentStatus::Active});
     co_await m_writer->activateIncident(std::move(id));
+}
+
+QCoro::Task<> IncidentProvider::alarmIncident(QString id) {
+    if (m_alarmSequence)
+        co_await m_alarmSequence->alarmIncident(std::move(id));
+    else
+        co_await m_writer->activateIncident(std::move(id));
+}
+
+QCoro::Task<> IncidentProvider::alarmUnits(QString incidentId, QStringList unitIds) {
+    if (m_alarmSequence)
+        co_await m_alarmSequence->alarmUnits(std::move(incidentId), std::move(unitIds));
+    else
+        co_await m_writer->assignUnits(std::move(incidentId), std::move(unitIds));
 }
 
 QCoro::Task<> IncidentProvider::assignAdditionalUnits(QStringList unitIds,
@@ -221,7 +245,28 @@ QCoro::Task<> IncidentProvider::addManualLogEntry(QString message, std::optional
 }
 
 QCoro::Task<bool> IncidentProvider::closeActiveIncident() {
-    co_return co_await m_writer->closeIncident(m_activeIncident);
+    QPointer<IncidentProvider> self(this);
+    const bool closed = co_await m_writer->closeIncident(m_activeIncident);
+    if (closed && self)
+        self->m_activeIncident.reset();
+    co_return closed;
+}
+
+QCoro::Task<bool> IncidentProvider::closeIncident(QString id, bool closesWindow) {
+    std::optional<Incident> incident = findIncident(id);
+    if (!incident)
+        co_return false;
+    m_activeIncident = incident;
+    // The store goes with its window, which the master closes with the incident.
+    QPointer<IncidentProvider> self(this);
+    bool closed = false;
+    if (closesWindow)
+        closed = co_await m_writer->closeIncidentWithWindow(std::move(incident));
+    else
+        closed = co_await m_writer->closeIncident(std::move(incident));
+    if (closed && self)
+        self->m_activeIncident.reset();
+    co_return closed;
 }
 
 QCoro::Task<> IncidentProvider::reopenIncident(QString id) {

@@ -20,6 +20,7 @@
 namespace talvorn {
 
 class Clock;
+class AlarmSequence;
 class DatabaseHelper;
 class IncidentReportWriter;
 class RecordWriter;
@@ -69,12 +70,21 @@ public:
     QCoro::Task<> saveSetting(QString key, QJsonValue value);
     QCoro::Task<> saveIncident(Incident incident);
     QCoro::Task<> deleteIncident(QString id);
+    // The plain writes of an activation and of binding units (the alarm
+    // sequence's last step); a screen alarms through alarmIncident and alarmUnits.
     QCoro::Task<> activateIncident(QString id);
     QCoro::Task<> assignAdditionalUnits(QStringList unitIds, std::optional<QString> remoteIncidentId = {});
+    // The alarm with print, pause and announcement: the master's AlarmSequence,
+    // or (a sub-window) one message to the master.
+    QCoro::Task<> alarmIncident(QString id);
+    QCoro::Task<> alarmUnits(QString incidentId, QStringList unitIds);
     QCoro::Task<> unassignUnit(QString unitId);
     QCoro::Task<> updateUnitFmsStatus(QString unitId, FmsStatus status);
     QCoro::Task<> addManualLogEntry(QString message, std::optional<QString> remoteIncidentId = {});
     QCoro::Task<bool> closeActiveIncident();
+    // Closes the incident as the active one. closesWindow: the asking window is
+    // the incident's own and goes with it (the master closes it).
+    QCoro::Task<bool> closeIncident(QString id, bool closesWindow);
     QCoro::Task<> reopenIncident(QString id);
     QCoro::Task<> reactivateIncident(QString id);
     // Plans the incident's alarm at a minute, or (none) takes it out of the plan.
@@ -85,6 +95,8 @@ public:
     void setFocusedIncident(std::optional<QString> id);
     void setEditingStatus(bool isolated);
     void loadInitialData();
+    // The master's hub, which runs the alarm sequences (null: none).
+    void setAlarmSequence(AlarmSequence* sequence) { m_alarmSequence = sequence; }
 
     // Remote mode.
     // Reads the whole snapshot before it assigns anything: an unreadable record
@@ -107,14 +119,12 @@ Q_SIGNALS:
     void reloaded();
 
 private:
-    // The master's writer changes the selection (activate, close, delete).
-    friend class LocalRecordWriter;
-
     void scheduleNotify();
     // After a remote state: the prepared incident as it now is; notifies.
     void refreshRemoteSelection();
 
     bool m_isRemote;
+    AlarmSequence* m_alarmSequence = nullptr;
     const Clock& m_clock;
     DatabaseHelper* m_db = nullptr;
     const WindowPort* m_port = nullptr;

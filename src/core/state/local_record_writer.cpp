@@ -119,10 +119,6 @@ QCoro::Task<> LocalRecordWriter::saveIncident(Incident incident) {
 }
 
 QCoro::Task<> LocalRecordWriter::deleteIncident(QString id) {
-    if (m_store.m_activeIncident && m_store.m_activeIncident->id == id)
-        m_store.m_activeIncident.reset();
-    if (m_store.m_focusedIncidentId == id)
-        m_store.m_focusedIncidentId.reset();
     // The database sets the bound units to status 2: that is a status change too.
     m_db.inOneTransaction([&] {
         for (const Unit& u : m_store.unitsOfIncident(id))
@@ -137,9 +133,9 @@ QCoro::Task<> LocalRecordWriter::deleteIncident(QString id) {
 
 QCoro::Task<> LocalRecordWriter::activateIncident(QString id) {
     orDebugLine(QString::fromUtf8("Could not activate incident with id %1: ").arg(id), [&] {
-        m_store.m_activeIncident = requireIncident(id).copyWith({.status = IncidentStatus::Active});
+        const Incident active = requireIncident(id).copyWith({.status = IncidentStatus::Active});
         m_db.inOneTransaction([&] {
-            m_db.saveIncident(*m_store.m_activeIncident);
+            m_db.saveIncident(active);
             addTimelineLine(id, QString::fromUtf8("Einsatz übernommen / gestartet."));
             // Launched, by the plan or by hand: it leaves the plan.
             m_db.removePlannedAlarm(id);
@@ -261,7 +257,6 @@ QCoro::Task<bool> LocalRecordWriter::closeIncident(std::optional<Incident> activ
             current.copyWith({.status = IncidentStatus::Closed, .assignedUnits = QList<Unit>{}}));
         m_db.recordStatusChange(StatusChange::ofIncident(m_clock.now(), incident.id, IncidentStatus::Closed));
     });
-    m_store.m_activeIncident.reset();
     co_return true;
 }
 

@@ -40,6 +40,10 @@ public:
     virtual QCoro::Task<> addLogEntry(std::optional<QString> incidentId, QString message) = 0;
     // active: the window's active incident; true when it was closed.
     virtual QCoro::Task<bool> closeIncident(std::optional<Incident> active) = 0;
+    // The same, and the asking window goes with its incident (a sub-window's).
+    virtual QCoro::Task<bool> closeIncidentWithWindow(std::optional<Incident> active) {
+        co_return co_await closeIncident(std::move(active));
+    }
     virtual QCoro::Task<> reopenIncident(QString id) = 0;
     virtual QCoro::Task<> reactivateIncident(QString id) = 0;
     // The incident's minute in the exercise plan; none takes it out.

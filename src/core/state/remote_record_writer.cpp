@@ -85,6 +85,13 @@ QCoro::Task<bool> RemoteRecordWriter::closeIncident(std::optional<Incident> acti
     co_return answer.isBool() && answer.toBool();
 }
 
+// The master closes this window after the incident.
+QCoro::Task<bool> RemoteRecordWriter::closeIncidentWithWindow(std::optional<Incident> active) {
+    const QJsonValue argument = active ? jsonObject(WindowKey::kIncidentId, active->id) : QJsonValue();
+    const QJsonValue answer = co_await send(WindowMethod::kCloseIncident, argument);
+    co_return answer.isBool() && answer.toBool();
+}
+
 QCoro::Task<> RemoteRecordWriter::reopenIncident(QString id) {
     co_await send(WindowMethod::kReopenIncident, id);
 }

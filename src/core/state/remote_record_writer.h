@@ -29,6 +29,7 @@ public:
     QCoro::Task<> updateUnitStatus(QString unitId, FmsStatus status) override;
     QCoro::Task<> addLogEntry(std::optional<QString> incidentId, QString message) override;
     QCoro::Task<bool> closeIncident(std::optional<Incident> active) override;
+    QCoro::Task<bool> closeIncidentWithWindow(std::optional<Incident> active) override;
     QCoro::Task<> reopenIncident(QString id) override;
     QCoro::Task<> reactivateIncident(QString id) override;
     QCoro::Task<> planAlarm(QString incidentId, std::optional<QDateTime> at) override;

@@ -257,15 +257,20 @@ QCoro::Task<> IncidentOverviewView::confirmThenLaunch(Incident incident) {
 }
 
 QCoro::Task<> IncidentOverviewView::executeLaunch(Incident incident) {
-    // The port is a value: the sequence may outlive this screen (window closed meanwhile).
+    // The port is a value: the sequence may outlive this screen (window closed
+    // meanwhile). The alarm leaves with the focus, before either answer, so
+    // nothing touches the store after a wait.
     const WindowPort port = m_context.port();
+    IncidentProvider& store = m_context.store();
     try {
-        m_context.store().selectIncidentForPreparation(incident);
-        co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kSetFocusedIncident,
-                             jsonObject(WindowKey::kIncidentId, incident.id));
-        // The master answers after print, speech, activation and the push.
-        co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kActivateIncident,
-                             jsonObject(WindowKey::kIncidentId, incident.id));
+        store.selectIncidentForPreparation(incident);
+        QCoro::Task<QJsonValue> focus =
+            port.invoke(WindowFacility::kMasterId, WindowMethod::kSetFocusedIncident,
+                        jsonObject(WindowKey::kIncidentId, incident.id));
+        // Ends after print, speech, activation and the push.
+        QCoro::Task<> alarm = store.alarmIncident(incident.id);
+        co_await std::move(focus);
+        co_await std::move(alarm);
         co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kCreateWindow,
                              workspaceRequest(incident.id));
     } catch (...) {
@@ -288,21 +293,17 @@ QCoro::Task<> IncidentOverviewView::reopenActiveWorkspace(Incident incident) {
 }
 
 QCoro::Task<> IncidentOverviewView::showFirstUnitAlarmDialog(Incident incident) {
-    const WindowPort port = m_context.port();
+    QPointer<IncidentOverviewView> self(this);
     auto* dialog = new UnitAssignmentDialog(this, incident,
                                             UnitAssignmentDialog::offeredUnits(m_context.store().units()));
     // The dialog disposes of itself when it ends: take the ticks while it still stands.
     auto ticked = std::make_shared<QStringList>();
     connect(dialog, &OverlayDialog::finished, dialog, [dialog, ticked] { *ticked = dialog->tickedIds(); });
     const int result = co_await dialog->exec();
-    if (result != OverlayDialog::Accepted || ticked->isEmpty())
+    if (!self || result != OverlayDialog::Accepted || ticked->isEmpty())
         co_return;
-    QJsonArray ids;
-    for (const QString& id : std::as_const(*ticked))
-        ids.append(id);
     // Not caught here: the dialog is gone, the failure goes to the task's log line.
-    co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kAssignUnits,
-                         jsonObject(WindowKey::kIncidentId, incident.id, WindowKey::kUnitIds, ids));
+    co_await self->m_context.store().alarmUnits(incident.id, *ticked);
 }
 
 QCoro::Task<> IncidentOverviewView::handleManualTacticMonitorOpen() {

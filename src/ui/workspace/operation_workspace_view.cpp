@@ -477,17 +477,9 @@ QCoro::Task<> OperationWorkspaceView::runCloseIncidentDialog() {
 
     bool closed = false;
     try {
-        if (self->m_isSubWindow) {
-            const WindowPort port = self->m_context.port();
-            const QJsonValue incidentId = self->m_incidentId ? QJsonValue(*self->m_incidentId) : QJsonValue();
-            const QJsonValue answer =
-                co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kCloseIncident,
-                                     jsonObject(WindowKey::kIncidentId, incidentId));
-            // The master closes this window itself after a successful close.
-            closed = answer.isBool() && answer.toBool();
-        } else {
-            closed = co_await self->m_context.store().closeActiveIncident();
-        }
+        // A window of its own goes with its incident (the master closes it); a page pops itself.
+        if (const std::optional<Incident> incident = self->resolveIncident())
+            closed = co_await self->m_context.store().closeIncident(incident->id, self->m_isSubWindow);
     } catch (...) {
         debugLine(S("[Workspace] Einsatz konnte nicht beendet werden: ") + currentExceptionText());
     }
