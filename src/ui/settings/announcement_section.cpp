@@ -46,6 +46,8 @@ QSpinBox* numberField(int min, int max, const char* suffix, const char* name, QW
     box->setSuffix(S(suffix));
     box->setAccessibleName(S(name));
     box->setKeyboardTracking(false);
+    // Shaped like the other fields of the card; arrow keys and a focused wheel still step it.
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setMinimumHeight(38);
     return box;
 }
