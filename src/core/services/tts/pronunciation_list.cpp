@@ -135,6 +135,8 @@ PronunciationList PronunciationList::defaults() {
         row("MTW", "M T W"),
         row("GW", "G W"),
         row("Str.", "Straße"),
+        // Addresses shorten the street inside the word: "Hauptstr.".
+        row("{a}str.", "{a}straße"),
         row("Nr.", "Nummer"),
         row("bzgl.", "bezüglich"),
     });

@@ -61,8 +61,8 @@ private Q_SLOTS:
         QCOMPARE(
             list.apply(S("Es rücken aus: Florian Musterstadt 1/44/1, HLF 1, KdoW. Einsatzort Hauptstr. 5, "
                          "Goethestr. 7, Str. der Einheit Nr. 3, bzgl. Anfahrt.")),
-            S("Es rücken aus: Florian Musterstadt 1 44 1, H L F 1, Kommandowagen. Einsatzort Hauptstr. 5, "
-              "Goethestr. 7, Straße der Einheit Nummer 3, bezüglich Anfahrt."));
+            S("Es rücken aus: Florian Musterstadt 1 44 1, H L F 1, Kommandowagen. Einsatzort Hauptstraße 5, "
+              "Goethestraße 7, Straße der Einheit Nummer 3, bezüglich Anfahrt."));
     }
 
     void stored_data() {
