@@ -25,6 +25,7 @@ TimelinePanel::TimelinePanel(QWidget* parent) : QWidget(parent) {
     m_model = new TimelineModel(QStringLiteral("dd.MM.yyyy - HH:mm:ss"), this);
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("timeline"));
+    m_list->setAccessibleName(QStringLiteral("Einsatztagebuch"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new TimelineDelegate(m_list));
     m_list->setFrameShape(QFrame::NoFrame);

@@ -238,7 +238,8 @@ private Q_SLOTS:
         QAccessibleInterface* release = QAccessible::queryAccessibleInterface(row->releaseButton());
         QCOMPARE(release->text(QAccessible::Name), QStringLiteral("Freigeben"));
 
-        for (QScrollArea* area : workspace->findChildren<QScrollArea*>())
+        // Every Tab stop of the workspace is named (its log list was not).
+        for (QAbstractScrollArea* area : workspace->findChildren<QAbstractScrollArea*>())
             QVERIFY2(!(area->focusPolicy() & Qt::TabFocus) || !area->accessibleName().isEmpty(),
                      qPrintable(area->objectName()));
     }
