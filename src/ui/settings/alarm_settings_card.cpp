@@ -290,12 +290,8 @@ QWidget* AlarmSettingsCard::buildSelfTestRow(QWidget* parent) {
     buttons->setSpacing(10);
     const ThemeColors theme = AppThemes::of(parent);
     const auto button = [&](const char* text, const char* icon, const char* name) {
-        auto* b = new QPushButton(MaterialIcon::icon(QString::fromLatin1(icon), theme.primary, 18), S(text),
-                                  holder);
-        b->setStyleSheet(outlinedButtonStyle(theme));
+        auto* b = outlinedButton(theme, QString::fromLatin1(icon), S(text), holder);
         b->setObjectName(QString::fromLatin1(name));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumHeight(36);
         buttons->addWidget(b);
         return b;
     };

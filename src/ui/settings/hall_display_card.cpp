@@ -12,7 +12,6 @@
 #include "ui/settings/settings_writer.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/confirm_dialog.h"
-#include "ui/widgets/material_icon.h"
 #include "ui/widgets/outlined_button.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/switch_row.h"
@@ -182,12 +181,8 @@ QWidget* HallDisplayCard::createBody() {
     buttons->setSpacing(10);
     const ThemeColors theme = AppThemes::of(this);
     const auto button = [&](const char* text, const char* icon, const char* name) {
-        auto* b = new QPushButton(MaterialIcon::icon(QString::fromLatin1(icon), theme.primary, 18), S(text),
-                                  linkBox);
+        auto* b = outlinedButton(theme, QString::fromLatin1(icon), S(text), linkBox);
         b->setObjectName(QString::fromLatin1(name));
-        b->setStyleSheet(outlinedButtonStyle(theme));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumHeight(36);
         buttons->addWidget(b);
         return b;
     };

@@ -13,7 +13,6 @@
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
-#include "ui/widgets/material_icon.h"
 #include "ui/widgets/outlined_button.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -83,12 +82,8 @@ QWidget* PronunciationCard::createBody() {
     buttons->setSpacing(10);
     const ThemeColors theme = AppThemes::of(this);
     const auto button = [&](const char* text, const char* icon, const char* name) {
-        auto* b =
-            new QPushButton(MaterialIcon::icon(QString::fromLatin1(icon), theme.primary, 18), S(text), body);
+        auto* b = outlinedButton(theme, QString::fromLatin1(icon), S(text), body);
         b->setObjectName(QString::fromLatin1(name));
-        b->setStyleSheet(outlinedButtonStyle(theme));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumHeight(36);
         buttons->addWidget(b);
         return b;
     };
@@ -162,10 +157,7 @@ PronunciationCard::RowWidgets& PronunciationCard::addRow(const PronunciationList
     arrow->setAccessibleName(QString());
     arrow->setForegroundRole(QPalette::PlaceholderText);
     const ThemeColors theme = AppThemes::of(this);
-    r.listen = new QPushButton(MaterialIcon::icon(QStringLiteral("volume_up"), theme.primary, 18), S(kListen),
-                               r.row);
-    r.listen->setStyleSheet(outlinedButtonStyle(theme));
-    r.listen->setCursor(Qt::PointingHandCursor);
+    r.listen = outlinedButton(theme, QStringLiteral("volume_up"), S(kListen), r.row);
     r.listen->setMinimumHeight(34);
     r.remove = new IconButton(QStringLiteral("delete"), QString(), r.row);
     r.remove->setTone(IconButton::Tone::Danger);
