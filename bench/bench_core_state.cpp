@@ -4,8 +4,8 @@
 // (20 incidents, 40 units, 400 log lines) and a large archive (2,000 / 200 / 40,000).
 #include "core_bench_data.h"
 
+#include "core/hub/master_hub.h"
 #include "core/ipc/local_window_facility.h"
-#include "core/ipc/master_hub.h"
 #include "core/ipc/snapshot_encoder.h"
 #include "core/log/app_logger.h"
 #include "core/platform/clock.h"

@@ -3,8 +3,8 @@
 // incidents, 40 units, 400 log lines and 300 status changes.
 #include "document_bench_main.h"
 
-#include "core/services/day_report/day_report_content.h"
-#include "core/services/day_report/day_report_document.h"
+#include "core/outputs/day_report/day_report_content.h"
+#include "core/outputs/day_report/day_report_document.h"
 
 #include <benchmark/benchmark.h>
 #include <optional>

@@ -2,8 +2,8 @@
 // Time to build and render the alarm dispatch sheet and a 200-line incident report.
 #include "document_bench_main.h"
 
-#include "core/services/alarm_sheet/alarm_sheet_document.h"
-#include "core/services/report/incident_report_document.h"
+#include "core/outputs/alarm_sheet/alarm_sheet_document.h"
+#include "core/outputs/report/incident_report_document.h"
 
 #include <benchmark/benchmark.h>
 #include <optional>

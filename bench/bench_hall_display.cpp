@@ -5,8 +5,8 @@
 #include "core_bench_data.h"
 
 #include "core/log/app_logger.h"
+#include "core/master_features/hall_display/hall_display.h"
 #include "core/platform/clock.h"
-#include "core/services/hall_display/hall_display.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 

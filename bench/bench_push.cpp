@@ -6,8 +6,8 @@
 #include "core_bench_data.h"
 
 #include "core/app/window_context.h"
+#include "core/hub/master_hub.h"
 #include "core/ipc/local_window_facility.h"
-#include "core/ipc/master_hub.h"
 #include "core/json/json_text.h"
 #include "core/platform/local_time_zone.h"
 #include "core/state/incident_provider.h"

@@ -7,9 +7,9 @@
 // from the build's data folder.
 #include "core/async/precise_sleep.h"
 #include "core/log/app_logger.h"
+#include "core/outputs/tts/cybernetic_tts_orchestrator.h"
+#include "core/outputs/tts/piper_background_worker.h"
 #include "core/platform/clock.h"
-#include "core/services/tts/cybernetic_tts_orchestrator.h"
-#include "core/services/tts/piper_background_worker.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

@@ -13,8 +13,8 @@
 
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/hub/master_hub.h"
 #include "core/ipc/local_window_facility.h"
-#include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/state/incident_provider.h"

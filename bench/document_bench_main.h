@@ -4,7 +4,7 @@
 // The main of the benchmarks that render documents: offscreen, with the fonts
 // of the build's data/ folder (the program lives in bench/ beside it).
 
-#include "core/services/documents/document_fonts.h"
+#include "core/outputs/documents/document_fonts.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 // launched through the window channel as the incident overview launches it.
 #include "core/app/window_context.h"
 #include "core/ipc/window_protocol.h"
-#include "core/services/hall_display/hall_display.h"
+#include "core/master_features/hall_display/hall_display.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "support/free_port.h"

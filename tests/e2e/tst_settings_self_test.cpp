@@ -3,7 +3,7 @@
 // two private CUPS PDF queues, the test sentence through the speech pipeline
 // into the audio engine on SDL's disk driver.
 #include "core/ipc/window_protocol.h"
-#include "core/services/tts/cybernetic_tts_orchestrator.h"
+#include "core/outputs/tts/cybernetic_tts_orchestrator.h"
 #include "support/disk_audio.h"
 #include "support/pdf_tools.h"
 #include "support/private_cups.h"

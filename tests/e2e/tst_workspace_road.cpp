@@ -6,8 +6,8 @@
 // set, the workspace is photographed at each step.
 #include "core/geo/map_camera.h"
 #include "core/ipc/window_protocol.h"
-#include "core/services/report/incident_report_service.h"
-#include "core/services/web/geocoding_usage_policy.h"
+#include "core/outputs/report/incident_report_service.h"
+#include "core/outputs/web/geocoding_usage_policy.h"
 #include "core/state/incident_provider.h"
 #include "support/disk_audio.h"
 #include "support/local_http_server.h"

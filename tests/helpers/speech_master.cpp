@@ -5,8 +5,8 @@
 //
 //   speech_master <speech data folder> <output file>
 
-#include "core/services/tts/cybernetic_tts_orchestrator.h"
-#include "core/services/tts/piper_background_worker.h"
+#include "core/outputs/tts/cybernetic_tts_orchestrator.h"
+#include "core/outputs/tts/piper_background_worker.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // launches them, one announcement after the other.
 #include "core/app/window_context.h"
 #include "core/database/database_helper.h"
-#include "core/ipc/master_hub.h"
+#include "core/hub/master_hub.h"
 #include "core/ipc/window_protocol.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"

@@ -3,9 +3,9 @@
 // connections and a gigabyte pushed with a wrong key, while the operator closes
 // an incident. All on the loopback net, from many of its addresses.
 #include "core/app/window_context.h"
+#include "core/master_features/hall_display/hall_connection_gate.h"
+#include "core/master_features/hall_display/hall_display.h"
 #include "core/platform/file_limit.h"
-#include "core/services/hall_display/hall_connection_gate.h"
-#include "core/services/hall_display/hall_display.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "support/hall_display_client.h"

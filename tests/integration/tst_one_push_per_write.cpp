@@ -2,8 +2,8 @@
 // A write from a sub-window costs the master one reload of its store and every
 // sub-window one push, whichever way the write reaches the database.
 #include "core/app/window_context.h"
+#include "core/hub/master_hub.h"
 #include "core/ipc/local_window_facility.h"
-#include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/settings/settings_catalogue.h"

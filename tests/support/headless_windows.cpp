@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/headless_windows.h"
 
-#include "core/ipc/master_hub.h"
+#include "core/hub/master_hub.h"
 #include "support/run_task.h"
 
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/services/alarm_sheet/alarm_sheet_printer.h"
-#include "core/services/print/printer_directory.h"
-#include "core/services/report/incident_report_writer.h"
-#include "core/services/tts/speech_output.h"
+#include "core/outputs/alarm_sheet/alarm_sheet_printer.h"
+#include "core/outputs/print/printer_directory.h"
+#include "core/outputs/report/incident_report_writer.h"
+#include "core/outputs/tts/speech_output.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>

@@ -2,8 +2,8 @@
 #include "support/station.h"
 
 #include "core/database/database_helper.h"
-#include "core/ipc/master_hub.h"
-#include "core/services/tts/cybernetic_tts_orchestrator.h"
+#include "core/hub/master_hub.h"
+#include "core/outputs/tts/cybernetic_tts_orchestrator.h"
 #include "core/state/incident_provider.h"
 #include "support/run_task.h"
 #include "support/ui_harness.h"

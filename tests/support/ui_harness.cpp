@@ -3,7 +3,7 @@
 
 #include "core/database/database_helper.h"
 #include "core/ipc/window_protocol.h"
-#include "core/services/radio/radio_stick.h"
+#include "core/outputs/radio/radio_stick.h"
 #include "core/state/incident_provider.h"
 #include "support/run_task.h"
 #include "ui/app/app_window.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/window_context.h"
-#include "core/services/alarm_sheet/alarm_print_service.h"
-#include "core/services/print/platform_printing.h"
-#include "core/services/report/incident_report_service.h"
-#include "core/services/tts/cybernetic_tts_orchestrator.h"
+#include "core/outputs/alarm_sheet/alarm_print_service.h"
+#include "core/outputs/print/platform_printing.h"
+#include "core/outputs/report/incident_report_service.h"
+#include "core/outputs/tts/cybernetic_tts_orchestrator.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 

@@ -7,8 +7,8 @@
 #include "core/log/debug_line.h"
 #include "core/model/record_error.h"
 #include "core/model/unit_status_rules.h"
+#include "core/outputs/report/incident_report_writer.h"
 #include "core/platform/clock.h"
-#include "core/services/report/incident_report_writer.h"
 #include "core/state/incident_provider.h"
 
 #include <QDateTime>

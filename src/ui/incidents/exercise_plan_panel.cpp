@@ -3,7 +3,7 @@
 
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
-#include "core/services/exercise_plan/exercise_plan_entries.h"
+#include "core/master_features/exercise_plan/exercise_plan_entries.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"

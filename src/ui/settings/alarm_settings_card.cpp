@@ -6,7 +6,7 @@
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/log/debug_line.h"
-#include "core/services/radio/radio_stick.h"
+#include "core/outputs/radio/radio_stick.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"

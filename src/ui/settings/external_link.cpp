@@ -4,7 +4,7 @@
 #include "core/app/window_context.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
-#include "core/services/web/web_address.h"
+#include "core/outputs/web/web_address.h"
 
 #include <QDesktopServices>
 

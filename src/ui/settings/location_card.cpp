@@ -3,8 +3,8 @@
 
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
-#include "core/services/web/geocoding_client.h"
-#include "core/services/web/web_identity.h"
+#include "core/outputs/web/geocoding_client.h"
+#include "core/outputs/web/web_identity.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/services/tts/pronunciation_list.h"
+#include "core/outputs/tts/pronunciation_list.h"
 #include "ui/settings/settings_card.h"
 
 #include <QCoro/QCoroTask>

@@ -3,9 +3,9 @@
 
 #include "core/app/window_context.h"
 #include "core/geo/map_tile_source.h"
-#include "core/services/weather/weather_service_addresses.h"
-#include "core/services/web/geocoding_client.h"
-#include "core/services/web/service_address_check.h"
+#include "core/outputs/weather/weather_service_addresses.h"
+#include "core/outputs/web/geocoding_client.h"
+#include "core/outputs/web/service_address_check.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"

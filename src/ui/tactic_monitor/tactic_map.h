@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/geo/geo_coordinate.h"
-#include "core/services/weather/radar_client.h"
+#include "core/outputs/weather/radar_client.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -3,8 +3,8 @@
 // that reads every full snapshot holds; a change to a state it does not hold
 // must be refused, so that the master sends the full form instead.
 #include "core/database/database_helper.h"
+#include "core/hub/master_hub.h"
 #include "core/ipc/local_window_facility.h"
-#include "core/ipc/master_hub.h"
 #include "core/ipc/snapshot_encoder.h"
 #include "core/ipc/window_protocol.h"
 #include "core/log/app_logger.h"

@@ -3,8 +3,8 @@
 // document and the record readers) gives for the master's own text, leave every
 // other form to the general way, and never keep a stale value it shares.
 #include "core/database/database_helper.h"
+#include "core/hub/master_hub.h"
 #include "core/ipc/local_window_facility.h"
-#include "core/ipc/master_hub.h"
 #include "core/log/app_logger.h"
 #include "core/platform/clock.h"
 #include "core/state/incident_provider.h"

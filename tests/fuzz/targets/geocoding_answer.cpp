@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The address search's answer: a place with finite coordinates, none, or the one typed error.
-#include "core/services/web/geocoding_client.h"
+#include "core/outputs/web/geocoding_client.h"
 #include "fuzz_support.h"
 
 #include <cmath>

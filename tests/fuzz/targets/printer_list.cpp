@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The printer query's answer: any text is read or refused with the one error it names.
-#include "core/services/print/powershell_printer_directory.h"
+#include "core/outputs/print/powershell_printer_directory.h"
 #include "fuzz_support.h"
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The radar index: a frame whose tiles stay on the tile host, none, or the one typed error.
-#include "core/services/weather/radar_client.h"
+#include "core/outputs/weather/radar_client.h"
 #include "fuzz_support.h"
 
 using namespace talvorn;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The WAV reader on any bytes: it refuses or gives samples within the bound
 // it promises, never more.
-#include "core/services/tts/wav_pcm_reader.h"
+#include "core/outputs/tts/wav_pcm_reader.h"
 #include "fuzz_support.h"
 
 using namespace talvorn;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The weather service's answer: read or refused with the one typed error.
-#include "core/services/weather/weather_client.h"
+#include "core/outputs/weather/weather_client.h"
 #include "fuzz_support.h"
 
 using namespace talvorn;

@@ -7,7 +7,7 @@
 #include "core/app/host_command_line.h"
 #include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
-#include "core/services/radio/radio_stick.h"
+#include "core/outputs/radio/radio_stick.h"
 #include "fuzz_support.h"
 
 #include <QCoreApplication>

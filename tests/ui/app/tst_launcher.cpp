@@ -2,8 +2,8 @@
 // The master window's launcher and the root view of every window, through the
 // real window facility with a database in a temporary folder.
 #include "core/app/window_context.h"
+#include "core/hub/master_hub.h"
 #include "core/ipc/local_window_facility.h"
-#include "core/ipc/master_hub.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/json/json_text.h"

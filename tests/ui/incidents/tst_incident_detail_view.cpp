@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The incident detail page of a dashboard sub-window against a master with a
 // real database: record card, edit mode with form isolation, delete, take-over.
-#include "core/ipc/master_hub.h"
+#include "core/hub/master_hub.h"
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "support/record_builders.h"

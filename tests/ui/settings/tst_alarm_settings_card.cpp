@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The alarm settings card with real parts: a private CUPS with two PDF queues
 // and a radio stick on a pseudo-terminal, reached through libserialport.
-#include "core/services/alarm_sheet/alarm_print_service.h"
-#include "core/services/print/platform_printing.h"
-#include "core/services/print/printer_directory.h"
-#include "core/services/radio/nano_cul_service.h"
+#include "core/outputs/alarm_sheet/alarm_print_service.h"
+#include "core/outputs/print/platform_printing.h"
+#include "core/outputs/print/printer_directory.h"
+#include "core/outputs/radio/nano_cul_service.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "support/private_cups.h"

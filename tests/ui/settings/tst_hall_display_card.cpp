@@ -2,7 +2,7 @@
 // The hall display card in the settings window, against the master's real
 // display server: switch on, link and QR code, a connected display, a new key.
 #include "core/app/window_context.h"
-#include "core/services/hall_display/hall_display.h"
+#include "core/master_features/hall_display/hall_display.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "support/free_port.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The location card against a local address-search server, and its service
 // addresses.
-#include "core/services/web/geocoding_usage_policy.h"
+#include "core/outputs/web/geocoding_usage_policy.h"
 #include "core/state/incident_provider.h"
 #include "support/local_http_server.h"
 #include "support/run_task.h"

@@ -2,7 +2,7 @@
 // The pronunciation card: the shipped list, edits stored as one value, rows
 // added and removed, and "Vorhören" through the master's speech output.
 #include "core/app/window_context.h"
-#include "core/services/tts/pronunciation_list.h"
+#include "core/outputs/tts/pronunciation_list.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "support/recording_services.h"

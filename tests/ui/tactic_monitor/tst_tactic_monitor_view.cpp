@@ -4,7 +4,7 @@
 #include "core/geo/map_camera.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
-#include "core/services/web/geocoding_usage_policy.h"
+#include "core/outputs/web/geocoding_usage_policy.h"
 #include "core/state/incident_provider.h"
 #include "support/local_http_server.h"
 #include "support/manual_clock.h"

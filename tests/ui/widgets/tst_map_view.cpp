@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/geo/map_camera.h"
 #include "core/geo/web_mercator.h"
-#include "core/services/web/tile_disk_cache.h"
+#include "core/outputs/web/tile_disk_cache.h"
 #include "support/local_http_server.h"
 #include "ui/widgets/map/map_view.h"
 #include "ui/widgets/map/tile_layer.h"

@@ -3,10 +3,10 @@
 // window (messages to the master) and as a page (the store's operations), with
 // tiles and address search from a local web server.
 #include "core/geo/map_camera.h"
-#include "core/ipc/master_hub.h"
+#include "core/hub/master_hub.h"
 #include "core/ipc/window_protocol.h"
-#include "core/services/report/incident_report_service.h"
-#include "core/services/web/geocoding_usage_policy.h"
+#include "core/outputs/report/incident_report_service.h"
+#include "core/outputs/web/geocoding_usage_policy.h"
 #include "core/state/incident_provider.h"
 #include "support/local_http_server.h"
 #include "support/manual_clock.h"

@@ -4,7 +4,7 @@
 #include "core/geo/map_camera.h"
 #include "core/geo/map_tile_source.h"
 #include "core/geo/web_mercator.h"
-#include "core/services/web/tile_disk_cache.h"
+#include "core/outputs/web/tile_disk_cache.h"
 #include "ui/widgets/map/tile_layer.h"
 #include "ui/widgets/material_icon.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/map/tile_layer.h"
 
-#include "core/services/web/tile_fetcher.h"
+#include "core/outputs/web/tile_fetcher.h"
 
 #include <QDebug>
 #include <QSet>

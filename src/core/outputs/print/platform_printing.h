@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/outputs/print/print_backend.h"
+#include "core/outputs/print/printer_directory.h"
+
+#include <memory>
+
+namespace talvorn {
+class AppLogger;
+
+// The print backend of this platform: SumatraPDF and cmd on Windows, CUPS elsewhere.
+std::shared_ptr<PrintBackend> makePlatformPrintBackend();
+
+// The printer list of this platform: PowerShell on Windows (Qt's list when the
+// query fails), CUPS elsewhere.
+std::unique_ptr<PrinterDirectory> makePlatformPrinterDirectory(AppLogger& log);
+
+} // namespace talvorn

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/outputs/radio/nano_cul_service.h"
+
+#include "core/async/detached.h"
+#include "core/async/precise_sleep.h"
+#include "core/ipc/window_facility.h"
+#include "core/ipc/window_protocol.h"
+#include "core/json/json_object.h"
+#include "core/outputs/radio/serial_line.h"
+#include "core/outputs/radio/system_serial_ports.h"
+
+#include <QStringDecoder>
+#include <array>
+
+namespace talvorn {
+
+namespace {
+constexpr std::array kDetectionRates{38400, 115200, 9600, 57600};
+}
+
+NanoCulService::NanoCulService(Clock& clock, const WindowPort* port, LineFactory lineFactory, QObject* parent)
+    : QObject(parent), m_clock(clock), m_windowPort(port), m_lineFactory(std::move(lineFactory)) {
+    if (!m_lineFactory)
+        m_lineFactory = [] { return SystemSerialPorts::openLine(); };
+}
+
+NanoCulService::~NanoCulService() {
+    closePort();
+}
+
+QStringList NanoCulService::availablePorts() const {
+    return SystemSerialPorts::list();
+}
+
+void NanoCulService::closePort() {
+    if (m_line) {
+        m_line->close();
+        m_line.reset();
+    }
+}
+
+void NanoCulService::disconnectNow() {
+    closePort();
+    m_connected = false;
+    m_firmware = kNotConnected;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> NanoCulService::disconnect() {
+    disconnectNow();
+    co_return;
+}
+
+void NanoCulService::sendRawCommand() {
+    if (m_line)
+        m_line->write(QByteArray("V\r\n", 3));
+}
+
+QCoro::Task<bool> NanoCulService::connect(QString portName, int targetBaud) {
+    if (targetBaud == -1) {
+        m_detecting = true;
+        for (std::size_t i = 0; i < kDetectionRates.size(); ++i) {
+            const int rate = kDetectionRates[i];
+            if (co_await tryOpenAndCheck(portName, rate)) {
+                m_detecting = false;
+                m_baud = rate;
+                m_connected = true;
+                Q_EMIT changed();
+                broadcastHardwareStateToSubWindows();
+                co_return true;
+            }
+            // No pause after the last rate: the answer "no stick" is due now.
+            if (i + 1 < kDetectionRates.size())
+                co_await preciseSleep(m_clock, m_timing.betweenRates);
+        }
+        m_detecting = false;
+        disconnectNow();
+        co_return false;
+    }
+    m_detecting = false;
+    m_baud = targetBaud;
+    if (co_await tryOpenAndCheck(portName, targetBaud)) {
+        m_connected = true;
+        Q_EMIT changed();
+        broadcastHardwareStateToSubWindows();
+        co_return true;
+    }
+    disconnectNow();
+    co_return false;
+}
+
+QCoro::Task<bool> NanoCulService::tryOpenAndCheck(QString portName, int baud) {
+    try {
+        closePort();
+        m_firmware.clear();
+        auto line = m_lineFactory();
+        SerialLine* raw = line.get();
+        QObject::connect(raw, &SerialLine::chunkReceived, this, &NanoCulService::onChunk);
+        QObject::connect(raw, &SerialLine::readFailed, this, &NanoCulService::onReadFailed);
+        m_line = std::move(line);
+        if (!raw->open(portName, baud))
+            co_return false;
+        co_await preciseSleep(m_clock, m_timing.settle);
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            sendRawCommand();
+            co_await preciseSleep(m_clock, m_timing.query);
+            if (!m_firmware.isEmpty() && m_firmware != kNotConnected)
+                co_return true;
+        }
+    } catch (...) {
+    }
+    co_return false;
+}
+
+void NanoCulService::onChunk(const QByteArray& bytes) {
+    if (!m_line || sender() != m_line.get())
+        return; // a chunk of a port that was closed meanwhile
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = QString(decoder(bytes)).trimmed();
+    if (decoder.hasError() || text.isEmpty())
+        return;
+    m_firmware = text;
+    Q_EMIT changed();
+    if (!m_detecting)
+        broadcastHardwareStateToSubWindows();
+}
+
+void NanoCulService::onReadFailed(const QString&) {
+    if (!m_line || sender() != m_line.get())
+        return;
+    if (m_detecting)
+        return;
+    disconnectNow();
+    broadcastHardwareStateToSubWindows();
+    Q_EMIT lost();
+}
+
+void NanoCulService::broadcastHardwareStateToSubWindows() {
+    if (!m_windowPort)
+        return;
+    const QJsonObject state = jsonObject(WindowKey::kConnected, m_connected, WindowKey::kFirmware, m_firmware,
+                                         WindowKey::kBaud, m_baud);
+    for (int id : m_windowPort->facility().subWindowIds())
+        startDetached(m_windowPort->invoke(id, WindowMethod::kSyncCulState, state), [](const QString&) {});
+}
+
+} // namespace talvorn

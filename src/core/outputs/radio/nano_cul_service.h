@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/outputs/radio/radio_stick.h"
+
+#include <QObject>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+struct sp_port;
+
+namespace talvorn {
+
+class Clock;
+
+class SerialLine;
+class WindowPort;
+
+// The radio stick on a serial port: finds a working baud rate by asking for
+// the firmware version, keeps connection state and firmware text.
+class NanoCulService : public QObject, public RadioStick {
+    Q_OBJECT
+public:
+    static inline const QString kNotConnected = QStringLiteral("Nicht verbunden");
+
+    using LineFactory = std::function<std::unique_ptr<SerialLine>()>;
+
+    // clock: the detection's waits.
+    // port: where "sync_cul_state" goes to the sub-windows (may be null).
+    // lineFactory: opens serial lines; default: the system's serial library.
+    explicit NanoCulService(Clock& clock, const WindowPort* port = nullptr, LineFactory lineFactory = {},
+                            QObject* parent = nullptr);
+    ~NanoCulService() override;
+
+    QStringList availablePorts() const override;
+
+    bool isConnected() const override { return m_connected; }
+    std::optional<QString> firmware() const override { return m_firmware; }
+    int baud() const { return m_baud; }
+    bool isDetecting() const { return m_detecting; }
+
+    QCoro::Task<bool> connect(QString portName, int targetBaud) override;
+    QCoro::Task<> disconnect() override;
+    void sendRawCommand();
+
+    // Waits of the detection, shortened by tests.
+    struct Timing {
+        std::chrono::milliseconds settle{1200};
+        std::chrono::milliseconds query{150};
+        std::chrono::milliseconds betweenRates{200};
+    };
+    void setTiming(Timing timing) { m_timing = timing; }
+
+Q_SIGNALS:
+    void changed();
+    // The connected stick went away by itself (pulled, or its line failed).
+    void lost();
+
+private:
+    QCoro::Task<bool> tryOpenAndCheck(QString portName, int baud);
+    void onChunk(const QByteArray& bytes);
+    void onReadFailed(const QString& error);
+    void closePort();
+    void disconnectNow();
+    void broadcastHardwareStateToSubWindows();
+
+    Clock& m_clock;
+    const WindowPort* m_windowPort;
+    LineFactory m_lineFactory;
+    std::unique_ptr<SerialLine> m_line;
+    bool m_connected = false;
+    QString m_firmware = kNotConnected;
+    int m_baud = 38400;
+    bool m_detecting = false;
+    Timing m_timing;
+};
+
+} // namespace talvorn
