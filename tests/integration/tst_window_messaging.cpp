@@ -63,6 +63,13 @@ struct MasterMessage {
     QJsonValue answer;
 };
 
+// An empty training day, read into the store by `mode`.
+QJsonObject importArgument(const QString& mode, int version = 1) {
+    const QJsonObject day{{S("format"), S("talvorn-uebung")}, {S("version"), version}};
+    return QJsonObject{
+        {WindowKey::kDay, day}, {WindowKey::kMode, mode}, {WindowKey::kStart, S("2025-06-14T08:00:00")}};
+}
+
 QList<MasterMessage> masterMessages() {
     namespace M = WindowMethod;
     namespace K = WindowKey;
@@ -109,6 +116,9 @@ QList<MasterMessage> masterMessages() {
         {M::kCreateBackup, QJsonObject(), QJsonObject()},
         {M::kRestoreBackup, QJsonObject{{K::kPath, S("/keine/sicherung.db")}}, QJsonObject()},
         {M::kPlanAlarm, QJsonObject{{K::kIncidentId, S("j")}, {K::kPlannedAt, S("gestern")}}, false},
+        {M::kExportExerciseDay, QJsonObject{{K::kPath, S("/keine/datei.talvorn-uebung")}}, QJsonObject()},
+        {M::kReadExerciseDay, QJsonObject{{K::kPath, S("/keine/datei.talvorn-uebung")}}, QJsonObject()},
+        {M::kImportExerciseDay, importArgument(S("add")), QJsonObject()},
     };
 }
 
@@ -860,6 +870,16 @@ private Q_SLOTS:
         row(M::kDeleteIncident, "id a number", 7);
         row(M::kSaveSetting, "no key", QJsonObject{{K::kValue, S("dark")}});
         row(M::kReprintAlarmFax, "no incident", QJsonObject());
+        row(M::kExportExerciseDay, "no path", QJsonObject{{K::kName, S("Tag")}});
+        row(M::kReadExerciseDay, "no map", S("/tmp/tag.talvorn-uebung"));
+        row(M::kImportExerciseDay, "no day", QJsonObject{{K::kMode, S("add")}});
+        row(M::kImportExerciseDay, "unknown mode", importArgument(S("merge")));
+        row(M::kImportExerciseDay, "no time", [] {
+            QJsonObject a = importArgument(S("add"));
+            a.insert(K::kStart, S("morgen"));
+            return a;
+        }());
+        row(M::kImportExerciseDay, "a day of another version", importArgument(S("replace"), 2));
     }
 
     void badArgumentsAreRefused() {

@@ -46,6 +46,8 @@ public:
     ~DatabaseHelper() override;
 
     QString filePath() const;
+    // As given: empty stands for the user's Documents folder.
+    const QString& documentsDir() const { return m_documentsDir; }
 
     // The master's opening: creates or steps up the file as needed. Never
     // throws: on failure the store stays closed with empty caches, and

@@ -5,9 +5,13 @@
 #include "core/settings/settings_catalogue.h"
 #include "core/text/utf8_text.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QSet>
 #include <cmath>
 
@@ -404,6 +408,34 @@ ExerciseDay read(const QByteArray& bytes, const QDateTime& readAt) {
         day.settings.insert(it.key(), it.value().toString());
     }
     return day;
+}
+
+ExerciseDay load(const QString& path, const QDateTime& readAt) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(S("Die Datei „%1“ kann nicht gelesen werden: %2")
+                   .arg(QFileInfo(path).fileName(), file.errorString()));
+    // One byte past the limit is enough to refuse it; a huge file is never read whole.
+    const QByteArray bytes = file.read(kMaxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        refuse(S("Die Datei „%1“ kann nicht gelesen werden: %2")
+                   .arg(QFileInfo(path).fileName(), file.errorString()));
+    if (bytes.size() > kMaxBytes)
+        refuse(S("Die Datei ist zu groß (%1 MB); ein Übungstag hat höchstens %2 MB.")
+                   .arg(std::max<qint64>(file.size(), bytes.size()) / (1024 * 1024))
+                   .arg(kMaxBytes / (1024 * 1024)));
+    return read(bytes, readAt);
+}
+
+void save(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        refuse(S("Der Ordner „%1“ kann nicht angelegt werden.")
+                   .arg(QDir::toNativeSeparators(info.absolutePath())));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        refuse(S("Die Datei „%1“ kann nicht geschrieben werden: %2")
+                   .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 } // namespace ExerciseDayFile

@@ -67,6 +67,12 @@ QByteArray write(const ExerciseDay& day);
 // Checks everything before anything is used; throws ExerciseDayError.
 // readAt: the status time the units get.
 ExerciseDay read(const QByteArray& bytes, const QDateTime& readAt);
+
+// The file on disk. Both block: call them from a worker thread. Both throw
+// ExerciseDayError. load reads no more than the size limit allows; save
+// writes the whole file or leaves what was there.
+ExerciseDay load(const QString& path, const QDateTime& readAt);
+void save(const QString& path, const QByteArray& bytes);
 } // namespace ExerciseDayFile
 
 // The day as the store holds it now: units free, the incidents in

@@ -6,6 +6,8 @@
 #include "core/async/precise_sleep.h"
 #include "core/database/database_backup.h"
 #include "core/database/database_helper.h"
+#include "core/exercise_day/exercise_day.h"
+#include "core/exercise_day/exercise_day_import.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/json/json_text.h"
@@ -24,6 +26,7 @@
 #include "core/outputs/web/web_address.h"
 #include "core/platform/clock.h"
 #include "core/settings/settings_catalogue.h"
+#include "core/state/exercise_day_of_store.h"
 #include "core/state/incident_provider.h"
 #include "core/state/record_state.h"
 #include "core/text/utf8_text.h"
@@ -393,6 +396,9 @@ std::span<const MasterHub::Route> MasterHub::routes() {
         {WindowMethod::kCreateBackup, &M::onCreateBackup, Push::None},
         {WindowMethod::kRestoreBackup, &M::onRestoreBackup, Push::None},
         {WindowMethod::kPlanAlarm, &M::onPlanAlarm, Push::Awaited},
+        {WindowMethod::kExportExerciseDay, &M::onExportExerciseDay, Push::None},
+        {WindowMethod::kReadExerciseDay, &M::onReadExerciseDay, Push::None},
+        {WindowMethod::kImportExerciseDay, &M::onImportExerciseDay, Push::Awaited},
     };
     return kRoutes;
 }
@@ -855,6 +861,99 @@ QCoro::Task<MasterHub::Reply> MasterHub::onPlanAlarm(int, QJsonValue argument) {
         co_return unchanged(false);
     co_await m_store.planAlarm(*incidentId, at);
     co_return changed(true);
+}
+
+// ---- training day -------------------------------------------------------------
+
+namespace {
+QJsonObject failure(const QString& error) {
+    return jsonObject(WindowKey::kSuccess, false, WindowKey::kError, error);
+}
+} // namespace
+
+// Written from the master's records on a worker thread.
+QCoro::Task<MasterHub::Reply> MasterHub::onExportExerciseDay(int, QJsonValue argument) {
+    const QJsonObject map = requiredMap(argument);
+    const QString path = requiredText(map, WindowKey::kPath);
+    const QString name = textOf(map, WindowKey::kName).value_or(QString()).trimmed();
+    const QByteArray bytes =
+        ExerciseDayFile::write(ExerciseDayOfStore::collect(m_store, name, m_clock.now()));
+    QFuture<QString> future = QtConcurrent::run([path, bytes]() -> QString {
+        try {
+            ExerciseDayFile::save(path, bytes);
+        } catch (const ExerciseDayError& e) {
+            return e.message();
+        }
+        return {};
+    });
+    const QString error = co_await future;
+    if (!error.isEmpty()) {
+        m_logger.error(S("[Übungstag] Export fehlgeschlagen"), error);
+        co_return unchanged(failure(error));
+    }
+    m_logger.info(S("[Übungstag] Exportiert: ") + path);
+    co_return unchanged(jsonObject(WindowKey::kSuccess, true, WindowKey::kPath, path));
+}
+
+// Read and checked on a worker thread; the window gets the day in its file form.
+QCoro::Task<MasterHub::Reply> MasterHub::onReadExerciseDay(int, QJsonValue argument) {
+    const QString path = requiredText(requiredMap(argument), WindowKey::kPath);
+    const QDateTime now = m_clock.now();
+    QFuture<std::pair<QByteArray, QString>> future =
+        QtConcurrent::run([path, now]() -> std::pair<QByteArray, QString> {
+            try {
+                return {ExerciseDayFile::write(ExerciseDayFile::load(path, now)), QString()};
+            } catch (const ExerciseDayError& e) {
+                return {QByteArray(), e.message()};
+            }
+        });
+    const std::pair<QByteArray, QString> read = co_await future;
+    if (!read.second.isEmpty()) {
+        m_logger.warning(S("[Übungstag] Datei abgelehnt: ") + path + S(": ") + read.second);
+        co_return unchanged(failure(read.second));
+    }
+    co_return unchanged(
+        jsonObject(WindowKey::kSuccess, true, WindowKey::kDay, QJsonDocument::fromJson(read.first).object()));
+}
+
+// The day is checked again here: a window's copy is an argument like any other.
+QCoro::Task<MasterHub::Reply> MasterHub::onImportExerciseDay(int, QJsonValue argument) {
+    const QJsonObject map = requiredMap(argument);
+    const QJsonValue file = map.value(WindowKey::kDay);
+    if (!file.isObject())
+        refuse(QStringLiteral("\"%1\" fehlt").arg(WindowKey::kDay));
+    const auto mode = ExerciseDayImport::modeFromName(requiredText(map, WindowKey::kMode));
+    if (!mode)
+        refuse(QStringLiteral("\"%1\" ist weder add noch replace").arg(WindowKey::kMode));
+    const auto start = parseIsoDateTime(requiredText(map, WindowKey::kStart));
+    if (!start)
+        refuse(QStringLiteral("\"%1\" ist keine Zeit").arg(WindowKey::kStart));
+    QString fault;
+    ExerciseDay day;
+    try {
+        day = ExerciseDayFile::read(QJsonDocument(file.toObject()).toJson(QJsonDocument::Compact),
+                                    m_clock.now());
+    } catch (const ExerciseDayError& e) {
+        fault = e.message();
+    }
+    if (!fault.isEmpty())
+        refuse(fault);
+
+    QString backup;
+    try {
+        backup = co_await m_store.importExerciseDay(day, *mode, *start);
+    } catch (const ExerciseDayError& e) {
+        fault = e.message();
+    }
+    if (!fault.isEmpty()) {
+        m_logger.warning(S("[Übungstag] Nicht eingespielt: ") + fault);
+        co_return unchanged(failure(fault));
+    }
+    m_logger.info(S("[Übungstag] Eingespielt (%1): „%2“, Übungsbeginn %3")
+                      .arg(*mode == ExerciseDayImport::Mode::Add ? S("ergänzen") : S("ersetzen"), day.name,
+                           toIsoText(*start)) +
+                  (backup.isEmpty() ? QString() : S(", Sicherung: ") + backup));
+    co_return changed(jsonObject(WindowKey::kSuccess, true, WindowKey::kPath, backup));
 }
 
 QCoro::Task<> MasterHub::launchPlanned(QString incidentId) {

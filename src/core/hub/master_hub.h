@@ -158,6 +158,9 @@ private:
     QCoro::Task<Reply> onCreateBackup(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onRestoreBackup(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onPlanAlarm(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onExportExerciseDay(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onReadExerciseDay(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onImportExerciseDay(int senderId, QJsonValue argument);
     // The forwarded record writes: a record map, or a bare id.
     template <typename Record, QCoro::Task<> (IncidentProvider::*Save)(Record)>
     QCoro::Task<Reply> onSaveRecord(int senderId, QJsonValue argument);

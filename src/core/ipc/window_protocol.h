@@ -60,6 +60,14 @@ inline constexpr QLatin1StringView kRestoreBackup{"ipc_restore_backup"};
 // The exercise plan: an incident's planned minute (kPlannedAt; null takes it
 // out of the plan). Holding the plan is the setting "exercise_plan_paused".
 inline constexpr QLatin1StringView kPlanAlarm{"ipc_plan_alarm"};
+// A training day as a file: the day written to kPath under kName; a file
+// (kPath) read and checked, answered as kDay (its file form); a day (kDay)
+// read into the store by kMode ("add" / "replace") with its plan placed on
+// kStart. Each answers kSuccess and kError (German), the import the backup
+// made before a replacement (kPath).
+inline constexpr QLatin1StringView kExportExerciseDay{"ipc_export_exercise_day"};
+inline constexpr QLatin1StringView kReadExerciseDay{"ipc_read_exercise_day"};
+inline constexpr QLatin1StringView kImportExerciseDay{"ipc_import_exercise_day"};
 
 // Handled by sub-windows.
 inline constexpr QLatin1StringView kGetWindowType{"get_window_type"};
@@ -94,6 +102,9 @@ inline constexpr QLatin1StringView kTargetBaud{"targetBaud"};
 inline constexpr QLatin1StringView kDate{"date"};
 inline constexpr QLatin1StringView kPlannedAt{"plannedAt"};
 inline constexpr QLatin1StringView kPath{"path"};
+inline constexpr QLatin1StringView kDay{"day"};
+inline constexpr QLatin1StringView kMode{"mode"};
+inline constexpr QLatin1StringView kStart{"start"};
 // Answers.
 inline constexpr QLatin1StringView kSuccess{"success"};
 inline constexpr QLatin1StringView kState{"state"};

@@ -83,7 +83,7 @@ QStringList defaultCardOrder() {
     return {QStringLiteral("about"),         QStringLiteral("location"),   QStringLiteral("master_data"),
             QStringLiteral("radio"),         QStringLiteral("loops"),      QStringLiteral("alarm"),
             QStringLiteral("pronunciation"), QStringLiteral("appearance"), QStringLiteral("hall_display"),
-            QStringLiteral("backup")};
+            QStringLiteral("exercise_day"),  QStringLiteral("backup")};
 }
 
 QStringList cardOrder(const QJsonObject& settings) {

@@ -281,6 +281,11 @@ QCoro::Task<> IncidentProvider::planAlarm(QString incidentId, std::optional<QDat
     co_await m_writer->planAlarm(std::move(incidentId), std::move(at));
 }
 
+QCoro::Task<QString> IncidentProvider::importExerciseDay(ExerciseDay day, ExerciseDayImport::Mode mode,
+                                                         QDateTime start) {
+    co_return co_await m_writer->importExerciseDay(std::move(day), mode, std::move(start));
+}
+
 // ---- remote mirror --------------------------------------------------------
 
 void IncidentProvider::updateRemoteData(const QJsonObject& given) {

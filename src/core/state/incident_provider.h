@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/exercise_day/exercise_day_import.h"
 #include "core/model/alarm_loop.h"
 #include "core/model/incident.h"
 #include "core/model/planned_alarm.h"
@@ -89,6 +90,10 @@ public:
     QCoro::Task<> reactivateIncident(QString id);
     // Plans the incident's alarm at a minute, or (none) takes it out of the plan.
     QCoro::Task<> planAlarm(QString incidentId, std::optional<QDateTime> at);
+    // Reads a training day into the store (see RecordWriter::importExerciseDay):
+    // the path of the backup made first when replacing. Throws ExerciseDayError
+    // when refused (an incident runs), StorageError when the write failed.
+    QCoro::Task<QString> importExerciseDay(ExerciseDay day, ExerciseDayImport::Mode mode, QDateTime start);
 
     // Local in every mode.
     void selectIncidentForPreparation(std::optional<Incident> incident);

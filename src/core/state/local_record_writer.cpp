@@ -2,6 +2,7 @@
 #include "core/state/local_record_writer.h"
 
 #include "core/async/detached.h"
+#include "core/database/database_backup.h"
 #include "core/database/database_helper.h"
 #include "core/json/json_text.h"
 #include "core/log/debug_line.h"
@@ -9,9 +10,14 @@
 #include "core/model/unit_status_rules.h"
 #include "core/outputs/report/incident_report_writer.h"
 #include "core/platform/clock.h"
+#include "core/state/exercise_day_of_store.h"
 #include "core/state/incident_provider.h"
+#include "core/text/utf8_text.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <stdexcept>
 
@@ -288,6 +294,83 @@ QCoro::Task<> LocalRecordWriter::planAlarm(QString incidentId, std::optional<QDa
     else
         m_db.removePlannedAlarm(incidentId);
     co_return;
+}
+
+// ---- training day ---------------------------------------------------------
+
+namespace {
+const char* const kBackupFailed = "Vor dem Ersetzen ließ sich die Datenbank nicht sichern; nichts wurde "
+                                  "geändert. %1";
+
+// A copy of the database before a replacement, in the backups folder; made on
+// a worker thread with connections of its own. The copy's path, or why it failed.
+QCoro::Task<std::pair<QString, QString>> backUp(QString live, QString documentsDir, QString stamp) {
+    QFuture<std::pair<QString, QString>> future =
+        QtConcurrent::run([live, documentsDir, stamp]() -> std::pair<QString, QString> {
+            try {
+                const QString folder = DatabaseBackup::defaultFolder(documentsDir);
+                QString target = folder + S("/talvorn_vor_Uebungstag_") + stamp + S(".db");
+                for (int n = 2; QFileInfo::exists(target); ++n)
+                    target = folder + S("/talvorn_vor_Uebungstag_") + stamp + S("_%1.db").arg(n);
+                DatabaseBackup::copyFile(live, target);
+                return {target, QString()};
+            } catch (const std::exception& e) {
+                return {QString(), QString::fromUtf8(e.what())};
+            }
+        });
+    co_return co_await future;
+}
+
+ExerciseDayImport::Outcome planOrRefuse(const ExerciseDay& day, const IncidentProvider& store,
+                                        ExerciseDayImport::Mode mode, const QDateTime& start) {
+    ExerciseDayImport::Outcome out =
+        ExerciseDayImport::plan(day, ExerciseDayOfStore::current(store), mode, start);
+    if (!out.refusal.isEmpty())
+        throw ExerciseDayError(out.refusal);
+    return out;
+}
+} // namespace
+
+QCoro::Task<QString> LocalRecordWriter::importExerciseDay(ExerciseDay day, ExerciseDayImport::Mode mode,
+                                                          QDateTime start) {
+    planOrRefuse(day, m_store, mode, start);
+    QString backup;
+    if (mode == ExerciseDayImport::Mode::Replace) {
+        const std::pair<QString, QString> copy = co_await backUp(
+            m_db.filePath(), m_db.documentsDir(), m_clock.now().toString(S("yyyy-MM-dd_HH-mm-ss")));
+        if (copy.first.isEmpty())
+            throw ExerciseDayError(S(kBackupFailed).arg(copy.second));
+        backup = copy.first;
+    }
+    // Worked out again: the store may have changed while the copy was made.
+    const ExerciseDayImport::Outcome outcome = planOrRefuse(day, m_store, mode, start);
+    m_db.inOneTransaction([&] { writeExerciseDay(outcome); });
+    co_return backup;
+}
+
+// Removals first (a loop before the units it names), then the day: units
+// before the incidents that bind them.
+void LocalRecordWriter::writeExerciseDay(const ExerciseDayImport::Outcome& outcome) {
+    for (const QString& id : outcome.removeLoops)
+        m_db.deleteAlarmLoop(id);
+    for (const QString& id : outcome.removeIncidents)
+        m_db.deleteIncident(id);
+    for (const QString& id : outcome.removeChannels)
+        m_db.deleteRadioChannel(id);
+    for (const QString& id : outcome.removeUnits)
+        m_db.deleteUnit(id);
+    for (const Unit& u : outcome.units)
+        m_db.saveUnit(u);
+    for (const RadioChannel& c : outcome.channels)
+        m_db.saveRadioChannel(c);
+    for (const Incident& i : outcome.incidents)
+        m_db.saveIncident(i);
+    for (const AlarmLoop& l : outcome.loops)
+        m_db.saveAlarmLoop(l);
+    for (const PlannedAlarm& p : outcome.plan)
+        m_db.savePlannedAlarm(p);
+    for (auto it = outcome.settings.cbegin(); it != outcome.settings.cend(); ++it)
+        m_db.saveSetting(it.key(), it.value());
 }
 
 } // namespace talvorn

@@ -38,12 +38,15 @@ public:
     QCoro::Task<> reopenIncident(QString id) override;
     QCoro::Task<> reactivateIncident(QString id) override;
     QCoro::Task<> planAlarm(QString incidentId, std::optional<QDateTime> at) override;
+    QCoro::Task<QString> importExerciseDay(ExerciseDay day, ExerciseDayImport::Mode mode,
+                                           QDateTime start) override;
 
 private:
     Incident requireIncident(const QString& id) const;
     QCoro::Task<> writeReport(const Incident& incident, const QList<Unit>& bound);
     QString nextTimelineId();
     void addTimelineLine(const QString& incidentId, const QString& message);
+    void writeExerciseDay(const ExerciseDayImport::Outcome& outcome);
 
     DatabaseHelper& m_db;
     IncidentProvider& m_store;

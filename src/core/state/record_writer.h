@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/exercise_day/exercise_day_import.h"
 #include "core/model/alarm_loop.h"
 #include "core/model/incident.h"
 #include "core/model/radio_channel.h"
@@ -48,6 +49,11 @@ public:
     virtual QCoro::Task<> reactivateIncident(QString id) = 0;
     // The incident's minute in the exercise plan; none takes it out.
     virtual QCoro::Task<> planAlarm(QString incidentId, std::optional<QDateTime> at) = 0;
+    // A training day read into the store, its plan placed on `start`, all in one
+    // transaction; a replacement backs the database up first. The backup's
+    // path (empty when adding). Throws ExerciseDayError when refused.
+    virtual QCoro::Task<QString> importExerciseDay(ExerciseDay day, ExerciseDayImport::Mode mode,
+                                                   QDateTime start) = 0;
 };
 
 } // namespace talvorn

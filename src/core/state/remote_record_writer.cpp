@@ -8,6 +8,7 @@
 #include "core/model/planned_alarm.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace talvorn {
 
@@ -104,6 +105,20 @@ QCoro::Task<> RemoteRecordWriter::planAlarm(QString incidentId, std::optional<QD
     const QJsonValue minute = at ? QJsonValue(toIsoText(PlannedAlarm::wholeMinute(*at))) : QJsonValue();
     co_await send(WindowMethod::kPlanAlarm,
                   jsonObject(WindowKey::kIncidentId, incidentId, WindowKey::kPlannedAt, minute));
+}
+
+// The day travels in its file form; the master reads and checks it again.
+QCoro::Task<QString> RemoteRecordWriter::importExerciseDay(ExerciseDay day, ExerciseDayImport::Mode mode,
+                                                           QDateTime start) {
+    const QJsonObject file = QJsonDocument::fromJson(ExerciseDayFile::write(day)).object();
+    const QJsonObject answer =
+        (co_await send(WindowMethod::kImportExerciseDay,
+                       jsonObject(WindowKey::kDay, file, WindowKey::kMode, ExerciseDayImport::modeName(mode),
+                                  WindowKey::kStart, toIsoText(start))))
+            .toObject();
+    if (!answer.value(WindowKey::kSuccess).toBool())
+        throw ExerciseDayError(answer.value(WindowKey::kError).toString());
+    co_return answer.value(WindowKey::kPath).toString();
 }
 
 } // namespace talvorn

@@ -33,6 +33,8 @@ public:
     QCoro::Task<> reopenIncident(QString id) override;
     QCoro::Task<> reactivateIncident(QString id) override;
     QCoro::Task<> planAlarm(QString incidentId, std::optional<QDateTime> at) override;
+    QCoro::Task<QString> importExerciseDay(ExerciseDay day, ExerciseDayImport::Mode mode,
+                                           QDateTime start) override;
 
 private:
     QCoro::Task<QJsonValue> send(QLatin1StringView method, QJsonValue argument);

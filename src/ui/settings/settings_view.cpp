@@ -7,6 +7,7 @@
 #include "core/ipc/window_protocol.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
+#include "ui/exercise_day/exercise_day_card.h"
 #include "ui/settings/about_card.h"
 #include "ui/settings/alarm_loop_card.h"
 #include "ui/settings/alarm_settings_card.h"
@@ -116,6 +117,8 @@ SettingsCard* SettingsView::createCard(const QString& id) {
         created = new PronunciationCard(m_context, m_column);
     else if (id == QLatin1String("backup"))
         created = new BackupCard(m_context, m_column);
+    else if (id == QLatin1String("exercise_day"))
+        created = new ExerciseDayCard(m_context, m_column);
     if (created) {
         const QString cardId = id;
         connect(created, &SettingsCard::moveRequested, this, [this, cardId](int delta) {

@@ -168,24 +168,25 @@ private Q_SLOTS:
     void cardOrder_data() {
         QTest::addColumn<QJsonValue>("stored");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("unset")
-            << QJsonValue()
-            << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,hall_display,backup";
+        QTest::newRow("unset") << QJsonValue()
+                               << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,"
+                                  "hall_display,exercise_day,backup";
         QTest::newRow("unknown dropped, missing appended")
             << QJsonValue(R"(["loops","unknown","about"])")
-            << "loops,about,location,master_data,radio,alarm,pronunciation,appearance,hall_display,backup";
-        QTest::newRow("not JSON")
-            << QJsonValue("loops,about")
-            << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,hall_display,backup";
-        QTest::newRow("not an array")
-            << QJsonValue(R"({"a":1})")
-            << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,hall_display,backup";
-        QTest::newRow("array with a number")
-            << QJsonValue(R"(["alarm",3])")
-            << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,hall_display,backup";
-        QTest::newRow("repeated id once")
-            << QJsonValue(R"(["alarm","alarm","radio"])")
-            << "alarm,radio,about,location,master_data,loops,pronunciation,appearance,hall_display,backup";
+            << "loops,about,location,master_data,radio,alarm,pronunciation,appearance,hall_display,exercise_"
+               "day,backup";
+        QTest::newRow("not JSON") << QJsonValue("loops,about")
+                                  << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,"
+                                     "hall_display,exercise_day,backup";
+        QTest::newRow("not an array") << QJsonValue(R"({"a":1})")
+                                      << "about,location,master_data,radio,loops,alarm,pronunciation,"
+                                         "appearance,hall_display,exercise_day,backup";
+        QTest::newRow("array with a number") << QJsonValue(R"(["alarm",3])")
+                                             << "about,location,master_data,radio,loops,alarm,pronunciation,"
+                                                "appearance,hall_display,exercise_day,backup";
+        QTest::newRow("repeated id once") << QJsonValue(R"(["alarm","alarm","radio"])")
+                                          << "alarm,radio,about,location,master_data,loops,pronunciation,"
+                                             "appearance,hall_display,exercise_day,backup";
     }
 
     void cardOrder() {

@@ -101,8 +101,9 @@ private Q_SLOTS:
         SettingsView* view = openSettingsWindow(h);
         QVERIFY(view);
         QCOMPARE(view->findChild<ScreenTitleBar*>()->title(), QStringLiteral("Einstellungen"));
-        const QStringList order{"about", "location",      "master_data", "radio",        "loops",
-                                "alarm", "pronunciation", "appearance",  "hall_display", "backup"};
+        const QStringList order{"about",        "location",     "master_data",   "radio",
+                                "loops",        "alarm",        "pronunciation", "appearance",
+                                "hall_display", "exercise_day", "backup"};
         QCOMPARE(view->cardOrder(), order);
         QStringList shown;
         for (SettingsCard* card : view->column()->cards()) {
@@ -127,10 +128,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("unknown dropped, missing appended")
             << R"(["loops","unknown","about"])"
-            << "loops,about,location,master_data,radio,alarm,pronunciation,appearance,hall_display,backup";
-        QTest::newRow("not JSON")
-            << "loops,about"
-            << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,hall_display,backup";
+            << "loops,about,location,master_data,radio,alarm,pronunciation,appearance,hall_display,exercise_"
+               "day,backup";
+        QTest::newRow("not JSON") << "loops,about"
+                                  << "about,location,master_data,radio,loops,alarm,pronunciation,appearance,"
+                                     "hall_display,exercise_day,backup";
     }
 
     void storedOrderIsDecoded() {
@@ -150,7 +152,7 @@ private Q_SLOTS:
         const int firstTop = view->card("about")->geometry().top();
         dropCard(column, "alarm", firstTop + 2);
         const QString expected =
-            R"(["alarm","about","location","master_data","radio","loops","pronunciation","appearance","hall_display","backup"])";
+            R"(["alarm","about","location","master_data","radio","loops","pronunciation","appearance","hall_display","exercise_day","backup"])";
         QVERIFY(waitUntil([&] { return storedOrder(h) == expected; }));
         QCOMPARE(column->cards().first()->id(), QStringLiteral("alarm"));
         QCOMPARE(orderSaves(h), 1);
@@ -175,7 +177,7 @@ private Q_SLOTS:
         head->setFocus();
         QTest::keyClick(head, Qt::Key_Up, Qt::AltModifier);
         const QString up =
-            R"(["about","location","radio","master_data","loops","alarm","pronunciation","appearance","hall_display","backup"])";
+            R"(["about","location","radio","master_data","loops","alarm","pronunciation","appearance","hall_display","exercise_day","backup"])";
         QVERIFY(waitUntil([&] { return storedOrder(h) == up; }));
         QCOMPARE(view->column()->cards().at(2)->id(), QStringLiteral("radio"));
         QVERIFY(head->hasFocus());
