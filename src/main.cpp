@@ -2,10 +2,10 @@
 // The desktop host: the first window, the argument hand-over and the hook that
 // makes every further window.
 #include "core/app/host_command_line.h"
-#include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
 #include "core/ipc/local_window_facility.h"
+#include "core/ipc/window_config.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/console.h"
 #include "core/platform/file_limit.h"

@@ -95,7 +95,16 @@ void WindowContext::createRadioStick() {
     if (m_options.radioStick)
         m_radioStick = m_options.radioStick(*this);
     else
-        m_radioStick = std::make_unique<NanoCulService>(m_clock, &m_port);
+        m_radioStick = std::make_unique<NanoCulService>(m_clock);
+    // The stick knows nothing of windows: the window tells the others what it shows of it.
+    if (auto* cul = dynamic_cast<NanoCulService*>(m_radioStick.get()))
+        connect(cul, &NanoCulService::settled, this, [port = m_port, cul] {
+            const QJsonObject state =
+                jsonObject(WindowKey::kConnected, cul->isConnected(), WindowKey::kFirmware,
+                           cul->firmware().value_or(QString()), WindowKey::kBaud, cul->baud());
+            for (int id : port.facility().subWindowIds())
+                startDetached(port.invoke(id, WindowMethod::kSyncCulState, state), [](const QString&) {});
+        });
 }
 
 QCoro::Task<> WindowContext::startMaster(std::function<void()> setupWindowIcon) {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/hub/master_hub.h"
 
-#include "core/app/window_config.h"
 #include "core/async/detached.h"
 #include "core/async/precise_sleep.h"
 #include "core/database/database_backup.h"
 #include "core/database/database_helper.h"
 #include "core/exercise_day/exercise_day.h"
 #include "core/exercise_day/exercise_day_import.h"
+#include "core/hub/state_display.h"
+#include "core/ipc/window_config.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/json/json_text.h"
@@ -15,7 +16,6 @@
 #include "core/json/whole_number.h"
 #include "core/log/app_logger.h"
 #include "core/log/debug_line.h"
-#include "core/master_features/hall_display/hall_display.h"
 #include "core/model/date_time.h"
 #include "core/outputs/alarm_sheet/alarm_sheet_printer.h"
 #include "core/outputs/day_report/day_report_document.h"

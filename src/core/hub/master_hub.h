@@ -28,11 +28,11 @@ class AppLogger;
 class Clock;
 class DatabaseHelper;
 class DayReportService;
-class HallDisplay;
 class IncidentProvider;
 class PrinterDirectory;
 class RadioStick;
 class SpeechOutput;
+class StateDisplay;
 
 // The master's side of the window messages: performs every change on the
 // master's state store, drives print and speech, and pushes the new state to
@@ -47,7 +47,7 @@ public:
         SpeechOutput* speech = nullptr;
         PrinterDirectory* printers = nullptr;
         RadioStick* radioStick = nullptr;
-        HallDisplay* hallDisplay = nullptr;
+        StateDisplay* hallDisplay = nullptr; // the hall display
         DayReportService* dayReport = nullptr;
         std::function<bool(const QUrl&)> openUrl;
         std::chrono::milliseconds alarmPause{300};

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/alarm_monitor/alarm_monitor_view.h"
 
-#include "core/app/window_config.h"
 #include "core/app/window_context.h"
+#include "core/ipc/window_config.h"
 #include "core/ipc/window_protocol.h"
 #include "core/platform/clock.h"
 #include "core/state/incident_provider.h"

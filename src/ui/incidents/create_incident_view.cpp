@@ -4,9 +4,9 @@
 #include "ui/incidents/planned_alarm_field.h"
 #include "ui/incidents/unit_takeover.h"
 
-#include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/ipc/window_config.h"
 #include "core/ipc/window_protocol.h"
 #include "core/platform/clock.h"
 #include "core/state/incident_provider.h"

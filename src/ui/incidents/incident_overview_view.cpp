@@ -3,9 +3,9 @@
 
 #include "ui/incidents/alarm_without_units.h"
 
-#include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/ipc/window_config.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/model/incident_order.h"

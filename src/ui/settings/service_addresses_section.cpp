@@ -2,9 +2,9 @@
 #include "ui/settings/service_addresses_section.h"
 
 #include "core/app/window_context.h"
-#include "core/geo/map_tile_source.h"
 #include "core/outputs/weather/weather_service_addresses.h"
 #include "core/outputs/web/geocoding_client.h"
+#include "core/outputs/web/map_tile_source.h"
 #include "core/outputs/web/service_address_check.h"
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"

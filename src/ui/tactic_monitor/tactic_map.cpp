@@ -2,7 +2,7 @@
 #include "ui/tactic_monitor/tactic_map.h"
 
 #include "core/geo/map_camera.h"
-#include "core/geo/map_tile_source.h"
+#include "core/outputs/web/map_tile_source.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/map/map_view.h"
 #include "ui/widgets/map/tile_layer.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/tactic_monitor/tactic_monitor_view.h"
 
-#include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/ipc/window_config.h"
 #include "core/ipc/window_protocol.h"
 #include "core/log/debug_line.h"
 #include "core/outputs/weather/radar_client.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/units/alarm_loop_view.h"
 
-#include "core/app/window_config.h"
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/ipc/window_config.h"
 #include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"

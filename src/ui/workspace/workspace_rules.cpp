@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/workspace/workspace_rules.h"
 
-#include "core/app/window_config.h"
+#include "core/ipc/window_config.h"
 #include "core/ipc/window_protocol.h"
 #include "core/model/unit_status_rules.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/geo/map_camera.h"
-#include "core/geo/map_tile_source.h"
 #include "core/geo/map_viewport.h"
 #include "core/geo/tile_layer_options.h"
 #include "core/geo/tile_url_template.h"
 #include "core/geo/web_mercator.h"
+#include "core/outputs/web/map_tile_source.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

@@ -44,7 +44,7 @@ MasterServices printServices(WindowContext& context) {
 
 // Every window's stick service on the real serial line, with short waits.
 std::unique_ptr<RadioStick> quickStick(WindowContext& context) {
-    auto stick = std::make_unique<NanoCulService>(context.clock(), &context.port());
+    auto stick = std::make_unique<NanoCulService>(context.clock());
     stick->setTiming(
         {std::chrono::milliseconds(60), std::chrono::milliseconds(40), std::chrono::milliseconds(10)});
     return stick;
@@ -54,7 +54,7 @@ std::unique_ptr<RadioStick> quickStick(WindowContext& context) {
 class OnePortStick : public NanoCulService {
 public:
     OnePortStick(WindowContext& context, QString port)
-        : NanoCulService(context.clock(), &context.port()), m_port(std::move(port)) {
+        : NanoCulService(context.clock()), m_port(std::move(port)) {
         setTiming(
             {std::chrono::milliseconds(60), std::chrono::milliseconds(40), std::chrono::milliseconds(10)});
     }

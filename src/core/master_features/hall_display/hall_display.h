@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/hub/state_display.h"
 #include "core/master_features/hall_display/hall_display_server.h"
 #include "core/master_features/hall_display/hall_projection.h"
 
@@ -20,7 +21,7 @@ class IncidentProvider;
 // The master's hall display: follows its settings (on/off, port, key), feeds the
 // server from the state pushes and alarms of the hub, keeps the announcement of
 // the latest alarm, and reports its state to the settings card.
-class HallDisplay : public QObject {
+class HallDisplay : public QObject, public StateDisplay {
     Q_OBJECT
 public:
     static constexpr quint32 kSpeechRate = 22050;
@@ -32,18 +33,18 @@ public:
 
     // After every change of the master's state: applies the settings and brings
     // the displays up to date (built only while one is connected).
-    void stateChanged();
+    void stateChanged() override;
     // The hub alarmed an incident (after its activation or follow-up was pushed).
-    void alarmRaised(const QString& incidentId, bool followUp, const QString& announcement);
+    void alarmRaised(const QString& incidentId, bool followUp, const QString& announcement) override;
     // The speech pipeline synthesised `text` (22,050 Hz mono).
     void speechSynthesised(const QString& text, const QVector<qint16>& samples);
     // A new key: every display is disconnected; saved in the settings. False
     // (and logged) when it could not be saved.
-    QCoro::Task<bool> renewKey();
+    QCoro::Task<bool> renewKey() override;
 
-    bool hasDisplays() const { return m_server.displayCount() > 0; }
+    bool hasDisplays() const override { return m_server.displayCount() > 0; }
     // For the settings card: {"enabled", "listening", "port", "error", "link", "displays": [...]}.
-    QJsonObject status() const;
+    QJsonObject status() const override;
     // The address a display opens; empty while there is no key.
     QString link() const;
     // An address a link can carry: an IP address or a host name (at most 253

@@ -3,9 +3,6 @@
 
 #include "core/async/detached.h"
 #include "core/async/precise_sleep.h"
-#include "core/ipc/window_facility.h"
-#include "core/ipc/window_protocol.h"
-#include "core/json/json_object.h"
 #include "core/outputs/radio/serial_line.h"
 #include "core/outputs/radio/system_serial_ports.h"
 
@@ -18,8 +15,8 @@ namespace {
 constexpr std::array kDetectionRates{38400, 115200, 9600, 57600};
 }
 
-NanoCulService::NanoCulService(Clock& clock, const WindowPort* port, LineFactory lineFactory, QObject* parent)
-    : QObject(parent), m_clock(clock), m_windowPort(port), m_lineFactory(std::move(lineFactory)) {
+NanoCulService::NanoCulService(Clock& clock, LineFactory lineFactory, QObject* parent)
+    : QObject(parent), m_clock(clock), m_lineFactory(std::move(lineFactory)) {
     if (!m_lineFactory)
         m_lineFactory = [] { return SystemSerialPorts::openLine(); };
 }
@@ -66,7 +63,7 @@ QCoro::Task<bool> NanoCulService::connect(QString portName, int targetBaud) {
                 m_baud = rate;
                 m_connected = true;
                 Q_EMIT changed();
-                broadcastHardwareStateToSubWindows();
+                Q_EMIT settled();
                 co_return true;
             }
             // No pause after the last rate: the answer "no stick" is due now.
@@ -82,7 +79,7 @@ QCoro::Task<bool> NanoCulService::connect(QString portName, int targetBaud) {
     if (co_await tryOpenAndCheck(portName, targetBaud)) {
         m_connected = true;
         Q_EMIT changed();
-        broadcastHardwareStateToSubWindows();
+        Q_EMIT settled();
         co_return true;
     }
     disconnectNow();
@@ -122,7 +119,7 @@ void NanoCulService::onChunk(const QByteArray& bytes) {
     m_firmware = text;
     Q_EMIT changed();
     if (!m_detecting)
-        broadcastHardwareStateToSubWindows();
+        Q_EMIT settled();
 }
 
 void NanoCulService::onReadFailed(const QString&) {
@@ -131,17 +128,8 @@ void NanoCulService::onReadFailed(const QString&) {
     if (m_detecting)
         return;
     disconnectNow();
-    broadcastHardwareStateToSubWindows();
+    Q_EMIT settled();
     Q_EMIT lost();
-}
-
-void NanoCulService::broadcastHardwareStateToSubWindows() {
-    if (!m_windowPort)
-        return;
-    const QJsonObject state = jsonObject(WindowKey::kConnected, m_connected, WindowKey::kFirmware, m_firmware,
-                                         WindowKey::kBaud, m_baud);
-    for (int id : m_windowPort->facility().subWindowIds())
-        startDetached(m_windowPort->invoke(id, WindowMethod::kSyncCulState, state), [](const QString&) {});
 }
 
 } // namespace talvorn

@@ -16,7 +16,6 @@ namespace talvorn {
 class Clock;
 
 class SerialLine;
-class WindowPort;
 
 // The radio stick on a serial port: finds a working baud rate by asking for
 // the firmware version, keeps connection state and firmware text.
@@ -28,10 +27,8 @@ public:
     using LineFactory = std::function<std::unique_ptr<SerialLine>()>;
 
     // clock: the detection's waits.
-    // port: where "sync_cul_state" goes to the sub-windows (may be null).
     // lineFactory: opens serial lines; default: the system's serial library.
-    explicit NanoCulService(Clock& clock, const WindowPort* port = nullptr, LineFactory lineFactory = {},
-                            QObject* parent = nullptr);
+    explicit NanoCulService(Clock& clock, LineFactory lineFactory = {}, QObject* parent = nullptr);
     ~NanoCulService() override;
 
     QStringList availablePorts() const override;
@@ -57,6 +54,9 @@ Q_SIGNALS:
     void changed();
     // The connected stick went away by itself (pulled, or its line failed).
     void lost();
+    // Connected, firmware read or line lost outside a detection: what the other
+    // windows show of the stick is due ("sync_cul_state", sent by the window).
+    void settled();
 
 private:
     QCoro::Task<bool> tryOpenAndCheck(QString portName, int baud);
@@ -64,10 +64,8 @@ private:
     void onReadFailed(const QString& error);
     void closePort();
     void disconnectNow();
-    void broadcastHardwareStateToSubWindows();
 
     Clock& m_clock;
-    const WindowPort* m_windowPort;
     LineFactory m_lineFactory;
     std::unique_ptr<SerialLine> m_line;
     bool m_connected = false;

@@ -2,8 +2,8 @@
 #include "ui/widgets/map/map_view.h"
 
 #include "core/geo/map_camera.h"
-#include "core/geo/map_tile_source.h"
 #include "core/geo/web_mercator.h"
+#include "core/outputs/web/map_tile_source.h"
 #include "core/outputs/web/tile_disk_cache.h"
 #include "ui/widgets/map/tile_layer.h"
 #include "ui/widgets/material_icon.h"

@@ -66,7 +66,7 @@ SystemClock& wallClock() {
 
 std::unique_ptr<NanoCulService> makeService(StickScript& script) {
     auto service = std::make_unique<NanoCulService>(
-        wallClock(), nullptr, [&script] { return std::make_unique<ScriptedLine>(script); });
+        wallClock(), [&script] { return std::make_unique<ScriptedLine>(script); });
     service->setTiming(
         {std::chrono::milliseconds(40), std::chrono::milliseconds(30), std::chrono::milliseconds(10)});
     return service;
@@ -119,7 +119,7 @@ private Q_SLOTS:
         StickScript script;
         script.answerBaud = -1;
         test::ManualClock clock;
-        NanoCulService service(clock, nullptr, [&script] { return std::make_unique<ScriptedLine>(script); });
+        NanoCulService service(clock, [&script] { return std::make_unique<ScriptedLine>(script); });
         service.setTiming(
             {std::chrono::milliseconds(40), std::chrono::milliseconds(30), std::chrono::milliseconds(10)});
         const QDateTime start = clock.now();

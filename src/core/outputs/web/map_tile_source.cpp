@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/geo/map_tile_source.h"
+#include "core/outputs/web/map_tile_source.h"
 
 #include "core/outputs/web/web_identity.h"
 #include "core/settings/settings_catalogue.h"

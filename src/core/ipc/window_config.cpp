@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/app/window_config.h"
+#include "core/ipc/window_config.h"
 
 #include "core/ipc/window_protocol.h"
 
