@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -186,9 +187,15 @@ QString AlarmMonitorView::dateText() const {
 void AlarmMonitorView::readStore() {
     const IncidentProvider& store = m_context.store();
     m_sortedUnits = sortedByCallsign(store.units());
+    // Only the incidents a card names: copying the whole archive per change grows with it.
+    QSet<QString> named;
+    for (const Unit& u : std::as_const(m_sortedUnits))
+        if (u.assignedIncidentId)
+            named.insert(*u.assignedIncidentId);
     m_incidentsById.clear();
     for (const Incident& i : store.incidents())
-        m_incidentsById.insert(i.id, i);
+        if (named.contains(i.id))
+            m_incidentsById.insert(i.id, i);
     m_board->setUnits(m_sortedUnits, m_incidentsById);
     m_stack->setCurrentIndex(m_sortedUnits.isEmpty() ? 0 : 1);
 }

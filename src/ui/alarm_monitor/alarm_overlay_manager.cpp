@@ -15,7 +15,12 @@ AlarmOverlayManager::~AlarmOverlayManager() {
 }
 
 void AlarmOverlayManager::update(const QList<Incident>& incidents, const QList<Unit>& sortedUnits) {
-    m_incidents = incidents;
+    // Only the active ones get a card. Holding the store's list itself would
+    // make its next change copy the whole archive.
+    m_incidents.clear();
+    for (const Incident& incident : incidents)
+        if (incident.status == IncidentStatus::Active)
+            m_incidents.append(incident);
     m_units = sortedUnits;
     checkForNewAlarms();
 }
@@ -42,12 +47,13 @@ void AlarmOverlayManager::checkForNewAlarms() {
             continue;
         const int n = bound.value(incident.id);
         const std::optional<int> known = knownUnitCount(incident.id);
-        const bool shown = m_shownAlarmIds.contains(incident.id);
+        const bool shown = m_shown.contains(incident.id);
         if ((!shown && (!known || *known < n)) || (shown && known && *known < n))
             noteAlertedUnits(incident.id, boundIds.value(incident.id), known.has_value());
         if (!shown && (!known || *known < n)) {
             m_knownUnitCounts.insert(incident.id, n);
             m_shownAlarmIds.append(incident.id);
+            m_shown.insert(incident.id);
             restartDismissTimer(incident.id);
             raised = true;
         } else if (shown && known && *known < n) {
@@ -81,6 +87,7 @@ void AlarmOverlayManager::restartDismissTimer(const QString& incidentId) {
 
 void AlarmOverlayManager::dismiss(const QString& incidentId) {
     m_shownAlarmIds.removeAll(incidentId);
+    m_shown.remove(incidentId);
     m_dismissTimers.remove(incidentId);
     m_newUnitIds.remove(incidentId);
     Q_EMIT cardsChanged();
@@ -91,7 +98,7 @@ QList<Incident> AlarmOverlayManager::cardIncidents() const {
     for (const Incident& incident : m_incidents) {
         if (result.size() == kMaxCards)
             break;
-        if (incident.status == IncidentStatus::Active && m_shownAlarmIds.contains(incident.id))
+        if (incident.status == IncidentStatus::Active && m_shown.contains(incident.id))
             result.append(incident);
     }
     return result;

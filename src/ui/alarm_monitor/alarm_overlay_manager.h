@@ -61,6 +61,8 @@ private:
     QList<Incident> m_incidents;
     QList<Unit> m_units;
     QStringList m_shownAlarmIds;
+    // The same ids for look-ups: the list is asked once per active incident.
+    QSet<QString> m_shown;
     QHash<QString, int> m_knownUnitCounts;
     QHash<QString, QSet<QString>> m_knownUnitIds;
     QHash<QString, QSet<QString>> m_newUnitIds;
