@@ -45,7 +45,7 @@ void BM_StateBuildAndEncode(benchmark::State& state) {
     IncidentProvider store(db, nullptr, clock);
     const SnapshotEncoder::State held{store.focusedIncidentId(), store.incidents(),  store.units(),
                                       store.radioChannels(),     store.alarmLoops(), store.getSettings(),
-                                      store.exercisePlan()};
+                                      store.exercisePlan(),      std::nullopt};
     qint64 bytes = 0;
     for (auto _ : state) {
         SnapshotEncoder encoder;
@@ -68,10 +68,19 @@ void BM_StateTakeAfterOneChange(benchmark::State& state) {
     db.initializeDatabase();
     SystemClock clock;
     IncidentProvider store(db, nullptr, clock);
-    const auto current = [&] {
-        return SnapshotEncoder::State{store.focusedIncidentId(), store.incidents(),  store.units(),
-                                      store.radioChannels(),     store.alarmLoops(), store.getSettings(),
-                                      store.exercisePlan()};
+    // As the hub gives it: the records the write touched.
+    const auto current = [&]() -> SnapshotEncoder::State {
+        const DatabaseHelper::TouchedRecords& touched = db.lastTouched();
+        return {store.focusedIncidentId(),
+                store.incidents(),
+                store.units(),
+                store.radioChannels(),
+                store.alarmLoops(),
+                store.getSettings(),
+                store.exercisePlan(),
+                touched.everything
+                    ? std::nullopt
+                    : std::optional(SnapshotEncoder::Touched{touched.incidents, touched.units})};
     };
     SnapshotEncoder encoder;
     encoder.take(current());

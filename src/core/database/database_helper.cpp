@@ -499,10 +499,12 @@ void DatabaseHelper::readAllTables() {
     readAll(m_conn, kLoopsSql, m_loops, loopFromRow, reportLoop);
     m_settings = readSettings(m_conn);
     m_exercisePlan = ExercisePlanTable::readAll(m_conn);
+    m_lastTouched = {};
 }
 
 void DatabaseHelper::readSettingsOnly() {
     m_settings = readSettings(m_conn);
+    m_lastTouched = {.everything = false, .incidents = {}, .units = {}};
     Q_EMIT changes();
 }
 
@@ -592,7 +594,15 @@ void DatabaseHelper::updateTouchedRows() {
         if (planTouched)
             m_exercisePlan = ExercisePlanTable::readAll(m_conn);
         rereadTouchedSettings(touched[std::size_t(Table::Settings)]);
+        TouchedRecords records{.everything = false, .incidents = repair.affected, .units = {}};
+        for (auto it = touched[std::size_t(Table::Incidents)].cbegin();
+             it != touched[std::size_t(Table::Incidents)].cend(); ++it)
+            records.incidents.insert(it.key());
+        for (auto it = touched[std::size_t(Table::Units)].cbegin();
+             it != touched[std::size_t(Table::Units)].cend(); ++it)
+            records.units.insert(it.key());
         repairIncidents(touched[std::size_t(Table::Timeline)], repair);
+        m_lastTouched = std::move(records);
     } catch (const DatabaseError&) {
         updateAllCaches();
         return;

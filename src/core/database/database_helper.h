@@ -17,6 +17,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <functional>
@@ -120,6 +121,16 @@ public:
     // Full reread of all six tables; public for benchmarks.
     void updateAllCaches();
 
+    // The incidents and units the last change notification is about: the
+    // keys written and the incidents whose embedded lines or units followed;
+    // everything after a full read.
+    struct TouchedRecords {
+        bool everything = true;
+        QSet<QString> incidents;
+        QSet<QString> units;
+    };
+    const TouchedRecords& lastTouched() const { return m_lastTouched; }
+
 Q_SIGNALS:
     void changes();
 
@@ -165,6 +176,7 @@ private:
     QMap<QString, QString> m_settings;
     QList<PlannedAlarm> m_exercisePlan;
     bool m_planTouched = false;
+    TouchedRecords m_lastTouched;
 };
 
 } // namespace talvorn

@@ -39,6 +39,7 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <stdexcept>
+#include <utility>
 
 namespace talvorn {
 
@@ -124,6 +125,7 @@ QCoro::Task<> MasterHub::alarmUnits(QString incidentId, QStringList unitIds) {
 }
 
 void MasterHub::setupMasterIPCHandlers() {
+    connect(&m_db, &DatabaseHelper::changes, this, &MasterHub::noteTouched);
     connect(&m_db, &DatabaseHelper::changes, this, &MasterHub::startPush);
     m_port.setMessageHandler([this](int sender, QString method, QJsonValue arg) {
         return handle(sender, std::move(method), std::move(arg));
@@ -260,10 +262,26 @@ QCoro::Task<> MasterHub::runPushes() {
     m_pushRunning = false;
 }
 
-SnapshotEncoder::State MasterHub::snapshotState() const {
-    return {m_store.focusedIncidentId(), m_store.incidents(),  m_store.units(),
-            m_store.radioChannels(),     m_store.alarmLoops(), radioSettings(m_store.getSettings()),
-            m_store.exercisePlan()};
+SnapshotEncoder::State MasterHub::snapshotState() {
+    SnapshotEncoder::State state{m_store.focusedIncidentId(),
+                                 m_store.incidents(),
+                                 m_store.units(),
+                                 m_store.radioChannels(),
+                                 m_store.alarmLoops(),
+                                 radioSettings(m_store.getSettings()),
+                                 m_store.exercisePlan(),
+                                 std::exchange(m_touched, SnapshotEncoder::Touched())};
+    return state;
+}
+
+void MasterHub::noteTouched() {
+    const DatabaseHelper::TouchedRecords& written = m_db.lastTouched();
+    if (written.everything) {
+        m_touched.reset();
+    } else if (m_touched) {
+        m_touched->incidents.unite(written.incidents);
+        m_touched->units.unite(written.units);
+    }
 }
 
 QJsonObject MasterHub::currentStateMap() {

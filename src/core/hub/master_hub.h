@@ -183,7 +183,10 @@ private:
     QCoro::Task<> alarmSequence(AlarmRun run);
     QCoro::Task<bool> closeIncident(int senderId, QJsonObject argument, bool closesSender);
     QJsonObject radioSettings(QJsonObject settings) const;
-    SnapshotEncoder::State snapshotState() const;
+    // The state for the encoder, with the records touched since its last update.
+    SnapshotEncoder::State snapshotState();
+    // After each write: what it touched, for the encoder's next update.
+    void noteTouched();
     // The current state as a map, for the answers that carry it: the
     // encoder's maps of the records, each read from its text once.
     QJsonObject currentStateMap();
@@ -208,6 +211,8 @@ private:
     const WindowPort& m_port;
     // The snapshot texts of the last push, kept for the next one.
     SnapshotEncoder m_encoder;
+    // The records written since the encoder's last update; none: unknown.
+    std::optional<SnapshotEncoder::Touched> m_touched;
     IncidentProvider& m_store;
     DatabaseHelper& m_db;
     AppLogger& m_logger;

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <algorithm>
 #include <utility>
 
 namespace talvorn {
@@ -43,23 +44,48 @@ void appendKey(QString& out, QLatin1StringView name) {
 
 } // namespace
 
-template <typename Record> bool EncodedList<Record>::take(const QList<Record>& records, bool startsChange) {
+template <typename Record>
+bool EncodedList<Record>::takeTouched(const QList<Record>& records, const QSet<QString>& touched,
+                                      bool& changed) {
+    if (m_duplicateIds || records.size() != m_records.size())
+        return false;
+    QList<qsizetype> places;
+    places.reserve(touched.size());
+    for (const QString& id : touched) {
+        const auto it = m_at.constFind(id);
+        if (it == m_at.cend() || records[*it].id != id)
+            return false;
+        places.append(*it);
+    }
+    QList<qsizetype> differing;
+    for (qsizetype at : std::as_const(places))
+        if (!(m_records[at] == records[at]))
+            differing.append(at);
+    m_records = records;
+    for (qsizetype at : std::as_const(differing)) {
+        m_texts[at] = textOf(m_records[at]);
+        if (!m_maps.isEmpty())
+            m_maps[at] = QJsonObject();
+        m_changed.insert(m_records[at].id);
+    }
+    changed = !differing.isEmpty();
+    return true;
+}
+
+template <typename Record>
+bool EncodedList<Record>::take(const QList<Record>& records, bool startsChange,
+                               const QSet<QString>* touched) {
     if (startsChange) {
         m_changed.clear();
         m_orderChanged = false;
     }
-    // Held records by id, built on first need: usually each record is found at its old place.
-    QHash<QStringView, qsizetype> heldAt;
-    bool indexed = false;
+    if (bool changed = false; touched && takeTouched(records, *touched, changed))
+        return changed;
+    // Usually each record is found at its old place.
     const auto findHeld = [&](qsizetype at, const QString& id) -> qsizetype {
         if (at < m_records.size() && m_records[at].id == id)
             return at;
-        if (!indexed) {
-            indexed = true;
-            for (qsizetype i = 0; i < m_records.size(); ++i)
-                heldAt.insert(QStringView(m_records[i].id), i);
-        }
-        return heldAt.value(QStringView(id), -1);
+        return m_at.value(id, -1);
     };
 
     QList<QString> texts;
@@ -92,6 +118,10 @@ template <typename Record> bool EncodedList<Record>::take(const QList<Record>& r
         ids.insert(QStringView(r.id));
     m_duplicateIds = ids.size() != records.size();
     m_records = records;
+    m_at.clear();
+    m_at.reserve(m_records.size());
+    for (qsizetype i = 0; i < m_records.size(); ++i)
+        m_at.insert(m_records[i].id, i);
     m_texts = std::move(texts);
     m_maps = std::move(maps);
     for (qsizetype at : std::as_const(changed))
@@ -126,14 +156,17 @@ template <typename Record> void EncodedList<Record>::appendChange(QString& out) 
     out += QLatin1Char(',');
     appendKey(out, SnapshotKey::kChanged);
     out += QLatin1Char('[');
-    bool first = true;
-    for (qsizetype i = 0; !m_changed.isEmpty() && i < m_records.size(); ++i) {
-        if (!m_changed.contains(m_records[i].id))
-            continue;
-        if (!first)
+    // In the list's order; an id changed and then removed has no place.
+    QList<qsizetype> places;
+    places.reserve(m_changed.size());
+    for (const QString& id : m_changed)
+        if (const auto it = m_at.constFind(id); it != m_at.cend())
+            places.append(*it);
+    std::sort(places.begin(), places.end());
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        if (i > 0)
             out += QLatin1Char(',');
-        first = false;
-        out += m_texts[i];
+        out += m_texts[places[i]];
     }
     out += QLatin1StringView("]}");
 }
@@ -171,8 +204,11 @@ void SnapshotEncoder::update(const State& state, bool closesChange) {
     bool changed = !hasTaken() || state.focusedIncidentId != m_focusedIncidentId;
     m_focusedIncidentId = state.focusedIncidentId;
     // Every list is taken, so that each knows what changed since the last revision.
-    changed = m_incidents.take(state.incidents, startsChange) || changed;
-    changed = m_units.take(state.units, startsChange) || changed;
+    const auto touched = [&](const QSet<QString> Touched::*ids) {
+        return state.touched ? &((*state.touched).*ids) : nullptr;
+    };
+    changed = m_incidents.take(state.incidents, startsChange, touched(&Touched::incidents)) || changed;
+    changed = m_units.take(state.units, startsChange, touched(&Touched::units)) || changed;
     changed = m_radioChannels.take(state.radioChannels, startsChange) || changed;
     changed = m_alarmLoops.take(state.alarmLoops, startsChange) || changed;
     if (!hasTaken() || state.settings != m_settings) {

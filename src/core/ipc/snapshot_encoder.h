@@ -25,8 +25,10 @@ template <typename Record> class EncodedList {
 public:
     // Takes the list of this moment; whether it differs from the last one.
     // startsChange: the change counts from the list before; otherwise this
-    // take's differences add to the change held.
-    bool take(const QList<Record>& records, bool startsChange);
+    // take's differences add to the change held. touched: the ids of every
+    // record that may differ from the list before (the others are where they
+    // were, unchanged), so that only those are compared; none: all are.
+    bool take(const QList<Record>& records, bool startsChange, const QSet<QString>* touched = nullptr);
     // [record, record, ...]
     void appendFull(QString& out) const;
     // {"order":[ids] or null,"changed":[records]}: the order only when the ids
@@ -38,7 +40,12 @@ public:
     QJsonArray maps();
 
 private:
+    // The take of touched records alone; false (and nothing taken) when one of
+    // them is not at its place, so the whole list must be compared.
+    bool takeTouched(const QList<Record>& records, const QSet<QString>& touched, bool& changed);
+
     QList<Record> m_records;
+    QHash<QString, qsizetype> m_at; // the place of each id
     QList<QString> m_texts;
     QList<QJsonObject> m_maps; // empty until maps() is first asked for
     // Ids changed in any take since the change began: a window holding any
@@ -54,6 +61,12 @@ private:
 // window holding that one can apply it, and any other asks for the full form.
 class SnapshotEncoder {
 public:
+    // The incidents and units that may differ from the last update; the
+    // others are where they were, unchanged. Unknown: every record is compared.
+    struct Touched {
+        QSet<QString> incidents;
+        QSet<QString> units;
+    };
     struct State {
         std::optional<QString> focusedIncidentId;
         QList<Incident> incidents;
@@ -62,6 +75,7 @@ public:
         QList<AlarmLoop> alarmLoops;
         QJsonObject settings;
         QList<PlannedAlarm> exercisePlan;
+        std::optional<Touched> touched;
     };
 
     // Takes the state of this moment; a new revision if anything differs. The

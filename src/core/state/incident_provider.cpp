@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 namespace talvorn {
 
@@ -102,6 +103,17 @@ QList<Unit> IncidentProvider::unitsOfIncident(const QString& incidentId) const {
     return result;
 }
 
+void IncidentProvider::Change::add(const Change& other) {
+    everything = everything || other.everything;
+    if (everything) {
+        incidents.clear();
+        units.clear();
+        return;
+    }
+    incidents.unite(other.incidents);
+    units.unite(other.units);
+}
+
 void IncidentProvider::scheduleNotify() {
     if (m_notifyPending)
         return;
@@ -110,6 +122,7 @@ void IncidentProvider::scheduleNotify() {
         this,
         [this] {
             m_notifyPending = false;
+            m_lastChange = std::exchange(m_pendingChange, Change());
             Q_EMIT changed();
         },
         Qt::QueuedConnection);
@@ -131,12 +144,16 @@ void IncidentProvider::loadInitialData() {
         m_storedSettings = std::move(stored);
     }
     m_exercisePlan = m_db->readExercisePlan();
+    const DatabaseHelper::TouchedRecords& touched = m_db->lastTouched();
+    m_pendingChange.add(
+        {.everything = touched.everything, .incidents = touched.incidents, .units = touched.units});
     Q_EMIT reloaded();
     scheduleNotify();
 }
 
 void IncidentProvider::selectIncidentForPreparation(std::optional<Incident> incident) {
     m_activeIncident = std::move(incident);
+    m_lastChange = Change();
     Q_EMIT changed();
 }
 
@@ -146,6 +163,7 @@ void IncidentProvider::setFocusedIncident(std::optional<QString> id) {
     m_focusedIncidentId = std::move(id);
     debugLine(QString::fromUtf8("[Provider] Fokus-Einsatz gewechselt auf: %1")
                   .arg(m_focusedIncidentId.value_or(QString::fromUtf8("null"))));
+    m_lastChange = Change();
     Q_EMIT changed();
 }
 
@@ -359,6 +377,12 @@ bool IncidentProvider::updateRemoteDataFromChange(QStringView text) {
     m_focusedIncidentId = std::move(read->focusedIncidentId);
     m_settings = std::move(read->settings);
     m_exercisePlan = std::move(read->exercisePlan);
+    Change change{.everything = read->units.whole || read->incidents.whole, .incidents = {}, .units = {}};
+    for (const auto& [at, unit] : read->units.replaced)
+        change.units.insert(unit.id);
+    for (const auto& [at, incident] : read->incidents.replaced)
+        change.incidents.insert(incident.id);
+    m_pendingChange.add(change);
     std::move(read->units).applyTo(m_units);
     std::move(read->incidents).applyTo(m_incidents);
     const bool channelsChanged = read->radioChannels.whole || !read->radioChannels.replaced.isEmpty();
@@ -372,6 +396,7 @@ bool IncidentProvider::updateRemoteDataFromChange(QStringView text) {
 
 void IncidentProvider::applyRemoteSnapshot(StateSnapshot read) {
     m_revision = read.revision;
+    m_pendingChange.add({.everything = true, .incidents = {}, .units = {}});
     std::stable_sort(read.radioChannels.begin(), read.radioChannels.end(), byName);
     m_focusedIncidentId = std::move(read.focusedIncidentId);
     if (read.settings)

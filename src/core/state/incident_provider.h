@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -42,6 +43,17 @@ public:
     // readable status time takes the time of `clock`.
     IncidentProvider(const WindowPort& port, const Clock& clock, QObject* parent = nullptr);
     ~IncidentProvider() override;
+
+    // The records the change being notified touched, so that a screen can
+    // update only those: read it in a slot of changed(). A record not named is
+    // where it was and unchanged, unless everything is set.
+    struct Change {
+        bool everything = false;
+        QSet<QString> incidents; // changed, added or removed
+        QSet<QString> units;
+        void add(const Change& other);
+    };
+    const Change& lastChange() const { return m_lastChange; }
 
     bool isRemote() const { return m_isRemote; }
     const QList<Incident>& incidents() const { return m_incidents; }
@@ -148,6 +160,9 @@ private:
     // The master's revision of the state held; none when it came without one.
     std::optional<quint64> m_revision;
     bool m_notifyPending = false;
+    // Touched since the last notification, and what the one under way is about.
+    Change m_pendingChange{.everything = true, .incidents = {}, .units = {}};
+    Change m_lastChange;
     QMetaObject::Connection m_dbSubscription;
 };
 

@@ -5,11 +5,14 @@
 #include "core/state/incident_provider.h"
 #include "ui/widgets/card_list_view.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace talvorn {
 
 IncidentListModel::IncidentListModel(const IncidentProvider& store, QObject* parent)
     : QAbstractListModel(parent), m_store(store) {
-    connect(&store, &IncidentProvider::changed, this, &IncidentListModel::refresh);
+    connect(&store, &IncidentProvider::changed, this, &IncidentListModel::onStoreChanged);
     refresh();
 }
 
@@ -54,7 +57,7 @@ IncidentListModel::Row IncidentListModel::rowFor(const Incident& incident,
     return row;
 }
 
-void IncidentListModel::refresh() {
+QHash<QString, IncidentListModel::UnitFacts> IncidentListModel::countFacts() const {
     QHash<QString, UnitFacts> facts;
     for (const Unit& unit : m_store.units()) {
         if (!unit.assignedIncidentId)
@@ -66,8 +69,76 @@ void IncidentListModel::refresh() {
             f.callSigns += QLatin1Char('\n');
         f.callSigns += unit.callsign;
     }
+    return facts;
+}
+
+QString IncidentListModel::selectedId() const {
     const auto& active = m_store.activeIncident();
-    const QString selectedId = active ? active->id : QString();
+    return active ? active->id : QString();
+}
+
+void IncidentListModel::indexRows() {
+    m_rowOf.clear();
+    m_rowOf.reserve(m_rows.size());
+    for (qsizetype r = 0; r < m_rows.size(); ++r)
+        m_rowOf.insert(m_rows[r].id, static_cast<int>(r));
+}
+
+void IncidentListModel::onStoreChanged() {
+    const IncidentProvider::Change& change = m_store.lastChange();
+    const QList<Incident>& incidents = m_store.incidents();
+    if (change.everything || incidents.size() != m_rows.size()) {
+        refresh();
+        return;
+    }
+    QHash<QString, UnitFacts> facts = countFacts();
+    const QString selected = selectedId();
+    QSet<QString> touched = change.incidents;
+    for (auto it = facts.cbegin(); it != facts.cend(); ++it)
+        if (const auto held = m_facts.constFind(it.key()); held == m_facts.cend() || !(*held == *it))
+            touched.insert(it.key());
+    for (auto it = m_facts.cbegin(); it != m_facts.cend(); ++it)
+        if (!facts.contains(it.key()))
+            touched.insert(it.key());
+    if (selected != m_selectedId) {
+        touched.insert(selected);
+        touched.insert(m_selectedId);
+    }
+    QList<int> rows;
+    for (const QString& id : std::as_const(touched)) {
+        const auto at = m_rowOf.constFind(id);
+        if (at == m_rowOf.cend()) {
+            if (change.incidents.contains(id)) { // new to this list
+                refresh();
+                return;
+            }
+            continue; // units bound to an incident this list does not hold
+        }
+        if (incidents[*at].id != id) { // the rows no longer stand where the records do
+            refresh();
+            return;
+        }
+        rows.append(*at);
+    }
+    m_facts = std::move(facts);
+    m_selectedId = selected;
+    QList<int> changed;
+    for (int r : std::as_const(rows)) {
+        Row fresh = rowFor(incidents[r], m_facts, selected);
+        if (!(fresh == m_rows[r])) {
+            m_rows[r] = std::move(fresh);
+            changed.append(r);
+        }
+    }
+    std::sort(changed.begin(), changed.end());
+    emitChangedRuns(changed);
+}
+
+void IncidentListModel::refresh() {
+    m_facts = countFacts();
+    m_selectedId = selectedId();
+    const QHash<QString, UnitFacts>& facts = m_facts;
+    const QString& selected = m_selectedId;
     const QList<Incident>& incidents = m_store.incidents();
 
     // Most changes leave every record where it was: compare in step.
@@ -77,13 +148,15 @@ void IncidentListModel::refresh() {
     QList<int> changed;
     if (inStep) {
         for (qsizetype i = 0; i < incidents.size(); ++i) {
-            Row fresh = rowFor(incidents[i], facts, selectedId);
+            Row fresh = rowFor(incidents[i], facts, selected);
             if (!(fresh == m_rows[i])) {
                 m_rows[i] = std::move(fresh);
                 changed.append(static_cast<int>(i));
             }
         }
         emitChangedRuns(changed);
+        if (m_rowOf.size() != m_rows.size())
+            indexRows();
         return;
     }
 
@@ -103,7 +176,7 @@ void IncidentListModel::refresh() {
         held.insert(m_rows[r].id, static_cast<int>(r));
     QList<Row> added;
     for (const Incident& incident : incidents) {
-        Row fresh = rowFor(incident, facts, selectedId);
+        Row fresh = rowFor(incident, facts, selected);
         if (const auto it = held.constFind(incident.id); it != held.cend()) {
             if (!(fresh == m_rows[*it])) {
                 m_rows[*it] = std::move(fresh);
@@ -121,6 +194,7 @@ void IncidentListModel::refresh() {
         m_rows.append(std::move(added));
         endInsertRows();
     }
+    indexRows();
 }
 
 void IncidentListModel::removeRows(const QList<int>& ascendingRows) {

@@ -42,7 +42,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     const Row& rowAt(int row) const { return m_rows[row]; }
 
-    // Brings the rows up to the store's state; runs on every change of the store.
+    // Brings the rows up to the store's state, comparing every row.
     void refresh();
 
 private:
@@ -50,7 +50,15 @@ private:
         int bound = 0;
         bool speechRequest = false;
         QString callSigns;
+        bool operator==(const UnitFacts&) const = default;
     };
+    // On a change of the store: only the rows of the incidents it touched,
+    // whose bound units differ, or whose selection changed, when the rest
+    // stand where they were; otherwise every row.
+    void onStoreChanged();
+    QHash<QString, UnitFacts> countFacts() const;
+    QString selectedId() const;
+    void indexRows();
     Row rowFor(const Incident& incident, const QHash<QString, UnitFacts>& facts,
                const QString& selectedId) const;
     void removeRows(const QList<int>& ascendingRows);
@@ -58,6 +66,9 @@ private:
 
     const IncidentProvider& m_store;
     QList<Row> m_rows;
+    QHash<QString, int> m_rowOf;
+    QHash<QString, UnitFacts> m_facts; // as the rows were made
+    QString m_selectedId;
 };
 
 } // namespace talvorn

@@ -36,11 +36,41 @@ class TestSnapshotChange : public QObject {
     std::unique_ptr<LocalWindowFacility> m_facility;
     std::unique_ptr<WindowPort> m_port;
     SnapshotEncoder m_encoder;
+    // As the hub does it: the records written since the encoder's last update,
+    // so that it compares only those (none: every record).
+    bool m_hintTouched = false;
+    std::optional<SnapshotEncoder::Touched> m_touched;
 
-    SnapshotEncoder::State state() const {
-        return {m_master->focusedIncidentId(), m_master->incidents(),  m_master->units(),
-                m_master->radioChannels(),     m_master->alarmLoops(), m_master->getSettings(),
-                m_master->exercisePlan()};
+    SnapshotEncoder::State state() {
+        std::optional<SnapshotEncoder::Touched> touched;
+        if (m_hintTouched)
+            touched = std::exchange(m_touched, SnapshotEncoder::Touched());
+        return {m_master->focusedIncidentId(),
+                m_master->incidents(),
+                m_master->units(),
+                m_master->radioChannels(),
+                m_master->alarmLoops(),
+                m_master->getSettings(),
+                m_master->exercisePlan(),
+                touched};
+    }
+    void noteTouched() {
+        const DatabaseHelper::TouchedRecords& written = m_db->lastTouched();
+        if (written.everything) {
+            m_touched.reset();
+        } else if (m_touched) {
+            m_touched->incidents.unite(written.incidents);
+            m_touched->units.unite(written.units);
+        }
+    }
+    void hintTouchedFromData() {
+        QFETCH(bool, hintTouched);
+        m_hintTouched = hintTouched;
+    }
+    static void hintRows() {
+        QTest::addColumn<bool>("hintTouched");
+        QTest::newRow("every record compared") << false;
+        QTest::newRow("written records compared") << true;
     }
     void take() { m_encoder.take(state()); }
 
@@ -121,6 +151,8 @@ private Q_SLOTS:
         m_db = std::make_unique<DatabaseHelper>(m_docs->path());
         m_db->initializeDatabase();
         m_master = std::make_unique<IncidentProvider>(*m_db, nullptr, m_clock);
+        m_touched.reset();
+        connect(m_db.get(), &DatabaseHelper::changes, this, &TestSnapshotChange::noteTouched);
         m_facility = std::make_unique<LocalWindowFacility>();
         m_port = std::make_unique<WindowPort>(*m_facility, 1);
         m_encoder = SnapshotEncoder();
@@ -133,7 +165,9 @@ private Q_SLOTS:
         m_docs.reset();
     }
 
+    void changesKeepAWindowAsTheFullFormDoes_data() { hintRows(); }
     void changesKeepAWindowAsTheFullFormDoes() {
+        hintTouchedFromData();
         IncidentProvider byChange(*m_port, m_clock);
         IncidentProvider byFull(*m_port, m_clock);
         QRandomGenerator random(1215);
@@ -160,7 +194,9 @@ private Q_SLOTS:
     // Between two pushes the hub refreshes the full form for answers and new
     // windows: the next change must serve a window at any of the states on its
     // way, which then holds what the full form gives.
+    void aChangeServesEveryStateOnItsWay_data() { hintRows(); }
     void aChangeServesEveryStateOnItsWay() {
+        hintTouchedFromData();
         IncidentProvider pushed(*m_port, m_clock);
         IncidentProvider byFull(*m_port, m_clock);
         QRandomGenerator random(4711);
@@ -227,7 +263,7 @@ private Q_SLOTS:
         m_encoder.take({m_master->focusedIncidentId(), m_master->incidents(), m_master->units(),
                         m_master->radioChannels(), m_master->alarmLoops(),
                         hub.collectFullState().value(SnapshotKey::kSettings).toObject(),
-                        m_master->exercisePlan()});
+                        m_master->exercisePlan(), std::nullopt});
         QString expected = QString::fromUtf8(hub.collectFullStateJson());
         expected.chop(1);
         QCOMPARE(m_encoder.fullText(), expected + S(",\"revision\":1}"));

@@ -80,6 +80,7 @@ private Q_SLOTS:
         QTest::newRow("log line: nothing listed changes") << "log" << 0 << 0 << 0;
         QTest::newRow("new incident") << "add" << 0 << 1 << 0;
         QTest::newRow("incident deleted, its units freed") << "delete" << 0 << 0 << 1;
+        QTest::newRow("incident taken for preparation") << "select" << 1 << 0 << 0;
     }
     void changesArriveRowByRow() {
         QFETCH(QString, change);
@@ -106,6 +107,8 @@ private Q_SLOTS:
                 s.saveIncident(makeIncident(QStringLiteral("2025-009"), QStringLiteral("B1"), {.id = "d"})));
         else if (change == QLatin1String("delete"))
             runTask(s.deleteIncident(QStringLiteral("b")));
+        else if (change == QLatin1String("select"))
+            s.selectIncidentForPreparation(s.findIncident(QStringLiteral("b")));
         f.settle();
         int rows = 0;
         for (const QList<QVariant>& args : std::as_const(changed))
@@ -121,6 +124,12 @@ private Q_SLOTS:
                      static_cast<int>(s.unitsOfIncident(f.model->rowAt(r).id).size()));
         if (change == QLatin1String("speech"))
             QVERIFY(f.model->rowAt(f.rowOf("b")).speechRequest);
+        // Only the touched rows were looked at: they must hold what reading every record gives.
+        const IncidentListModel fresh(s);
+        QCOMPARE(f.model->rowCount(), fresh.rowCount());
+        for (int r = 0; r < fresh.rowCount(); ++r)
+            QVERIFY2(f.model->rowAt(f.rowOf(fresh.rowAt(r).id)) == fresh.rowAt(r),
+                     qPrintable(fresh.rowAt(r).id));
     }
 
     void filterKeepsStatesAndSearch() {
