@@ -146,6 +146,8 @@ namespace DashboardPage {
 inline constexpr QLatin1StringView kUnits{"units"};
 inline constexpr QLatin1StringView kRadioChannels{"radio_channels"};
 inline constexpr QLatin1StringView kCreateIncident{"create_incident"};
+// The dashboard with the file dialog of "Übungstag einspielen" open.
+inline constexpr QLatin1StringView kImportExerciseDay{"import_exercise_day"};
 } // namespace DashboardPage
 
 namespace WindowType {

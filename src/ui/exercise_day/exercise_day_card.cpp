@@ -1,29 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/exercise_day/exercise_day_card.h"
 
-#include "core/app/window_context.h"
-#include "core/async/detached.h"
-#include "core/ipc/window_protocol.h"
-#include "core/json/json_object.h"
-#include "core/platform/app_paths.h"
-#include "core/platform/clock.h"
-#include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
-#include "ui/exercise_day/exercise_day_preview_dialog.h"
+#include "ui/exercise_day/exercise_day_transfer.h"
 #include "ui/theme/app_themes.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/outlined_button.h"
 #include "ui/widgets/snack_bar.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
+#include <QApplication>
 #include <QHBoxLayout>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,40 +29,42 @@ const char* const kHint =
     "Jugendfeuerwehr weitergeben.";
 const char* const kName = "Name des Übungstags";
 const char* const kNamePlaceholder = "z. B. 24-Stunden-Übung";
-const char* const kDefaultName = "Übungstag";
 const char* const kExport = "Übungstag exportieren";
 const char* const kImport = "Übungstag einspielen";
-const char* const kFilter = "Talvorn-Übungstag (*.talvorn-uebung)";
-const char* const kExportTitle = "Übungstag speichern unter";
-const char* const kImportTitle = "Übungstag zum Einspielen wählen";
 const char* const kWorking = "Übungstag wird bearbeitet …";
-const char* const kExported = "Übungstag gespeichert: %1";
-const char* const kExportFailed = "Der Übungstag wurde nicht gespeichert: %1";
-const char* const kNotRead = "Nichts eingespielt: %1";
-const char* const kImported = "Übungstag „%1“ eingespielt.";
-const char* const kImportedWithBackup =
-    "Übungstag „%1“ eingespielt. Die bisherigen Daten sind gesichert in %2.";
-const char* const kNoAnswer = "Die Hauptanwendung antwortet nicht.";
-const char* const kWriteFailed = "Die Datenbank hat das Einspielen abgelehnt; es wurde nichts geändert.";
 } // namespace
-
-QCoro::Task<> ExerciseDayCard::importIfShown(QPointer<ExerciseDayCard> card, ExerciseDay day,
-                                             ExerciseDayImport::Mode mode, QDateTime start) {
-    if (card)
-        co_await card->importDay(std::move(day), mode, std::move(start));
-}
 
 ExerciseDayCard::ExerciseDayCard(WindowContext& context, QWidget* parent)
     : SettingsCard(QStringLiteral("exercise_day"), QStringLiteral("event_note"), S(kTitle), S(kSubtitle),
                    parent),
-      m_context(context) {}
+      m_transfer(new ExerciseDayTransfer(context, this)) {
+    connect(m_transfer, &ExerciseDayTransfer::workingChanged, this, &ExerciseDayCard::setWorking);
+    connect(m_transfer, &ExerciseDayTransfer::finished, this, &ExerciseDayCard::showResult);
+    // The name travels on: exporting the day again keeps it.
+    connect(m_transfer, &ExerciseDayTransfer::imported, this, [this](const QString& name) {
+        if (m_name)
+            m_name->setText(name);
+    });
+}
+
+bool ExerciseDayCard::isWorking() const {
+    return m_transfer->isWorking();
+}
+
+QString ExerciseDayCard::name() const {
+    return m_name ? m_name->text() : QString();
+}
 
 QString ExerciseDayCard::defaultExportPath() const {
-    const QString documents =
-        m_context.documentsDir().isEmpty() ? AppPaths::documentsDir() : m_context.documentsDir();
-    const QString name = m_name && !m_name->text().trimmed().isEmpty() ? m_name->text() : S(kDefaultName);
-    return AppPaths::dataRoot(documents) + QLatin1Char('/') +
-           ExerciseDayFile::fileName(name, m_context.clock().now().date());
+    return m_transfer->defaultExportPath(name());
+}
+
+QCoro::Task<> ExerciseDayCard::exportTo(QString path) {
+    return m_transfer->exportTo(std::move(path), name());
+}
+
+QCoro::Task<> ExerciseDayCard::readFrom(QString path) {
+    return m_transfer->readFrom(std::move(path));
 }
 
 QWidget* ExerciseDayCard::createBody() {
@@ -114,8 +105,14 @@ QWidget* ExerciseDayCard::createBody() {
     }
     row->addStretch(1);
     layout->addLayout(row);
-    connect(m_export, &QPushButton::clicked, this, &ExerciseDayCard::chooseTarget);
-    connect(m_import, &QPushButton::clicked, this, &ExerciseDayCard::chooseSource);
+    connect(m_export, &QPushButton::clicked, this, [this] {
+        m_focusBefore = m_export;
+        m_transfer->chooseExportTarget(name());
+    });
+    connect(m_import, &QPushButton::clicked, this, [this] {
+        m_focusBefore = m_import;
+        m_transfer->chooseSource();
+    });
     connect(m_name, &QLineEdit::returnPressed, m_export, &QPushButton::click);
 
     m_progress = new QProgressBar(body);
@@ -133,18 +130,19 @@ QWidget* ExerciseDayCard::createBody() {
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_result->hide();
     layout->addWidget(m_result);
-    setWorking(m_working);
+    setWorking(isWorking());
     return body;
 }
 
 void ExerciseDayCard::setWorking(bool working) {
-    m_working = working;
     setBusy(working);
-    if (m_export) {
-        m_export->setEnabled(!working);
-        m_import->setEnabled(!working);
-        m_progress->setVisible(working);
-    }
+    if (!m_export)
+        return;
+    m_export->setEnabled(!working);
+    m_import->setEnabled(!working);
+    m_progress->setVisible(working);
+    if (!working && m_focusBefore && window()->isActiveWindow() && !QApplication::activePopupWidget())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
 }
 
 void ExerciseDayCard::showResult(const QString& text, bool failed) {
@@ -154,124 +152,6 @@ void ExerciseDayCard::showResult(const QString& text, bool failed) {
     m_result->setStyleSheet(failed ? QStringLiteral("color: %1;").arg(Palette::errorRed.name()) : QString());
     m_result->show();
     SnackBar::show(this, text, failed ? Palette::alarmRed : QColor());
-}
-
-void ExerciseDayCard::chooseTarget() {
-    auto* dialog = new QFileDialog(this, S(kExportTitle));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilter(S(kFilter));
-    dialog->setDefaultSuffix(QString(ExerciseDayFile::kSuffix).mid(1));
-    const QString suggested = defaultExportPath();
-    QDir().mkpath(QFileInfo(suggested).absolutePath());
-    dialog->setDirectory(QFileInfo(suggested).absolutePath());
-    dialog->selectFile(QFileInfo(suggested).fileName());
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this](const QString& path) { startDetached(exportTo(path)); });
-    dialog->open();
-}
-
-void ExerciseDayCard::chooseSource() {
-    auto* dialog = new QFileDialog(this, S(kImportTitle));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(S(kFilter));
-    dialog->setDirectory(QFileInfo(defaultExportPath()).absolutePath());
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this](const QString& path) { startDetached(readFrom(path)); });
-    dialog->open();
-}
-
-QCoro::Task<> ExerciseDayCard::exportTo(QString path) {
-    if (m_working || path.isEmpty())
-        co_return;
-    QPointer<ExerciseDayCard> self(this);
-    const WindowPort port = m_context.port();
-    const QString name =
-        m_name && !m_name->text().trimmed().isEmpty() ? m_name->text().trimmed() : S(kDefaultName);
-    setWorking(true);
-    QString text;
-    bool failed = true;
-    try {
-        const QJsonObject answer =
-            (co_await port.invoke(WindowFacility::kMasterId, QString(WindowMethod::kExportExerciseDay),
-                                  jsonObject(WindowKey::kPath, path, WindowKey::kName, name)))
-                .toObject();
-        failed = !answer.value(WindowKey::kSuccess).toBool();
-        text = failed ? S(kExportFailed).arg(answer.value(WindowKey::kError).toString())
-                      : S(kExported).arg(QDir::toNativeSeparators(answer.value(WindowKey::kPath).toString()));
-    } catch (...) {
-        text = S(kExportFailed).arg(S(kNoAnswer));
-    }
-    if (!self)
-        co_return;
-    self->setWorking(false);
-    self->showResult(text, failed);
-}
-
-QCoro::Task<> ExerciseDayCard::readFrom(QString path) {
-    if (m_working || path.isEmpty())
-        co_return;
-    QPointer<ExerciseDayCard> self(this);
-    const WindowPort port = m_context.port();
-    const QDateTime now = m_context.clock().now();
-    setWorking(true);
-    QString error;
-    std::optional<ExerciseDay> day;
-    try {
-        const QJsonObject answer =
-            (co_await port.invoke(WindowFacility::kMasterId, QString(WindowMethod::kReadExerciseDay),
-                                  jsonObject(WindowKey::kPath, path)))
-                .toObject();
-        if (answer.value(WindowKey::kSuccess).toBool())
-            day =
-                ExerciseDayFile::read(QJsonDocument(answer.value(WindowKey::kDay).toObject()).toJson(), now);
-        else
-            error = answer.value(WindowKey::kError).toString();
-    } catch (const ExerciseDayError& e) {
-        error = e.message();
-    } catch (...) {
-        error = S(kNoAnswer);
-    }
-    if (!self)
-        co_return;
-    self->setWorking(false);
-    if (!day) {
-        self->showResult(S(kNotRead).arg(error), true);
-        co_return;
-    }
-    auto* dialog =
-        new ExerciseDayPreviewDialog(self, self->m_context.store(), *day, now,
-                                     [self, day = *day](ExerciseDayImport::Mode mode, QDateTime start) {
-                                         return importIfShown(self, day, mode, std::move(start));
-                                     });
-    dialog->open();
-}
-
-QCoro::Task<> ExerciseDayCard::importDay(ExerciseDay day, ExerciseDayImport::Mode mode, QDateTime start) {
-    QPointer<ExerciseDayCard> self(this);
-    setWorking(true);
-    const QString name = day.name;
-    QString text;
-    bool failed = true;
-    try {
-        const QString backup =
-            co_await m_context.store().importExerciseDay(std::move(day), mode, std::move(start));
-        failed = false;
-        text = backup.isEmpty() ? S(kImported).arg(name)
-                                : S(kImportedWithBackup).arg(name, QDir::toNativeSeparators(backup));
-    } catch (const ExerciseDayError& e) {
-        text = S(kNotRead).arg(e.message());
-    } catch (const WindowArgumentError& e) {
-        text = S(kNotRead).arg(QString::fromUtf8(e.what()));
-    } catch (...) {
-        text = S(kNotRead).arg(S(kWriteFailed));
-    }
-    if (!self)
-        co_return;
-    self->setWorking(false);
-    self->showResult(text, failed);
 }
 
 } // namespace talvorn

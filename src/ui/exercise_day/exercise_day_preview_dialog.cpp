@@ -45,12 +45,15 @@ const char* const kThere = "%1 schon vorhanden (%2)";
 const char* const kMore = "%1 und %2 weitere";
 const char* const kPlanOne = "Übungsplan: 1 geplanter Alarm am %1";
 const char* const kPlanMany = "Übungsplan: %1 geplante Alarme vom %2 bis %3";
+const char* const kPlanOneDay = "Übungsplan: %1 geplante Alarme am %2 von %3 bis %4 Uhr";
 const char* const kHeld = "Nicht zugeordnet, weil ein anderer offener Einsatz sie hält: %1";
 const char* const kSettings = "Einstellungen der Depesche und der Wache: %1 übernommen";
 const char* const kRemoved = "Entfernt werden: %1 Fahrzeuge, %2 Funkkanäle, %3 Alarmschleifen, %4 Einsätze "
                              "in Vorbereitung. Vorher wird die Datenbank gesichert.";
 const char* const kNothing = "Die Datei bringt nichts mit, was hier fehlt.";
 const char* const kTime = "dd.MM.yyyy, HH:mm 'Uhr'";
+const char* const kDay = "dd.MM.yyyy";
+const char* const kClock = "HH:mm";
 
 constexpr qsizetype kNamesShown = 8;
 
@@ -90,11 +93,16 @@ QStringList ExerciseDayPreviewDialog::summaryOf(const ExerciseDayImport::Outcome
         for (const PlannedAlarm& p : out.plan)
             times << p.plannedAt;
         std::sort(times.begin(), times.end());
-        lines << (times.size() == 1
-                      ? S(kPlanOne).arg(times.first().toString(S(kTime)))
-                      : S(kPlanMany)
-                            .arg(times.size())
-                            .arg(times.first().toString(S(kTime)), times.last().toString(S(kTime))));
+        const QDateTime& first = times.first();
+        const QDateTime& last = times.last();
+        if (times.size() == 1)
+            lines << S(kPlanOne).arg(first.toString(S(kTime)));
+        else if (first.date() == last.date())
+            lines << S(kPlanOneDay)
+                         .arg(times.size())
+                         .arg(first.toString(S(kDay)), first.toString(S(kClock)), last.toString(S(kClock)));
+        else
+            lines << S(kPlanMany).arg(times.size()).arg(first.toString(S(kTime)), last.toString(S(kTime)));
     }
     if (!out.heldElsewhere.isEmpty())
         lines << S(kHeld).arg(names(out.heldElsewhere));
@@ -129,8 +137,11 @@ ExerciseDayPreviewDialog::ExerciseDayPreviewDialog(QWidget* anchor, const Incide
     about->setWordWrap(true);
     content->addWidget(about);
 
+    QFont bold = font();
+    bold.setBold(true);
     content->addSpacing(8);
     auto* startLabel = new QLabel(S(kStart), contentWidget());
+    startLabel->setFont(bold);
     content->addWidget(startLabel);
     m_start = new QDateTimeEdit(nextFullHour(m_now), contentWidget());
     m_start->setObjectName(QStringLiteral("exerciseDayStart"));
@@ -147,6 +158,7 @@ ExerciseDayPreviewDialog::ExerciseDayPreviewDialog(QWidget* anchor, const Incide
 
     content->addSpacing(8);
     auto* modeLabel = new QLabel(S(kMode), contentWidget());
+    modeLabel->setFont(bold);
     content->addWidget(modeLabel);
     m_add = new QRadioButton(S(kAdd), contentWidget());
     m_add->setObjectName(QStringLiteral("exerciseDayAdd"));
@@ -156,6 +168,7 @@ ExerciseDayPreviewDialog::ExerciseDayPreviewDialog(QWidget* anchor, const Incide
     const std::pair<QRadioButton*, const char*> choices[] = {{m_add, kAddHint}, {m_replace, kReplaceHint}};
     for (const auto& [choice, hint] : choices) {
         group->addButton(choice);
+        choice->setFont(bold);
         choice->setAccessibleDescription(S(hint));
         content->addWidget(choice);
         auto* hintLabel = new QLabel(S(hint), contentWidget());
@@ -168,6 +181,7 @@ ExerciseDayPreviewDialog::ExerciseDayPreviewDialog(QWidget* anchor, const Incide
 
     content->addSpacing(8);
     auto* whatLabel = new QLabel(S(kWhat), contentWidget());
+    whatLabel->setFont(bold);
     content->addWidget(whatLabel);
     m_lines = new QWidget(contentWidget());
     m_lines->setObjectName(QStringLiteral("exerciseDaySummary"));

@@ -52,6 +52,9 @@ const Step kSteps[] = {
     {"Einsatz vorbereiten", WindowType::kDashboard, DashboardPage::kCreateIncident},
     {"Alarm-Monitor öffnen", WindowType::kAlarmMonitor, {}},
 };
+// A day prepared elsewhere instead of the steps above.
+const char* const kImportDay = "Übungstag einspielen";
+const char* const kImportDayText = "oder einen vorbereiteten Übungstag aus einer Datei einspielen";
 
 bool holdsNoData(const IncidentProvider& store) {
     return store.units().isEmpty() && store.radioChannels().isEmpty() && store.alarmLoops().isEmpty() &&
@@ -189,6 +192,19 @@ QWidget* Launcher::buildFirstSteps(QWidget* parent) {
         const QString page = QString(step.startPage);
         connect(b, &QPushButton::clicked, this,
                 [this, type, page] { startDetached(openIndependentWindow(type, page)); });
+        layout->addWidget(b);
+        m_stepButtons.append(b);
+    }
+    {
+        auto* b = new QPushButton(QString::fromUtf8(kImportDayText), m_firstSteps);
+        b->setObjectName(QStringLiteral("firstStep"));
+        b->setAccessibleName(QString::fromUtf8(kImportDay));
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QPushButton::clicked, this, [this] {
+            startDetached(openIndependentWindow(QString(WindowType::kDashboard),
+                                                QString(DashboardPage::kImportExerciseDay)));
+        });
+        layout->addSpacing(4);
         layout->addWidget(b);
         m_stepButtons.append(b);
     }

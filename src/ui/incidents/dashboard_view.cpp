@@ -8,6 +8,8 @@
 #include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
+#include "ui/exercise_day/exercise_day_export_dialog.h"
+#include "ui/exercise_day/exercise_day_transfer.h"
 #include "ui/incidents/create_incident_view.h"
 #include "ui/incidents/day_report_dialog.h"
 #include "ui/incidents/exercise_plan_panel.h"
@@ -43,6 +45,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -54,6 +57,8 @@ const char* const kUnitsAction = "Fahrzeuge verwalten";
 const char* const kChannelsAction = "Funkkanäle verwalten";
 const char* const kLoopsAction = "Alarmschleifen verwalten";
 const char* const kDayReportAction = "Tagesbericht erstellen";
+const char* const kExportDayAction = "Übungstag exportieren";
+const char* const kImportDayAction = "Übungstag einspielen";
 const char* const kDayReportSaved = "Tagesbericht gespeichert: %1";
 const char* const kDayReportOpen = "Öffnen";
 const char* const kDayReportFailed = "Fehler: Der Tagesbericht konnte nicht erstellt werden.";
@@ -126,6 +131,8 @@ DashboardView::DashboardView(WindowContext& context, QWidget* parent) : QWidget(
     const Action actions[] = {{"directions_car", kUnitsAction, &DashboardView::openUnitManagement},
                               {"settings_input_antenna", kChannelsAction, &DashboardView::openRadioChannels},
                               {"notification_important", kLoopsAction, &DashboardView::openAlarmLoops},
+                              {"file_upload", kExportDayAction, &DashboardView::openExerciseDayExport},
+                              {"file_download", kImportDayAction, &DashboardView::openExerciseDayImport},
                               {"assessment", kDayReportAction, &DashboardView::openDayReport}};
     for (const Action& a : actions) {
         auto* button = new IconButton(S(a.icon), S(a.tip), bar);
@@ -158,6 +165,11 @@ DashboardView::DashboardView(WindowContext& context, QWidget* parent) : QWidget(
                           });
     m_list->setModel(m_rows);
     layout->addWidget(m_list, 1);
+
+    m_transfer = new ExerciseDayTransfer(m_context, this);
+    connect(m_transfer, &ExerciseDayTransfer::finished, this, [this](const QString& text, bool failed) {
+        SnackBar::show(this, text, failed ? Palette::alarmRed : QColor());
+    });
 
     auto* add = new FloatingActionButton(QStringLiteral("add"), S(kAdd), this);
     connect(add, &QPushButton::clicked, this, &DashboardView::openCreateIncident);
@@ -263,6 +275,8 @@ QWidget* DashboardView::createWindowHome(WindowContext& context, QWidget* parent
         dashboard->openRadioChannels();
     else if (page == DashboardPage::kCreateIncident)
         dashboard->openCreateIncident();
+    else if (page == DashboardPage::kImportExerciseDay)
+        dashboard->m_importWhenShown = true;
     return stack;
 }
 
@@ -281,6 +295,25 @@ void DashboardView::openUnitManagement() {
 void DashboardView::openRadioChannels() {
     push<RadioChannelView>();
 }
+void DashboardView::openExerciseDayExport() {
+    auto* dialog = new ExerciseDayExportDialog(
+        this, [transfer = QPointer<ExerciseDayTransfer>(m_transfer)](const QString& name) {
+            if (transfer)
+                transfer->chooseExportTarget(name);
+        });
+    dialog->open();
+}
+void DashboardView::openExerciseDayImport() {
+    m_transfer->chooseSource();
+}
+
+void DashboardView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The file dialog waits for the window it belongs to.
+    if (std::exchange(m_importWhenShown, false))
+        QTimer::singleShot(0, this, &DashboardView::openExerciseDayImport);
+}
+
 void DashboardView::openAlarmLoops() {
     push<AlarmLoopView>();
 }

@@ -13,6 +13,7 @@
 namespace talvorn {
 
 class CardListView;
+class ExerciseDayTransfer;
 class IncidentListFilter;
 class CardRow;
 class SegmentedControl;
@@ -40,6 +41,9 @@ public:
     void openUnitManagement();
     void openRadioChannels();
     void openAlarmLoops();
+    // "Übungstag exportieren" (the name, then the file) and "Übungstag einspielen".
+    void openExerciseDayExport();
+    void openExerciseDayImport();
     // "Tagesbericht erstellen": date dialog, then the report made by the master.
     void openDayReport();
     // Asks the master for the report and tells its file name, with "Öffnen".
@@ -56,6 +60,9 @@ public:
     // The row card of an incident, scrolled into sight; null when it is not listed.
     CardRow* rowFor(const QString& incidentId) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* createRow();
     void bindRow(CardRow* row, const IncidentListModel::Row& incident);
@@ -70,6 +77,8 @@ private:
     IncidentListFilter* m_rows;
     CardListView* m_list;
     DashboardStatusFilter m_filter = DashboardStatusFilter::All;
+    ExerciseDayTransfer* m_transfer;
+    bool m_importWhenShown = false;
 };
 
 } // namespace talvorn

@@ -23,6 +23,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QFileDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,6 +133,9 @@ private Q_SLOTS:
                                   << "talvorn::CreateIncidentView";
         QTest::newRow("alarm monitor")
             << QString::fromUtf8("Alarm-Monitor öffnen") << "talvorn::AlarmMonitorView";
+        // The dashboard itself, with the file dialog open over it.
+        QTest::newRow("training day")
+            << QString::fromUtf8("Übungstag einspielen") << "talvorn::DashboardView";
     }
 
     void firstStepsOpenTheirScreens() {
@@ -151,11 +155,17 @@ private Q_SLOTS:
         QVERIFY(sub);
         QTRY_VERIFY(sub->centralWidget());
         QWidget* top = sub->centralWidget();
+        const bool ownPage = screen != QLatin1String("talvorn::DashboardView");
         if (auto* stack = qobject_cast<PageStack*>(top)) {
-            QCOMPARE(stack->depth(), 2);
+            QCOMPARE(stack->depth(), ownPage ? 2 : 1);
             top = stack->topPage();
         }
         QCOMPARE(QString::fromLatin1(top->metaObject()->className()), screen);
+        if (!ownPage) {
+            QFileDialog* files = nullptr;
+            QTRY_VERIFY((files = top->findChild<QFileDialog*>()) && files->isVisible());
+            files->reject();
+        }
 
         const Unit first = test::makeUnit(QStringLiteral("HLF 1"));
         QCoro::waitFor(m_master->context().store().saveUnit(first));

@@ -4,17 +4,22 @@
 // worked by keyboard.
 #include "core/async/detached.h"
 #include "core/exercise_day/exercise_day.h"
+#include "core/ipc/window_protocol.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
 #include "support/manual_clock.h"
 #include "support/record_builders.h"
 #include "support/run_task.h"
 #include "support/settings_window.h"
+#include "ui/app/app_window.h"
 #include "ui/exercise_day/exercise_day_card.h"
+#include "ui/exercise_day/exercise_day_export_dialog.h"
 #include "ui/exercise_day/exercise_day_preview_dialog.h"
+#include "ui/incidents/dashboard_view.h"
 
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,6 +134,27 @@ private Q_SLOTS:
         // The day's HLF 1 is the store's own.
         QVERIFY(h.masterStore().findUnit(S("u2")));
         QVERIFY(!h.masterStore().findUnit(S("u1")));
+    }
+
+    // Where no name field stands beside the button, the dashboard asks for it first.
+    void dashboardAsksForTheNameFirst() {
+        UiHarness h({}, {}, {}, &m_clock);
+        AppWindow* window = h.openSubWindow(QString(WindowType::kDashboard));
+        QVERIFY(window);
+        auto* dashboard = window->findChild<DashboardView*>();
+        QVERIFY(dashboard);
+        window->activateWindow();
+        findButton(dashboard, S("Übungstag exportieren"))->click();
+        auto* ask = waitForDialog<ExerciseDayExportDialog>(dashboard);
+        QVERIFY(ask);
+        QCOMPARE(ask->nameField()->accessibleName(), S("Name des Übungstags"));
+        QTest::keyClicks(ask->nameField(), S("Pfingsten"));
+        QTest::keyClick(ask->nameField(), Qt::Key_Return);
+        QFileDialog* files = nullptr;
+        QTRY_VERIFY((files = dashboard->findChild<QFileDialog*>()) && files->isVisible());
+        QCOMPARE(files->selectedFiles().value(0),
+                 h.documentsDir() + S("/Talvorn/Uebungstag_Pfingsten_2024-05-06.talvorn-uebung"));
+        files->reject();
     }
 
     // What keeps the day out is said in the dialog or the card, and nothing is sent.
