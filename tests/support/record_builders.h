@@ -25,6 +25,7 @@ struct UnitOptions {
     QDateTime since = QDateTime(QDate(2025, 3, 1), QTime(8, 0));
     std::optional<QString> incidentId = std::nullopt;
     UnitStrength strength{9, 0, 4};
+    std::optional<QDateTime> alarmedAt = std::nullopt;
 };
 
 inline Unit makeUnit(const QString& callsign, UnitOptions o) {
@@ -36,6 +37,7 @@ inline Unit makeUnit(const QString& callsign, UnitOptions o) {
     u.statusTimestamp = std::move(o.since);
     u.strength = o.strength;
     u.assignedIncidentId = std::move(o.incidentId);
+    u.alarmedAt = std::move(o.alarmedAt);
     return u;
 }
 

@@ -236,10 +236,11 @@ struct TableSql {
     int columnCount;
 };
 
-constexpr TableSql kUnitsSql{"units", "id",
-                             "id, callsign, vehicleType, currentStatus, statusTimestamp, assignedIncidentId, "
-                             "latitude, longitude, pagerLoop, strength_total, strength_agt, strength_youth",
-                             12};
+constexpr TableSql kUnitsSql{
+    "units", "id",
+    "id, callsign, vehicleType, currentStatus, statusTimestamp, assignedIncidentId, "
+    "latitude, longitude, pagerLoop, strength_total, strength_agt, strength_youth, alarmedAt",
+    13};
 constexpr TableSql kIncidentsSql{
     "incidents", "id",
     "id, incidentNumber, keyword, address, priority, reporter, remarks, status, "
@@ -290,6 +291,8 @@ Unit unitFromRow(const SqliteStatement& st, const Unit* held) {
     u.strength.total = wholeOrZero(st, 9, "strength_total");
     u.strength.agt = wholeOrZero(st, 10, "strength_agt");
     u.strength.youth = wholeOrZero(st, 11, "strength_youth");
+    if (const auto alarmed = optText(st, 12, "alarmedAt"))
+        u.alarmedAt = parseIsoDateTime(*alarmed);
     return u;
 }
 
@@ -764,7 +767,7 @@ void DatabaseHelper::saveUnit(const Unit& u) {
             .prepare(
                 "INSERT OR REPLACE INTO units (id, callsign, vehicleType, currentStatus, statusTimestamp, "
                 "assignedIncidentId, latitude, longitude, pagerLoop, strength_total, strength_agt, "
-                "strength_youth) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
+                "strength_youth, alarmedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)")
             .bind(1, u.id)
             .bind(2, u.callsign)
             .bind(3, u.vehicleType)
@@ -777,6 +780,7 @@ void DatabaseHelper::saveUnit(const Unit& u) {
             .bind(10, qint64(u.strength.total))
             .bind(11, qint64(u.strength.agt))
             .bind(12, qint64(u.strength.youth))
+            .bind(13, u.alarmedAt ? std::optional<QString>(toIsoText(*u.alarmedAt)) : std::nullopt)
             .run();
     });
 }
@@ -840,6 +844,11 @@ void DatabaseHelper::saveIncident(const Incident& i) {
                 bindUnit.reset();
                 runTouching(Table::Units, bindUnit.bind(1, i.id).bind(2, u.id));
             }
+            // A unit let go keeps no alarm time: bound again, it was not alarmed yet.
+            auto forgetAlarms =
+                m_conn.prepare("UPDATE units SET alarmedAt = NULL WHERE assignedIncidentId IS "
+                               "NULL AND alarmedAt IS NOT NULL RETURNING rowid, id");
+            runTouching(Table::Units, forgetAlarms);
             auto freeChannel = m_conn.prepare("UPDATE radio_channels SET assignedIncidentId = NULL WHERE "
                                               "assignedIncidentId = ?1 RETURNING rowid, id");
             runTouching(Table::Channels, freeChannel.bind(1, i.id));
@@ -855,9 +864,9 @@ void DatabaseHelper::saveIncident(const Incident& i) {
 void DatabaseHelper::deleteIncident(const QString& id) {
     write([&] {
         inTransaction([&] {
-            auto release = m_conn.prepare(
-                "UPDATE units SET assignedIncidentId = NULL, currentStatus = 'status2ReadyStation' "
-                "WHERE assignedIncidentId = ?1 RETURNING rowid, id");
+            auto release = m_conn.prepare("UPDATE units SET assignedIncidentId = NULL, alarmedAt = NULL, "
+                                          "currentStatus = 'status2ReadyStation' "
+                                          "WHERE assignedIncidentId = ?1 RETURNING rowid, id");
             runTouching(Table::Units, release.bind(1, id));
             auto freeChannel = m_conn.prepare("UPDATE radio_channels SET assignedIncidentId = NULL WHERE "
                                               "assignedIncidentId = ?1 RETURNING rowid, id");

@@ -27,7 +27,7 @@ void create(SqliteConnection& c) {
            "id TEXT PRIMARY KEY, callsign TEXT NOT NULL, vehicleType TEXT NOT NULL, "
            "currentStatus TEXT NOT NULL, statusTimestamp TEXT NOT NULL, assignedIncidentId TEXT, "
            "latitude REAL, longitude REAL, pagerLoop TEXT, strength_total INTEGER NOT NULL, "
-           "strength_agt INTEGER NOT NULL, strength_youth INTEGER NOT NULL)");
+           "strength_agt INTEGER NOT NULL, strength_youth INTEGER NOT NULL, alarmedAt TEXT)");
     c.exec("CREATE TABLE incidents ("
            "id TEXT PRIMARY KEY, incidentNumber TEXT NOT NULL, keyword TEXT NOT NULL, "
            "address TEXT NOT NULL, priority TEXT NOT NULL, reporter TEXT NOT NULL, remarks TEXT NOT NULL, "
@@ -65,6 +65,9 @@ void upgrade(SqliteConnection& c, int fromVersion) {
     // stays at its version and nothing of the step remains.
     if (fromVersion < 3)
         createVersion3Tables(c);
+    // Version 4: when each unit was last alarmed, for the expected times.
+    if (fromVersion < 4)
+        c.exec("ALTER TABLE units ADD COLUMN alarmedAt TEXT");
 }
 
 bool hasOurTables(SqliteConnection& c) {

@@ -22,10 +22,13 @@ Unit Unit::copyWith(const Changes& c) const {
         u.currentStatus = *c.currentStatus;
         u.statusTimestamp = c.statusTime;
     }
-    if (c.clearAssignment)
+    if (c.clearAssignment) {
         u.assignedIncidentId.reset();
-    else if (c.assignedIncidentId)
+        u.alarmedAt.reset();
+    } else if (c.assignedIncidentId)
         u.assignedIncidentId = c.assignedIncidentId;
+    if (c.alarmedAt)
+        u.alarmedAt = c.alarmedAt;
     return u;
 }
 
@@ -34,6 +37,9 @@ static QJsonValue orNull(const std::optional<QString>& v) {
 }
 static QJsonValue orNull(const std::optional<double>& v) {
     return v ? QJsonValue(*v) : QJsonValue();
+}
+static QJsonValue orNull(const std::optional<QDateTime>& v) {
+    return v ? QJsonValue(toIsoText(*v)) : QJsonValue();
 }
 
 QJsonObject Unit::toMap() const {
@@ -48,6 +54,7 @@ QJsonObject Unit::toMap() const {
         {QStringLiteral("latitude"), orNull(latitude)},
         {QStringLiteral("longitude"), orNull(longitude)},
         {QStringLiteral("pagerLoop"), orNull(pagerLoop)},
+        {QStringLiteral("alarmedAt"), orNull(alarmedAt)},
     };
 }
 
@@ -73,6 +80,11 @@ void Unit::writeJson(JsonWriter& w) const {
     w.value(longitude);
     w.key(u"pagerLoop");
     w.value(pagerLoop);
+    w.key(u"alarmedAt");
+    if (alarmedAt)
+        w.value(toIsoText(*alarmedAt));
+    else
+        w.value(std::optional<QString>());
     w.endObject();
 }
 
@@ -100,6 +112,8 @@ Unit Unit::fromMap(const QJsonObject& map, const QDateTime& readAt) {
     u.latitude = optionalNumber(map, QLatin1StringView("latitude"));
     u.longitude = optionalNumber(map, QLatin1StringView("longitude"));
     u.pagerLoop = optionalText(map, QLatin1StringView("pagerLoop"));
+    const QJsonValue alarmed = map.value(QLatin1StringView("alarmedAt"));
+    u.alarmedAt = alarmed.isString() ? parseIsoDateTime(alarmed.toString()) : std::nullopt;
     return u;
 }
 

@@ -24,6 +24,8 @@ struct Unit {
     std::optional<double> latitude = std::nullopt;
     std::optional<double> longitude = std::nullopt;
     std::optional<QString> pagerLoop = std::nullopt;
+    // The latest alarm that called it, while it stays bound.
+    std::optional<QDateTime> alarmedAt = std::nullopt;
 
     struct Changes {
         std::optional<FmsStatus> currentStatus = std::nullopt;
@@ -31,6 +33,7 @@ struct Unit {
         bool clearAssignment = false;
         // When the status changes, on the caller's clock: required with a new status.
         QDateTime statusTime = {};
+        std::optional<QDateTime> alarmedAt = std::nullopt;
     };
     // The status time changes exactly when a different status is given; a new
     // status without a valid time throws std::invalid_argument.

@@ -62,7 +62,10 @@ QStringList allKeys() {
             kPronunciationList,
             kAnnouncementRepeatCount,
             kAnnouncementRepeatPause,
-            kAlarmGongs};
+            kAlarmGongs,
+            kExpectedStatus3Minutes,
+            kExpectedStatus4Minutes,
+            kExpectedRadioContactMinutes};
 }
 
 std::optional<QString> storedText(const QJsonObject& settings, QLatin1StringView key) {
@@ -246,6 +249,25 @@ QString hallDisplayAddress(const QJsonObject& settings) {
 
 QString hallDisplayKey(const QJsonObject& settings) {
     return textOr(settings, kHallDisplayKey, QString());
+}
+
+namespace {
+std::optional<int> expectedMinutes(const QJsonObject& settings, QLatin1StringView key,
+                                   std::optional<int> fallback) {
+    const auto n = realNumber(settings, key);
+    if (!n)
+        return fallback;
+    if (*n < 1)
+        return std::nullopt;
+    return std::min(static_cast<int>(*n), kMaxExpectedMinutes);
+}
+} // namespace
+
+ExpectedTimes expectedTimes(const QJsonObject& settings) {
+    const ExpectedTimes defaults;
+    return {expectedMinutes(settings, kExpectedStatus3Minutes, defaults.status3AfterAlarm),
+            expectedMinutes(settings, kExpectedStatus4Minutes, defaults.status4AfterStatus3),
+            expectedMinutes(settings, kExpectedRadioContactMinutes, defaults.radioContact)};
 }
 
 } // namespace talvorn::SettingsCatalogue

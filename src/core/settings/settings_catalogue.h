@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/model/overdue_rule.h"
+
 #include <QJsonObject>
 #include <QLatin1StringView>
 #include <QString>
@@ -60,6 +62,12 @@ inline constexpr QLatin1StringView kAlarmGongs{"alarm_gongs"};
 inline constexpr int kMaxAnnouncementRepeats = 3;
 inline constexpr int kMinRepeatPauseSeconds = 10;
 inline constexpr int kMaxRepeatPauseSeconds = 60;
+// "Erwartete Zeiten" in whole minutes, "0" for not watched: status 3 after the
+// alarm, status 4 after status 3, radio contact in status 3 to 6.
+inline constexpr QLatin1StringView kExpectedStatus3Minutes{"expected_status3_minutes"};
+inline constexpr QLatin1StringView kExpectedStatus4Minutes{"expected_status4_minutes"};
+inline constexpr QLatin1StringView kExpectedRadioContactMinutes{"expected_radio_contact_minutes"};
+inline constexpr int kMaxExpectedMinutes = 240;
 
 // All keys, in the catalogue's order.
 QStringList allKeys();
@@ -136,6 +144,10 @@ int announcementRepeatCount(const QJsonObject& settings);        // 0 when unset
 int announcementRepeatPauseSeconds(const QJsonObject& settings); // 20 when unset, clamped to 10..60
 // "standard", "short" or "none" for a priority's name ("low", "medium", "high"); "standard" when unset.
 QString alarmGongName(const QJsonObject& settings, const QString& priorityName);
+
+// --- expected times ---
+// Unset or unreadable: 2, 10 and not watched; 0 or less: not watched; at most 240.
+ExpectedTimes expectedTimes(const QJsonObject& settings);
 
 // --- exercise plan ---
 bool exercisePlanPaused(const QJsonObject& settings); // exactly "true"

@@ -148,8 +148,10 @@ QCoro::Task<> LocalRecordWriter::activateIncident(QString id) {
             const QDateTime now = m_clock.now();
             m_db.recordStatusChange(StatusChange::ofIncident(now, id, IncidentStatus::Active));
             QStringList alarmed;
-            for (const Unit& u : m_store.unitsOfIncident(id))
+            for (const Unit& u : m_store.unitsOfIncident(id)) {
+                m_db.saveUnit(u.copyWith({.alarmedAt = now}));
                 alarmed.append(u.id);
+            }
             m_db.recordAlarm(now, id, StatusChange::AlarmKind::First, alarmed);
         });
     });
@@ -160,6 +162,8 @@ QCoro::Task<> LocalRecordWriter::assignUnits(QString incidentId, QStringList uni
     // All units of a follow-up alarm are bound, or none, and the alarm is
     // recorded with them.
     const auto incident = m_store.findIncident(incidentId);
+    const bool alarming = incident && incident->status == IncidentStatus::Active;
+    const QDateTime now = m_clock.now();
     m_db.inOneTransaction([&] {
         QStringList bound;
         for (const QString& unitId : unitIds) {
@@ -169,11 +173,17 @@ QCoro::Task<> LocalRecordWriter::assignUnits(QString incidentId, QStringList uni
                               .arg(unitId, QString::fromUtf8("no unit with this id")));
                 continue;
             }
-            m_db.saveUnit(unit->copyWith({.assignedIncidentId = incidentId}));
+            Unit moved = unit->copyWith({.assignedIncidentId = incidentId});
+            // Alarmed now, or not yet for this incident.
+            if (alarming)
+                moved.alarmedAt = now;
+            else if (unit->assignedIncidentId != incidentId)
+                moved.alarmedAt.reset();
+            m_db.saveUnit(moved);
             bound.append(unitId);
         }
-        if (incident && incident->status == IncidentStatus::Active && !bound.isEmpty())
-            m_db.recordAlarm(m_clock.now(), incidentId, StatusChange::AlarmKind::FollowUp, bound);
+        if (alarming && !bound.isEmpty())
+            m_db.recordAlarm(now, incidentId, StatusChange::AlarmKind::FollowUp, bound);
     });
     co_return;
 }

@@ -113,6 +113,12 @@ public:
         return *parsed;
     }
 
+    std::optional<QDateTime> optionalDateTime(const std::optional<QDateTime>* held) {
+        if (acceptNull())
+            return std::nullopt;
+        return dateTime(held && *held ? &**held : nullptr);
+    }
+
     double number() {
         char buf[40];
         int n = 0;
@@ -448,6 +454,9 @@ template <typename FindHeld> Unit readUnit(Reader& r, FindHeld&& findHeld) {
     r.expect(u',');
     r.key(u"pagerLoop");
     u.pagerLoop = r.optionalText(held ? &held->pagerLoop : nullptr);
+    r.expect(u',');
+    r.key(u"alarmedAt");
+    u.alarmedAt = r.optionalDateTime(held ? &held->alarmedAt : nullptr);
     r.expect(u'}');
     return u;
 }

@@ -157,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(db.filePath()).isFile());
 
         SqliteConnection& c = db.database();
-        QCOMPARE(c.scalarInt("PRAGMA user_version"), 3);
+        QCOMPARE(c.scalarInt("PRAGMA user_version"), 4);
         QCOMPARE(rawColumn(c, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                               "'sqlite_%' ORDER BY rowid"),
                  QStringList({"units", "incidents", "timeline_entries", "radio_channels", "settings",
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(columns("SELECT name FROM pragma_table_info('units')"),
                  QStringList({"id", "callsign", "vehicleType", "currentStatus", "statusTimestamp",
                               "assignedIncidentId", "latitude", "longitude", "pagerLoop", "strength_total",
-                              "strength_agt", "strength_youth"}));
+                              "strength_agt", "strength_youth", "alarmedAt"}));
         QCOMPARE(columns("SELECT name FROM pragma_table_info('incidents')"),
                  QStringList({"id", "incidentNumber", "keyword", "address", "priority", "reporter", "remarks",
                               "status", "radioChannelId", "weatherTemp", "weatherWindSpeed", "weatherWindDir",
@@ -311,12 +311,12 @@ private Q_SLOTS:
         writeVersion1File(path, withWeather);
 
         QTest::ignoreMessage(QtDebugMsg,
-                             "[Database] Upgrade-Handler ausgelöst. Altwersion: 1, Neuversion: 3");
+                             "[Database] Upgrade-Handler ausgelöst. Altwersion: 1, Neuversion: 4");
         QTest::ignoreMessage(QtDebugMsg,
                              QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(debugLine)));
         DatabaseHelper& db = openFresh();
         SqliteConnection& c = db.database();
-        QCOMPARE(c.scalarInt("PRAGMA user_version"), 3);
+        QCOMPARE(c.scalarInt("PRAGMA user_version"), 4);
         QCOMPARE(rawColumn(c, "SELECT name FROM pragma_table_info('incidents') WHERE name LIKE 'weather%'"),
                  QStringList({"weatherTemp", "weatherWindSpeed", "weatherWindDir", "weatherCondition"}));
         const auto old = findIncident(db, QStringLiteral("old"));
@@ -367,11 +367,16 @@ private Q_SLOTS:
         QCOMPARE(before.size(), 11);
 
         QTest::ignoreMessage(QtDebugMsg,
-                             "[Database] Upgrade-Handler ausgelöst. Altwersion: 2, Neuversion: 3");
+                             "[Database] Upgrade-Handler ausgelöst. Altwersion: 2, Neuversion: 4");
         DatabaseHelper& db = openFresh();
         SqliteConnection& c = db.database();
-        QCOMPARE(c.scalarInt("PRAGMA user_version"), 3);
-        QCOMPARE(dump(c), before);
+        QCOMPARE(c.scalarInt("PRAGMA user_version"), 4);
+        // Each unit gains an empty alarm time.
+        QStringList expected = before;
+        for (QString& row : expected)
+            if (row.startsWith(QLatin1String("units|")))
+                row += QLatin1Char('|');
+        QCOMPARE(dump(c), expected);
         QCOMPARE(c.scalarInt("SELECT count(*) FROM exercise_plan"), 0);
         QCOMPARE(c.scalarInt("SELECT count(*) FROM status_history"), 0);
         QCOMPARE(db.getAllUnits().size(), 3);
@@ -771,7 +776,7 @@ private Q_SLOTS:
                                                           QFile::ExeGroup | QFile::ReadOther |
                                                           QFile::ExeOther));
             if (kind == QLatin1String("newer"))
-                rawExec(path, "PRAGMA user_version = 4");
+                rawExec(path, "PRAGMA user_version = 5");
             if (kind == QLatin1String("truncated")) {
                 QFile f(path);
                 QVERIFY(f.resize(f.size() / 2));

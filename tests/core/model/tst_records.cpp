@@ -221,7 +221,7 @@ private Q_SLOTS:
                               "weatherWindSpeed", "weatherWindDir", "weatherCondition"}));
         QCOMPARE(topLevelKeys(written(u)),
                  QStringList({"id", "callsign", "vehicleType", "currentStatus", "statusTimestamp", "strength",
-                              "assignedIncidentId", "latitude", "longitude", "pagerLoop"}));
+                              "assignedIncidentId", "latitude", "longitude", "pagerLoop", "alarmedAt"}));
         QCOMPARE(topLevelKeys(written(u.strength)), QStringList({"total", "youth", "agt"}));
         QCOMPARE(topLevelKeys(written(c)), QStringList({"id", "name", "assignedIncidentId"}));
         QCOMPARE(topLevelKeys(written(l)), QStringList({"id", "name", "remarks", "targetUnitIds"}));

@@ -115,6 +115,23 @@ private Q_SLOTS:
                                      << "dark";
         QTest::newRow("theme blue") << QJsonObject{{"theme_mode", "blue"}} << "theme"
                                     << "dark";
+
+        // Status 3, status 4, radio contact; "-" is not watched.
+        QTest::newRow("expected unset") << none << "expected"
+                                        << "2 10 -";
+        QTest::newRow("expected set") << QJsonObject{{"expected_status3_minutes", "3"},
+                                                     {"expected_status4_minutes", "15"},
+                                                     {"expected_radio_contact_minutes", "20"}}
+                                      << "expected"
+                                      << "3 15 20";
+        QTest::newRow("expected 0 is off")
+            << QJsonObject{{"expected_status3_minutes", "0"}, {"expected_radio_contact_minutes", "0"}}
+            << "expected"
+            << "- 10 -";
+        QTest::newRow("expected unreadable, too long")
+            << QJsonObject{{"expected_status3_minutes", "bald"}, {"expected_status4_minutes", "9999"}}
+            << "expected"
+            << "2 240 -";
     }
 
     void readers() {
@@ -160,7 +177,11 @@ private Q_SLOTS:
             actual = SC::serviceContact(settings);
         else if (reader == "theme")
             actual = SC::themeModeName(SC::storedText(settings, SC::kThemeMode));
-        else
+        else if (reader == "expected") {
+            const auto t = SC::expectedTimes(settings);
+            auto m = [](std::optional<int> v) { return v ? QString::number(*v) : QStringLiteral("-"); };
+            actual = m(t.status3AfterAlarm) + ' ' + m(t.status4AfterStatus3) + ' ' + m(t.radioContact);
+        } else
             QFAIL("unknown reader");
         QCOMPARE(actual, expected);
     }
@@ -199,7 +220,7 @@ private Q_SLOTS:
     }
 
     void everyKeyListedOnce() {
-        QCOMPARE(SC::allKeys().size(), 32);
+        QCOMPARE(SC::allKeys().size(), 35);
         QStringList keys = SC::allKeys();
         QCOMPARE(keys.removeDuplicates(), 0);
     }

@@ -92,6 +92,7 @@ private:
         bound.latitude = 53.55;
         bound.longitude = -0.000001;
         bound.pagerLoop = S("Zug 1");
+        bound.alarmedAt = at(9, 0, 1);
         m_db->saveUnit(bound);
         m_db->saveTimelineEntry(line(S("1001"), S("i1"), at(9, 0, 1), S("Einsatz übernommen / gestartet.")));
         m_db->saveTimelineEntry(line(S("1002"), S("i1"), at(9, 5, 20), S("Lage: 2 Personen")));
