@@ -97,6 +97,8 @@ public:
     QCoro::Task<> audition(QString text, std::optional<PronunciationList> list) override;
     QCoro::Task<> speakAfter(QString text, AlarmGong gong, QCoro::Task<> pause) override;
     bool isPlaying() override { return playing && playing(); }
+    void chime() override { ++chimes; }
+    int chimes = 0;
     // The gong of every alarm announcement, in order.
     QList<AlarmGong> gongs;
 

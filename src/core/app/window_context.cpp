@@ -10,6 +10,7 @@
 #include "core/log/debug_line.h"
 #include "core/master_features/exercise_plan/exercise_plan_service.h"
 #include "core/master_features/hall_display/hall_display.h"
+#include "core/master_features/overdue/overdue_watcher.h"
 #include "core/outputs/alarm_sheet/alarm_sheet_printer.h"
 #include "core/outputs/day_report/day_report_service.h"
 #include "core/outputs/print/printer_directory.h"
@@ -73,6 +74,7 @@ WindowContext::~WindowContext() {
     m_masterInstance.reset();
     m_plan.reset();
     m_hub.reset();
+    m_overdue.reset();
     m_hallDisplay.reset();
     m_store.reset();
 }
@@ -270,6 +272,14 @@ QCoro::Task<> WindowContext::runMainWindow() {
     m_plan =
         std::make_unique<ExercisePlanService>(m_clock, m_database, *m_hub, m_services.speech.get(), m_logger);
     m_plan->start();
+    SpeechOutput* speech = m_services.speech.get();
+    OverdueWatcher::Chime chime;
+    if (speech) {
+        chime.play = [speech] { speech->chime(); };
+        chime.announcementPlaying = [speech] { return speech->isPlaying(); };
+    }
+    m_overdue = std::make_unique<OverdueWatcher>(m_clock, *m_store, m_database, std::move(chime));
+    m_overdue->start();
     m_hallDisplay->stateChanged();
     Q_EMIT ready();
 }

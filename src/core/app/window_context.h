@@ -20,6 +20,7 @@ namespace talvorn {
 class AlarmSheetPrinter;
 class DayReportService;
 class ExercisePlanService;
+class OverdueWatcher;
 class HallDisplay;
 class IncidentProvider;
 class IncidentReportWriter;
@@ -145,6 +146,7 @@ private:
     std::unique_ptr<DayReportService> m_dayReport;
     std::unique_ptr<MasterHub> m_hub;
     std::unique_ptr<ExercisePlanService> m_plan;
+    std::unique_ptr<OverdueWatcher> m_overdue;
     std::unique_ptr<MasterInstance> m_masterInstance;
     StartPrompt* m_prompt = nullptr;
     bool m_isSubWindow = false;

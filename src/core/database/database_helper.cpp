@@ -998,6 +998,10 @@ void DatabaseHelper::recordAlarm(const QDateTime& at, const QString& incidentId,
     });
 }
 
+bool DatabaseHelper::hasStatusChange(const StatusChange& change) {
+    return m_conn.isOpen() && StatusHistoryTable::contains(m_conn, change);
+}
+
 QHash<QString, QDateTime> DatabaseHelper::latestFirstAlarms() {
     return m_conn.isOpen() ? StatusHistoryTable::latestFirstAlarms(m_conn) : QHash<QString, QDateTime>{};
 }

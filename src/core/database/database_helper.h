@@ -106,6 +106,8 @@ public:
     QList<StatusChange> readStatusHistory(QDate day);
     // Per incident, when it was last alarmed (its latest first alarm); read from the file.
     QHash<QString, QDateTime> latestFirstAlarms();
+    // Whether this very row is in the status history already; false while closed.
+    bool hasStatusChange(const StatusChange& change);
     // Writes like the ones above; a status change inside inOneTransaction
     // belongs to the write that made it.
     void savePlannedAlarm(const PlannedAlarm& alarm);

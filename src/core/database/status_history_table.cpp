@@ -45,6 +45,17 @@ QList<StatusChange> readDay(SqliteConnection& c, QDate day) {
     return changes;
 }
 
+bool contains(SqliteConnection& c, const StatusChange& change) {
+    auto st =
+        c.prepare("SELECT 1 FROM status_history WHERE changedAt = ?1 AND incidentId IS ?2 AND unitId IS ?3 "
+                  "AND status = ?4 LIMIT 1");
+    st.bind(1, toIsoText(change.changedAt))
+        .bind(2, change.incidentId)
+        .bind(3, change.unitId)
+        .bind(4, change.status);
+    return st.step();
+}
+
 QHash<QString, QDateTime> latestFirstAlarms(SqliteConnection& c) {
     auto st = c.prepare("SELECT incidentId, changedAt FROM status_history "
                         "WHERE status = ?1 AND unitId IS NULL AND incidentId IS NOT NULL ORDER BY id");

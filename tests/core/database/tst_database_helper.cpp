@@ -442,15 +442,15 @@ private Q_SLOTS:
         rawExec(
             path,
             "INSERT INTO units VALUES ('caps', 'Caps', 'LF', '  STATUS4ONSCENE ', '2025-03-08T09:00:00.000', "
-            "NULL, 53, NULL, NULL, 6, 1, 0);"
+            "NULL, 53, NULL, NULL, 6, 1, 0, NULL);"
             "INSERT INTO units VALUES ('unknown', 'Unknown', 'LF', 'status9', '2025-03-08T09:00:00', "
-            "NULL, NULL, NULL, NULL, 0, 0, 0);"
+            "NULL, NULL, NULL, NULL, 0, 0, 0, NULL);"
             "INSERT INTO units VALUES ('baddate', 'Kaputt', 'LF', 'status1ReadyRadio', 'gestern', "
-            "NULL, NULL, NULL, NULL, 0, 0, 0);"
+            "NULL, NULL, NULL, NULL, 0, 0, 0, NULL);"
             "INSERT INTO units VALUES ('badstrength', 'Halb', 'LF', 'status1ReadyRadio', "
-            "'2025-03-08T09:00:00', NULL, NULL, NULL, NULL, 2.5, 0, 0);"
+            "'2025-03-08T09:00:00', NULL, NULL, NULL, NULL, 2.5, 0, 0, NULL);"
             "INSERT INTO units VALUES ('badlat', 'Nord', 'LF', 'status1ReadyRadio', "
-            "'2025-03-08T09:00:00', NULL, 'weit', NULL, NULL, 1, 0, 0);"
+            "'2025-03-08T09:00:00', NULL, 'weit', NULL, NULL, 1, 0, 0, NULL);"
             "INSERT INTO incidents (id, incidentNumber, keyword, address, priority, reporter, remarks, "
             "status) "
             "VALUES ('ok', '1', 'B1', 'A', 'urgent', 'r', '', 'weird');"
@@ -808,7 +808,7 @@ private Q_SLOTS:
         QCOMPARE(db.openFailure()->cause, cause);
         QCOMPARE(db.openFailure()->path, path);
         if (cause == DatabaseOpenFailure::Cause::Newer)
-            QCOMPARE(db.openFailure()->fileVersion, 4);
+            QCOMPARE(db.openFailure()->fileVersion, 5);
         QVERIFY(db.getAllUnits().isEmpty());
         try {
             db.saveUnit(unitWithId("b"));

@@ -233,7 +233,7 @@ private Q_SLOTS:
         bare.statusTimestamp = local(2025, 1, 1, 0, 0, 0);
         const QByteArray bareJson = written(bare);
         QVERIFY2(bareJson.contains("\"assignedIncidentId\":null,\"latitude\":null,\"longitude\":null,"
-                                   "\"pagerLoop\":null}"),
+                                   "\"pagerLoop\":null,\"alarmedAt\":null}"),
                  bareJson.constData());
         QVERIFY(bareJson.contains("\"statusTimestamp\":\"2025-01-01T00:00:00.000\""));
     }

@@ -2,6 +2,7 @@
 #include "core/outputs/day_report/day_report_content.h"
 
 #include "core/model/duration_text.h"
+#include "core/model/overdue_rule.h"
 #include "core/outputs/documents/document_text.h"
 #include "core/settings/settings_catalogue.h"
 
@@ -100,6 +101,9 @@ DayReportContent DayReportContent::from(QDate day, const QList<Incident>& incide
             }
             if (change->incidentStatus() == IncidentStatus::Closed)
                 row.closedAt = change->changedAt;
+            if (const auto kind = OverdueRule::kindFromHistoryName(change->status); kind && change->unitId)
+                row.overdue.append(
+                    {change->changedAt, callsignOf(*change->unitId), OverdueRule::markText(*kind)});
         }
         row.alarmAt = firstAlarmAt ? firstAlarmAt : activatedAt;
         for (const TimelineEntry* e : d.lines)
@@ -146,6 +150,9 @@ DayReportContent DayReportContent::from(QDate day, const QList<Incident>& incide
                              QStringLiteral("Status %1 – %2").arg(statusNumber(*fms)).arg(label(*fms))});
         else if (const auto status = change.incidentStatus())
             c.events.append({change.changedAt, number, QString(), QStringLiteral("Einsatz"), label(*status)});
+        else if (const auto kind = OverdueRule::kindFromHistoryName(change.status); kind && change.unitId)
+            c.events.append({change.changedAt, number, callsignOf(*change.unitId),
+                             QStringLiteral("Überfällig"), OverdueRule::markText(*kind)});
     }
     std::stable_sort(c.events.begin(), c.events.end(),
                      [](const Event& a, const Event& b) { return a.time < b.time; });

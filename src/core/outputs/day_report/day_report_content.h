@@ -23,6 +23,12 @@ struct DayReportContent {
         QDateTime timestamp;
         QString message;
     };
+    // A unit past an expected time ("Status 3 überfällig"), from the status history.
+    struct OverdueRow {
+        QDateTime at;
+        QString unit;
+        QString text;
+    };
     struct IncidentRow {
         QString number;
         QString keyword;
@@ -33,7 +39,8 @@ struct DayReportContent {
         // From the alarm to the first unit of the incident in status 3 / 4.
         std::optional<qint64> secondsToStatus3;
         std::optional<qint64> secondsToStatus4;
-        QList<LogRow> log; // the day's lines, oldest first
+        QList<LogRow> log;         // the day's lines, oldest first
+        QList<OverdueRow> overdue; // oldest first
     };
     // One line of the spreadsheet file: a log line or a status change.
     struct Event {

@@ -7,6 +7,8 @@
 #include "core/outputs/documents/page_flow.h"
 #include "core/outputs/documents/pdf_canvas.h"
 
+#include <algorithm>
+
 namespace talvorn {
 
 namespace {
@@ -42,6 +44,7 @@ private:
     FlowBlock counts();
     FlowBlock incidentTable();
     FlowBlock timesTable();
+    FlowBlock overdueTable();
     FlowBlock logTable(const DayReportContent::IncidentRow& incident);
     FlowBlock note(const QString& text);
 
@@ -117,6 +120,24 @@ FlowBlock DayReportBuilder::timesTable() {
     return block;
 }
 
+// Per incident, every moment a unit was past an expected time.
+FlowBlock DayReportBuilder::overdueTable() {
+    const qreal w[] = {70, 70, 150};
+    const auto columns = [&](const QStringList& t) {
+        return QList<Column>{{w[0], t[0]}, {w[1], t[1]}, {w[2], t[2]}, {kWidth - w[0] - w[1] - w[2], t[3]}};
+    };
+    FlowBlock block;
+    block.spaceBefore = 4;
+    block.header.append(row(columns({QStringLiteral("Nr."), QStringLiteral("Uhrzeit"),
+                                     QStringLiteral("Fahrzeug"), QStringLiteral("Überfällig")}),
+                            true));
+    for (const auto& i : m_c.incidents)
+        for (const auto& o : i.overdue)
+            block.slices.append(
+                row(columns({i.number, o.at.toString(QStringLiteral("HH:mm:ss")), o.unit, o.text}), false));
+    return block;
+}
+
 FlowBlock DayReportBuilder::logTable(const DayReportContent::IncidentRow& incident) {
     constexpr qreal kTimeWidth = 70;
     const auto columns = [&](const QString& a, const QString& b) {
@@ -161,6 +182,11 @@ QByteArray DayReportBuilder::build() {
         flow.add(incidentTable());
         flow.add(heading(QStringLiteral("3. ZEITEN VOM ALARM BIS STATUS 3 UND 4"), 11, 14));
         flow.add(timesTable());
+        const bool anyOverdue = std::any_of(m_c.incidents.begin(), m_c.incidents.end(),
+                                            [](const auto& i) { return !i.overdue.isEmpty(); });
+        flow.add(heading(QStringLiteral("Überfällige Fahrzeuge"), 10, 10));
+        flow.add(anyOverdue ? overdueTable()
+                            : note(QStringLiteral("Kein Fahrzeug war über eine erwartete Zeit hinaus.")));
         flow.add(heading(QStringLiteral("4. EINSATZTAGEBÜCHER"), 11, 14));
         for (const auto& incident : m_c.incidents) {
             flow.add(

@@ -29,6 +29,7 @@ const QString CyberneticTtsOrchestrator::kModelPath =
     QStringLiteral("assets/tts/model/de_DE-orvik-high.onnx");
 const QString CyberneticTtsOrchestrator::kGongAsset = QStringLiteral("assets/sounds/gong.wav");
 const QString CyberneticTtsOrchestrator::kShortGongAsset = QStringLiteral("assets/sounds/gong_kurz.wav");
+const QString CyberneticTtsOrchestrator::kChimeAsset = QStringLiteral("assets/sounds/hinweis.wav");
 
 namespace {
 
@@ -214,6 +215,25 @@ void CyberneticTtsOrchestrator::play(const Synthesised& speech, Kind kind, Alarm
         m_engine.startAudioPlayback();
     } catch (...) {
         m_logger.error(QStringLiteral("[TTS] CRITICAL Fehler in speak()"), currentExceptionText());
+    }
+}
+
+void CyberneticTtsOrchestrator::chime() {
+    // An announcement (or a chime) is heard: this one is left out rather than cut in.
+    if (m_engine.isAudioPlaying())
+        return;
+    try {
+        const QVector<qint16> samples = extractRawPcm16(
+            readWholeFile(QDir(m_options.dataDir).filePath(kChimeAsset)), QStringLiteral("Hinweiston"));
+        if (samples.isEmpty())
+            return;
+        m_engine.stopAudioPlayback();
+        const auto taken = m_engine.pushAudioSamples(samples);
+        m_engine.startAudioPlayback();
+        m_logger.info(
+            QStringLiteral("[TTS] Hinweiston gespielt (%1 Samples an WASAPI übergeben).").arg(taken));
+    } catch (...) {
+        m_logger.error(QStringLiteral("[TTS] Fehler beim Hinweiston: %1").arg(currentExceptionText()));
     }
 }
 

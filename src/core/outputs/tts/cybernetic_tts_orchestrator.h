@@ -40,6 +40,7 @@ public:
     static const QString kModelPath;
     static const QString kGongAsset;
     static const QString kShortGongAsset;
+    static const QString kChimeAsset;
     static constexpr int kFileSlots = 5;
     // A speech file larger than this (several minutes of sound) is not read.
     static constexpr qint64 kMaxSpeechFileBytes = 32ll * 1024 * 1024;
@@ -61,6 +62,7 @@ public:
         m_pronunciation = std::move(source);
     }
     bool isPlaying() override { return m_engine.isAudioPlaying(); }
+    void chime() override;
 
     bool isInitialized() const { return m_initialized; }
     NativeDispatchService& engine() { return m_engine; }

@@ -31,6 +31,9 @@ public:
     virtual QCoro::Task<> audition(QString text, std::optional<PronunciationList> list) = 0;
     // Whether an announcement is still being heard.
     virtual bool isPlaying() { return false; }
+    // A short soft chime at the operator's PC (a unit is overdue); nothing
+    // while anything else is heard.
+    virtual void chime() {}
 };
 
 } // namespace talvorn

@@ -78,6 +78,8 @@ struct Day {
             StatusChange::ofUnit(at(9, 31, 25), "u1", FmsStatus::Status3Assigned, QStringLiteral("a")),
             StatusChange::ofUnit(at(9, 38, 40), "u1", FmsStatus::Status4OnScene, QStringLiteral("a")),
             StatusChange::ofUnit(at(9, 51), "u2", FmsStatus::Status3Assigned, QStringLiteral("a")),
+            // Ten minutes in status 3 without status 4.
+            {at(10, 1), QStringLiteral("a"), QStringLiteral("u2"), QStringLiteral("overdueStatus4")},
             StatusChange::ofUnit(at(10, 20), "u1", FmsStatus::Status2ReadyStation, QStringLiteral("a")),
             StatusChange::ofIncident(at(10, 20), "a", IncidentStatus::Closed),
             StatusChange::ofUnit(at(11, 0), "u3", FmsStatus::Status6OutOfService, {}),
@@ -147,6 +149,10 @@ private Q_SLOTS:
         QCOMPARE(a.secondsToStatus3, std::optional<qint64>(85));
         QCOMPARE(a.secondsToStatus4, std::optional<qint64>(8 * 60 + 40));
         QCOMPARE(a.log.size(), 3);
+        QCOMPARE(a.overdue.size(), 1);
+        QCOMPARE(a.overdue[0].at, at(10, 1));
+        QCOMPARE(a.overdue[0].unit, QStringLiteral("Florian Orbenwald 2/44"));
+        QCOMPARE(a.overdue[0].text, QStringLiteral("Status 4 überfällig"));
         // Alarmed before alarms were recorded: the activation gives the time.
         const auto& b = c.incidents[1];
         QCOMPARE(b.alarmAt, std::optional(at(13, 0)));
@@ -157,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(c.alarmCount, 3); // two first alarms, one follow-up
         QCOMPARE(c.unitCount, 3);
         QCOMPARE(c.logLineCount, 5);
-        QCOMPARE(c.events.size(), 5 + 8); // the alarm rows are no events of their own
+        QCOMPARE(c.events.size(), 5 + 9); // the alarm rows are no events of their own
     }
 
     // The figures come from the recorded alarms: other log texts give the same report.
@@ -208,6 +214,7 @@ private Q_SLOTS:
         for (const char* expected :
              {"2026-001", "B3 - Muelltonnenbrand", "09:30:00", "10:20:00", "50:00 min", "1:25 min",
               "8:40 min", "Florian Orbenwald 1/46-1,", "Einsatz 2026-002 - TH1 Ölspur", "=Summe(A1)",
+              "Überfällige Fahrzeuge", "10:01:00 Florian Orbenwald 2/44 Status 4 überfällig",
               "Lage: Rauch aus Fenster; \"Person vermisst\""})
             QVERIFY2(all.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!all.contains(QStringLiteral("Gestern")));
@@ -257,7 +264,7 @@ private Q_SLOTS:
         const QByteArray bytes = f.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QList<QStringList> rows = readCsv(QString::fromUtf8(bytes.mid(3)));
-        QCOMPARE(rows.size(), 1 + 13);
+        QCOMPARE(rows.size(), 1 + 14);
         QCOMPARE(rows[0], QStringList({"Zeit", "Einsatz-Nr", "Einheit", "Art", "Text"}));
         QCOMPARE(rows[1], QStringList({"13.06.2026 09:30:00", "2026-001", "", "Protokoll",
                                        QStringLiteral("Einsatz übernommen / gestartet.")}));
@@ -266,6 +273,9 @@ private Q_SLOTS:
                                            QStringLiteral("Lage: Rauch aus Fenster; \"Person vermisst\"")})));
         QVERIFY(rows.contains(QStringList({"13.06.2026 09:31:25", "2026-001", "Florian Orbenwald 1/46-1",
                                            "Status", QStringLiteral("Status 3 – Einsatz übernommen")})));
+        QVERIFY(rows.contains(
+            QStringList({"13.06.2026 10:01:00", "2026-001", "Florian Orbenwald 2/44",
+                         QStringLiteral("Überfällig"), QStringLiteral("Status 4 überfällig")})));
         QVERIFY(rows.contains(QStringList({"13.06.2026 11:00:00", "", "Ungenutzt 9", "Status",
                                            QStringLiteral("Status 6 – Außer Dienst")})));
         // A text a spreadsheet would run as a formula stays text.
