@@ -87,6 +87,7 @@ private Q_SLOTS:
             m_speech = speech.get();
             s.speech = std::move(speech);
             s.alarmSheet = std::make_unique<test::RecordingAlarmSheet>();
+            s.watchOverdue = true;
             return s;
         });
         m_windows->setClosedWindows(test::HeadlessWindows::ClosedWindows::Freed);

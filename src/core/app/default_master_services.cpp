@@ -34,6 +34,7 @@ MasterServices createDefaultMasterServices(WindowContext& context) {
     report->setFailureNotice(notice);
     services.report = std::move(report);
     services.printers = makePlatformPrinterDirectory(context.logger());
+    services.watchOverdue = true;
     return services;
 }
 

@@ -278,8 +278,10 @@ QCoro::Task<> WindowContext::runMainWindow() {
         chime.play = [speech] { speech->chime(); };
         chime.announcementPlaying = [speech] { return speech->isPlaying(); };
     }
-    m_overdue = std::make_unique<OverdueWatcher>(m_clock, *m_store, m_database, std::move(chime));
-    m_overdue->start();
+    if (m_services.watchOverdue) {
+        m_overdue = std::make_unique<OverdueWatcher>(m_clock, *m_store, m_database, std::move(chime));
+        m_overdue->start();
+    }
     m_hallDisplay->stateChanged();
     Q_EMIT ready();
 }

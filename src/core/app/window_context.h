@@ -39,6 +39,9 @@ struct MasterServices {
     std::unique_ptr<AlarmSheetPrinter> alarmSheet;
     std::unique_ptr<PrinterDirectory> printers;
     std::unique_ptr<IncidentReportWriter> report;
+    // The watch over the expected times (OverdueWatcher); tests that look at
+    // incident logs of their own leave it off.
+    bool watchOverdue = false;
 
     MasterServices();
     MasterServices(MasterServices&&) noexcept;

@@ -998,6 +998,16 @@ void DatabaseHelper::recordAlarm(const QDateTime& at, const QString& incidentId,
     });
 }
 
+void DatabaseHelper::markAlarmed(const QStringList& unitIds, const QDateTime& at) {
+    write([&] {
+        auto mark = m_conn.prepare("UPDATE units SET alarmedAt = ?1 WHERE id = ?2 RETURNING rowid, id");
+        for (const QString& id : unitIds) {
+            mark.reset();
+            runTouching(Table::Units, mark.bind(1, toIsoText(at)).bind(2, id));
+        }
+    });
+}
+
 bool DatabaseHelper::hasStatusChange(const StatusChange& change) {
     return m_conn.isOpen() && StatusHistoryTable::contains(m_conn, change);
 }

@@ -106,6 +106,8 @@ public:
     QList<StatusChange> readStatusHistory(QDate day);
     // Per incident, when it was last alarmed (its latest first alarm); read from the file.
     QHash<QString, QDateTime> latestFirstAlarms();
+    // The units called by an alarm at `at` (Unit::alarmedAt); nothing else of them changes.
+    void markAlarmed(const QStringList& unitIds, const QDateTime& at);
     // Whether this very row is in the status history already; false while closed.
     bool hasStatusChange(const StatusChange& change);
     // Writes like the ones above; a status change inside inOneTransaction

@@ -22,7 +22,7 @@ QList<OverdueRule::Watch> OverdueRule::watches(const Unit& u) const {
     if (watched(m_times.status3AfterAlarm) && u.assignedIncidentId && u.alarmedAt &&
         UnitStatusRules::isReady(s) && *u.alarmedAt >= u.statusTimestamp)
         list.append({Kind::Status3, *u.alarmedAt, *m_times.status3AfterAlarm});
-    if (watched(m_times.status4AfterStatus3) && s == FmsStatus::Status3Assigned)
+    if (watched(m_times.status4AfterStatus3) && u.assignedIncidentId && s == FmsStatus::Status3Assigned)
         list.append({Kind::Status4, u.statusTimestamp, *m_times.status4AfterStatus3});
     if (watched(m_times.radioContact) && index(s) >= index(FmsStatus::Status3Assigned))
         list.append({Kind::RadioContact, u.statusTimestamp, *m_times.radioContact});

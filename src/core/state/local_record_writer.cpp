@@ -148,10 +148,9 @@ QCoro::Task<> LocalRecordWriter::activateIncident(QString id) {
             const QDateTime now = m_clock.now();
             m_db.recordStatusChange(StatusChange::ofIncident(now, id, IncidentStatus::Active));
             QStringList alarmed;
-            for (const Unit& u : m_store.unitsOfIncident(id)) {
-                m_db.saveUnit(u.copyWith({.alarmedAt = now}));
+            for (const Unit& u : m_store.unitsOfIncident(id))
                 alarmed.append(u.id);
-            }
+            m_db.markAlarmed(alarmed, now);
             m_db.recordAlarm(now, id, StatusChange::AlarmKind::First, alarmed);
         });
     });
@@ -174,16 +173,16 @@ QCoro::Task<> LocalRecordWriter::assignUnits(QString incidentId, QStringList uni
                 continue;
             }
             Unit moved = unit->copyWith({.assignedIncidentId = incidentId});
-            // Alarmed now, or not yet for this incident.
-            if (alarming)
-                moved.alarmedAt = now;
-            else if (unit->assignedIncidentId != incidentId)
+            // Not alarmed yet for this incident (an alarm marks it below).
+            if (unit->assignedIncidentId != incidentId)
                 moved.alarmedAt.reset();
             m_db.saveUnit(moved);
             bound.append(unitId);
         }
-        if (alarming && !bound.isEmpty())
+        if (alarming && !bound.isEmpty()) {
+            m_db.markAlarmed(bound, now);
             m_db.recordAlarm(now, incidentId, StatusChange::AlarmKind::FollowUp, bound);
+        }
     });
     co_return;
 }

@@ -25,6 +25,9 @@ inline constexpr QColor inkOnLight{0x21, 0x21, 0x21};   // text and icons on ora
 inline constexpr QColor closedGrey{158, 158, 158, 150}; // "BEENDET"
 // Red messages (refusals, files not written) and the workspace's title bar.
 inline constexpr QColor errorRed{0xD3, 0x2F, 0x2F};
+// A unit past an expected time, then past twice the time; the text on each.
+inline constexpr QColor overdueAmber{0xFF, 0xA0, 0x00};
+inline constexpr QColor overdueRed{0xD3, 0x2F, 0x2F};
 // A delete icon on a white plate, readable on a title bar of any colour.
 inline constexpr QColor dangerOnPlate{0xB7, 0x1C, 0x1C};
 

@@ -261,6 +261,7 @@ void OperationWorkspaceView::rebuild() {
     m_pages->setCurrentIndex(ContentPage);
     refreshStreetLayer();
     m_titleBar->setTitle(WorkspaceRules::title(*incident));
+    m_units->setExpectedTimes(SettingsCatalogue::expectedTimes(m_context.store().getSettings()));
     m_units->setUnits(WorkspaceRules::boundUnits(m_context.store().units(), incident->id));
     const int shownEntries = m_timeline->model()->rowCount();
     m_timeline->setEntries(incident->timeline);

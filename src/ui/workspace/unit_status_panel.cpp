@@ -8,6 +8,7 @@
 #include "ui/widgets/fit_label.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/material_icon.h"
+#include "ui/widgets/status_age_chip.h"
 #include "ui/widgets/theme_text.h"
 
 #include <QAccessible>
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -104,7 +106,13 @@ UnitStatusRow::UnitStatusRow(const Unit& unit, Clock& clock, QWidget* parent)
     m_release->setFixedSize(26, 26);
     m_release->setIconSize(QSize(18, 18));
     connect(m_release, &QAbstractButton::clicked, this, [this] { Q_EMIT releaseRequested(m_unitId); });
-    row->addWidget(m_callsign, 1);
+    m_age = new StatusAgeChip(this);
+    auto* names = new QVBoxLayout;
+    names->setContentsMargins(0, 0, 0, 0);
+    names->setSpacing(2);
+    names->addWidget(m_callsign);
+    names->addWidget(m_age, 0, Qt::AlignLeft);
+    row->addLayout(names, 1);
     row->addWidget(m_chip);
     row->addWidget(m_release);
 }
@@ -212,7 +220,8 @@ void UnitStatusRow::paintEvent(QPaintEvent*) {
     }
 }
 
-UnitStatusPanel::UnitStatusPanel(Clock& clock, QWidget* parent) : QWidget(parent), m_clock(clock) {
+UnitStatusPanel::UnitStatusPanel(Clock& clock, QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_ticker(clock, [this] { updateAges(); }) {
     setObjectName(QStringLiteral("unitPanel"));
     setFixedWidth(kWidth);
     auto* column = new QVBoxLayout(this);
@@ -277,12 +286,28 @@ void UnitStatusPanel::applyThemeColors() {
             .arg(c.text.name()));
 }
 
+void UnitStatusPanel::setExpectedTimes(const ExpectedTimes& times) {
+    m_times = times;
+}
+
+void UnitStatusPanel::updateAges() {
+    const QDateTime now = m_clock.now();
+    for (qsizetype i = 0; i < m_rows.size() && i < m_shown.size(); ++i)
+        m_rows[i]->ageChip()->showAge(m_shown[i], m_ticker.rule(), now);
+}
+
 void UnitStatusPanel::setUnits(const QList<Unit>& units) {
     m_heading->setText(QStringLiteral("Einsatzkräfte (%1)").arg(units.size()));
     // Pushes arrive often and mostly change other incidents: keep the rows
     // (and a press under way) when nothing shown here changed.
-    if (!m_rows.isEmpty() && sameRows(units, m_shown))
+    const auto followAges = qScopeGuard([this] {
+        m_ticker.follow(m_shown, m_times);
+        updateAges();
+    });
+    if (!m_rows.isEmpty() && sameRows(units, m_shown)) {
+        m_shown = units; // an alarm or a status time may have changed
         return;
+    }
     if (m_rows.isEmpty() && units.isEmpty())
         return;
     m_shown = units;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/model/overdue_rule.h"
 #include "core/model/unit.h"
+#include "core/state/status_age_ticker.h"
 
 #include <QList>
 #include <QWidget>
@@ -17,6 +19,7 @@ class Chip;
 class Clock;
 class FitLabel;
 class IconButton;
+class StatusAgeChip;
 
 // One bound unit: call sign, a chip with its status label and a release
 // action. A click asks for a new status; the release action, the Delete key,
@@ -32,6 +35,8 @@ public:
     const QString& unitId() const { return m_unitId; }
     QString callsign() const;
     Chip* chip() const { return m_chip; }
+    // "S3 seit 4 min", and the overdue mark.
+    StatusAgeChip* ageChip() const { return m_age; }
     IconButton* releaseButton() const { return m_release; }
     // The unit the operator worked on last: marked, so it is found again after a re-sort.
     void setSelected(bool selected);
@@ -56,6 +61,7 @@ private:
     QString m_unitId;
     FitLabel* m_callsign;
     Chip* m_chip;
+    StatusAgeChip* m_age;
     IconButton* m_release;
     void startHold();
     void stopHold();
@@ -79,6 +85,8 @@ public:
     explicit UnitStatusPanel(Clock& clock, QWidget* parent = nullptr);
     // `units`: already in the order to show.
     void setUnits(const QList<Unit>& units);
+    // The settings' expected times for the marks; the ages tick on the panel's clock.
+    void setExpectedTimes(const ExpectedTimes& times);
     QList<UnitStatusRow*> rows() const { return m_rows; }
     QLabel* heading() const { return m_heading; }
     QPushButton* requestButton() const { return m_request; }
@@ -101,6 +109,7 @@ Q_SIGNALS:
 private:
     void applyThemeColors();
     void select(const QString& unitId);
+    void updateAges();
 
     Clock& m_clock;
     QLabel* m_heading;
@@ -110,6 +119,8 @@ private:
     QList<UnitStatusRow*> m_rows;
     QList<Unit> m_shown;
     QString m_selectedId;
+    ExpectedTimes m_times;
+    StatusAgeTicker m_ticker;
 };
 
 } // namespace talvorn
