@@ -4,12 +4,14 @@
 #include "core/outputs/radio/serial_line.h"
 
 class QSerialPort;
+class QTimer;
 
 namespace talvorn {
 
 // The real line through Qt SerialPort (Windows, where libserialport is not
 // built). Reads arrive through the port's own notifications on this thread, so
-// no reader thread is needed.
+// no reader thread is needed; a short poll drains the port besides them (see
+// the source for why).
 class QtSerialPortLine : public SerialLine {
     Q_OBJECT
 public:
@@ -21,7 +23,10 @@ public:
     void close() override;
 
 private:
+    void drain();
+
     QSerialPort* m_port = nullptr;
+    QTimer* m_drainTimer = nullptr;
 };
 
 } // namespace talvorn
