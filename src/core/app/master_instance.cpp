@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/master_instance.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroLocalSocket>
 #include <QCryptographicHash>
 #include <QDebug>
@@ -53,6 +54,16 @@ bool MasterInstance::tryToBecomeMaster() {
         return true; // no lock file possible here (read-only folder): the database says more
     QString host, app;
     m_lock->getLockInfo(&m_holderPid, &host, &app);
+    // A lock naming this very process was left by an earlier one that got the
+    // same id (Wine gives every first program of a session the same id; a
+    // restarted PC may too) and looks alive to the stale check. Removing it
+    // fails while a holder in this process still has it open.
+    if (m_holderPid == QCoreApplication::applicationPid() && m_lock->removeStaleLockFile() &&
+        m_lock->tryLock(0)) {
+        m_holderPid = 0;
+        listen();
+        return true;
+    }
     m_lock.reset();
     return false;
 }

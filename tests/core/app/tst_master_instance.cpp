@@ -41,25 +41,39 @@ private Q_SLOTS:
         QVERIFY(!test::runTask(MasterInstance::askMasterToShow(folder.path())));
     }
 
-    // A lock left by a program that was killed names a process that is gone.
+    // A lock left by a program that was killed, with nobody holding it: it names
+    // a process that is gone, or one whose id this very start got again.
+    void staleLockIsTakenOver_data() {
+        QTest::addColumn<bool>("ownId");
+        QTest::newRow("process gone") << false;
+        QTest::newRow("process id given again to this start") << true;
+    }
     void staleLockIsTakenOver() {
+        QFETCH(bool, ownId);
         QTemporaryDir folder;
-        QProcess gone;
-        gone.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
-        QVERIFY(gone.waitForFinished());
-        const qint64 deadPid = gone.readAllStandardOutput().trimmed().toLongLong();
-        QVERIFY(deadPid > 0);
+        qint64 pid = QCoreApplication::applicationPid();
+        if (!ownId) {
+            QProcess gone;
+            gone.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+            QVERIFY(gone.waitForFinished());
+            pid = gone.readAllStandardOutput().trimmed().toLongLong();
+            QVERIFY(pid > 0);
+        }
         QFile lock(folder.filePath(QStringLiteral("talvorn.lock")));
         QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(deadPid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
+        lock.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
                    QHostInfo::localHostName().toUtf8() + '\n');
         lock.close();
 
         MasterInstance master(folder.path());
         QVERIFY(master.tryToBecomeMaster());
+        QCOMPARE(master.holderProcessId(), 0);
         QFile held(master.lockFilePath());
         QVERIFY(held.open(QIODevice::ReadOnly));
         QCOMPARE(held.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
+        // Held now: a later start of this same process is refused.
+        MasterInstance second(folder.path());
+        QVERIFY(!second.tryToBecomeMaster());
     }
 };
 
