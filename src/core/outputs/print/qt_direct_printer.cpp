@@ -31,8 +31,12 @@ QCoro::Task<> QtDirectPrinter::print(QString printer, QString jobName, PagePaint
             }
             device.setDocName(jobName);
             device.setFullPage(true);
-            device.setPageLayout(
-                QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            // In full-page mode: a layout without margins in the ordinary mode is
+            // refused by a driver with unprintable edges (nearly every one), and
+            // the sheet then goes out on the driver's own paper, cut off on Letter.
+            QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+            a4.setMode(QPageLayout::FullPageMode);
+            device.setPageLayout(a4);
             if (!device.isValid())
                 return QStringLiteral("Drucker \"%1\" ist nicht bereit").arg(printer);
             paint(device);
