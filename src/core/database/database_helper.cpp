@@ -763,11 +763,21 @@ void DatabaseHelper::inOneTransaction(const std::function<void()>& writes) {
 void DatabaseHelper::saveUnit(const Unit& u) {
     write([&] {
         touch(Table::Units, u.id);
+        // An upsert keeps the row (and its place among the units): REPLACE
+        // would move every unit whose status changes to the end of the list,
+        // and every window would then take the whole list anew.
         m_conn
             .prepare(
-                "INSERT OR REPLACE INTO units (id, callsign, vehicleType, currentStatus, statusTimestamp, "
+                "INSERT INTO units (id, callsign, vehicleType, currentStatus, statusTimestamp, "
                 "assignedIncidentId, latitude, longitude, pagerLoop, strength_total, strength_agt, "
-                "strength_youth, alarmedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)")
+                "strength_youth, alarmedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
+                "ON CONFLICT(id) DO UPDATE SET callsign = excluded.callsign, "
+                "vehicleType = excluded.vehicleType, "
+                "currentStatus = excluded.currentStatus, statusTimestamp = excluded.statusTimestamp, "
+                "assignedIncidentId = excluded.assignedIncidentId, latitude = excluded.latitude, "
+                "longitude = excluded.longitude, pagerLoop = excluded.pagerLoop, "
+                "strength_total = excluded.strength_total, strength_agt = excluded.strength_agt, "
+                "strength_youth = excluded.strength_youth, alarmedAt = excluded.alarmedAt")
             .bind(1, u.id)
             .bind(2, u.callsign)
             .bind(3, u.vehicleType)

@@ -261,6 +261,28 @@ private Q_SLOTS:
         QCOMPARE(db.getAllUnits().size(), 1);
     }
 
+    // A unit saved again (a new status, say) keeps its place, and the write
+    // names the records it touched: the unit and the incidents it left and joined.
+    void savedUnitKeepsItsPlaceAndNamesWhatItTouched() {
+        DatabaseHelper& db = openFresh();
+        for (const char* id : {"i1", "i2"})
+            db.saveIncident(incidentWithId(QString::fromUtf8(id)));
+        for (const char* id : {"u1", "u2", "u3"})
+            db.saveUnit(
+                unitWithId(QString::fromUtf8(id)).copyWith({.assignedIncidentId = QStringLiteral("i1")}));
+        db.saveUnit(
+            findUnit(db, QStringLiteral("u1"))->copyWith({.assignedIncidentId = QStringLiteral("i2")}));
+        QStringList ids;
+        for (const Unit& u : db.getAllUnits())
+            ids.append(u.id);
+        QCOMPARE(ids, QStringList({"u1", "u2", "u3"}));
+        QVERIFY(!db.lastTouched().everything);
+        QCOMPARE(db.lastTouched().units, QSet<QString>{QStringLiteral("u1")});
+        QCOMPARE(db.lastTouched().incidents, (QSet<QString>{QStringLiteral("i1"), QStringLiteral("i2")}));
+        db.updateAllCaches();
+        QVERIFY(db.lastTouched().everything);
+    }
+
     // A rebuild shares the values of unchanged rows with the previous one: rows
     // changed, moved or removed behind its back must still be read afresh.
     void rebuildRereadsChangedRows() {

@@ -222,12 +222,13 @@ private Q_SLOTS:
         u.callsign = QStringLiteral("Florian neu");
         db.saveUnit(u);
         QCOMPARE(changes.count(), 1);
-        // A replaced row moves to the end of the table, as a full read shows it.
+        // A saved row keeps its place, as a full read shows it.
         QCOMPARE(db.getAllUnits().size(), 2);
-        QCOMPARE(db.getAllUnits().at(0).callsign, QStringLiteral("Florian 1"));
-        QCOMPARE(db.getAllUnits().at(1).callsign, QStringLiteral("Florian neu"));
+        QCOMPARE(db.getAllUnits().at(0).callsign, QStringLiteral("Florian neu"));
+        QCOMPARE(db.getAllUnits().at(1).callsign, QStringLiteral("Florian 1"));
         db.updateAllCaches();
-        QCOMPARE(db.getAllUnits().at(0).callsign, QStringLiteral("von außen"));
+        QCOMPARE(db.getAllUnits().at(0).callsign, QStringLiteral("Florian neu"));
+        QCOMPARE(db.getAllUnits().at(1).callsign, QStringLiteral("von außen"));
     }
 
     // A transaction that fails after some writes leaves file and caches as before.
