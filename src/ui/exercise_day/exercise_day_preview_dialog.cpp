@@ -6,6 +6,7 @@
 #include "core/state/exercise_day_of_store.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
+#include "ui/theme/app_themes.h"
 #include "ui/theme/palette.h"
 
 #include <QButtonGroup>
@@ -48,8 +49,16 @@ const char* const kPlanMany = "Übungsplan: %1 geplante Alarme vom %2 bis %3";
 const char* const kPlanOneDay = "Übungsplan: %1 geplante Alarme am %2 von %3 bis %4 Uhr";
 const char* const kHeld = "Nicht zugeordnet, weil ein anderer offener Einsatz sie hält: %1";
 const char* const kSettings = "Einstellungen der Depesche und der Wache: %1 übernommen";
-const char* const kRemoved = "Entfernt werden: %1 Fahrzeuge, %2 Funkkanäle, %3 Alarmschleifen, %4 Einsätze "
-                             "in Vorbereitung. Vorher wird die Datenbank gesichert.";
+const char* const kRemoved = "Entfernt werden: %1. Vorher wird die Datenbank gesichert.";
+const char* const kRemovedNothing = "Entfernt wird nichts. Vorher wird die Datenbank gesichert.";
+struct Counted {
+    const char* one;
+    const char* many;
+};
+const Counted kUnitCount{"1 Fahrzeug", "%1 Fahrzeuge"};
+const Counted kChannelCount{"1 Funkkanal", "%1 Funkkanäle"};
+const Counted kLoopCount{"1 Alarmschleife", "%1 Alarmschleifen"};
+const Counted kIncidentCount{"1 Einsatz in Vorbereitung", "%1 Einsätze in Vorbereitung"};
 const char* const kNothing = "Die Datei bringt nichts mit, was hier fehlt.";
 const char* const kTime = "dd.MM.yyyy, HH:mm 'Uhr'";
 const char* const kDay = "dd.MM.yyyy";
@@ -71,6 +80,14 @@ QString category(const char* what, const QStringList& added, const QStringList& 
     if (!there.isEmpty())
         parts << S(kThere).arg(there.size()).arg(names(there));
     return parts.isEmpty() ? QString() : S(kCategory).arg(S(what), parts.join(S(", ")));
+}
+
+// "1 Fahrzeug", "3 Fahrzeuge"; nothing for none.
+void addCount(QStringList& parts, int n, const Counted& words) {
+    if (n == 1)
+        parts << S(words.one);
+    else if (n > 1)
+        parts << S(words.many).arg(n);
 }
 
 QDateTime nextFullHour(const QDateTime& now) {
@@ -110,13 +127,14 @@ QStringList ExerciseDayPreviewDialog::summaryOf(const ExerciseDayImport::Outcome
         lines << S(kSettings).arg(out.settings.size());
     const bool adds = !out.units.isEmpty() || !out.channels.isEmpty() || !out.loops.isEmpty() ||
                       !out.incidents.isEmpty() || !out.settings.isEmpty();
-    if (mode == ExerciseDayImport::Mode::Replace)
-        lines << S(kRemoved)
-                     .arg(out.removedUnits)
-                     .arg(out.removedChannels)
-                     .arg(out.removedLoops)
-                     .arg(out.removedIncidents);
-    else if (!adds)
+    if (mode == ExerciseDayImport::Mode::Replace) {
+        QStringList removed;
+        addCount(removed, out.removedUnits, kUnitCount);
+        addCount(removed, out.removedChannels, kChannelCount);
+        addCount(removed, out.removedLoops, kLoopCount);
+        addCount(removed, out.removedIncidents, kIncidentCount);
+        lines << (removed.isEmpty() ? S(kRemovedNothing) : S(kRemoved).arg(removed.join(S(", "))));
+    } else if (!adds)
         lines << S(kNothing);
     return lines;
 }
@@ -164,11 +182,22 @@ ExerciseDayPreviewDialog::ExerciseDayPreviewDialog(QWidget* anchor, const Incide
     m_add->setObjectName(QStringLiteral("exerciseDayAdd"));
     m_replace = new QRadioButton(S(kReplace), contentWidget());
     m_replace->setObjectName(QStringLiteral("exerciseDayReplace"));
+    const ThemeColors theme = AppThemes::of(this);
     auto* group = new QButtonGroup(this);
     const std::pair<QRadioButton*, const char*> choices[] = {{m_add, kAddHint}, {m_replace, kReplaceHint}};
     for (const auto& [choice, hint] : choices) {
         group->addButton(choice);
         choice->setFont(bold);
+        // Under the window's style sheet a radio button takes the application's palette
+        // for its class (an X11 desktop theme's: dark text), not the window's.
+        QPalette themed = choice->palette();
+        themed.setColor(QPalette::WindowText, theme.text);
+        themed.setColor(QPalette::ButtonText, theme.text);
+        themed.setColor(QPalette::Text, theme.primary); // the chosen one's dot
+        themed.setColor(QPalette::Base, theme.card);
+        themed.setColor(QPalette::Window, theme.raised);
+        themed.setColor(QPalette::Button, theme.card);
+        choice->setPalette(themed);
         choice->setAccessibleDescription(S(hint));
         content->addWidget(choice);
         auto* hintLabel = new QLabel(S(hint), contentWidget());

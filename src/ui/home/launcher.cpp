@@ -54,7 +54,7 @@ const Step kSteps[] = {
 };
 // A day prepared elsewhere instead of the steps above.
 const char* const kImportDay = "Übungstag einspielen";
-const char* const kImportDayText = "oder einen vorbereiteten Übungstag aus einer Datei einspielen";
+const char* const kImportDayText = "oder: Übungstag aus einer Datei einspielen";
 
 bool holdsNoData(const IncidentProvider& store) {
     return store.units().isEmpty() && store.radioChannels().isEmpty() && store.alarmLoops().isEmpty() &&

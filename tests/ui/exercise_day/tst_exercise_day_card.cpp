@@ -16,7 +16,9 @@
 #include "ui/exercise_day/exercise_day_export_dialog.h"
 #include "ui/exercise_day/exercise_day_preview_dialog.h"
 #include "ui/incidents/dashboard_view.h"
+#include "ui/theme/app_themes.h"
 
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QFileDialog>
@@ -42,6 +44,11 @@ QByteArray dayFile() {
     const Incident fire = makeIncident(S("2024-001"), S("B3 Brand Scheune"), {.id = S("i1")});
     return ExerciseDayFile::write(collectExerciseDay(S("24-Stunden-Übung"), kNow, {hlf, boundRtw}, {}, {},
                                                      {fire}, {{S("i1"), kNow}}, {}));
+}
+
+// How a button's text stands on the dialog's ground.
+double textContrast(QWidget* button) {
+    return AppThemes::contrast(button->palette().color(QPalette::WindowText), AppThemes::of(button).raised);
 }
 
 QString writeFile(const QString& folder, const QByteArray& bytes) {
@@ -99,6 +106,11 @@ private Q_SLOTS:
         card->window()->activateWindow();
         const QString path = writeFile(h.documentsDir(), dayFile());
 
+        // As an X11 desktop theme does: a palette of its own for radio buttons, dark text on light.
+        QPalette desktop(Qt::black, Qt::white);
+        QApplication::setPalette(desktop, "QRadioButton");
+        const auto restore = qScopeGuard([] { QApplication::setPalette(QPalette(), "QRadioButton"); });
+
         ExerciseDayPreviewDialog* dialog = preview(card, path);
         QVERIFY(dialog);
         QCOMPARE(dialog->startEdit()->accessibleName(), S("Übungsbeginn"));
@@ -120,7 +132,10 @@ private Q_SLOTS:
         dialog = preview(card, path);
         QVERIFY(dialog);
         dialog->replaceChoice()->toggle();
-        QVERIFY(dialog->summary().last().startsWith(S("Entfernt werden: 1 Fahrzeuge")));
+        QCOMPARE(dialog->summary().last(),
+                 S("Entfernt werden: 1 Fahrzeug. Vorher wird die Datenbank gesichert."));
+        // The choices stand readable on the dark dialog.
+        QVERIFY(textContrast(dialog->replaceChoice()) > 4.5);
         dialog->addChoice()->toggle();
         const QDateTime start(QDate(2024, 5, 7), QTime(8, 30));
         dialog->startEdit()->setDateTime(start);
