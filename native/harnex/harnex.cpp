@@ -20,6 +20,7 @@ struct Engine {
     std::vector<int16_t> queue;
     size_t readPos = 0;
     bool playing = false;
+    uint64_t played = 0;
 };
 
 Engine& engine() {
@@ -39,6 +40,7 @@ void fillFromQueue(void* userdata, Uint8* stream, int len) {
             written = std::min(wanted, available);
             std::memcpy(out, e->queue.data() + e->readPos, written * sizeof(int16_t));
             e->readPos += written;
+            e->played += written;
             if (e->readPos == e->queue.size()) {
                 e->queue.clear();
                 e->readPos = 0;
@@ -62,6 +64,7 @@ void closeDevice(Engine& e) {
     e.queue.clear();
     e.readPos = 0;
     e.playing = false;
+    e.played = 0;
 }
 
 } // namespace
@@ -108,6 +111,7 @@ bool InitEngine(uint32_t sampleRate, uint16_t channels) {
         e.queue.clear();
         e.readPos = 0;
         e.playing = false;
+        e.played = 0;
     }
     // The device runs from now on and plays silence until a start.
     SDL_PauseAudioDevice(device, 0);
@@ -150,6 +154,12 @@ bool IsAudioPlaying(void) {
     Engine& e = engine();
     std::lock_guard lock(e.mutex);
     return e.device != 0 && e.playing && e.readPos < e.queue.size();
+}
+
+uint64_t GetPlayedSampleCount(void) {
+    Engine& e = engine();
+    std::lock_guard lock(e.mutex);
+    return e.played;
 }
 
 void EnqueuePrintJob(const char* printerName, const char* filePath, const char* jobTitle) {

@@ -47,6 +47,10 @@ HARNEX_API void StopAudioPlayback(void);
 /* True while playback has been started and queued samples remain. */
 HARNEX_API bool IsAudioPlaying(void);
 
+/* Queued samples handed to the device since InitEngine opened it: what has
+ * really gone out, not what was pushed. Silence between plays is not counted. */
+HARNEX_API uint64_t GetPlayedSampleCount(void);
+
 /* Reserved for a printer path inside the engine; this build does nothing with the
  * three UTF-8 texts (the program prints through the system spooler instead). */
 HARNEX_API void EnqueuePrintJob(const char* printerName, const char* filePath, const char* jobTitle);

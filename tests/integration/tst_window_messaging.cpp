@@ -110,6 +110,7 @@ QList<MasterMessage> masterMessages() {
         {M::kRenewHallDisplayKey, {}, true},
         {M::kTestAnnouncement, {}, false},
         {M::kPrintTestSheet, {}, QJsonObject{{K::kSelected, 0}, {K::kAccepted, 0}}},
+        {M::kCheckAlarmChain, {}, QJsonObject{{K::kRows, QJsonArray{}}}},
         {M::kAuditionAnnouncement, QJsonObject{{K::kIncidentId, S("i")}}, QJsonObject()},
         {M::kMakeDayReport, QJsonObject{{K::kDate, S("kein Datum")}}, QJsonObject()},
         {M::kOpenDayReport, QJsonObject{{K::kDate, S("2025-06-14")}}, false},

@@ -21,7 +21,8 @@ AppWindow* appWindowById(int id) {
     return nullptr;
 }
 
-Station::Station(const QList<QPair<QString, QString>>& settings) {
+Station::Station(const QList<QPair<QString, QString>>& settings,
+                 std::function<void(MasterServices&)> adjust) {
     {
         DatabaseHelper db(m_documents.path());
         db.initializeDatabase();
@@ -30,6 +31,12 @@ Station::Station(const QList<QPair<QString, QString>>& settings) {
     }
     WindowContext::Options options;
     options.documentsDir = m_documents.path();
+    if (adjust)
+        options.masterServices = [adjust](WindowContext& context) {
+            MasterServices services = createDefaultMasterServices(context);
+            adjust(services);
+            return services;
+        };
     installWindowFactory(m_facility, options);
     m_master = new AppWindow(m_facility, WindowFacility::kMasterId, options);
     m_facility.registerWindow(WindowFacility::kMasterId, m_master);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/app/window_context.h"
 #include "core/ipc/local_window_facility.h"
 #include "support/temp_cache_home.h"
 #include "support/temp_documents.h"
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 namespace talvorn {
 class AppWindow;
@@ -22,8 +24,10 @@ namespace talvorn::test {
 // Documents folder, and sub-windows opened the way the launcher opens them.
 class Station {
 public:
-    // settings: stored before the master starts.
-    explicit Station(const QList<QPair<QString, QString>>& settings = {});
+    // settings: stored before the master starts. adjust: changes the real
+    // master services before the master starts (shorter time limits, say).
+    explicit Station(const QList<QPair<QString, QString>>& settings = {},
+                     std::function<void(MasterServices&)> adjust = {});
     ~Station();
 
     AppWindow* master() const { return m_master; }

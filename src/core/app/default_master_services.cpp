@@ -35,6 +35,7 @@ MasterServices createDefaultMasterServices(WindowContext& context) {
     services.report = std::move(report);
     services.printers = makePlatformPrinterDirectory(context.logger());
     services.watchOverdue = true;
+    services.spooler = makePlatformSpoolerJobs();
     return services;
 }
 

@@ -8,12 +8,15 @@
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
 #include "core/log/debug_line.h"
+#include "core/master_features/chain_check/alarm_chain_check.h"
+#include "core/master_features/chain_check/alarm_monitor_probe.h"
 #include "core/master_features/exercise_plan/exercise_plan_service.h"
 #include "core/master_features/hall_display/hall_display.h"
 #include "core/master_features/overdue/overdue_watcher.h"
 #include "core/outputs/alarm_sheet/alarm_sheet_printer.h"
 #include "core/outputs/day_report/day_report_service.h"
 #include "core/outputs/print/printer_directory.h"
+#include "core/outputs/print/spooler_jobs.h"
 #include "core/outputs/radio/nano_cul_service.h"
 #include "core/outputs/report/incident_report_writer.h"
 #include "core/outputs/tts/cybernetic_tts_orchestrator.h"
@@ -262,6 +265,10 @@ QCoro::Task<> WindowContext::runMainWindow() {
     outputs.hallDisplay = m_hallDisplay.get();
     m_dayReport = std::make_unique<DayReportService>(m_options.documentsDir);
     outputs.dayReport = m_dayReport.get();
+    m_chainCheck = makeChainCheck();
+    outputs.checkAlarmChain = [check = m_chainCheck.get()](QJsonObject settings) {
+        return check->answer(std::move(settings));
+    };
     m_hub = std::make_unique<MasterHub>(m_port, *m_store, m_database, m_logger, m_clock, std::move(outputs));
     connect(m_hub.get(), &MasterHub::writeFailed, this, &WindowContext::writeFailed);
     m_hub->setupMasterIPCHandlers();
@@ -284,6 +291,24 @@ QCoro::Task<> WindowContext::runMainWindow() {
     }
     m_hallDisplay->stateChanged();
     Q_EMIT ready();
+}
+
+std::unique_ptr<AlarmChainCheck> WindowContext::makeChainCheck() {
+    AlarmChainCheck::Outputs outputs;
+    outputs.sheet = m_services.alarmSheet.get();
+    outputs.spooler = m_services.spooler.get();
+    outputs.speech = m_services.speech.get();
+    outputs.stick = m_radioStick.get();
+    const WindowPort* port = &m_port;
+    outputs.alarmMonitors = [port](QJsonObject card, std::chrono::milliseconds limit) {
+        return probeAlarmMonitors(*port, std::move(card), limit);
+    };
+    HallDisplay* hall = m_hallDisplay.get();
+    outputs.hallDisplays = [hall](QJsonObject card, std::chrono::milliseconds limit) {
+        return hall->probe(std::move(card), limit);
+    };
+    return std::make_unique<AlarmChainCheck>(m_logger, m_clock, std::move(outputs),
+                                             m_services.chainCheckLimits);
 }
 
 void WindowContext::startSubWindow(const QString& argumentText) {

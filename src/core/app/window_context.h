@@ -4,6 +4,7 @@
 #include "core/database/database_helper.h"
 #include "core/ipc/window_facility.h"
 #include "core/log/app_logger.h"
+#include "core/master_features/chain_check/chain_check_limits.h"
 #include "core/platform/clock.h"
 #include "core/theme/theme_provider.h"
 
@@ -17,6 +18,7 @@
 
 namespace talvorn {
 
+class AlarmChainCheck;
 class AlarmSheetPrinter;
 class DayReportService;
 class ExercisePlanService;
@@ -30,6 +32,7 @@ class StartPrompt;
 class PrinterDirectory;
 class RadioStick;
 class SpeechOutput;
+class SpoolerJobs;
 class SystemClock;
 
 // What only the master window runs: outputs of an alarm and the report.
@@ -42,6 +45,9 @@ struct MasterServices {
     // The watch over the expected times (OverdueWatcher); tests that look at
     // incident logs of their own leave it off.
     bool watchOverdue = false;
+    // Follows the probe alarm's print jobs to their end; none: printing is reported as missing.
+    std::unique_ptr<SpoolerJobs> spooler;
+    ChainCheckLimits chainCheckLimits;
 
     MasterServices();
     MasterServices(MasterServices&&) noexcept;
@@ -134,6 +140,7 @@ private:
     QCoro::Task<bool> becomeMaster();
     QCoro::Task<bool> openMasterDatabase();
     void createRadioStick();
+    std::unique_ptr<AlarmChainCheck> makeChainCheck();
 
     Options m_options;
     std::unique_ptr<SystemClock> m_ownClock;
@@ -147,6 +154,7 @@ private:
     std::unique_ptr<RadioStick> m_radioStick;
     std::unique_ptr<HallDisplay> m_hallDisplay;
     std::unique_ptr<DayReportService> m_dayReport;
+    std::unique_ptr<AlarmChainCheck> m_chainCheck;
     std::unique_ptr<MasterHub> m_hub;
     std::unique_ptr<ExercisePlanService> m_plan;
     std::unique_ptr<OverdueWatcher> m_overdue;

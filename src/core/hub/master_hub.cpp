@@ -408,6 +408,7 @@ std::span<const MasterHub::Route> MasterHub::routes() {
         {WindowMethod::kRenewHallDisplayKey, &M::onRenewHallDisplayKey, Push::None},
         {WindowMethod::kTestAnnouncement, &M::onTestAnnouncement, Push::None},
         {WindowMethod::kPrintTestSheet, &M::onPrintTestSheet, Push::None},
+        {WindowMethod::kCheckAlarmChain, &M::onCheckAlarmChain, Push::None},
         {WindowMethod::kAuditionAnnouncement, &M::onAuditionAnnouncement, Push::None},
         {WindowMethod::kMakeDayReport, &M::onMakeDayReport, Push::None},
         {WindowMethod::kOpenDayReport, &M::onOpenDayReport, Push::None},
@@ -672,6 +673,14 @@ QCoro::Task<MasterHub::Reply> MasterHub::onPrintTestSheet(int, QJsonValue) {
     if (m_outputs.alarmSheet && selected > 0)
         accepted = co_await m_outputs.alarmSheet->printTestSheet(settings);
     co_return unchanged(jsonObject(WindowKey::kSelected, selected, WindowKey::kAccepted, accepted));
+}
+
+// Answers only the master itself: the probe goes to the outputs, never to the store.
+QCoro::Task<MasterHub::Reply> MasterHub::onCheckAlarmChain(int, QJsonValue) {
+    if (!m_outputs.checkAlarmChain)
+        co_return unchanged(
+            jsonObject(WindowKey::kError, S("Die Alarmkette kann hier nicht geprüft werden.")));
+    co_return unchanged(co_await m_outputs.checkAlarmChain(m_store.getSettings()));
 }
 
 QCoro::Task<MasterHub::Reply> MasterHub::onCulConnect(int, QJsonValue argument) {

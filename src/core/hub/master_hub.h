@@ -49,6 +49,8 @@ public:
         RadioStick* radioStick = nullptr;
         StateDisplay* hallDisplay = nullptr; // the hall display
         DayReportService* dayReport = nullptr;
+        // "Alarmkette prüfen" with the stored settings: the answer it sends.
+        std::function<QCoro::Task<QJsonObject>(QJsonObject settings)> checkAlarmChain;
         std::function<bool(const QUrl&)> openUrl;
         std::chrono::milliseconds alarmPause{300};
     };
@@ -142,6 +144,7 @@ private:
     QCoro::Task<Reply> onTriggerAlarmAudio(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onTestAnnouncement(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onPrintTestSheet(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onCheckAlarmChain(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onAuditionAnnouncement(int senderId, QJsonValue argument);
     // Starts the speech when the alarm is heard (alarmIsHeard); answers whether it did.
     QCoro::Task<bool> speakIfMonitored(QString text);

@@ -46,6 +46,10 @@ inline constexpr QLatin1StringView kRenewHallDisplayKey{"hall_display_renew_key"
 // The settings window's self-tests: a spoken test sentence, a test sheet.
 inline constexpr QLatin1StringView kTestAnnouncement{"test_announcement"};
 inline constexpr QLatin1StringView kPrintTestSheet{"print_test_sheet"};
+// "Alarmkette prüfen": a probe alarm through every output; answers kRows (the
+// results, each kSubject, kOutcome, kText, kAt), or kError (German) when a
+// check is already running.
+inline constexpr QLatin1StringView kCheckAlarmChain{"check_alarm_chain"};
 // Hear an announcement before it goes out, at the operator's PC only: the
 // launch's announcement of an incident (kIncidentId), or a text (kText) with
 // an edited pronunciation list (kRows, as stored). Answers kAccepted and,
@@ -81,6 +85,9 @@ inline constexpr QLatin1StringView kWriteFailed{"ipc_write_failed"};
 inline constexpr QLatin1StringView kPlanNotice{"exercise_plan_notice"};
 // A dispatch sheet a printer did not take (kText: the German sentence).
 inline constexpr QLatin1StringView kSheetNotPrinted{"sheet_not_printed"};
+// The probe card of "Alarmkette prüfen" (its map as the argument), for alarm
+// monitors: answered true once the window painted it.
+inline constexpr QLatin1StringView kShowProbeCard{"show_probe_card"};
 // Sent by the radio-stick service; no window acts on it.
 inline constexpr QLatin1StringView kSyncCulState{"sync_cul_state"};
 } // namespace WindowMethod
@@ -129,6 +136,13 @@ inline constexpr QLatin1StringView kDisplays{"displays"};
 inline constexpr QLatin1StringView kAddress{"address"};
 inline constexpr QLatin1StringView kConnectedAt{"connectedAt"};
 inline constexpr QLatin1StringView kLastAnswer{"lastAnswer"};
+// "check_alarm_chain": one result row, and its outcome.
+inline constexpr QLatin1StringView kSubject{"subject"};
+inline constexpr QLatin1StringView kOutcome{"outcome"};
+inline constexpr QLatin1StringView kAt{"at"};
+inline constexpr QLatin1StringView kPassed{"passed"};
+inline constexpr QLatin1StringView kFailed{"failed"};
+inline constexpr QLatin1StringView kSkipped{"skipped"};
 // "sync_cul_state".
 inline constexpr QLatin1StringView kConnected{"connected"};
 inline constexpr QLatin1StringView kFirmware{"firmware"};

@@ -9,6 +9,7 @@
 #include "ui/alarm_monitor/alarm_monitor_format.h"
 #include "ui/alarm_monitor/alarm_overlay_manager.h"
 #include "ui/alarm_monitor/alarm_overlay_view.h"
+#include "ui/alarm_monitor/probe_card_banner.h"
 #include "ui/alarm_monitor/unit_board.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/icon_button.h"
@@ -75,6 +76,8 @@ AlarmMonitorView::AlarmMonitorView(WindowContext& context, QWidget* parent, Cloc
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(buildTitleBar());
+    m_probeCard = new ProbeCardBanner(this);
+    root->addWidget(m_probeCard);
 
     m_body = new QWidget(this);
     m_body->installEventFilter(this);
@@ -118,6 +121,22 @@ AlarmMonitorView::AlarmMonitorView(WindowContext& context, QWidget* parent, Cloc
     updateFrameTimer();
 
     scheduleTick();
+    installMessageHandler();
+}
+
+void AlarmMonitorView::installMessageHandler() {
+    QPointer<AlarmMonitorView> self(this);
+    WindowContext* context = &m_context;
+    m_context.port().setMessageHandler(
+        [self, context](int, QString method, QJsonValue argument) -> QCoro::Task<QJsonValue> {
+            if (method != WindowMethod::kShowProbeCard)
+                co_return context->handleSubWindowMessage(method, argument);
+            if (!self)
+                co_return false;
+            // The master waits on its own limit; this one only ends the wait here.
+            const bool painted = co_await self->m_probeCard->showCard(argument.toObject(), 10000);
+            co_return painted;
+        });
 }
 
 AlarmMonitorView::~AlarmMonitorView() {

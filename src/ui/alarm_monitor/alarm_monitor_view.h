@@ -22,6 +22,7 @@ class Clock;
 class AlarmOverlayManager;
 class AlarmOverlayView;
 class IconButton;
+class ProbeCardBanner;
 class UnitBoard;
 class WindowContext;
 
@@ -53,6 +54,8 @@ public:
     // Units in board order, as last read from the store.
     const QList<Unit>& sortedUnits() const { return m_sortedUnits; }
 
+    ProbeCardBanner* probeCard() const { return m_probeCard; }
+
     // Board order: callsigns compared character code by character code.
     static QList<Unit> sortedByCallsign(QList<Unit> units);
 
@@ -71,6 +74,7 @@ private:
     void minimizeWindow();
     void closeWindow();
     bool ownWindowListed() const;
+    void installMessageHandler();
 
     WindowContext& m_context;
     Clock* m_clock;
@@ -87,6 +91,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     UnitBoard* m_board = nullptr;
     AlarmOverlayView* m_overlay = nullptr;
+    ProbeCardBanner* m_probeCard = nullptr;
 
     int m_tickHandle = -1;
     QTimer m_frameTimer;

@@ -7,6 +7,7 @@
 #include "core/json/json_object.h"
 #include "core/platform/app_paths.h"
 #include "core/state/incident_provider.h"
+#include "ui/chain_check/chain_check_button.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/icon_glyph.h"
@@ -149,6 +150,16 @@ Launcher::Launcher(WindowContext& context, QWidget* parent)
     }
     areaLayout->addStretch(2);
     areaLayout->addWidget(tiles);
+    auto* chainCheck = new ChainCheckButton(m_context, area);
+    chainCheck->setIcon(MaterialIcon::icon(QStringLiteral("fact_check"), Qt::white, 20));
+    // The launcher's own look: light on its darkened picture.
+    chainCheck->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; font-size: 16px; border: 2px solid rgba(255, 255, 255, 140);"
+        " border-radius: 8px; padding: 8px 16px; background: rgba(0, 0, 0, 120); }"
+        "QPushButton:hover { background: rgba(255, 255, 255, 40); }"
+        "QPushButton:focus { border: 2px solid white; }"));
+    areaLayout->addSpacing(16);
+    areaLayout->addWidget(chainCheck, 0, Qt::AlignHCenter);
     areaLayout->addStretch(3);
     scroll->setWidget(area);
     root->addWidget(scroll, 1);

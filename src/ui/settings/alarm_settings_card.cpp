@@ -10,6 +10,7 @@
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
+#include "ui/chain_check/chain_check_button.h"
 #include "ui/settings/announcement_section.h"
 #include "ui/settings/settings_writer.h"
 #include "ui/theme/app_themes.h"
@@ -297,6 +298,11 @@ QWidget* AlarmSettingsCard::buildSelfTestRow(QWidget* parent) {
     };
     m_testAnnouncement = button(kTestAnnouncement, "campaign", "testAnnouncement");
     m_testPrint = button(kTestPrint, "print", "testPrint");
+    auto* chainCheck = new ChainCheckButton(m_context, holder);
+    chainCheck->setIcon(MaterialIcon::icon(QStringLiteral("fact_check"), theme.primary, 18));
+    chainCheck->setStyleSheet(outlinedButtonStyle(theme));
+    chainCheck->setMinimumHeight(36);
+    buttons->addWidget(chainCheck);
     buttons->addStretch(1);
     layout->addLayout(buttons);
     connect(m_testAnnouncement, &QPushButton::clicked, this,

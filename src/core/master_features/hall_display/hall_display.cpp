@@ -172,6 +172,22 @@ QString HallDisplay::link() const {
     return url.toString();
 }
 
+QCoro::Task<QList<DisplayAcknowledgement>> HallDisplay::probe(QJsonObject card,
+                                                              std::chrono::milliseconds limit) {
+    const QList<HallDisplayServer::ProbeAnswer> answers = co_await m_server.probe(std::move(card), limit);
+    QList<DisplayAcknowledgement> acks;
+    for (const HallDisplayServer::ProbeAnswer& answer : answers) {
+        DisplayAcknowledgement ack;
+        ack.name = QStringLiteral("Hallenanzeige %1").arg(answer.address);
+        ack.shown = answer.shown;
+        ack.afterMs = answer.afterMs;
+        if (answer.dropped)
+            ack.error = QStringLiteral("Verbindung getrennt");
+        acks.append(ack);
+    }
+    co_return acks;
+}
+
 QJsonObject HallDisplay::status() const {
     QJsonArray displays;
     for (const HallDisplayServer::Display& d : m_server.displays())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/hub/state_display.h"
+#include "core/master_features/chain_check/display_acknowledgement.h"
 #include "core/master_features/hall_display/hall_display_server.h"
 #include "core/master_features/hall_display/hall_projection.h"
 
@@ -41,6 +42,9 @@ public:
     // A new key: every display is disconnected; saved in the settings. False
     // (and logged) when it could not be saved.
     QCoro::Task<bool> renewKey() override;
+
+    // The probe card of "Alarmkette prüfen" to every display, one answer each.
+    QCoro::Task<QList<DisplayAcknowledgement>> probe(QJsonObject card, std::chrono::milliseconds limit);
 
     bool hasDisplays() const override { return m_server.displayCount() > 0; }
     // For the settings card: {"enabled", "listening", "port", "error", "link", "displays": [...]}.

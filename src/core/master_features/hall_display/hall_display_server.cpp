@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/master_features/hall_display/hall_display_server.h"
 
+#include "core/json/json_object.h"
 #include "core/master_features/hall_display/hall_connection_gate.h"
 #include "core/master_features/hall_display/hall_display_key.h"
 #include "core/master_features/hall_display/hall_refusal.h"
 #include "core/platform/clock.h"
 
 #include <QAbstractHttpServer>
+#include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QFile>
 #include <QHttpServerRequest>
@@ -244,7 +246,9 @@ void HallDisplayServer::acceptWebSockets() {
         }
         socket->setMaxAllowedIncomingFrameSize(kLargestClientMessage);
         socket->setMaxAllowedIncomingMessageSize(kLargestClientMessage);
-        // Text and binary messages are not listened to: clients change nothing.
+        // Clients change nothing: a text is read only as the answer to a probe card.
+        connect(socket, &QWebSocket::textMessageReceived, this,
+                [this, socket](const QString& text) { onClientText(socket, text); });
         connect(socket, &QWebSocket::pong, this, [this, socket](quint64, const QByteArray& payload) {
             const auto it = m_clients.find(socket);
             // A pong nobody asked for says nothing about whether the display reads.
@@ -274,6 +278,8 @@ void HallDisplayServer::acceptWebSockets() {
 void HallDisplayServer::dropClient(QWebSocket* socket) {
     if (m_clients.remove(socket) == 0)
         return;
+    if (!m_probeToken.isEmpty())
+        Q_EMIT probeAnswered();
     socket->deleteLater();
     Q_EMIT displaysChanged();
 }
@@ -300,6 +306,70 @@ QList<HallDisplayServer::Display> HallDisplayServer::displays() const {
     for (const Client& c : clients)
         list.append(c.display);
     return list;
+}
+
+// ---- the probe card ---------------------------------------------------------
+
+void HallDisplayServer::onClientText(QWebSocket* socket, const QString& text) {
+    if (m_probeToken.isEmpty() || !m_clients.contains(socket) || m_probeShown.contains(socket))
+        return;
+    const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+    if (message.value(QStringLiteral("type")).toString() != QStringLiteral("shown") ||
+        message.value(QStringLiteral("probe")).toString() != m_probeToken)
+        return;
+    m_probeShown.insert(socket, m_probeTime.elapsed());
+    Q_EMIT probeAnswered();
+}
+
+QCoro::Task<QList<HallDisplayServer::ProbeAnswer>> HallDisplayServer::probe(QJsonObject card,
+                                                                            std::chrono::milliseconds limit) {
+    QPointer<HallDisplayServer> self(this);
+    struct Asked {
+        QPointer<QWebSocket> socket;
+        QString address;
+    };
+    QList<Client> clients = m_clients.values();
+    std::sort(clients.begin(), clients.end(),
+              [](const Client& a, const Client& b) { return a.order < b.order; });
+    QList<Asked> asked;
+    for (const Client& c : std::as_const(clients)) {
+        Asked a;
+        a.socket = c.socket;
+        a.address = c.display.address;
+        asked.append(a);
+    }
+    QList<ProbeAnswer> answers;
+    if (asked.isEmpty())
+        co_return answers;
+    // The token says which probe an answer belongs to; a display can only know it by reading.
+    m_probeToken = QString::number(QRandomGenerator::system()->generate64(), 16);
+    m_probeShown.clear();
+    m_probeTime.start();
+    sendToAll(timed(jsonObject("type", QStringLiteral("probe"), "probe", m_probeToken, "card", card)));
+    const auto pending = [&] {
+        for (const Asked& a : std::as_const(asked))
+            if (a.socket && m_clients.contains(a.socket) && !m_probeShown.contains(a.socket))
+                return true;
+        return false;
+    };
+    while (pending() && m_probeTime.elapsed() < limit.count()) {
+        co_await qCoro(this, &HallDisplayServer::probeAnswered,
+                       std::chrono::milliseconds(limit.count() - m_probeTime.elapsed()));
+        if (!self)
+            co_return answers;
+    }
+    for (const Asked& a : std::as_const(asked)) {
+        ProbeAnswer answer;
+        answer.address = a.address;
+        const bool here = a.socket && m_clients.contains(a.socket);
+        answer.shown = here && m_probeShown.contains(a.socket);
+        answer.afterMs = answer.shown ? m_probeShown.value(a.socket) : m_probeTime.elapsed();
+        answer.dropped = !here;
+        answers.append(answer);
+    }
+    m_probeToken.clear();
+    m_probeShown.clear();
+    co_return answers;
 }
 
 // ---- messages ---------------------------------------------------------------

@@ -4,7 +4,9 @@
 #include "core/master_features/hall_display/wrong_key_throttle.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -25,7 +27,8 @@ class HallConnectionGate;
 
 // The read-only web server of the hall display: serves the page, the state and
 // the latest announcement to anyone who knows the key, and pushes every change
-// over a WebSocket. It never acts on what a client sends.
+// over a WebSocket. The one thing a client may say is that it showed the
+// probe card it was sent; anything else it sends is ignored.
 class HallDisplayServer : public QObject {
     Q_OBJECT
 public:
@@ -68,6 +71,18 @@ public:
     // until another one replaces it.
     void setAnnouncement(const QString& name, const QByteArray& wav);
 
+    // A display's answer to the probe card, in connection order.
+    struct ProbeAnswer {
+        QString address;
+        bool shown = false;
+        qint64 afterMs = 0;
+        // The display went away before it answered.
+        bool dropped = false;
+    };
+    // Sends the probe card to every display and waits until each said it
+    // showed it, or `limit` has passed.
+    QCoro::Task<QList<ProbeAnswer>> probe(QJsonObject card, std::chrono::milliseconds limit);
+
     QList<Display> displays() const;
     qsizetype displayCount() const { return m_clients.size(); }
     // Every connection held now, displays and page requests alike.
@@ -80,6 +95,8 @@ Q_SIGNALS:
     void displaysChanged();
     // A display fetched the announcement.
     void announcementFetched(const QString& address);
+    // A display acknowledged the probe card.
+    void probeAnswered();
 
 private:
     class Front;
@@ -108,6 +125,7 @@ private:
     void sendToAll(const QByteArray& message);
     void heartbeat();
     void scheduleHeartbeat();
+    void onClientText(QWebSocket* socket, const QString& text);
 
     Clock& m_clock;
     WrongKeyThrottle m_throttle;
@@ -123,6 +141,10 @@ private:
     QByteArray m_announcement;
     int m_heartbeatTimer = 0;
     QList<QByteArray> m_pingPayloads;
+    // The probe under way: its token, and when each display answered.
+    QString m_probeToken;
+    QElapsedTimer m_probeTime;
+    QHash<QWebSocket*, qint64> m_probeShown;
 };
 
 } // namespace talvorn

@@ -223,6 +223,13 @@ QCoro::Task<int> AlarmPrintService::printTestSheet(QJsonObject settings) {
     co_return accepted;
 }
 
+QCoro::Task<PrintableSheet> AlarmPrintService::probeSheet(QJsonObject settings) {
+    const DocumentFonts fonts = DocumentFonts::load(m_fontDir);
+    const AlarmSheetContent content = AlarmSheetContent::probePage(settings, m_clock.now());
+    const QByteArray bytes = co_await renderSheet(content, fonts);
+    co_return PrintableSheet{writePrintFile(bytes), sheetPainter(content, fonts)};
+}
+
 QString AlarmPrintService::notPrintedText(const QString& printer, const QString& reason) {
     return QString::fromUtf8(kNotPrinted).arg(printer, reason);
 }

@@ -35,6 +35,7 @@ public:
     QCoro::Task<> printAlarmFax(Incident incident, QList<Unit> units, QJsonObject settings) override;
     QCoro::Task<> printFollowUpFax(Incident incident, QList<Unit> units, QJsonObject settings) override;
     QCoro::Task<int> printTestSheet(QJsonObject settings) override;
+    QCoro::Task<PrintableSheet> probeSheet(QJsonObject settings) override;
 
     // A print command still running after this long is killed; the run goes on
     // with the fallback or the next printer.

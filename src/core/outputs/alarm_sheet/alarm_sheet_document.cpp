@@ -414,6 +414,20 @@ AlarmSheetContent AlarmSheetContent::testPage(const QJsonObject& settings, const
     return c;
 }
 
+AlarmSheetContent AlarmSheetContent::probePage(const QJsonObject& settings, const QDateTime& printTime) {
+    AlarmSheetContent c = testPage(settings, printTime);
+    c.incidentNumber = QStringLiteral("PROBEALARM");
+    c.keyword = QStringLiteral("PROBEALARM - KEIN EINSATZ");
+    c.address = QStringLiteral("Keine Einsatzadresse (Probealarm)");
+    c.signalLine = QStringLiteral("PROBEALARM: NICHT AUSRÜCKEN");
+    c.signalExplanation =
+        QStringLiteral("Die Leitstelle prüft Drucker, Durchsage und Anzeigen der Alarmkette.");
+    c.reporter = QStringLiteral("Leitstelle (Alarmkette prüfen)");
+    c.remarks =
+        QStringLiteral("Probealarm aus \"Alarmkette prüfen\". Kein Einsatz, kein Fahrzeug alarmiert.");
+    return c;
+}
+
 namespace AlarmSheetDocument {
 
 QString signalLine(IncidentPriority priority) {

@@ -47,6 +47,8 @@ struct AlarmSheetContent {
     // A sheet without an incident, marked as a test in its largest line: the
     // printers and the three texts from the settings can be checked before the day.
     static AlarmSheetContent testPage(const QJsonObject& settings, const QDateTime& printTime);
+    // The sheet of "Alarmkette prüfen": a whole alarm's look, marked as a probe.
+    static AlarmSheetContent probePage(const QJsonObject& settings, const QDateTime& printTime);
 };
 
 // The one-page A4 "ALARMDEPESCHE". Pure: safe to run on a worker thread once

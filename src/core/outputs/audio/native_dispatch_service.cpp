@@ -74,6 +74,7 @@ bool NativeDispatchService::initialize() {
         m_startAudioPlayback = resolve<BoolVoidFn>("StartAudioPlayback");
         m_stopAudioPlayback = resolve<VoidVoidFn>("StopAudioPlayback");
         m_isAudioPlaying = resolve<BoolVoidFn>("IsAudioPlaying");
+        m_playedSampleCount = resolve<CountFn>("GetPlayedSampleCount");
         m_enqueuePrintJob = resolve<EnqueuePrintJobFn>("EnqueuePrintJob");
         m_shutdownEngine = resolve<VoidVoidFn>("ShutdownEngine");
         m_ready = m_initEngine(kSampleRate, kChannels);
@@ -113,6 +114,16 @@ bool NativeDispatchService::isAudioPlaying() {
     if (!m_ready)
         return false;
     return m_isAudioPlaying();
+}
+
+} // namespace talvorn
+
+namespace talvorn {
+
+uint64_t NativeDispatchService::playedSampleCount() {
+    if (!m_ready)
+        return 0;
+    return m_playedSampleCount();
 }
 
 } // namespace talvorn

@@ -27,7 +27,7 @@ public:
     NativeDispatchService(const NativeDispatchService&) = delete;
     NativeDispatchService& operator=(const NativeDispatchService&) = delete;
 
-    // Loads the library, looks up all seven exports and opens the engine for
+    // Loads the library, looks up all eight exports and opens the engine for
     // 22,050 Hz mono. True when ready; true at once when already ready.
     bool initialize();
     bool isReady() const { return m_ready; }
@@ -39,12 +39,15 @@ public:
     bool startAudioPlayback();
     void stopAudioPlayback();
     bool isAudioPlaying();
+    // Samples handed to the device since it was opened; 0 when not ready.
+    uint64_t playedSampleCount();
 
 private:
     using InitEngineFn = bool (*)(uint32_t, uint16_t);
     using PushAudioSamplesFn = uint64_t (*)(const int16_t*, uint64_t);
     using BoolVoidFn = bool (*)();
     using VoidVoidFn = void (*)();
+    using CountFn = uint64_t (*)();
     using EnqueuePrintJobFn = void (*)(const char*, const char*, const char*);
 
     bool load();
@@ -61,6 +64,7 @@ private:
     BoolVoidFn m_startAudioPlayback = nullptr;
     VoidVoidFn m_stopAudioPlayback = nullptr;
     BoolVoidFn m_isAudioPlaying = nullptr;
+    CountFn m_playedSampleCount = nullptr;
     EnqueuePrintJobFn m_enqueuePrintJob = nullptr;
     VoidVoidFn m_shutdownEngine = nullptr;
 };

@@ -3,10 +3,12 @@
 
 #include "core/outputs/print/cups_print_backend.h"
 #include "core/outputs/print/cups_printer_directory.h"
+#include "core/outputs/print/cups_spooler_jobs.h"
 #include "core/outputs/print/fallback_printer_directory.h"
 #include "core/outputs/print/powershell_printer_directory.h"
 #include "core/outputs/print/qt_printer_directory.h"
 #include "core/outputs/print/windows_print_backend.h"
+#include "core/outputs/print/windows_spooler_jobs.h"
 
 namespace talvorn {
 
@@ -24,6 +26,14 @@ std::unique_ptr<PrinterDirectory> makePlatformPrinterDirectory(AppLogger& log) {
                                                       std::make_unique<QtPrinterDirectory>());
 #else
     return std::make_unique<CupsPrinterDirectory>(log);
+#endif
+}
+
+std::unique_ptr<SpoolerJobs> makePlatformSpoolerJobs() {
+#ifdef Q_OS_WIN
+    return std::make_unique<WindowsSpoolerJobs>();
+#else
+    return std::make_unique<CupsSpoolerJobs>();
 #endif
 }
 

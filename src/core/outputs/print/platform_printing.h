@@ -3,6 +3,7 @@
 
 #include "core/outputs/print/print_backend.h"
 #include "core/outputs/print/printer_directory.h"
+#include "core/outputs/print/spooler_jobs.h"
 
 #include <memory>
 
@@ -15,5 +16,8 @@ std::shared_ptr<PrintBackend> makePlatformPrintBackend();
 // The printer list of this platform: PowerShell on Windows (Qt's list when the
 // query fails), CUPS elsewhere.
 std::unique_ptr<PrinterDirectory> makePlatformPrinterDirectory(AppLogger& log);
+
+// The spooler's jobs of this platform, for checks that follow a job to its end.
+std::unique_ptr<SpoolerJobs> makePlatformSpoolerJobs();
 
 } // namespace talvorn

@@ -5,7 +5,9 @@
 #include "core/async/precise_sleep.h"
 #include "core/outputs/radio/serial_line.h"
 #include "core/outputs/radio/system_serial_ports.h"
+#include "core/platform/clock.h"
 
+#include <QCoro/QCoroSignal>
 #include <QStringDecoder>
 #include <array>
 
@@ -51,6 +53,15 @@ QCoro::Task<> NanoCulService::disconnect() {
 void NanoCulService::sendRawCommand() {
     if (m_line)
         m_line->write(QByteArray("V\r\n", 3));
+}
+
+QCoro::Task<std::optional<QString>> NanoCulService::queryVersion(std::chrono::milliseconds limit) {
+    if (!m_connected || m_detecting || !m_line)
+        co_return std::nullopt;
+    auto answer = qCoro(this, &NanoCulService::answered, limit);
+    sendRawCommand();
+    const std::optional<QString> text = co_await std::move(answer);
+    co_return text;
 }
 
 QCoro::Task<bool> NanoCulService::connect(QString portName, int targetBaud) {
@@ -117,6 +128,8 @@ void NanoCulService::onChunk(const QByteArray& bytes) {
     if (decoder.hasError() || text.isEmpty())
         return;
     m_firmware = text;
+    m_lastAnswer = m_clock.now();
+    Q_EMIT answered(text);
     Q_EMIT changed();
     if (!m_detecting)
         Q_EMIT settled();

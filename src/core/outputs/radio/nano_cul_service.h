@@ -40,6 +40,8 @@ public:
 
     QCoro::Task<bool> connect(QString portName, int targetBaud) override;
     QCoro::Task<> disconnect() override;
+    QCoro::Task<std::optional<QString>> queryVersion(std::chrono::milliseconds limit) override;
+    QDateTime lastAnswer() const override { return m_lastAnswer; }
     void sendRawCommand();
 
     // Waits of the detection, shortened by tests.
@@ -52,6 +54,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The stick sent a line (its firmware's answer).
+    void answered(const QString& text);
     // The connected stick went away by itself (pulled, or its line failed).
     void lost();
     // Connected, firmware read or line lost outside a detection: what the other
@@ -72,6 +76,7 @@ private:
     QString m_firmware = kNotConnected;
     int m_baud = 38400;
     bool m_detecting = false;
+    QDateTime m_lastAnswer;
     Timing m_timing;
 };
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 
 namespace talvorn {
@@ -20,6 +22,13 @@ public:
     // targetBaud -1: detect automatically.
     virtual QCoro::Task<bool> connect(QString port, int targetBaud) = 0;
     virtual QCoro::Task<> disconnect() = 0;
+    // Asks the connected stick for its version: the answer, or none when it is
+    // not connected or gave none within `limit`.
+    virtual QCoro::Task<std::optional<QString>> queryVersion(std::chrono::milliseconds /*limit*/) {
+        co_return std::nullopt;
+    }
+    // When the stick last said anything; invalid while it never has.
+    virtual QDateTime lastAnswer() const { return {}; }
 };
 
 } // namespace talvorn

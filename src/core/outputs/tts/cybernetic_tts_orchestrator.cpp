@@ -11,8 +11,10 @@
 #include "core/platform/private_temp_dir.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -207,7 +209,7 @@ void CyberneticTtsOrchestrator::play(const Synthesised& speech, Kind kind, Alarm
     try {
         qDebug().noquote() << QStringLiteral("[TTS] Stoppe laufende Audio-Wiedergabe und leere Puffer.");
         m_engine.stopAudioPlayback();
-        if (kind == Kind::Alarm)
+        if (kind != Kind::Audition)
             queueGong(gong);
         if (!speech.path.isEmpty())
             queueSpeech(speech.requested, speech.path, kind);
@@ -237,9 +239,9 @@ void CyberneticTtsOrchestrator::chime() {
     }
 }
 
-void CyberneticTtsOrchestrator::queueGong(AlarmGong gong) {
+quint64 CyberneticTtsOrchestrator::queueGong(AlarmGong gong) {
     if (gong == AlarmGong::None)
-        return;
+        return 0;
     try {
         const QString asset = gong == AlarmGong::Short ? kShortGongAsset : kGongAsset;
         const QVector<qint16> samples = extractRawPcm16(
@@ -248,26 +250,27 @@ void CyberneticTtsOrchestrator::queueGong(AlarmGong gong) {
             const auto taken = m_engine.pushAudioSamples(samples);
             m_logger.info(
                 QStringLiteral("[TTS] Gong PCM geladen (%1 Samples an WASAPI übergeben).").arg(taken));
-        } else {
-            m_logger.warning(QStringLiteral("[TTS] Gong PCM ist leer nach Extraktion."));
+            return taken;
         }
+        m_logger.warning(QStringLiteral("[TTS] Gong PCM ist leer nach Extraktion."));
     } catch (...) {
         m_logger.error(
             QStringLiteral("[TTS] Fehler beim Laden des Gongs aus Assets: %1").arg(currentExceptionText()));
     }
+    return 0;
 }
 
-void CyberneticTtsOrchestrator::queueSpeech(const QString& text, const QString& path, Kind kind) {
+quint64 CyberneticTtsOrchestrator::queueSpeech(const QString& text, const QString& path, Kind kind) {
     if (!QFileInfo(path).isFile()) {
         m_logger.error(
             QStringLiteral("[TTS] FEHLER: Generierte Sprachdatei existiert nicht auf Datenträger."));
-        return;
+        return 0;
     }
     const qint64 size = QFileInfo(path).size();
     if (size > kMaxSpeechFileBytes) {
         m_logger.error(
             QStringLiteral("[TTS] Sprachdatei zu groß (%1 Bytes), sie wird nicht abgespielt.").arg(size));
-        return;
+        return 0;
     }
     const QVector<qint16> samples = extractRawPcm16(readWholeFile(path), QStringLiteral("Piper Sprachdatei"));
     if (!samples.isEmpty()) {
@@ -276,9 +279,65 @@ void CyberneticTtsOrchestrator::queueSpeech(const QString& text, const QString& 
         const auto taken = m_engine.pushAudioSamples(samples);
         m_logger.info(
             QStringLiteral("[TTS] Sprach PCM geladen (%1 Samples an WASAPI übergeben).").arg(taken));
-    } else {
-        m_logger.warning(QStringLiteral("[TTS] Sprach PCM ist leer nach Extraktion."));
+        return taken;
     }
+    m_logger.warning(QStringLiteral("[TTS] Sprach PCM ist leer nach Extraktion."));
+    return 0;
+}
+
+QCoro::Task<PlayedAnnouncement> CyberneticTtsOrchestrator::playCounted(QString text,
+                                                                       std::chrono::milliseconds slack) {
+    QPointer<CyberneticTtsOrchestrator> self(this);
+    PlayedAnnouncement result;
+    result.sampleRate = NativeDispatchService::kSampleRate;
+    if (!m_engine.isReady()) {
+        result.error = QStringLiteral("Audiogerät nicht geöffnet");
+        co_return result;
+    }
+    // A real announcement is never cut short for a check.
+    if (m_engine.isAudioPlaying()) {
+        result.error = QStringLiteral("eine Durchsage läuft gerade");
+        co_return result;
+    }
+    QElapsedTimer synthesis;
+    synthesis.start();
+    const std::optional<Synthesised> speech = co_await synthesise(std::move(text), std::nullopt);
+    if (!self) {
+        result.error = QStringLiteral("Sprachausgabe beendet");
+        co_return result;
+    }
+    if (speech && !speech->path.isEmpty())
+        result.synthesisMs = synthesis.elapsed();
+    m_engine.stopAudioPlayback();
+    const quint64 before = m_engine.playedSampleCount();
+    result.gongSamples = queueGong(AlarmGong::Standard);
+    if (speech && !speech->path.isEmpty())
+        result.speechSamples = queueSpeech(speech->requested, speech->path, Kind::Probe);
+    const quint64 queued = result.gongSamples + result.speechSamples;
+    if (queued == 0 || !m_engine.startAudioPlayback()) {
+        result.error = QStringLiteral("nichts an das Audiogerät übergeben");
+        co_return result;
+    }
+    QElapsedTimer playing;
+    playing.start();
+    const qint64 limitMs = static_cast<qint64>(queued * 1000 / result.sampleRate) + slack.count();
+    // The engine counts on the device's thread; a poll is cheap and needs no clock.
+    while (true) {
+        result.playedSamples = m_engine.playedSampleCount() - before;
+        if (result.playedSamples >= queued || playing.elapsed() > limitMs)
+            break;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        if (!self) {
+            result.error = QStringLiteral("Sprachausgabe beendet");
+            co_return result;
+        }
+    }
+    result.playMs = playing.elapsed();
+    if (result.playedSamples < queued)
+        result.error = QStringLiteral("abgebrochen");
+    else if (result.speechSamples == 0)
+        result.error = QStringLiteral("Sprachsynthese ohne Ergebnis, nur der Gong");
+    co_return result;
 }
 
 QVector<qint16> CyberneticTtsOrchestrator::extractRawPcm16(const QByteArray& bytes, const QString& label) {

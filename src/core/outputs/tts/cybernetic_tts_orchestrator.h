@@ -63,6 +63,7 @@ public:
     }
     bool isPlaying() override { return m_engine.isAudioPlaying(); }
     void chime() override;
+    QCoro::Task<PlayedAnnouncement> playCounted(QString text, std::chrono::milliseconds slack) override;
 
     bool isInitialized() const { return m_initialized; }
     NativeDispatchService& engine() { return m_engine; }
@@ -78,7 +79,8 @@ Q_SIGNALS:
     void speechSynthesised(const QString& text, const QVector<qint16>& samples);
 
 private:
-    enum class Kind { Alarm, Audition };
+    // A probe plays like an alarm but is not sent on to the hall display.
+    enum class Kind { Alarm, Audition, Probe };
     // What the synthesiser made of a text: its file, or none when it failed.
     struct Synthesised {
         QString requested;
@@ -87,8 +89,9 @@ private:
     QCoro::Task<std::optional<Synthesised>> synthesise(QString text, std::optional<PronunciationList> list);
     void play(const Synthesised& speech, Kind kind, AlarmGong gong);
     QCoro::Task<> announce(QString text, Kind kind, std::optional<PronunciationList> list);
-    void queueGong(AlarmGong gong);
-    void queueSpeech(const QString& text, const QString& path, Kind kind);
+    // Each answers how many samples the engine took.
+    quint64 queueGong(AlarmGong gong);
+    quint64 queueSpeech(const QString& text, const QString& path, Kind kind);
 
     AppLogger& m_logger;
     Options m_options;

@@ -5,12 +5,27 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 namespace talvorn {
 
 // The sound before an alarm's announcement.
 enum class AlarmGong { Standard, Short, None };
+
+// What an announcement played to be checked really sent to the sound device.
+struct PlayedAnnouncement {
+    // Why it did not play in full, as a German phrase; empty when it did.
+    QString error;
+    // The synthesiser's time; -1 when it did not run.
+    qint64 synthesisMs = -1;
+    quint64 gongSamples = 0;
+    quint64 speechSamples = 0;
+    // Samples the engine handed to the device (gong and speech together).
+    quint64 playedSamples = 0;
+    qint64 playMs = 0;
+    quint32 sampleRate = 22050;
+};
 
 // Gong plus spoken announcement. speak() completes once playback has started (or
 // the attempt failed); it never raises.
@@ -34,6 +49,14 @@ public:
     // A short soft chime at the operator's PC (a unit is overdue); nothing
     // while anything else is heard.
     virtual void chime() {}
+    // Gong and text at the operator's PC only, awaited until the engine has
+    // handed every sample to the device or `slack` past their length has gone.
+    virtual QCoro::Task<PlayedAnnouncement> playCounted(QString /*text*/,
+                                                        std::chrono::milliseconds /*slack*/) {
+        PlayedAnnouncement none;
+        none.error = QStringLiteral("keine Sprachausgabe vorhanden");
+        co_return none;
+    }
 };
 
 } // namespace talvorn

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/async/detached.h"
 #include "core/ipc/window_protocol.h"
+#include "core/json/json_object.h"
 #include "core/master_features/hall_display/hall_connection_gate.h"
 #include "core/master_features/hall_display/hall_display_server.h"
 #include "support/hall_display_client.h"
@@ -230,6 +232,44 @@ private Q_SLOTS:
         const QJsonObject served =
             QJsonDocument::fromJson(httpRequest(url("/" + kKey + "/state")).body).object();
         QCOMPARE(served["units"].toArray()[0].toObject()["callsign"].toString(), QStringLiteral("Florian 1"));
+    }
+
+    // The one thing a display may say: that it showed the probe card it was
+    // sent, with that probe's token. Anything else leaves it unanswered.
+    void probeCardIsAnsweredOnlyWithItsToken() {
+        HallClient shows(live());
+        HallClient guesses(live());
+        HallClient early(live());
+        QTRY_COMPARE(shows.messages.size(), 1);
+        QTRY_COMPARE(guesses.messages.size(), 1);
+        QTRY_COMPARE(early.messages.size(), 1);
+        // Before any probe, an answer counts for nothing later.
+        early.socket.sendTextMessage(QStringLiteral(R"({"type":"shown","probe":""})"));
+        QVERIFY(caughtUp());
+
+        bool done = false;
+        QList<HallDisplayServer::ProbeAnswer> answers;
+        auto run = [&]() -> QCoro::Task<> {
+            answers = co_await m_server->probe(jsonObject("title", QStringLiteral("PROBEALARM")),
+                                               std::chrono::milliseconds(1500));
+            done = true;
+        };
+        startDetached(run());
+        QTRY_COMPARE(shows.ofType(QStringLiteral("probe")).size(), 1);
+        QTRY_COMPARE(guesses.ofType(QStringLiteral("probe")).size(), 1);
+        const QJsonObject probe = shows.ofType(QStringLiteral("probe"))[0];
+        QCOMPARE(probe["card"].toObject()["title"].toString(), QStringLiteral("PROBEALARM"));
+        shows.socket.sendTextMessage(
+            QStringLiteral(R"({"type":"shown","probe":"%1"})").arg(probe["probe"].toString()));
+        guesses.socket.sendTextMessage(QStringLiteral(R"({"type":"shown","probe":"1234"})"));
+        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        QCOMPARE(answers.size(), 3);
+        QVERIFY(answers[0].shown);
+        QVERIFY(answers[0].afterMs < 1500);
+        QVERIFY(!answers[1].shown);
+        QVERIFY(!answers[2].shown);
+        QCOMPARE(answers[1].address, QStringLiteral("127.0.0.1"));
+        QVERIFY(!answers[1].dropped);
     }
 
     void aTenMegabyteFrameClosesTheConnection() {

@@ -154,6 +154,30 @@ private Q_SLOTS:
         QCOMPARE(*service.firmware(), QStringLiteral("Nicht verbunden"));
     }
 
+    // The chain check's question on the real line: a fresh answer with its
+    // time, and none from a stick that went quiet or is not connected.
+    void versionQueryOnAConnectedStick() {
+        QVERIFY2(test::PtyStick::shimLoaded(), "the test runs without the pty serial shim");
+        test::PtyStick stick;
+        QVERIFY2(stick.open(), qPrintable(stick.error()));
+        NanoCulService service(wallClock());
+        service.setTiming(
+            {std::chrono::milliseconds(40), std::chrono::milliseconds(40), std::chrono::milliseconds(10)});
+        QVERIFY(!QCoro::waitFor(service.queryVersion(std::chrono::milliseconds(200))));
+        QVERIFY(QCoro::waitFor(service.connect(stick.portName(), 38400)));
+        const QDateTime connectedAnswer = service.lastAnswer();
+        QVERIFY(connectedAnswer.isValid());
+
+        stick.answer = "V 1.68 nanoCUL868\r\n";
+        const std::optional<QString> answer = QCoro::waitFor(service.queryVersion(std::chrono::seconds(3)));
+        QCOMPARE(answer.value_or(QString()), QStringLiteral("V 1.68 nanoCUL868"));
+        QVERIFY(service.lastAnswer() >= connectedAnswer);
+
+        stick.answerBaud = -1;
+        QVERIFY(!QCoro::waitFor(service.queryVersion(std::chrono::milliseconds(300))));
+        QVERIFY(service.isConnected());
+    }
+
     void failedFixedRateKeepsTheRate() {
         StickScript script;
         script.answerBaud = -1;

@@ -276,6 +276,31 @@
     overlay.hidden = shown.length === 0;
   }
 
+  // ---- probe card ----------------------------------------------------------
+
+  var PROBE_MS = 8000;
+  var probeTimer = null;
+
+  // The master's "Alarmkette prüfen": shown, then answered once the browser
+  // has painted it (two frames: the first runs before the paint).
+  function showProbe(m) {
+    var card = m.card || {};
+    var box = $("probe");
+    box.textContent = "";
+    box.appendChild(el("div", "probe-title", card.title || "PROBEALARM"));
+    box.appendChild(el("div", "probe-text", card.text || ""));
+    box.hidden = false;
+    if (probeTimer) clearTimeout(probeTimer);
+    probeTimer = setTimeout(function () { box.hidden = true; probeTimer = null; }, PROBE_MS);
+    var ws = socket;
+    requestAnimationFrame(function () {
+      requestAnimationFrame(function () {
+        if (ws && ws === socket && ws.readyState === WebSocket.OPEN)
+          ws.send(JSON.stringify({ type: "shown", probe: m.probe }));
+      });
+    });
+  }
+
   // ---- sound ---------------------------------------------------------------
 
   var AudioCtx = window.AudioContext || window.webkitAudioContext;
@@ -360,6 +385,8 @@
     } else if (m.type === "alarm" && m.alarm && m.alarm.incidentId) {
       cards[m.alarm.incidentId] = m.alarm;
       announce(m.alarm);
+    } else if (m.type === "probe" && typeof m.probe === "string") {
+      showProbe(m);
     }
     renderCards();
     updateBand();
