@@ -38,12 +38,34 @@ QList<OverdueRule::Watch> OverdueRule::overdue(const Unit& u, const QDateTime& n
 }
 
 OverdueRule::Level OverdueRule::level(const Unit& u, const QDateTime& now) const {
+    return levelOf(watches(u), now);
+}
+
+namespace {
+OverdueRule::Level levelOfOne(const OverdueRule::Watch& w, const QDateTime& now) {
+    if (now < w.due())
+        return OverdueRule::Level::None;
+    return now >= w.since.addSecs(qint64(w.minutes) * 120) ? OverdueRule::Level::VeryLate
+                                                           : OverdueRule::Level::Late;
+}
+} // namespace
+
+OverdueRule::Level OverdueRule::levelOf(const QList<Watch>& watches, const QDateTime& now) {
     Level worst = Level::None;
-    for (const Watch& w : overdue(u, now)) {
-        const Level l = now >= w.since.addSecs(qint64(w.minutes) * 120) ? Level::VeryLate : Level::Late;
-        worst = std::max(worst, l);
-    }
+    for (const Watch& w : watches)
+        worst = std::max(worst, levelOfOne(w, now));
     return worst;
+}
+
+std::optional<OverdueRule::Watch> OverdueRule::worstOf(const QList<Watch>& watches, const QDateTime& now) {
+    std::optional<Watch> found;
+    Level worst = Level::None;
+    for (const Watch& w : watches)
+        if (const Level l = levelOfOne(w, now); l > worst) {
+            worst = l;
+            found = w;
+        }
+    return found;
 }
 
 std::optional<QDateTime> OverdueRule::nextChange(const Unit& u, const QDateTime& now) const {

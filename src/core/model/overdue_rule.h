@@ -41,6 +41,10 @@ public:
     QList<Watch> overdue(const Unit& unit, const QDateTime& now) const;
     // The worst mark of the unit now.
     Level level(const Unit& unit, const QDateTime& now) const;
+    // The same for the watches of a unit read before.
+    static Level levelOf(const QList<Watch>& watches, const QDateTime& now);
+    // The watch behind that mark (the first of the worst); none without a mark.
+    static std::optional<Watch> worstOf(const QList<Watch>& watches, const QDateTime& now);
     // The next moment after `now` at which the unit's mark changes; none if it never does.
     std::optional<QDateTime> nextChange(const Unit& unit, const QDateTime& now) const;
 

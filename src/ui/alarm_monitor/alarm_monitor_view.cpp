@@ -5,6 +5,7 @@
 #include "core/ipc/window_config.h"
 #include "core/ipc/window_protocol.h"
 #include "core/platform/clock.h"
+#include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "ui/alarm_monitor/alarm_monitor_format.h"
 #include "ui/alarm_monitor/alarm_overlay_manager.h"
@@ -215,6 +216,7 @@ void AlarmMonitorView::readStore() {
     for (const Incident& i : store.incidents())
         if (named.contains(i.id))
             m_incidentsById.insert(i.id, i);
+    m_board->setExpectedTimes(SettingsCatalogue::expectedTimes(store.getSettings()));
     m_board->setUnits(m_sortedUnits, m_incidentsById);
     m_stack->setCurrentIndex(m_sortedUnits.isEmpty() ? 0 : 1);
 }

@@ -68,7 +68,7 @@ void UnitBoard::setUnits(const QList<Unit>& sortedUnits, const QHash<QString, In
     QList<UnitCardContent> cards;
     cards.reserve(sortedUnits.size());
     for (const Unit& u : sortedUnits)
-        cards.append(UnitCardContent::of(u, incidentsById));
+        cards.append(UnitCardContent::of(u, incidentsById, m_rule));
 
     // Keep the pixmap of every card whose content stayed the same at the same place.
     QList<QPixmap> pixmaps(cards.size());
@@ -84,6 +84,15 @@ void UnitBoard::setUnits(const QList<Unit>& sortedUnits, const QHash<QString, In
     const bool anyChanged = !sameCount || cards != m_cards;
     m_cards = std::move(cards);
     m_pixmaps = std::move(pixmaps);
+    const QDateTime now = m_clock.now();
+    QList<OverdueRule::Level> levels;
+    levels.reserve(m_cards.size());
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
+        levels.append(m_cards[i].level(now));
+        if (isVisible() && (i >= m_levels.size() || m_levels[i] != levels[i]))
+            update(cardRect(static_cast<int>(i)).toAlignedRect());
+    }
+    m_levels = std::move(levels);
     m_speechRequests = static_cast<int>(std::count_if(
         m_cards.cbegin(), m_cards.cend(), [](const UnitCardContent& c) { return c.requestsSpeech; }));
     if (!sameCount) {
@@ -97,9 +106,13 @@ void UnitBoard::setUnits(const QList<Unit>& sortedUnits, const QHash<QString, In
 void UnitBoard::updateAccessibleText() {
     QStringList lines;
     lines.reserve(m_cards.size());
-    for (const UnitCardContent& c : std::as_const(m_cards))
+    const QDateTime now = m_clock.now();
+    for (const UnitCardContent& c : std::as_const(m_cards)) {
+        const auto late = OverdueRule::worstOf(c.watches, now);
         lines.append(c.callsign + QStringLiteral(": ") + c.statusLine +
-                     (c.incidentBox ? QStringLiteral(" (") + *c.incidentBox + QLatin1Char(')') : QString()));
+                     (c.incidentBox ? QStringLiteral(" (") + *c.incidentBox + QLatin1Char(')') : QString()) +
+                     (late ? QStringLiteral(", ") + OverdueRule::markText(late->kind) : QString()));
+    }
     setAccessibleDescription(lines.join(QLatin1Char('\n')));
 }
 
@@ -170,9 +183,21 @@ QRectF UnitBoard::phoneRect(const QRectF& card) const {
 }
 
 void UnitBoard::tick() {
-    for (qsizetype i = 0; i < m_cards.size(); ++i)
-        if (m_cards[i].busy)
-            updateUncovered(secondLineRect(cardRect(static_cast<int>(i)), m_cards[i]).toAlignedRect());
+    const QDateTime now = m_clock.now();
+    bool marksChanged = false;
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
+        const QRectF card = cardRect(static_cast<int>(i));
+        const OverdueRule::Level level = m_cards[i].level(now);
+        if (i < m_levels.size() && m_levels[i] != level) {
+            m_levels[i] = level;
+            marksChanged = true;
+            updateUncovered(card.toAlignedRect());
+        } else {
+            updateUncovered(secondLineRect(card, m_cards[i]).toAlignedRect());
+        }
+    }
+    if (marksChanged)
+        updateAccessibleText();
 }
 
 void UnitBoard::updateUncovered(const QRect& rect) {
@@ -238,12 +263,7 @@ void UnitBoard::renderCard(QPainter& p, const UnitCardContent& c, const QRectF& 
                    Qt::AlignLeft | Qt::AlignVCenter, fit.lines[i]);
     y += block;
 
-    if (!c.busy) {
-        p.setFont(m.second);
-        p.setPen(Palette::monitorMuted);
-        p.drawText(QRectF(r.left() + m.inset, y, textWidth, m.secondHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(m.second).elidedText(c.vehicleType, Qt::ElideRight, textWidth));
-    }
+    // The second line runs with the time: drawn live over the pixmap.
     y += m.secondHeight + 4;
 
     if (c.incidentBox) {
@@ -310,17 +330,27 @@ void UnitBoard::paintEvent(QPaintEvent* event) {
                 continue;
             p.drawPixmap(r.topLeft(), cardPixmap(i, r.size().toSize()));
             const UnitCardContent& c = m_cards[i];
-            if (c.busy) {
-                if (!metrics)
-                    metrics.emplace(font(), r.height());
-                const QRectF line = secondLineRect(r, c);
-                if (visible(line)) {
-                    p.setFont(metrics->second);
-                    p.setPen(Palette::monitorMuted);
-                    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                               QFontMetricsF(metrics->second)
-                                   .elidedText(c.secondLine(now), Qt::ElideRight, line.width()));
-                }
+            const OverdueRule::Level level = c.level(now);
+            const QColor mark =
+                level == OverdueRule::Level::VeryLate ? Palette::overdueRed : Palette::overdueAmber;
+            if (level != OverdueRule::Level::None) {
+                p.save();
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QPen(mark, 3));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), kRadius, kRadius);
+                p.restore();
+            }
+            if (!metrics)
+                metrics.emplace(font(), r.height());
+            const QRectF line = secondLineRect(r, c);
+            if (visible(line)) {
+                p.fillRect(line, Palette::monitorCard);
+                p.setFont(metrics->second);
+                p.setPen(level == OverdueRule::Level::None ? Palette::monitorMuted : mark);
+                p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                           QFontMetricsF(metrics->second)
+                               .elidedText(c.secondLine(now), Qt::ElideRight, line.width()));
             }
             if (c.requestsSpeech) {
                 const QRectF icon = phoneRect(r);

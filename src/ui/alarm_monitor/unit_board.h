@@ -28,13 +28,16 @@ public:
 
     explicit UnitBoard(Clock& clock, QWidget* parent = nullptr);
 
+    // The settings' expected times for the overdue marks (before setUnits).
+    void setExpectedTimes(const ExpectedTimes& times) { m_rule = OverdueRule(times); }
     // Units already in board order; incidents to resolve each unit's incident box.
     void setUnits(const QList<Unit>& sortedUnits, const QHash<QString, Incident>& incidentsById);
     const QList<UnitCardContent>& cards() const { return m_cards; }
     // How card `index` sets its call sign at the board's present width.
     TextFit::Result callsignFit(int index) const;
 
-    // The one-second redraw: repaints the running durations.
+    // The one-second redraw: repaints the running durations and ages, and a
+    // card whose overdue mark came or went.
     void tick();
     void setBlinkOpacity(qreal opacity);
     bool hasSpeechRequests() const { return m_speechRequests > 0; }
@@ -74,6 +77,8 @@ private:
     QList<UnitCardContent> m_cards;
     QList<QPixmap> m_pixmaps; // parallel to m_cards; null until painted
     QList<QRect> m_covered;
+    QList<OverdueRule::Level> m_levels; // parallel to m_cards, as last painted
+    OverdueRule m_rule;
     int m_speechRequests = 0;
     qreal m_blink = 1.0;
 };

@@ -1,20 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/alarm_monitor/unit_card_content.h"
 
+#include "core/model/status_age.h"
 #include "core/model/unit_status_rules.h"
 #include "ui/alarm_monitor/alarm_monitor_format.h"
 
 namespace talvorn {
 
-UnitCardContent UnitCardContent::of(const Unit& unit, const QHash<QString, Incident>& incidentsById) {
+UnitCardContent UnitCardContent::of(const Unit& unit, const QHash<QString, Incident>& incidentsById,
+                                    const OverdueRule& rule) {
     UnitCardContent c;
     c.unitId = unit.id;
     c.callsign = unit.callsign;
     c.vehicleType = unit.vehicleType;
     const FmsStatus s = unit.currentStatus;
     c.busy = UnitStatusRules::isBusy(unit);
-    if (c.busy)
-        c.statusSince = unit.statusTimestamp;
+    c.status = s;
+    c.statusSince = unit.statusTimestamp;
+    c.watches = rule.watches(unit);
     if (unit.assignedIncidentId) {
         const auto it = incidentsById.constFind(*unit.assignedIncidentId);
         if (it != incidentsById.constEnd() && it->status == IncidentStatus::Active)
@@ -29,10 +32,13 @@ UnitCardContent UnitCardContent::of(const Unit& unit, const QHash<QString, Incid
 }
 
 QString UnitCardContent::secondLine(const QDateTime& now) const {
-    if (!busy)
-        return vehicleType;
-    return vehicleType + QString::fromUtf8("  •  seit ") +
-           AlarmMonitorFormat::formatDuration(statusSince.secsTo(now));
+    QString line =
+        vehicleType + QString::fromUtf8("  •  ") +
+        (busy ? QStringLiteral("seit ") + AlarmMonitorFormat::formatDuration(statusSince.secsTo(now))
+              : StatusAge::label(status, statusSince, now));
+    if (const auto late = OverdueRule::worstOf(watches, now))
+        line += QString::fromUtf8("  •  ") + OverdueRule::markText(late->kind);
+    return line;
 }
 
 } // namespace talvorn

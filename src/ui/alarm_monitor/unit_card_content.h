@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/model/incident.h"
+#include "core/model/overdue_rule.h"
 #include "core/model/unit.h"
 
 #include <QColor>
@@ -20,7 +21,10 @@ struct UnitCardContent {
     QString vehicleType;
     // UnitStatusRules::isBusy: the card counts "seit".
     bool busy = false;
+    FmsStatus status = FmsStatus::Status2ReadyStation;
     QDateTime statusSince;
+    // The expected times that apply to the unit; the mark follows from them and the time.
+    QList<OverdueRule::Watch> watches;
     // "{incidentNumber} | {keyword}" while the unit's incident is active.
     std::optional<QString> incidentBox;
     QString statusLine; // "STATUS 3 - EINSATZ ÜBERNOMMEN"
@@ -28,9 +32,14 @@ struct UnitCardContent {
     QColor accent;
     bool requestsSpeech = false; // status 5: the blinking telephone
 
-    static UnitCardContent of(const Unit& unit, const QHash<QString, Incident>& incidentsById);
+    static UnitCardContent of(const Unit& unit, const QHash<QString, Incident>& incidentsById,
+                              const OverdueRule& rule = OverdueRule(ExpectedTimes{
+                                  .status3AfterAlarm = std::nullopt, .status4AfterStatus3 = std::nullopt}));
 
+    // A busy unit's running "seit 01:15", else its status age ("S2 seit 4 min");
+    // then the overdue mark's name, if any.
     QString secondLine(const QDateTime& now) const;
+    OverdueRule::Level level(const QDateTime& now) const { return OverdueRule::levelOf(watches, now); }
 
     bool operator==(const UnitCardContent&) const = default;
 };

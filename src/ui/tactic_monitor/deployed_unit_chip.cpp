@@ -4,6 +4,7 @@
 #include "ui/theme/palette.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <algorithm>
 
 namespace talvorn {
@@ -32,13 +33,40 @@ void DeployedUnitChip::setUnit(const QString& callsign, FmsStatus status) {
     const bool resized = callsign != m_callsign;
     m_callsign = callsign;
     m_status = status;
-    const QString text = callsign + QStringLiteral(": Status ") + QString::number(statusNumber(status)) +
-                         QStringLiteral(", ") + label(status);
-    setAccessibleName(text);
-    setToolTip(text);
+    updateTexts();
     if (resized)
         updateGeometry();
     update();
+}
+
+void DeployedUnitChip::setAge(const QString& age, OverdueRule::Level level, const QString& mark) {
+    if (age == m_age && level == m_level && mark == m_mark)
+        return;
+    const bool resized = age.size() != m_age.size();
+    m_age = age;
+    m_level = level;
+    m_mark = mark;
+    updateTexts();
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+void DeployedUnitChip::updateTexts() {
+    QString text = m_callsign + QStringLiteral(": Status ") + QString::number(statusNumber(m_status)) +
+                   QStringLiteral(", ") + label(m_status);
+    if (!m_age.isEmpty())
+        text += QStringLiteral(", ") + m_age;
+    if (!m_mark.isEmpty())
+        text += QStringLiteral(", ") + m_mark;
+    setAccessibleName(text);
+    setToolTip(text);
+}
+
+QFont DeployedUnitChip::ageFont() const {
+    QFont f = font();
+    f.setPixelSize(13);
+    return f;
 }
 
 QFont DeployedUnitChip::callsignFont() const {
@@ -62,7 +90,8 @@ TextFit::Result DeployedUnitChip::callsignFit() const {
 QSize DeployedUnitChip::sizeHint() const {
     // The exact advance rounded up: a box of the rounded-down width cuts the text.
     const int text = TextFit::wholeWidth(callsignFit().width);
-    return {kPadLeft + text + kGap + kBadge + kPadRight, kHeight};
+    const int age = m_age.isEmpty() ? 0 : kGap + qCeil(QFontMetricsF(ageFont()).horizontalAdvance(m_age));
+    return {kPadLeft + text + age + kGap + kBadge + kPadRight, kHeight};
 }
 
 void DeployedUnitChip::paintEvent(QPaintEvent*) {
@@ -71,6 +100,16 @@ void DeployedUnitChip::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(color(m_status));
     p.drawRoundedRect(QRectF(rect()), kHeight / 2.0, kHeight / 2.0);
+
+    if (m_level != OverdueRule::Level::None) {
+        const QColor ring =
+            m_level == OverdueRule::Level::VeryLate ? Palette::overdueRed : Palette::overdueAmber;
+        p.setPen(QPen(ring, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kHeight / 2.0 - 1.5,
+                          kHeight / 2.0 - 1.5);
+        p.setPen(Qt::NoPen);
+    }
 
     const QRectF badge(width() - kPadRight - kBadge, (kHeight - kBadge) / 2.0, kBadge, kBadge);
     p.setBrush(Palette::tacticBadge);
@@ -83,7 +122,16 @@ void DeployedUnitChip::paintEvent(QPaintEvent*) {
     const QFont f = fit.font();
     p.setFont(f);
     const qreal spacing = QFontMetricsF(f).lineSpacing();
-    const qreal boxWidth = badge.left() - kGap - kPadLeft;
+    qreal ageWidth = 0;
+    if (!m_age.isEmpty()) {
+        p.setFont(ageFont());
+        ageWidth = QFontMetricsF(ageFont()).horizontalAdvance(m_age);
+        p.drawText(QRectF(badge.left() - kGap - ageWidth, 0, ageWidth + 1, kHeight),
+                   Qt::AlignVCenter | Qt::AlignRight, m_age);
+        ageWidth += kGap;
+        p.setFont(f);
+    }
+    const qreal boxWidth = badge.left() - kGap - kPadLeft - ageWidth;
     qreal y = (kHeight - spacing * static_cast<qreal>(fit.lines.size())) / 2.0;
     for (const QString& line : fit.lines) {
         p.drawText(QRectF(kPadLeft, y, std::max(boxWidth, fit.width), spacing),

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/model/enums.h"
+#include "core/model/overdue_rule.h"
 #include "ui/widgets/text_fit.h"
 
 #include <QString>
@@ -9,14 +10,19 @@
 
 namespace talvorn {
 
-// One deployed unit in its status colour: the call sign in white bold and a
-// round badge with the status number.
+// One deployed unit in its status colour: the call sign in white bold, how
+// long it has been in its status ("seit 4 min") and a round badge with the
+// status number; a ring in amber or red while it is overdue.
 class DeployedUnitChip : public QWidget {
     Q_OBJECT
 public:
     DeployedUnitChip(const QString& callsign, FmsStatus status, QWidget* parent = nullptr);
 
     void setUnit(const QString& callsign, FmsStatus status);
+    // "seit 4 min", the mark and its name ("Status 4 überfällig"; empty without a mark).
+    void setAge(const QString& age, OverdueRule::Level level, const QString& mark);
+    const QString& age() const { return m_age; }
+    OverdueRule::Level level() const { return m_level; }
     const QString& callsign() const { return m_callsign; }
     FmsStatus status() const { return m_status; }
 
@@ -31,9 +37,14 @@ protected:
 private:
     QFont callsignFont() const;
     QFont badgeFont() const;
+    QFont ageFont() const;
+    void updateTexts();
 
     QString m_callsign;
     FmsStatus m_status;
+    QString m_age;
+    QString m_mark;
+    OverdueRule::Level m_level = OverdueRule::Level::None;
 };
 
 } // namespace talvorn

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/tactic_monitor/deployed_units_bar.h"
 
+#include "core/model/status_age.h"
+#include "core/platform/clock.h"
 #include "ui/tactic_monitor/deployed_unit_chip.h"
 #include "ui/widgets/flow_layout.h"
 
@@ -14,7 +16,8 @@ const QString kHeading = QStringLiteral("EINGESETZTE KRÄFTE");
 const QString kNoUnits = QStringLiteral("Keine Fahrzeuge zugewiesen");
 } // namespace
 
-DeployedUnitsBar::DeployedUnitsBar(QWidget* parent) : QWidget(parent) {
+DeployedUnitsBar::DeployedUnitsBar(Clock& clock, QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_ticker(clock, [this] { updateAges(); }) {
     setObjectName(QStringLiteral("deployedUnits"));
     setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(this);
@@ -36,7 +39,18 @@ DeployedUnitsBar::DeployedUnitsBar(QWidget* parent) : QWidget(parent) {
     m_chipArea->hide();
 }
 
-void DeployedUnitsBar::setUnits(const QList<Unit>& units) {
+void DeployedUnitsBar::updateAges() {
+    const QDateTime now = m_clock.now();
+    const OverdueRule& rule = m_ticker.rule();
+    for (qsizetype i = 0; i < m_chips.size() && i < m_units.size(); ++i) {
+        const Unit& u = m_units.at(i);
+        const QList<OverdueRule::Watch> late = rule.overdue(u, now);
+        m_chips.at(i)->setAge(StatusAge::text(u.statusTimestamp, now), rule.level(u, now),
+                              late.isEmpty() ? QString() : OverdueRule::markText(late.first().kind));
+    }
+}
+
+void DeployedUnitsBar::setUnits(const QList<Unit>& units, const ExpectedTimes& times) {
     const auto count = units.size();
     for (qsizetype i = 0; i < count; ++i) {
         const Unit& u = units.at(i);
@@ -55,6 +69,9 @@ void DeployedUnitsBar::setUnits(const QList<Unit>& units) {
     }
     m_empty->setVisible(count == 0);
     m_chipArea->setVisible(count > 0);
+    m_units = units;
+    m_ticker.follow(m_units, times);
+    updateAges();
 }
 
 } // namespace talvorn

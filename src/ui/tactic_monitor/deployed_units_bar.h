@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/model/overdue_rule.h"
 #include "core/model/unit.h"
+#include "core/state/status_age_ticker.h"
 
 #include <QList>
 #include <QWidget>
@@ -10,6 +12,7 @@ class QLabel;
 
 namespace talvorn {
 
+class Clock;
 class DeployedUnitChip;
 class FlowLayout;
 
@@ -18,10 +21,11 @@ class FlowLayout;
 class DeployedUnitsBar : public QWidget {
     Q_OBJECT
 public:
-    explicit DeployedUnitsBar(QWidget* parent = nullptr);
+    // The chips' ages tick on `clock`.
+    explicit DeployedUnitsBar(Clock& clock, QWidget* parent = nullptr);
 
     // Chips are kept and relabelled, so a push that changes a status costs no new widgets.
-    void setUnits(const QList<Unit>& units);
+    void setUnits(const QList<Unit>& units, const ExpectedTimes& times = {});
     QList<DeployedUnitChip*> chips() const { return m_chips; }
     QLabel* emptyText() const { return m_empty; }
 
@@ -30,6 +34,11 @@ private:
     QWidget* m_chipArea;
     FlowLayout* m_flow;
     QList<DeployedUnitChip*> m_chips;
+    QList<Unit> m_units;
+    Clock& m_clock;
+    StatusAgeTicker m_ticker;
+
+    void updateAges();
 };
 
 } // namespace talvorn

@@ -131,7 +131,7 @@ QWidget* TacticMonitorView::buildContent() {
     m_closedBanner->hide();
     column->addWidget(m_closedBanner);
 
-    m_units = new DeployedUnitsBar(content);
+    m_units = new DeployedUnitsBar(*m_clock, content);
     column->addWidget(m_units);
 
     auto* panels = new QHBoxLayout;
@@ -207,7 +207,8 @@ void TacticMonitorView::rebuild() {
     }
     m_pages->setCurrentIndex(1);
     m_closedBanner->setVisible(incident->status == IncidentStatus::Closed);
-    m_units->setUnits(WorkspaceRules::boundUnits(store.units(), incident->id));
+    m_units->setUnits(WorkspaceRules::boundUnits(store.units(), incident->id),
+                      SettingsCatalogue::expectedTimes(store.getSettings()));
     m_timeline->setIncident(*incident);
     follow(*incident);
 }

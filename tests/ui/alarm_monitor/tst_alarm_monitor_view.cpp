@@ -14,6 +14,7 @@
 #include "ui/alarm_monitor/unit_board.h"
 #include "ui/alarm_monitor/unit_card_content.h"
 
+#include "ui/theme/palette.h"
 #include "ui/widgets/icon_button.h"
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -142,11 +143,12 @@ private Q_SLOTS:
         const QColor green(0xFF2ECC71), yellow(0xFFF1C40F), red(0xFFE74C3C);
         QTest::newRow("status 2 in an active incident: box, no duration")
             << unit(QStringLiteral("HLF 1"), FmsStatus::Status2ReadyStation, active, kNow.addSecs(-300))
-            << QStringLiteral("HLF") << box << QStringLiteral("STATUS 2 - FREI AUF WACHE") << false << green;
+            << QString::fromUtf8("HLF  •  S2 seit 5 min") << box
+            << QStringLiteral("STATUS 2 - FREI AUF WACHE") << false << green;
         QTest::newRow("status 3 without incident: neither")
             << unit(QStringLiteral("HLF 1"), FmsStatus::Status3Assigned, std::nullopt, kNow.addSecs(-300))
-            << QStringLiteral("HLF") << QString() << QString::fromUtf8("STATUS 3 - EINSATZ ÜBERNOMMEN")
-            << false << yellow;
+            << QString::fromUtf8("HLF  •  S3 seit 5 min") << QString()
+            << QString::fromUtf8("STATUS 3 - EINSATZ ÜBERNOMMEN") << false << yellow;
         QTest::newRow("status 4 in an active incident: duration and box")
             << unit(QStringLiteral("HLF 1"), FmsStatus::Status4OnScene, active, kNow.addSecs(-75))
             << QString::fromUtf8("HLF  •  seit 01:15") << box << QStringLiteral("STATUS 4 - EINSATZORT AN")
@@ -156,14 +158,44 @@ private Q_SLOTS:
             << QString::fromUtf8("HLF  •  seit 01:00:00") << QString()
             << QString::fromUtf8("STATUS 3 - EINSATZ ÜBERNOMMEN") << false << yellow;
         QTest::newRow("status 5 blinks the telephone")
-            << unit(QStringLiteral("HLF 1"), FmsStatus::Status5RequestSpeak) << QStringLiteral("HLF")
-            << QString() << QStringLiteral("STATUS 5 - SPRECHFUNK") << true << yellow;
+            << unit(QStringLiteral("HLF 1"), FmsStatus::Status5RequestSpeak)
+            << QString::fromUtf8("HLF  •  S5 seit 0 min") << QString()
+            << QStringLiteral("STATUS 5 - SPRECHFUNK") << true << yellow;
         QTest::newRow("status 6 bound to an unknown incident")
             << unit(QStringLiteral("HLF 1"), FmsStatus::Status6OutOfService, QStringLiteral("gone"),
                     kNow.addSecs(-5))
             << QString::fromUtf8("HLF  •  seit 00:05") << QString()
             << QStringLiteral("STATUS 6 - AUSSER DIENST") << false << red;
     }
+    // The board marks a late unit by itself as its clock passes the expected time.
+    void boardMarksOverdueUnitsOnItsClock() {
+        test::ManualClock clock(kNow);
+        UnitBoard board(clock);
+        board.setExpectedTimes({});
+        Unit u = unit(QStringLiteral("HLF 1"), FmsStatus::Status2ReadyStation, QStringLiteral("i"),
+                      kNow.addSecs(-3600));
+        u.alarmedAt = kNow;
+        board.setUnits({u}, {});
+        board.resize(900, 420);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        const QPoint edge = board.cardRect(0).toAlignedRect().center() -
+                            QPoint(0, qRound(board.cardRect(0).height() / 2) - 1);
+        QCOMPARE(board.cards()[0].secondLine(clock.now()), QString::fromUtf8("HLF  •  S2 seit 1 h"));
+        clock.advance(std::chrono::seconds(119));
+        board.tick();
+        QVERIFY(!board.accessibleDescription().contains(QString::fromUtf8("überfällig")));
+        clock.advance(std::chrono::seconds(1));
+        board.tick();
+        QCOMPARE(board.cards()[0].secondLine(clock.now()),
+                 QString::fromUtf8("HLF  •  S2 seit 1 h 2 min  •  Status 3 überfällig"));
+        QVERIFY(board.accessibleDescription().contains(QString::fromUtf8("Status 3 überfällig")));
+        QTRY_COMPARE(board.grab().toImage().pixelColor(edge), QColor(Palette::overdueAmber));
+        clock.advance(std::chrono::seconds(120));
+        board.tick();
+        QTRY_COMPARE(board.grab().toImage().pixelColor(edge), QColor(Palette::overdueRed));
+    }
+
     void cardContent() {
         QFETCH(Unit, unit);
         QFETCH(QString, secondLine);

@@ -198,9 +198,33 @@ private Q_SLOTS:
         QTest::newRow("1920") << 1920;
     }
 
+    // Status 3 for ten minutes without status 4: the chip rings amber, at twenty red.
+    void chipsShowStatusAgeAndOverdueRing() {
+        ManualClock clock;
+        DeployedUnitsBar bar(clock);
+        bar.setUnits({test::makeUnit(QStringLiteral("HLF 1"), {.status = FmsStatus::Status3Assigned,
+                                                               .since = clock.now(),
+                                                               .incidentId = QStringLiteral("i")})},
+                     ExpectedTimes{});
+        DeployedUnitChip* chip = bar.chips().first();
+        QCOMPARE(chip->age(), QStringLiteral("seit 0 min"));
+        QCOMPARE(clock.pendingTimers(), 1); // the next minute, not a second's beat
+        clock.advance(std::chrono::minutes(4));
+        QCOMPARE(chip->age(), QStringLiteral("seit 4 min"));
+        QCOMPARE(chip->level(), OverdueRule::Level::None);
+        clock.advance(std::chrono::minutes(6));
+        QCOMPARE(chip->level(), OverdueRule::Level::Late);
+        QVERIFY(chip->accessibleName().endsWith(QString::fromUtf8("seit 10 min, Status 4 überfällig")));
+        chip->resize(chip->sizeHint());
+        QCOMPARE(chip->grab().toImage().pixelColor(chip->width() / 2, 1), QColor(Palette::overdueAmber));
+        clock.advance(std::chrono::minutes(10));
+        QCOMPARE(chip->level(), OverdueRule::Level::VeryLate);
+    }
+
     void chipsHoldTheirCallsignsWhole() {
         QFETCH(int, width);
-        DeployedUnitsBar bar;
+        ManualClock clock;
+        DeployedUnitsBar bar(clock);
         QList<Unit> units;
         for (const char* c : {"Florian Musterstadt-Nord 1/44/1", "HLF 1", "RTW", "KdoW", "ELW 1", "DLK 23-12",
                               "MTW", "GW-L2", "TLF 16/25", "LF 20 KatS"})
@@ -261,8 +285,8 @@ private Q_SLOTS:
                  QStringLiteral("EINSATZTAGEBUCH - 2026-001 (B3 Wohnungsbrand)"));
         QCOMPARE(f.view->timeline()->address()->fullText(), QStringLiteral("Am Markt 1, Berlin"));
         QCOMPARE(f.chips(), (QStringList{"ELW 1|1", "HLF 1|4"}));
-        QCOMPARE(f.view->unitsBar()->chips().first()->accessibleName(),
-                 QStringLiteral("ELW 1: Status 1, Frei unter Funk"));
+        QVERIFY(f.view->unitsBar()->chips().first()->accessibleName().startsWith(
+            QStringLiteral("ELW 1: Status 1, Frei unter Funk, seit ")));
         QVERIFY(!f.view->unitsBar()->emptyText()->isVisible());
 
         // A status change arrives with the next push; the log line with it goes on top.

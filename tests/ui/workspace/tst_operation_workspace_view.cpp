@@ -24,6 +24,7 @@
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/status_age_chip.h"
 #include "ui/widgets/timeline_model.h"
 #include "ui/workspace/fms_status_dialog.h"
 #include "ui/workspace/operation_workspace_view.h"
@@ -169,6 +170,39 @@ private Q_SLOTS:
         QCOMPARE(held.size(), released ? 1 : 0);
         QCOMPARE(tapped.size(), released ? 0 : 1);
         QCOMPARE(clock.pendingTimers(), 0);
+    }
+
+    // Alarmed and left in status 2: the row's age chip turns amber at the
+    // expected time and red at twice it, on the window's clock.
+    void rowsShowStatusAgeAndOverdueMark() {
+        Fixture f;
+        const QDateTime since = f.clock.now().addSecs(-5 * 60);
+        const Incident i = f.seedActive(makeIncident(QStringLiteral("2026-006"), kKeyword,
+                                                     {.id = "6", .address = QStringLiteral("Am Markt 5")}),
+                                        {makeUnit("A", {.id = "a", .since = since})});
+        QVERIFY(f.open(i.id));
+        QVERIFY(waitUntil([&] { return f.view->unitPanel()->rows().size() == 1; }));
+        StatusAgeChip* age = f.view->unitPanel()->rows().first()->ageChip();
+        QVERIFY(age->isVisible());
+        QCOMPARE(age->text(), QStringLiteral("S2 seit 5 min"));
+        QCOMPARE(age->level(), OverdueRule::Level::None);
+
+        f.clock.advance(std::chrono::seconds(2 * 60 - 1));
+        QCOMPARE(age->level(), OverdueRule::Level::None);
+        f.clock.advance(std::chrono::seconds(1));
+        QCOMPARE(age->text(), QString::fromUtf8("S2 seit 7 min · Status 3 überfällig"));
+        QCOMPARE(age->level(), OverdueRule::Level::Late);
+        QCOMPARE(age->background(), StatusAgeChip::ground(OverdueRule::Level::Late));
+        QCOMPARE(age->accessibleName(), age->text());
+        f.clock.advance(std::chrono::seconds(2 * 60));
+        QCOMPARE(age->level(), OverdueRule::Level::VeryLate);
+
+        // The next status clears the mark.
+        runTask(f.master().updateUnitFmsStatus("a", FmsStatus::Status3Assigned));
+        QVERIFY(waitUntil([&] {
+            return f.view->unitPanel()->rows().first()->ageChip()->text() == QStringLiteral("S3 seit 0 min");
+        }));
+        QCOMPARE(f.view->unitPanel()->rows().first()->ageChip()->level(), OverdueRule::Level::None);
     }
 
     void incidentIdFromArguments_data() {

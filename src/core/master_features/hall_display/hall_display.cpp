@@ -97,7 +97,8 @@ QCoro::Task<bool> HallDisplay::renewKey() {
 
 QJsonObject HallDisplay::buildState() const {
     return HallProjection::state(m_store.units(), m_store.incidents(), m_recentAlarms,
-                                 m_db.latestFirstAlarms(), m_clock.now());
+                                 m_db.latestFirstAlarms(), m_clock.now(),
+                                 SettingsCatalogue::expectedTimes(m_store.getSettings()));
 }
 
 void HallDisplay::alarmRaised(const QString& incidentId, bool followUp, const QString& announcement) {

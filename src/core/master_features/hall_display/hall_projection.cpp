@@ -43,7 +43,18 @@ QDateTime alarmedAt(const Incident& incident, const QHash<QString, QDateTime>& l
     return first;
 }
 
-QJsonObject unitCard(const Unit& u, const QList<Incident>& incidents) {
+// The unit's expected times as moments: late from "lateAt", very late from "redAt".
+QJsonArray overdueMoments(const Unit& u, const OverdueRule& rule) {
+    QJsonArray moments;
+    for (const OverdueRule::Watch& w : rule.watches(u))
+        moments.append(
+            QJsonObject{{QStringLiteral("text"), OverdueRule::markText(w.kind)},
+                        {QStringLiteral("lateAt"), msOrNull(w.due())},
+                        {QStringLiteral("redAt"), msOrNull(w.since.addSecs(qint64(w.minutes) * 120))}});
+    return moments;
+}
+
+QJsonObject unitCard(const Unit& u, const QList<Incident>& incidents, const OverdueRule& rule) {
     const FmsStatus s = u.currentStatus;
     const bool busy = UnitStatusRules::isBusy(u);
     QJsonValue incidentBox;
@@ -59,6 +70,8 @@ QJsonObject unitCard(const Unit& u, const QList<Incident>& incidents) {
         {QStringLiteral("statusColor"), colorName(color(s))},
         {QStringLiteral("accent"), colorName(UnitStatusRules::accent(s))},
         {QStringLiteral("since"), busy ? msOrNull(u.statusTimestamp) : QJsonValue()},
+        {QStringLiteral("statusSince"), msOrNull(u.statusTimestamp)},
+        {QStringLiteral("overdue"), overdueMoments(u, rule)},
         {QStringLiteral("incident"), incidentBox},
         {QStringLiteral("speech"), s == FmsStatus::Status5RequestSpeak},
     };
@@ -99,10 +112,11 @@ QJsonObject alarmCard(const HallAlarm& alarm, const QList<Unit>& units, const QL
 
 QJsonObject state(const QList<Unit>& units, const QList<Incident>& incidents,
                   const QList<HallAlarm>& recentAlarms, const QHash<QString, QDateTime>& lastAlarms,
-                  const QDateTime& now) {
+                  const QDateTime& now, const ExpectedTimes& times) {
+    const OverdueRule rule(times);
     QJsonArray unitCards;
     for (const Unit& u : sortedByCallsign(units))
-        unitCards.append(unitCard(u, incidents));
+        unitCards.append(unitCard(u, incidents, rule));
 
     QJsonArray active;
     for (const Incident& i : incidents) {

@@ -94,6 +94,31 @@ private Q_SLOTS:
         QCOMPARE(cards[4].toObject()["accent"].toString(), QStringLiteral("#e74c3c"));
     }
 
+    // Every card carries its status time and the moments of its expected times,
+    // so the page shows the age and marks the unit by its own clock.
+    void unitCardsCarryAgeAndOverdueMoments() {
+        Unit alarmed =
+            makeUnit(QStringLiteral("Florian 1"), {.since = kNow.addSecs(-3600), .incidentId = "i"});
+        alarmed.alarmedAt = kNow;
+        const Unit free = makeUnit(QStringLiteral("Florian 2"), {.since = kNow.addSecs(-60)});
+        const QJsonArray cards =
+            HallProjection::state({alarmed, free}, {}, {}, {}, kNow, ExpectedTimes{})["units"].toArray();
+        const QJsonObject one = cards[0].toObject();
+        QCOMPARE(one["statusSince"].toDouble(), double(kNow.addSecs(-3600).toMSecsSinceEpoch()));
+        const QJsonArray moments = one["overdue"].toArray();
+        QCOMPARE(moments.size(), 1);
+        QCOMPARE(moments[0]["text"].toString(), QString::fromUtf8("Status 3 überfällig"));
+        QCOMPARE(moments[0]["lateAt"].toDouble(), double(kNow.addSecs(120).toMSecsSinceEpoch()));
+        QCOMPARE(moments[0]["redAt"].toDouble(), double(kNow.addSecs(240).toMSecsSinceEpoch()));
+        QCOMPARE(cards[1].toObject()["overdue"].toArray().size(), 0);
+        // Switched off in the settings: nothing to mark.
+        const QJsonArray off =
+            HallProjection::state({alarmed}, {}, {}, {}, kNow,
+                                  ExpectedTimes{.status3AfterAlarm = std::nullopt})["units"]
+                .toArray();
+        QCOMPARE(off[0].toObject()["overdue"].toArray().size(), 0);
+    }
+
     // The recorded alarm gives the time, whatever the log says; an incident
     // alarmed before alarms were recorded falls back to its first line.
     void activeIncidentsSinceTheirAlarm() {

@@ -46,6 +46,15 @@
 
   function since(ms) { return formatDuration((serverNow() - ms) / 1000); }
 
+  // How long a status has stood, as the control desk writes it: "seit 4 min", "seit 1 h 5 min".
+  function ageText(ms) {
+    var m = Math.max(0, Math.floor((serverNow() - ms) / 60000));
+    if (m < 60) return "seit " + m + " min";
+    var h = Math.floor(m / 60);
+    m -= 60 * h;
+    return m === 0 ? "seit " + h + " h" : "seit " + h + " h " + m + " min";
+  }
+
   function dateLine() {
     var d = new Date(serverNow() + utcOffset * 1000);
     return WEEKDAYS[d.getUTCDay()] + "   \u2022   " + pad(d.getUTCDate()) + "." + pad(d.getUTCMonth() + 1) + "." +
@@ -84,6 +93,25 @@
     svg.appendChild(path);
     card.appendChild(svg);
     var shown = {};
+    var current = u;
+    // The second line runs with the page's clock: the duration or the status
+    // age, then the mark of an expected time that has passed.
+    card.tick = function () {
+      var now = serverNow();
+      var level = 0;
+      var mark = "";
+      (current.overdue || []).forEach(function (o) {
+        var l = now >= o.redAt ? 2 : now >= o.lateAt ? 1 : 0;
+        if (l > level) { level = l; mark = o.text; }
+      });
+      var text = current.vehicleType + "  \u2022  " + (current.since !== null && current.since !== undefined
+        ? "seit " + since(current.since)
+        : "S" + current.status + " " + ageText(current.statusSince));
+      if (level > 0) text += "  \u2022  " + mark;
+      if (second.textContent !== text) second.textContent = text;
+      card.classList.toggle("late", level === 1);
+      card.classList.toggle("very-late", level === 2);
+    };
     function set(key, value, apply) {
       if (shown[key] === value) return;
       shown[key] = value;
@@ -91,18 +119,8 @@
     }
     card.update = function (u) {
       set("accent", u.accent, function (v) { stripe.style.background = v; });
-      set("second", u.vehicleType + "|" + u.since, function () {
-        var v = u.since;
-        if (v === null) {
-          second.removeAttribute("data-since");
-          second.removeAttribute("data-prefix");
-          second.textContent = u.vehicleType;
-        } else {
-          second.setAttribute("data-since", String(v));
-          second.setAttribute("data-prefix", u.vehicleType + "  \u2022  seit ");
-          second.textContent = u.vehicleType + "  \u2022  seit " + since(v);
-        }
-      });
+      current = u;
+      card.tick();
       set("incident", u.incident || "", function (v) {
         incident.textContent = v;
         incident.hidden = !v;
@@ -226,6 +244,8 @@
   }
 
   function updateDurations() {
+    var cards = document.querySelectorAll(".unit");
+    for (var c = 0; c < cards.length; c++) if (cards[c].tick) cards[c].tick();
     var timed = document.querySelectorAll("[data-since]");
     for (var i = 0; i < timed.length; i++)
       timed[i].textContent = timed[i].getAttribute("data-prefix") + since(Number(timed[i].getAttribute("data-since")));
