@@ -12,6 +12,7 @@
 #include "core/text/utf8_text.h"
 #include "ui/chain_check/chain_check_button.h"
 #include "ui/settings/announcement_section.h"
+#include "ui/settings/expected_times_section.h"
 #include "ui/settings/settings_writer.h"
 #include "ui/theme/app_themes.h"
 #include "ui/widgets/busy_indicator.h"
@@ -202,6 +203,9 @@ QWidget* AlarmSettingsCard::createBody() {
 
     layout->addWidget(divider(body));
     layout->addWidget(new AnnouncementSection(m_context, body));
+
+    layout->addWidget(divider(body));
+    layout->addWidget(new ExpectedTimesSection(m_context, body));
 
     layout->addWidget(divider(body));
     layout->addWidget(buildSelfTestRow(body));
