@@ -42,8 +42,8 @@ inline void fillStore(const QString& path, const DataSize& size) {
     c.open(path);
     c.exec("BEGIN");
     const QDateTime base(QDate(2025, 3, 8), QTime(8, 0), Qt::LocalTime);
-    auto units =
-        c.prepare("INSERT INTO units VALUES (?1, ?2, 'HLF 20', ?3, ?4, ?5, 53.55, 9.99, '12', 9, 4, 2)");
+    auto units = c.prepare(
+        "INSERT INTO units VALUES (?1, ?2, 'HLF 20', ?3, ?4, ?5, 53.55, 9.99, '12', 9, 4, 2, NULL)");
     const char* statuses[] = {"status1ReadyRadio", "status2ReadyStation", "status3Assigned",
                               "status4OnScene"};
     for (int u = 0; u < size.units; ++u) {
