@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/date_time.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 namespace talvorn {
 
@@ -12,27 +14,38 @@ namespace {
 
 // The local zone on one day: whether the clocks change during it, and its
 // offset from UTC when they do not. Asked for every time read or written; the
-// answer for the last day asked is kept, as a training day handles thousands
-// of times of one day. (The zone is fixed for the life of the program.)
+// answers are kept per day, as a snapshot reads hundreds of thousands of times
+// of a few days, and the lines of one incident alternate between days. (The
+// zone is fixed for the life of the program.)
 struct DayZone {
-    QDate day;
     bool clockChanges = false;
     int offsetSeconds = 0;
 };
 
-const DayZone& zoneOf(const QDate& day) {
-    thread_local DayZone cached;
-    if (day != cached.day) {
+DayZone zoneOf(const QDate& day) {
+    thread_local QHash<qint64, DayZone> known;
+    thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
+    thread_local DayZone last;
+    const qint64 julian = day.toJulianDay();
+    if (julian == lastDay)
+        return last;
+    auto it = known.find(julian);
+    if (it == known.end()) {
+        if (known.size() >= 20000) // years of days; any more came from outside
+            known.clear();
         const QDateTime start(day, QTime(0, 0), Qt::LocalTime);
         const QDateTime noon(day, QTime(12, 0), Qt::LocalTime);
         const QDateTime end(day.addDays(1), QTime(0, 0), Qt::LocalTime);
-        cached.clockChanges = !start.isValid() || !end.isValid() ||
-                              start.offsetFromUtc() != end.offsetFromUtc() ||
-                              noon.offsetFromUtc() != start.offsetFromUtc();
-        cached.offsetSeconds = start.offsetFromUtc();
-        cached.day = day;
+        DayZone zone;
+        zone.clockChanges = !start.isValid() || !end.isValid() ||
+                            start.offsetFromUtc() != end.offsetFromUtc() ||
+                            noon.offsetFromUtc() != start.offsetFromUtc();
+        zone.offsetSeconds = start.offsetFromUtc();
+        it = known.insert(julian, zone);
     }
-    return cached;
+    lastDay = julian;
+    last = *it;
+    return last;
 }
 
 bool dayHasClockChange(const QDate& day) {
@@ -133,7 +146,7 @@ bool hasWritableYear(const QDateTime& local) {
 // earlier versions) reads as its first pass.
 std::optional<QDateTime> localTime(const QDate& date, const QTime& time) {
     QDateTime local;
-    if (const DayZone& zone = zoneOf(date); !zone.clockChanges) {
+    if (const DayZone zone = zoneOf(date); !zone.clockChanges) {
         // The day's one offset, instead of the system's conversion of a wall-clock
         // time: a cache rebuild or a window's first snapshot reads tens of thousands.
         constexpr qint64 kUnixEpochJulianDay = 2440588;
