@@ -43,8 +43,8 @@ run_suites() {
     done
   fi
   qt_environment on
-  # Suites that need German local time set TZ inside themselves, which a Windows
-  # program does not read; Wine takes the zone from its own environment.
+  # Windows' own zone is Wine's, taken from the Unix TZ: German local time, as
+  # the suites that need it expect (a Windows program cannot choose it by TZ).
   export TZ=Europe/Berlin
   # The radio stick for the COM port suite: COM5 mapped onto a pseudo-terminal.
   python3 "$REPO/scripts/windows/pty_stick.py" "$WINEPREFIX" com5 >"$logs/pty_stick.log" 2>&1 &
@@ -80,8 +80,10 @@ run_one_suite() {
     local target=${name#fuzz_replay_}
     args=("$(winpath "$REPO/tests/fuzz/corpus/$target")" "$(winpath "$REPO/tests/fuzz/crashes/$target")")
   fi
+  # Started through cmd, which drops TZ from the Windows environment: the C
+  # runtime would read the Unix zone name as UTC and disagree with Windows.
   (cd "$BUILD/tests" && TEMP=$(winpath "$tmp") TMP=$(winpath "$tmp") \
-    timeout 600 "$WINE" "$name.exe" "${args[@]}" >"$logs/$name.log" 2>&1)
+    timeout 600 "$WINE" cmd /c "set TZ=&& $name.exe ${args[*]}" >"$logs/$name.log" 2>&1)
   echo $? >"$logs/$name.rc"
   [ -f "$logs/$name.txt" ] && cat "$logs/$name.txt" >>"$logs/$name.log"
   rm -rf "$tmp"

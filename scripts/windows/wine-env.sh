@@ -26,9 +26,18 @@ qt_environment() { # on|off
   if [ "$1" = on ]; then
     "$WINE" reg add "$key" /v QT_PLUGIN_PATH /d "$(winpath "$TALVORN_WINDOWS_PREFIX/plugins")" /f >/dev/null 2>&1
     "$WINE" reg add "$key" /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
+    # The offscreen platform on Windows reads fonts only from one folder (Qt's
+    # lib/fonts by default), not from the system, and falls back to its first
+    # family: give it only the sans-serif face the Linux suites get through
+    # fontconfig, so sizes and line breaks mean the same on both.
+    local fonts=$BUILD/wine-fonts
+    rm -rf "$fonts" && mkdir -p "$fonts"
+    ln -s /usr/share/fonts/truetype/dejavu/DejaVuSans{,-Bold,-Oblique,-BoldOblique}.ttf "$fonts/"
+    "$WINE" reg add "$key" /v QT_QPA_FONTDIR /d "$(winpath "$fonts")" /f >/dev/null 2>&1
   else
     "$WINE" reg delete "$key" /v QT_PLUGIN_PATH /f >/dev/null 2>&1 || true
     "$WINE" reg delete "$key" /v QT_QPA_PLATFORM /f >/dev/null 2>&1 || true
+    "$WINE" reg delete "$key" /v QT_QPA_FONTDIR /f >/dev/null 2>&1 || true
   fi
   "${WINESERVER:-/usr/lib/wine/wineserver64}" -w 2>/dev/null || true
 }
