@@ -38,14 +38,39 @@ QString SpeechAssets::gongPath() const {
     return QDir(dataDir()).filePath(kGong);
 }
 
+#ifdef Q_OS_WIN
+namespace {
+// Windows' QFile::link makes a shortcut (.lnk), which no program follows: copy.
+// The copies may be written and deleted, whatever the build's files allow.
+bool copyTree(const QString& source, const QString& target) {
+    if (!QFileInfo(source).isDir()) {
+        QFile::remove(target);
+        return QFile::copy(source, target) &&
+               QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    if (!QDir().mkpath(target))
+        return false;
+    const QDir dir(source);
+    for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (!copyTree(dir.filePath(entry), QDir(target).filePath(entry)))
+            return false;
+    return true;
+}
+} // namespace
+#endif
+
 bool SpeechAssets::linkFromBuild(const QString& relative) {
     const QString source = QDir(buildDataDir()).filePath(relative);
     const QString target = QDir(dataDir()).filePath(relative);
     if (!QFileInfo::exists(source))
         return false;
     QDir().mkpath(QFileInfo(target).absolutePath());
+#ifdef Q_OS_WIN
+    return copyTree(source, target);
+#else
     QFile::remove(target);
     return QFile::link(QFileInfo(source).canonicalFilePath(), target);
+#endif
 }
 
 bool SpeechAssets::installSynthesiser() {

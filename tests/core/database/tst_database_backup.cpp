@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,6 +90,20 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(folder).isDir());
 
         // A window without a folder of its own uses the user's Documents.
+#ifdef Q_OS_WIN
+        // Windows names that folder itself, whatever HOME says: the test
+        // leaves behind no folder it made there.
+        const QString root =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Talvorn");
+        const bool rootExisted = QFileInfo(root).isDir();
+        const bool folderExisted = QFileInfo(root + QStringLiteral("/sicherungen")).isDir();
+        const QString standard = DatabaseBackup::defaultFolder(QString());
+        if (!folderExisted)
+            QDir().rmdir(root + QStringLiteral("/sicherungen"));
+        if (!rootExisted)
+            QDir().rmdir(root);
+        QCOMPARE(standard, root + QStringLiteral("/sicherungen"));
+#else
         test::TempDocuments home;
         const QByteArray homeBefore = qgetenv("HOME");
         const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
@@ -99,6 +114,7 @@ private Q_SLOTS:
         if (!configBefore.isNull())
             qputenv("XDG_CONFIG_HOME", configBefore);
         QCOMPARE(standard, home.path() + QStringLiteral("/Documents/Talvorn/sicherungen"));
+#endif
     }
 
     void onlyAGoodBackupIsRestorable_data() {

@@ -2,6 +2,7 @@
 #include "core/database/database_helper.h"
 #include "core/database/sqlite_connection.h"
 #include "core/model/date_time.h"
+#include "support/german_time_zone.h"
 #include "support/record_builders.h"
 #include "support/temp_documents.h"
 
@@ -734,9 +735,8 @@ private Q_SLOTS:
     // The clocks go back 03:00 -> 02:00 on 26 October 2025 in Europe/Berlin:
     // lines of the first and the second pass of that hour keep their order.
     void repeatedAutumnHourKeepsLogOrder() {
-        const QByteArray savedZone = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
+        const test::GermanTimeZone zone;
+        QVERIFY2(test::GermanTimeZone::inEffect(), "local time is not German time");
         {
             DatabaseHelper& db = openFresh();
             db.saveIncident(incidentWithId(QStringLiteral("nacht")));
@@ -752,11 +752,6 @@ private Q_SLOTS:
                      QStringList({QStringLiteral("früher"), QStringLiteral("später")}));
             QCOMPARE(findIncident(again, QStringLiteral("nacht"))->timeline.first().timestamp, firstPass);
         }
-        if (savedZone.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", savedZone);
-        tzset();
     }
 
     // A file that is no database, or that the user made read-only, is never
@@ -767,7 +762,9 @@ private Q_SLOTS:
         using C = DatabaseOpenFailure::Cause;
         QTest::newRow("random bytes") << "random" << C::Corrupt;
         QTest::newRow("read-only database") << "readonly" << C::ReadOnly;
+#ifndef Q_OS_WIN // Windows lets anyone create files in a folder marked read-only
         QTest::newRow("read-only folder") << "readonlyFolder" << C::ReadOnly;
+#endif
         QTest::newRow("text file") << "text" << C::Corrupt;
         QTest::newRow("truncated database") << "truncated" << C::Corrupt;
         QTest::newRow("newer schema version") << "newer" << C::Newer;
@@ -853,16 +850,23 @@ private Q_SLOTS:
         const auto row = [](const char* name, int code, int systemError, StorageCause cause) {
             QTest::newRow(name) << code << systemError << static_cast<int>(cause);
         };
-        row("shared memory cannot grow", SQLITE_IOERR_SHMSIZE, 0, StorageCause::DiskFull);
-        row("write with no room left", SQLITE_IOERR_WRITE, ENOSPC, StorageCause::DiskFull);
-#ifdef EDQUOT // no disk quotas on Windows
+        // On Windows SQLite reports the system's own error codes (GetLastError).
+#ifdef Q_OS_WIN
+        const int noRoom = 112 /* ERROR_DISK_FULL */, ioFault = 1117 /* ERROR_IO_DEVICE */,
+                  readOnlyMedium = 19 /* ERROR_WRITE_PROTECT */, notAllowed = 5 /* ERROR_ACCESS_DENIED */;
+        row("handle on a full disk", SQLITE_IOERR_WRITE, 39 /* ERROR_HANDLE_DISK_FULL */,
+            StorageCause::DiskFull);
+#else
+        const int noRoom = ENOSPC, ioFault = EIO, readOnlyMedium = EROFS, notAllowed = EACCES;
         row("sync over quota", SQLITE_IOERR_FSYNC, EDQUOT, StorageCause::DiskFull);
 #endif
-        row("journal not made, no room", SQLITE_CANTOPEN, ENOSPC, StorageCause::DiskFull);
+        row("shared memory cannot grow", SQLITE_IOERR_SHMSIZE, 0, StorageCause::DiskFull);
+        row("write with no room left", SQLITE_IOERR_WRITE, noRoom, StorageCause::DiskFull);
+        row("journal not made, no room", SQLITE_CANTOPEN, noRoom, StorageCause::DiskFull);
         row("full", SQLITE_FULL, 0, StorageCause::DiskFull);
-        row("write fault", SQLITE_IOERR_WRITE, EIO, StorageCause::WriteFault);
-        row("read-only file system", SQLITE_IOERR_WRITE, EROFS, StorageCause::ReadOnly);
-        row("file not allowed", SQLITE_CANTOPEN, EACCES, StorageCause::ReadOnly);
+        row("write fault", SQLITE_IOERR_WRITE, ioFault, StorageCause::WriteFault);
+        row("read-only medium", SQLITE_IOERR_WRITE, readOnlyMedium, StorageCause::ReadOnly);
+        row("file not allowed", SQLITE_CANTOPEN, notAllowed, StorageCause::ReadOnly);
         row("snapshot busy", SQLITE_BUSY_SNAPSHOT, 0, StorageCause::Locked);
         row("not a database", SQLITE_NOTADB, 0, StorageCause::Corrupt);
         row("no statement", 0, 0, StorageCause::NotOpen);

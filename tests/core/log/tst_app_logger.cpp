@@ -169,10 +169,12 @@ private Q_SLOTS:
             QVERIFY(file.setFileTime(f.modified, QFileDevice::FileModificationTime));
         }
         QVERIFY(setModified(dir + QStringLiteral("/folder.log"), now.addDays(-30)));
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("[AppLogger] Altes Logfile gelöscht: ") +
-                                                    dir + QStringLiteral("/session_old.log")));
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("[AppLogger] Altes Logfile gelöscht: ") +
-                                                    dir + QStringLiteral("/session_older.log")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             qUtf8Printable(QStringLiteral("[AppLogger] Altes Logfile gelöscht: ") + dir +
+                                            QStringLiteral("/session_old.log")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             qUtf8Printable(QStringLiteral("[AppLogger] Altes Logfile gelöscht: ") + dir +
+                                            QStringLiteral("/session_older.log")));
 
         test::ManualClock clock(now);
         AppLogger logger(docs.path(), clock);

@@ -10,12 +10,14 @@
 #include "core/model/unit.h"
 #include "core/model/unit_strength.h"
 #include "core/platform/local_time_zone.h"
+#include "support/german_time_zone.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
 #include <ctime>
+#include <optional>
 
 using namespace talvorn;
 
@@ -117,9 +119,10 @@ class TestRecords : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         // A zone away from UTC, so offsets and "Z" really have to be converted.
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
+        m_zone.emplace();
+        QVERIFY2(test::GermanTimeZone::inEffect(), "local time is not German time");
     }
+    void cleanupTestCase() { m_zone.reset(); }
 
     void enumTables_data() {
         QTest::addColumn<int>("index");
@@ -588,7 +591,11 @@ private Q_SLOTS:
         const QDateTime summer(QDate(2025, 7, 15), QTime(12, 0), Qt::LocalTime);
         const qint64 w = winter.toMSecsSinceEpoch(), s = summer.toMSecsSinceEpoch();
         pinLocalTimeZone();
+#ifdef Q_OS_LINUX
         QCOMPARE(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+#else
+        QVERIFY(qgetenv("TZ").isEmpty()); // the system's zone without TZ already
+#endif
         QCOMPARE(QDateTime(QDate(2025, 1, 15), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch(), w);
         QCOMPARE(QDateTime(QDate(2025, 7, 15), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch(), s);
         pinLocalTimeZone(); // set already: left alone
@@ -673,6 +680,9 @@ private Q_SLOTS:
         QCOMPARE(l.name, QStringLiteral("Unbenannte Schleife"));
         QCOMPARE(l.remarks, QString());
     }
+
+private:
+    std::optional<test::GermanTimeZone> m_zone;
 };
 
 QTEST_GUILESS_MAIN(TestRecords)

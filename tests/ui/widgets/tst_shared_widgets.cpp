@@ -90,7 +90,8 @@ private Q_SLOTS:
             value = [spin] { return spin->text(); };
             field = spin;
         } else {
-            auto* date = new QDateEdit(QDate(2027, 1, 3), page);
+            // Mid-year and mid-month: whichever section the locale puts first can step down.
+            auto* date = new QDateEdit(QDate(2027, 6, 15), page);
             value = [date] { return date->text(); };
             field = date;
         }
