@@ -35,6 +35,12 @@ plugin tls qschannelbackend
 plugin networkinformation qnetworklistmanager
 [ -f "$DEST/platforms/qwindows.dll" ] || { echo "qwindows.dll missing in $PREFIX/plugins" >&2; exit 1; }
 
+# Qt's German texts: without a qt.conf, Qt's prefix is the program's folder.
+[ -f "$PREFIX/translations/qtbase_de.qm" ] ||
+  { echo "qtbase_de.qm missing in $PREFIX/translations (bash scripts/windows/toolchain.sh)" >&2; exit 1; }
+mkdir -p "$DEST/translations"
+cp "$PREFIX/translations/qtbase_de.qm" "$DEST/translations/"
+
 # Where imported DLLs are looked for; anything not found there is a system DLL.
 GCC_DIR=$(dirname "$($TRIPLE-gcc-posix -print-libgcc-file-name)")
 SEARCH=("$PREFIX/bin" "$PREFIX/lib" "$GCC_DIR" "/usr/$TRIPLE/lib")

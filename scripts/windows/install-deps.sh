@@ -13,6 +13,8 @@ PACKAGES=(
   dpkg-dev cmake ninja-build pkg-config autoconf automake libtool make perl python3 xz-utils
   # the host Qt of the same version provides moc, rcc, uic for the cross Qt
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-httpserver-dev libqt6serialport6-dev
+  # lrelease compiles Qt's German translations for the Windows prefix
+  qt6-l10n-tools
   # espeak-ng's German data is compiled by a host build of the same source
   espeak-ng
   # SVG assets are rendered to PNG for the Windows build

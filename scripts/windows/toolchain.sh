@@ -34,6 +34,13 @@ SOURCES=(
   qrencode=4.1.1-1
 )
 RECIPE=1
+# Parts that only add files to the prefix (nothing above links them): each is
+# stamped with its own version and recipe, so adding or changing one builds just
+# that one into the same prefix instead of every library under a new key.
+ADDONS=(
+  qt6-translations=6.4.2-1
+)
+ADDON_RECIPE=1
 
 compiler_version() {
   dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix 2>/dev/null || echo none
@@ -68,8 +75,9 @@ human() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 # part NAME FUNCTION: runs FUNCTION unless NAME's stamp exists; logs to logs/NAME.log.
 # With part names on the command line, only those run.
 ONLY=("$@")
+# A third argument names the version built, and is part of the stamp.
 part() {
-  local name=$1 fn=$2 stamp=$ROOT/stamps/$1 log=$ROOT/logs/$1.log
+  local name=$1 fn=$2 stamp=$ROOT/stamps/$1${3:+@$3} log=$ROOT/logs/$1.log
   if [ ${#ONLY[@]} -gt 0 ] && [[ " ${ONLY[*]} " != *" $name "* ]]; then return; fi
   if [ -e "$stamp" ]; then
     SUMMARY+=("$(printf '%-16s cached (built in %s)' "$name" "$(human "$(cat "$stamp")")")")
@@ -122,22 +130,26 @@ fetch_index() {
 
 # apt-get source checks every file against the signed Sources index.
 fetch_sources() {
-  local spec pkg dl
-  for spec in "${SOURCES[@]}"; do
-    pkg=${spec%%=*}
-    [ -e "$ROOT/src/$pkg.dir" ] && continue
-    dl=$ROOT/src/$pkg.download
-    rm -rf "$dl" && mkdir -p "$dl" && cd "$dl"
-    if [ "$pkg" = qrencode ]; then
-      fetch_orig_only "$spec"
-    else
-      apt-get "${APT[@]}" source "$spec"
-    fi
-    local dir
-    dir=$(find "$dl" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-    [ -n "$dir" ] || { echo "no source folder for $pkg"; exit 1; }
-    echo "$dir" >"$ROOT/src/$pkg.dir"
-  done
+  local spec
+  for spec in "${SOURCES[@]}"; do fetch_source "$spec"; done
+}
+fetch_source() { # PACKAGE=VERSION
+  local spec=$1 pkg=${1%%=*} dl
+  # Fetched already, and of this version (an add-on's version may change).
+  [ -e "$ROOT/src/$pkg.dir" ] && [ "$(cat "$ROOT/src/$pkg.spec" 2>/dev/null || echo "$spec")" = "$spec" ] &&
+    return
+  dl=$ROOT/src/$pkg.download
+  rm -rf "$dl" && mkdir -p "$dl" && cd "$dl"
+  if [ "$pkg" = qrencode ]; then
+    fetch_orig_only "$spec"
+  else
+    apt-get "${APT[@]}" source "$spec"
+  fi
+  local dir
+  dir=$(find "$dl" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+  [ -n "$dir" ] || { echo "no source folder for $pkg"; exit 1; }
+  echo "$dir" >"$ROOT/src/$pkg.dir"
+  echo "$spec" >"$ROOT/src/$pkg.spec"
 }
 
 # qrencode's Debian packaging answers 404 in the pool; its original tarball downloads.
@@ -271,6 +283,20 @@ Cflags: -I\${includedir} -DLIBESPEAK_NG_EXPORT
 PC
 }
 
+# Qt's own German texts (dialogs, context menus, buttons), compiled with the host
+# Qt's lrelease: the program loads translations\qtbase_de.qm from Qt's prefix.
+build_qttranslations() {
+  local spec
+  spec=$(printf '%s\n' "${ADDONS[@]}" | grep '^qt6-translations=')
+  fetch_source "$spec"
+  mkdir -p "$PREFIX/translations"
+  /usr/lib/qt6/bin/lrelease "$(srcdir qt6-translations)/translations/qtbase_de.ts" \
+    -qm "$PREFIX/translations/qtbase_de.qm"
+}
+addon_tag() { # PACKAGE: its pinned version and the add-on recipe
+  printf '%s-r%s' "$(printf '%s\n' "${ADDONS[@]}" | sed -n "s/^$1=//p")" "$ADDON_RECIPE"
+}
+
 T_ALL=$(date +%s)
 part index fetch_index
 part sources fetch_sources
@@ -283,6 +309,7 @@ part qtwebsockets build_qtwebsockets
 part qthttpserver build_qthttpserver
 part qtserialport build_qtserialport
 part qcoro build_qcoro
+part qttranslations build_qttranslations "$(addon_tag qt6-translations)"
 
 # Everything is in the prefix: the unpacked sources only take disk space now (the
 # downloaded files stay, for a part built again).
