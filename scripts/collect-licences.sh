@@ -28,6 +28,14 @@ copy_doc libespeak-ng1 espeak-ng.txt
 copy_doc libserialport0 libserialport.txt
 copy_doc libcups2 cups.txt
 copy_doc libqrencode4 qrencode.txt
+# The Windows package's own parts: Qt SerialPort and the MinGW-w64 run-time DLLs
+# (their packages come with scripts/windows/install-deps.sh; kept when absent).
+copy_doc_windows() { # package file
+  if [ -f "/usr/share/doc/$1/copyright" ]; then copy_doc "$1" "$2"; else echo "kept $out/$2 ($1 not installed)"; fi
+}
+copy_doc_windows libqt6serialport6 qt6-serialport.txt
+copy_doc_windows gcc-mingw-w64-x86-64-posix-runtime gcc-mingw-w64-runtime.txt
+copy_doc_windows mingw-w64-x86-64-dev mingw-w64.txt
 copy_common GPL-2 GPL-2.txt
 copy_common GPL-3 GPL-3.txt
 copy_common LGPL-2.1 LGPL-2.1.txt

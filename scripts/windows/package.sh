@@ -3,7 +3,9 @@
 # The Windows program as users get it, from a build of preset "windows":
 #   build-windows/Talvorn-1.3.11.26-portable.zip   the installed folder, to unpack anywhere
 #   build-windows/Talvorn-Setup-1.3.11.26.exe      the installer (NSIS)
-# Builds first (cmake --build), then lays out the folder with deploy.sh.
+# Builds first (cmake --build), then lays out the folder with deploy.sh and writes
+# the notices (LIZENZHINWEISE.txt, the installer's licence page) from
+# assets/licenses/components.json; fails when a shipped DLL has no entry there.
 set -euo pipefail
 
 REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -18,6 +20,10 @@ FULL=$VERSION.$BUILD_NUMBER
 STAGE=$BUILD/Talvorn
 bash scripts/windows/deploy.sh "$BUILD" "$STAGE" >/dev/null
 [ -f "$REPO/LICENSE" ] || { echo "LICENSE fehlt im Repository" >&2; exit 1; }
+# The notices from the component list; stops here when a shipped DLL has no entry.
+INSTALLER_LICENCE=$BUILD/installer-licence.txt
+python3 scripts/windows/notices.py "$STAGE" "$REPO/LICENSE" "$STAGE/LIZENZHINWEISE.txt" "$INSTALLER_LICENCE" ||
+  { echo "Lizenzhinweise unvollständig: assets/licenses/components.json ergänzen" >&2; exit 1; }
 
 ZIP=$BUILD/Talvorn-$FULL-portable.zip
 rm -f "$ZIP"
@@ -45,7 +51,7 @@ echo 'SetOutPath "$INSTDIR"' >>"$FILES"
 done
 
 SETUP=$BUILD/Talvorn-Setup-$FULL.exe
-makensis -V2 -DSTAGE="$STAGE" -DOUTFILE="$SETUP" -DVERSION="$FULL" -DLICENSE="$REPO/LICENSE" \
+makensis -V2 -DSTAGE="$STAGE" -DOUTFILE="$SETUP" -DVERSION="$FULL" -DLICENSE="$INSTALLER_LICENCE" \
   -DICON="$REPO/assets/icons/app_icon.ico" -DFILES="$FILES" -DUNFILES="$UNFILES" \
   scripts/windows/installer.nsi
 ls -l "$ZIP" "$SETUP"

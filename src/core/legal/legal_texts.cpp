@@ -43,13 +43,22 @@ ComponentList componentList(const QString& assetDir) {
         const QJsonObject c = v.toObject();
         list.components.append({c.value(u"name").toString(), c.value(u"usage").toString(),
                                 c.value(u"licence").toString(), strings(c.value(u"files")),
-                                strings(c.value(u"libraries"))});
+                                strings(c.value(u"libraries")), strings(c.value(u"platforms"))});
     }
     return list;
 }
 
 QList<Component> components(const QString& assetDir) {
-    return componentList(assetDir).components;
+#ifdef Q_OS_WIN
+    const QString here = QStringLiteral("windows");
+#else
+    const QString here = QStringLiteral("linux");
+#endif
+    QList<Component> shipped;
+    for (const Component& c : componentList(assetDir).components)
+        if (c.platforms.isEmpty() || c.platforms.contains(here))
+            shipped << c;
+    return shipped;
 }
 
 QStringList unlistedLibraries(const QStringList& linked, const ComponentList& list) {

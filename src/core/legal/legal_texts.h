@@ -19,6 +19,7 @@ struct Component {
     QString licence;       // short name of the licence
     QStringList files;     // relative to the asset folder, shown one after the other
     QStringList libraries; // sonames and DLL names that belong to it
+    QStringList platforms; // where it ships ("linux", "windows"); empty: everywhere
 };
 
 struct ComponentList {
@@ -30,7 +31,7 @@ struct ComponentList {
 // The list as the asset folder holds it; empty when the file is missing or unreadable.
 // assetDir: the folder holding "licenses/..." (empty: the program's assets).
 ComponentList componentList(const QString& assetDir = {});
-// Every component, in the order the licence page lists them.
+// Every component that ships on this platform, in the order the licence page lists them.
 QList<Component> components(const QString& assetDir = {});
 // The linked libraries that neither a component nor the system list names.
 QStringList unlistedLibraries(const QStringList& linked, const ComponentList& list);

@@ -57,7 +57,8 @@ private Q_SLOTS:
     void unlistedLibrariesAreNamed() {
         QFETCH(QStringList, linked);
         QFETCH(QStringList, unlisted);
-        const LegalTexts::ComponentList list{{{"SQLite", "", "", {}, {"libsqlite3.so.0"}}}, {"libc.so.6"}};
+        const LegalTexts::ComponentList list{{{"SQLite", "", "", {}, {"libsqlite3.so.0"}, {}}},
+                                             {"libc.so.6"}};
         QCOMPARE(LegalTexts::unlistedLibraries(linked, list), unlisted);
     }
 
@@ -71,6 +72,22 @@ private Q_SLOTS:
                 QVERIFY2(QFileInfo(sourceAssets() + QLatin1Char('/') + file).size() > 0,
                          qPrintable(c.name + ": " + file));
         }
+    }
+
+    // The page names what ships here: Windows' run-time DLLs only on Windows.
+    void pageListsThisPlatformsComponents() {
+        QStringList names;
+        for (const LegalTexts::Component& c : LegalTexts::components(sourceAssets()))
+            names << c.name;
+#ifdef Q_OS_WIN
+        const bool windows = true;
+#else
+        const bool windows = false;
+#endif
+        QCOMPARE(names.contains(QStringLiteral("Qt SerialPort")), windows);
+        QCOMPARE(names.contains(QStringLiteral("GCC-Laufzeitbibliotheken (MinGW-w64)")), windows);
+        QVERIFY(names.contains(QStringLiteral("SQLite")));
+        QVERIFY(LegalTexts::componentList(sourceAssets()).components.size() > names.size());
     }
 
     void everyLinkedLibraryHasAnEntry_data() {
