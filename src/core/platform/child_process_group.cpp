@@ -11,6 +11,8 @@
 #include <sys/prctl.h>
 #endif
 #ifdef Q_OS_WIN
+#include <QVariant>
+#include <memory>
 #include <windows.h>
 #endif
 
@@ -18,20 +20,8 @@ namespace talvorn::ChildProcessGroup {
 
 #ifdef Q_OS_WIN
 namespace {
-// One job for the program's children, never closed by hand: when the program
-// ends, however, the system closes the last handle and kills the job.
-HANDLE programJob() {
-    static const HANDLE job = [] {
-        HANDLE created = CreateJobObjectW(nullptr, nullptr);
-        if (created) {
-            JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-            limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-            SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-        }
-        return created;
-    }();
-    return job;
-}
+// The job that holds the child and every process it starts.
+const char* const kJobProperty = "talvornChildJob";
 } // namespace
 #endif
 
@@ -54,16 +44,31 @@ void startAsGroupLeader(QProcess& process, Lifetime lifetime) {
 #endif
     });
 #elif defined(Q_OS_WIN)
-    if (lifetime == Lifetime::EndsWithProgram)
-        QObject::connect(&process, &QProcess::started, &process, [&process] {
-            const HANDLE job = programJob();
-            HANDLE child = OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE,
-                                       static_cast<DWORD>(process.processId()));
-            if (job && child)
-                AssignProcessToJobObject(job, child);
-            if (child)
-                CloseHandle(child);
-        });
+    // Windows has no process groups: the child gets a job of its own, which its
+    // helpers join as they start. It starts suspended and runs only once it is
+    // in the job, so no helper can slip out before. Killing the job on close
+    // ends the group with this program, however it dies: its handles close then.
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (!job)
+        return;
+    if (lifetime == Lifetime::EndsWithProgram) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    auto info = std::make_shared<PROCESS_INFORMATION*>(nullptr);
+    process.setCreateProcessArgumentsModifier([info](QProcess::CreateProcessArguments* args) {
+        args->flags |= CREATE_SUSPENDED;
+        *info = args->processInformation;
+    });
+    process.setProperty(kJobProperty, QVariant::fromValue(reinterpret_cast<quintptr>(job)));
+    QObject::connect(&process, &QProcess::started, &process, [info, job] {
+        if (*info) {
+            AssignProcessToJobObject(job, (*info)->hProcess);
+            ResumeThread((*info)->hThread);
+        }
+    });
+    QObject::connect(&process, &QObject::destroyed, [job] { CloseHandle(job); });
 #else
     Q_UNUSED(process);
     Q_UNUSED(lifetime);
@@ -76,6 +81,10 @@ void kill(QProcess& process) {
     const qint64 pid = process.processId();
     if (pid > 0)
         ::kill(-static_cast<pid_t>(pid), SIGKILL);
+#elif defined(Q_OS_WIN)
+    const QVariant job = process.property(kJobProperty);
+    if (job.isValid())
+        TerminateJobObject(reinterpret_cast<HANDLE>(job.value<quintptr>()), 1);
 #endif
     process.kill();
 }
