@@ -86,15 +86,24 @@ bool SpeechAssets::installEspeakData() {
     return linkFromBuild(QFileInfo(kSynthesiser).path() + QStringLiteral("/espeak-ng-data"));
 }
 
-bool SpeechAssets::installScript(const QString& body) {
-    QDir().mkpath(QFileInfo(synthesiserPath()).absolutePath());
-    QFile::remove(synthesiserPath());
-    QFile file(synthesiserPath());
-    if (!file.open(QIODevice::WriteOnly))
+bool SpeechAssets::installStandIn(const QString& behaviour) {
+#ifdef Q_OS_WIN
+    const QString helper =
+        qEnvironmentVariable("TALVORN_BUILD_DIR") + QStringLiteral("/tests/synth_stand_in.exe");
+#else
+    const QString helper =
+        qEnvironmentVariable("TALVORN_BUILD_DIR") + QStringLiteral("/tests/synth_stand_in");
+#endif
+    const QString target = synthesiserPath();
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    // A copy, not a link: the stand-in finds its instructions beside itself.
+    if (!QFile::copy(helper, target) ||
+        !QFile::setPermissions(target,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return false;
-    file.write(QStringLiteral("#!/bin/sh\n").toUtf8() + body.toUtf8() + '\n');
-    file.close();
-    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile instructions(QFileInfo(target).absolutePath() + QStringLiteral("/stand_in.txt"));
+    return instructions.open(QIODevice::WriteOnly) && instructions.write(behaviour.toUtf8() + '\n') > 0;
 }
 
 bool SpeechAssets::installAll() {

@@ -23,8 +23,10 @@ public:
     QString espeakDataPath() const;
     QString gongPath() const;
 
-    bool installSynthesiser();               // the build's synthesiser
-    bool installScript(const QString& body); // a shell script in its place
+    bool installSynthesiser(); // the build's synthesiser
+    // The test helper synth_stand_in in its place, doing what behaviour says
+    // (see tests/helpers/synth_stand_in.cpp).
+    bool installStandIn(const QString& behaviour);
     bool installVoice();
     bool installEspeakData();
     bool installGong();

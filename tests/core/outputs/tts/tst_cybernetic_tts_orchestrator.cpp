@@ -328,7 +328,7 @@ private Q_SLOTS:
     void hangingSynthesiserEndsAtTheTimeLimit() {
         SpeechAssets assets;
         QVERIFY(assets.installVoice() && assets.installEspeakData() && assets.installGong());
-        QVERIFY(assets.installScript(QStringLiteral("exec sleep 1000")));
+        QVERIFY(assets.installStandIn(QStringLiteral("hang")));
         DiskAudio disk(10);
         QVector<qint16> gong;
         {
@@ -386,7 +386,7 @@ private Q_SLOTS:
         SpeechAssets assets;
         QVERIFY(assets.installVoice() && assets.installEspeakData() && assets.installGong());
         const QString heard = m_temp->filePath(QStringLiteral("heard.txt"));
-        QVERIFY(assets.installScript(QStringLiteral("cat > '%1'").arg(heard)));
+        QVERIFY(assets.installStandIn(QStringLiteral("stdin-to ") + heard));
         QString text = kFirstAlarm;
         while (text.size() < 120 * 1024)
             text += QStringLiteral(" Einsatzort Hauptstraße 12, Musterstadt.");
@@ -415,7 +415,7 @@ private Q_SLOTS:
             file.write(wave({{"fmt ", fmtPayload(1, 22050)}, {"data", {}, dataBytes}}));
             file.resize(file.size() + dataBytes);
         }
-        QVERIFY(assets.installScript(QStringLiteral("cat > /dev/null\ncp '%1' \"$4\"").arg(huge)));
+        QVERIFY(assets.installStandIn(QStringLiteral("copy-to-output ") + huge));
         CyberneticTtsOrchestrator tts(*m_logger, options(assets.dataDir()));
         QCoro::waitFor(tts.initialize());
         QCoro::waitFor(tts.speak(QStringLiteral("Probe")));

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QtEndian>
 #include <csignal>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace talvorn;
 using talvorn::test::SpeechAssets;
@@ -30,6 +33,16 @@ QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+#ifdef Q_OS_WIN
+bool running(qint64 pid) {
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process)
+        return false;
+    const bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return alive;
+}
+#else
 // Gone, or a zombie waiting for its reaper: in neither case still running.
 bool running(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -39,6 +52,7 @@ bool running(qint64 pid) {
     const qsizetype close = text.lastIndexOf(')');
     return close > 0 && text.mid(close + 2, 1) != "Z";
 }
+#endif
 
 } // namespace
 
@@ -93,8 +107,7 @@ private Q_SLOTS:
     void synthesiserGetsPiperCommandLine() {
         SpeechAssets assets;
         QVERIFY(assets.installVoice() && assets.installEspeakData());
-        QVERIFY(assets.installScript(
-            QStringLiteral("pwd > \"$4.cwd\"; printf '%s\\n' \"$@\" > \"$4.args\"; cat > \"$4\"")));
+        QVERIFY(assets.installStandIn(QStringLiteral("record")));
         QTemporaryDir out;
         const QString output = out.filePath("slot.wav");
         PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(20));
@@ -105,8 +118,12 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(readAll(output)), text + "\n");
         const QString synthDir = QFileInfo(assets.synthesiserPath()).absolutePath();
         const QStringList args = QString::fromUtf8(readAll(output + ".args")).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(args, QStringList({"--model", QFileInfo(assets.modelPath()).absoluteFilePath(),
-                                    "--output_file", output, "--espeak_data", synthDir + "/espeak-ng-data"}));
+        // Paths the synthesiser has to find are written the way the system writes them.
+        QCOMPARE(args,
+                 QStringList({"--model",
+                              QDir::toNativeSeparators(QFileInfo(assets.modelPath()).absoluteFilePath()),
+                              "--output_file", output, "--espeak_data",
+                              QDir::toNativeSeparators(synthDir + "/espeak-ng-data")}));
         QCOMPARE(QFileInfo(QString::fromUtf8(readAll(output + ".cwd")).trimmed()).canonicalFilePath(),
                  QFileInfo(synthDir).canonicalFilePath());
     }
@@ -114,7 +131,7 @@ private Q_SLOTS:
     void failingSynthesiserRepliesWithItsOutput() {
         SpeechAssets assets;
         QVERIFY(assets.installVoice() && assets.installEspeakData());
-        QVERIFY(assets.installScript(QStringLiteral("printf 'halb'; printf 'kaputt' >&2; exit 3")));
+        QVERIFY(assets.installStandIn(QStringLiteral("fail")));
         QTemporaryDir out;
         PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(20));
         const QVariantMap reply = worker.synthesise(request(QStringLiteral("Test"), out.filePath("a.wav")));
@@ -126,7 +143,7 @@ private Q_SLOTS:
     void staleOutputIsRemovedBeforeSynthesis() {
         SpeechAssets assets;
         QVERIFY(assets.installVoice() && assets.installEspeakData());
-        QVERIFY(assets.installScript(QStringLiteral("cat > /dev/null; exit 0")));
+        QVERIFY(assets.installStandIn(QStringLiteral("swallow")));
         QTemporaryDir out;
         const QString output = out.filePath("slot.wav");
         QFile old(output);
@@ -141,7 +158,7 @@ private Q_SLOTS:
     void hangingSynthesiserIsKilledAtTheTimeLimit() {
         SpeechAssets assets;
         QVERIFY(assets.installVoice() && assets.installEspeakData());
-        QVERIFY(assets.installScript(QStringLiteral("exec sleep 1000")));
+        QVERIFY(assets.installStandIn(QStringLiteral("hang")));
         QTemporaryDir out;
         PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(1));
         QElapsedTimer clock;
@@ -157,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(assets.installVoice() && assets.installEspeakData());
         QTemporaryDir out;
         const QString pidFile = out.filePath(QStringLiteral("child.pid"));
-        QVERIFY(assets.installScript(QStringLiteral("sleep 1000 &\necho $! > '%1'\nwait").arg(pidFile)));
+        QVERIFY(assets.installStandIn(QStringLiteral("hang-with-child ") + pidFile));
         PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(1));
         const QVariantMap reply = worker.synthesise(request(QStringLiteral("Test"), out.filePath("a.wav")));
         QCOMPARE(reply.value("status").toString(), QStringLiteral("error"));
@@ -172,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(assets.installVoice() && assets.installEspeakData());
         QTemporaryDir out;
         const QString pidFile = out.filePath(QStringLiteral("synth.pid"));
-        QVERIFY(assets.installScript(QStringLiteral("echo $$ > '%1'\nexec sleep 1000").arg(pidFile)));
+        QVERIFY(assets.installStandIn(QStringLiteral("hang-with-pid ") + pidFile));
         QProcess master;
         master.start(qEnvironmentVariable("TALVORN_BUILD_DIR") + QStringLiteral("/tests/speech_master"),
                      {assets.dataDir(), out.filePath(QStringLiteral("a.wav"))});
@@ -192,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(assets.installVoice() && assets.installEspeakData());
         QTemporaryDir out;
         const QString heard = out.filePath(QStringLiteral("heard.txt"));
-        QVERIFY(assets.installScript(QStringLiteral("cat > '%1'").arg(heard)));
+        QVERIFY(assets.installStandIn(QStringLiteral("stdin-to ") + heard));
         PiperBackgroundWorker worker(assets.dataDir(), std::chrono::seconds(10));
         const QString text =
             QStringLiteral("Achtung") + QChar(0) + QStringLiteral("Einsatz\nZeile\x07zwei\r");
