@@ -419,11 +419,13 @@ private Q_SLOTS:
             << "unit" << QByteArray(R"({"strength":{"youth":-2147483649}})") << "youth";
         QTest::newRow("unit strength column above int")
             << "unit" << QByteArray(R"({"strength_total":1e300})") << "strength_total";
-        // A time whose local year leaves 1...9999 could not be written back.
+        // A time whose local year leaves 1...9999 could not be written back. Two
+        // hours east: year 0 in German local time both by the zone's history
+        // (+0:53 then) and by Windows' rules (+1:00 for every year).
         QTest::newRow("entry timestamp in the year 0 here")
             << "entry"
             << QByteArray(
-                   R"({"id":"1","incidentId":"i","timestamp":"0001-01-01T00:00:00+01:00","message":"m"})")
+                   R"({"id":"1","incidentId":"i","timestamp":"0001-01-01T00:00:00+02:00","message":"m"})")
             << "timestamp";
     }
     void recordsRejectWrongKinds() {
