@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QHostInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -53,16 +53,26 @@ private Q_SLOTS:
         QTemporaryDir folder;
         qint64 pid = QCoreApplication::applicationPid();
         if (!ownId) {
+            // This suite itself, listing its functions, is a program that ends at once everywhere.
             QProcess gone;
-            gone.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+            connect(&gone, &QProcess::started, this, [&] { pid = gone.processId(); });
+            gone.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
             QVERIFY(gone.waitForFinished());
-            pid = gone.readAllStandardOutput().trimmed().toLongLong();
-            QVERIFY(pid > 0);
+            QVERIFY(pid > 0 && pid != QCoreApplication::applicationPid());
+        }
+        // The lock as Qt writes it on this system (the host is named differently on
+        // Windows), with that process's id in front.
+        QByteArray contents;
+        {
+            QLockFile model(folder.filePath(QStringLiteral("model.lock")));
+            QVERIFY(model.tryLock(0));
+            QFile written(folder.filePath(QStringLiteral("model.lock")));
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            contents = written.readAll();
         }
         QFile lock(folder.filePath(QStringLiteral("talvorn.lock")));
         QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
-                   QHostInfo::localHostName().toUtf8() + '\n');
+        lock.write(QByteArray::number(pid) + contents.mid(contents.indexOf('\n')));
         lock.close();
 
         MasterInstance master(folder.path());
