@@ -244,8 +244,8 @@ constexpr TableSql kUnitsSql{
 constexpr TableSql kIncidentsSql{
     "incidents", "id",
     "id, incidentNumber, keyword, address, priority, reporter, remarks, status, "
-    "radioChannelId, weatherTemp, weatherWindSpeed, weatherWindDir, weatherCondition",
-    13};
+    "radioChannelId, weatherTemp, weatherWindSpeed, weatherWindDir, weatherCondition, latitude, longitude",
+    15};
 constexpr TableSql kTimelineSql{"timeline_entries", "id", "id, incidentId, timestamp, message", 4};
 constexpr TableSql kChannelsSql{"radio_channels", "id", "id, name, assignedIncidentId", 3};
 constexpr TableSql kLoopsSql{"alarm_loops", "id", "id, name, remarks, targetUnitIds", 4};
@@ -337,6 +337,9 @@ Incident incidentFromRow(const SqliteStatement& st, const Incident* held) {
     i.weatherWindSpeed = optReal(st, 10, "weatherWindSpeed");
     i.weatherWindDir = optText(st, 11, "weatherWindDir", held ? &held->weatherWindDir : nullptr);
     i.weatherCondition = optText(st, 12, "weatherCondition", held ? &held->weatherCondition : nullptr);
+    i.latitude = optReal(st, 13, "latitude");
+    i.longitude = optReal(st, 14, "longitude");
+    i.dropInvalidPosition();
     return i;
 }
 
@@ -813,14 +816,15 @@ void DatabaseHelper::saveIncident(const Incident& i) {
                     "INSERT INTO incidents (id, incidentNumber, keyword, address, priority, reporter, "
                     "remarks, "
                     "status, radioChannelId, weatherTemp, weatherWindSpeed, weatherWindDir, "
-                    "weatherCondition) "
-                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
+                    "weatherCondition, latitude, longitude) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15) "
                     "ON CONFLICT(id) DO UPDATE SET incidentNumber = excluded.incidentNumber, "
                     "keyword = excluded.keyword, address = excluded.address, priority = excluded.priority, "
                     "reporter = excluded.reporter, remarks = excluded.remarks, status = excluded.status, "
                     "radioChannelId = excluded.radioChannelId, weatherTemp = excluded.weatherTemp, "
                     "weatherWindSpeed = excluded.weatherWindSpeed, weatherWindDir = excluded.weatherWindDir, "
-                    "weatherCondition = excluded.weatherCondition")
+                    "weatherCondition = excluded.weatherCondition, latitude = excluded.latitude, "
+                    "longitude = excluded.longitude")
                 .bind(1, i.id)
                 .bind(2, i.incidentNumber)
                 .bind(3, i.keyword)
@@ -834,6 +838,8 @@ void DatabaseHelper::saveIncident(const Incident& i) {
                 .bind(11, i.weatherWindSpeed)
                 .bind(12, i.weatherWindDir)
                 .bind(13, i.weatherCondition)
+                .bind(14, i.hasPosition() ? i.latitude : std::nullopt)
+                .bind(15, i.hasPosition() ? i.longitude : std::nullopt)
                 .run();
             m_conn
                 .prepare("UPDATE incidents SET radioChannelId = ?2, weatherTemp = ?3, weatherWindSpeed = ?4, "

@@ -32,7 +32,7 @@ void create(SqliteConnection& c) {
            "id TEXT PRIMARY KEY, incidentNumber TEXT NOT NULL, keyword TEXT NOT NULL, "
            "address TEXT NOT NULL, priority TEXT NOT NULL, reporter TEXT NOT NULL, remarks TEXT NOT NULL, "
            "status TEXT NOT NULL, radioChannelId TEXT, weatherTemp REAL, weatherWindSpeed REAL, "
-           "weatherWindDir TEXT, weatherCondition TEXT)");
+           "weatherWindDir TEXT, weatherCondition TEXT, latitude REAL, longitude REAL)");
     c.exec("CREATE TABLE timeline_entries ("
            "id TEXT PRIMARY KEY, incidentId TEXT NOT NULL, timestamp TEXT NOT NULL, message TEXT NOT NULL, "
            "FOREIGN KEY (incidentId) REFERENCES incidents (id) ON DELETE CASCADE)");
@@ -68,6 +68,12 @@ void upgrade(SqliteConnection& c, int fromVersion) {
     // Version 4: when each unit was last alarmed, for the expected times.
     if (fromVersion < 4)
         c.exec("ALTER TABLE units ADD COLUMN alarmedAt TEXT");
+    // Version 5: where an incident lies, for the map, the sheet and incidents
+    // saved by coordinates alone.
+    if (fromVersion < 5) {
+        c.exec("ALTER TABLE incidents ADD COLUMN latitude REAL");
+        c.exec("ALTER TABLE incidents ADD COLUMN longitude REAL");
+    }
 }
 
 bool hasOurTables(SqliteConnection& c) {

@@ -10,7 +10,7 @@ class SqliteConnection;
 namespace DatabaseSchema {
 // The newest schema version this program knows. A file of a higher version was
 // written by a newer program: it is refused and left as it is.
-inline constexpr int kNewestVersion = 4;
+inline constexpr int kNewestVersion = 5;
 
 // Creates the tables of a new file (version 0) at the newest version.
 void create(SqliteConnection& connection);

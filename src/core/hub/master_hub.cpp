@@ -7,6 +7,7 @@
 #include "core/database/database_helper.h"
 #include "core/exercise_day/exercise_day.h"
 #include "core/exercise_day/exercise_day_import.h"
+#include "core/geo/incident_place.h"
 #include "core/hub/state_display.h"
 #include "core/ipc/window_config.h"
 #include "core/ipc/window_protocol.h"
@@ -651,7 +652,7 @@ QCoro::Task<MasterHub::Reply> MasterHub::onAuditionAnnouncement(int, QJsonValue 
         if (!incident)
             co_return refused(S("Der Einsatz ist nicht mehr vorhanden."));
         text = announcementForFirstAlarm(callsignsOf(m_store.unitsOfIncident(*incidentId)), incident->keyword,
-                                         incident->address);
+                                         IncidentPlace::spoken(*incident));
     } else {
         text = textOf(map, WindowKey::kText).value_or(QString());
     }
@@ -1024,8 +1025,8 @@ QCoro::Task<> MasterHub::firstAlarm(QString incidentId) {
         AlarmRun run;
         run.incident = *incident;
         run.sheetUnits = units;
-        run.announcement =
-            announcementForFirstAlarm(callsignsOf(units), incident->keyword, incident->address);
+        run.announcement = announcementForFirstAlarm(callsignsOf(units), incident->keyword,
+                                                     IncidentPlace::spoken(*incident));
         run.printLine = S("[Master IPC] 1/3 Starte Erstalarm-Druck im Spooler-Hintergrund...");
         run.printError = S("[Master IPC] Fehler beim Alarmdruck");
         run.speechLine = S("[Master IPC] 2/3 Generiere Sprachdatei via Piper (UI bleibt stumm)...");
@@ -1053,7 +1054,8 @@ QCoro::Task<> MasterHub::assignUnits(QString incidentId, QStringList unitIds) {
                 if (isNew)
                     newNames << u.callsign;
             }
-            run.announcement = announcementForFollowUp(newNames, incident->keyword, incident->address);
+            run.announcement =
+                announcementForFollowUp(newNames, incident->keyword, IncidentPlace::spoken(*incident));
             run.printLine = S("[Master IPC] Starte Druck für Nachalarmierung...");
             run.printError = S("[Master IPC] Fehler beim Nachalarmierungs-Druck");
             run.speechLine =

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <cmath>
 
 namespace talvorn {
 
@@ -34,7 +35,21 @@ Incident Incident::copyWith(const Changes& c) const {
         i.radioChannelId = c.radioChannelId;
     if (c.assignedUnits)
         i.assignedUnits = *c.assignedUnits;
+    if (c.clearPosition) {
+        i.latitude.reset();
+        i.longitude.reset();
+    } else if (c.position) {
+        i.latitude = c.position->first;
+        i.longitude = c.position->second;
+    }
     return i;
+}
+
+void Incident::dropInvalidPosition() {
+    if (!hasPosition() || !(std::abs(*latitude) <= 90.0) || !(std::abs(*longitude) <= 180.0)) {
+        latitude.reset();
+        longitude.reset();
+    }
 }
 
 static QJsonValue orNull(const std::optional<QString>& v) {
@@ -67,6 +82,8 @@ QJsonObject Incident::toMap() const {
         {QStringLiteral("weatherWindSpeed"), orNull(weatherWindSpeed)},
         {QStringLiteral("weatherWindDir"), orNull(weatherWindDir)},
         {QStringLiteral("weatherCondition"), orNull(weatherCondition)},
+        {QStringLiteral("latitude"), orNull(latitude)},
+        {QStringLiteral("longitude"), orNull(longitude)},
     };
 }
 
@@ -108,6 +125,10 @@ void Incident::writeJson(JsonWriter& w) const {
     w.value(weatherWindDir);
     w.key(u"weatherCondition");
     w.value(weatherCondition);
+    w.key(u"latitude");
+    w.value(latitude);
+    w.key(u"longitude");
+    w.value(longitude);
     w.endObject();
 }
 
@@ -129,6 +150,9 @@ Incident Incident::fromMap(const QJsonObject& map, const QDateTime& readAt,
     i.weatherCondition = optionalText(map, QLatin1StringView("weatherCondition"));
     i.weatherTemp = optionalNumber(map, QLatin1StringView("weatherTemp"));
     i.weatherWindSpeed = optionalNumber(map, QLatin1StringView("weatherWindSpeed"));
+    i.latitude = optionalNumber(map, QLatin1StringView("latitude"));
+    i.longitude = optionalNumber(map, QLatin1StringView("longitude"));
+    i.dropInvalidPosition();
 
     const QJsonValue tl = map.value(QLatin1StringView("timeline"));
     if (tl.isArray()) {

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace talvorn {
 class JsonWriter;
@@ -30,6 +31,14 @@ struct Incident {
     std::optional<double> weatherWindSpeed = std::nullopt;
     std::optional<QString> weatherWindDir = std::nullopt;
     std::optional<QString> weatherCondition = std::nullopt;
+    // Where the incident lies (WGS 84 degrees): the chosen address hit, a point
+    // moved on the map, or typed coordinates when no address fits. Both or neither.
+    std::optional<double> latitude = std::nullopt;
+    std::optional<double> longitude = std::nullopt;
+
+    bool hasPosition() const { return latitude.has_value() && longitude.has_value(); }
+    // Half a position, or one off the globe, is none: every reader keeps the same.
+    void dropInvalidPosition();
 
     struct Changes {
         std::optional<QString> keyword = std::nullopt;
@@ -41,6 +50,9 @@ struct Incident {
         std::optional<QString> radioChannelId = std::nullopt;
         std::optional<QList<Unit>> assignedUnits = std::nullopt;
         bool clearRadioChannel = false;
+        // Sets both coordinates; clearPosition removes them.
+        std::optional<std::pair<double, double>> position = std::nullopt;
+        bool clearPosition = false;
     };
     Incident copyWith(const Changes& c) const;
 

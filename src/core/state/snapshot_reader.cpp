@@ -548,7 +548,14 @@ Incident readIncident(Reader& r, qsizetype index, Held<Incident>& heldIncidents)
     r.expect(u',');
     r.key(u"weatherCondition");
     i.weatherCondition = r.optionalText(held ? &held->weatherCondition : nullptr);
+    r.expect(u',');
+    r.key(u"latitude");
+    i.latitude = r.optionalNumber();
+    r.expect(u',');
+    r.key(u"longitude");
+    i.longitude = r.optionalNumber();
     r.expect(u'}');
+    i.dropInvalidPosition();
     return i;
 }
 

@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(db.filePath()).isFile());
 
         SqliteConnection& c = db.database();
-        QCOMPARE(c.scalarInt("PRAGMA user_version"), 4);
+        QCOMPARE(c.scalarInt("PRAGMA user_version"), 5);
         QCOMPARE(rawColumn(c, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                               "'sqlite_%' ORDER BY rowid"),
                  QStringList({"units", "incidents", "timeline_entries", "radio_channels", "settings",
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(columns("SELECT name FROM pragma_table_info('incidents')"),
                  QStringList({"id", "incidentNumber", "keyword", "address", "priority", "reporter", "remarks",
                               "status", "radioChannelId", "weatherTemp", "weatherWindSpeed", "weatherWindDir",
-                              "weatherCondition"}));
+                              "weatherCondition", "latitude", "longitude"}));
         QCOMPARE(columns("SELECT name FROM pragma_table_info('timeline_entries')"),
                  QStringList({"id", "incidentId", "timestamp", "message"}));
         QCOMPARE(columns("SELECT name FROM pragma_table_info('alarm_loops')"),
@@ -203,6 +203,8 @@ private Q_SLOTS:
         inc.weatherWindSpeed = 12;
         inc.weatherWindDir = QStringLiteral("NO");
         inc.weatherCondition = QStringLiteral("Schnee");
+        inc.latitude = 50.9772;
+        inc.longitude = 11.028;
         const RadioChannel channel{
             QStringLiteral("c1"), QStringLiteral("Kanal 'A'; DROP TABLE units;--"), {}};
         const AlarmLoop loop{QStringLiteral("l1"),
@@ -233,6 +235,8 @@ private Q_SLOTS:
         QCOMPARE(back->weatherWindSpeed, inc.weatherWindSpeed);
         QCOMPARE(back->weatherWindDir, inc.weatherWindDir);
         QCOMPARE(back->weatherCondition, inc.weatherCondition);
+        QCOMPARE(back->latitude, inc.latitude);
+        QCOMPARE(back->longitude, inc.longitude);
         QCOMPARE(back->priority, IncidentPriority::High);
         QCOMPARE(back->status, IncidentStatus::Active);
         QCOMPARE(back->radioChannelId, inc.radioChannelId);
@@ -334,12 +338,12 @@ private Q_SLOTS:
         writeVersion1File(path, withWeather);
 
         QTest::ignoreMessage(QtDebugMsg,
-                             "[Database] Upgrade-Handler ausgelöst. Altwersion: 1, Neuversion: 4");
+                             "[Database] Upgrade-Handler ausgelöst. Altwersion: 1, Neuversion: 5");
         QTest::ignoreMessage(QtDebugMsg,
                              QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(debugLine)));
         DatabaseHelper& db = openFresh();
         SqliteConnection& c = db.database();
-        QCOMPARE(c.scalarInt("PRAGMA user_version"), 4);
+        QCOMPARE(c.scalarInt("PRAGMA user_version"), 5);
         QCOMPARE(rawColumn(c, "SELECT name FROM pragma_table_info('incidents') WHERE name LIKE 'weather%'"),
                  QStringList({"weatherTemp", "weatherWindSpeed", "weatherWindDir", "weatherCondition"}));
         const auto old = findIncident(db, QStringLiteral("old"));
@@ -390,15 +394,17 @@ private Q_SLOTS:
         QCOMPARE(before.size(), 11);
 
         QTest::ignoreMessage(QtDebugMsg,
-                             "[Database] Upgrade-Handler ausgelöst. Altwersion: 2, Neuversion: 4");
+                             "[Database] Upgrade-Handler ausgelöst. Altwersion: 2, Neuversion: 5");
         DatabaseHelper& db = openFresh();
         SqliteConnection& c = db.database();
-        QCOMPARE(c.scalarInt("PRAGMA user_version"), 4);
-        // Each unit gains an empty alarm time.
+        QCOMPARE(c.scalarInt("PRAGMA user_version"), 5);
+        // Each unit gains an empty alarm time, each incident an empty position.
         QStringList expected = before;
         for (QString& row : expected)
             if (row.startsWith(QLatin1String("units|")))
                 row += QLatin1Char('|');
+            else if (row.startsWith(QLatin1String("incidents|")))
+                row += QStringLiteral("||");
         QCOMPARE(dump(c), expected);
         QCOMPARE(c.scalarInt("SELECT count(*) FROM exercise_plan"), 0);
         QCOMPARE(c.scalarInt("SELECT count(*) FROM status_history"), 0);
@@ -795,7 +801,7 @@ private Q_SLOTS:
                                                           QFile::ExeGroup | QFile::ReadOther |
                                                           QFile::ExeOther));
             if (kind == QLatin1String("newer"))
-                rawExec(path, "PRAGMA user_version = 5");
+                rawExec(path, "PRAGMA user_version = 99");
             if (kind == QLatin1String("truncated")) {
                 QFile f(path);
                 QVERIFY(f.resize(f.size() / 2));
@@ -827,7 +833,7 @@ private Q_SLOTS:
         QCOMPARE(db.openFailure()->cause, cause);
         QCOMPARE(db.openFailure()->path, path);
         if (cause == DatabaseOpenFailure::Cause::Newer)
-            QCOMPARE(db.openFailure()->fileVersion, 5);
+            QCOMPARE(db.openFailure()->fileVersion, 99);
         QVERIFY(db.getAllUnits().isEmpty());
         try {
             db.saveUnit(unitWithId("b"));

@@ -218,10 +218,11 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(written(l)).object(), l.toMap());
         QCOMPARE(QJsonDocument::fromJson(written(i.timeline.first())).object(), i.timeline.first().toMap());
 
-        QCOMPARE(topLevelKeys(written(i)),
-                 QStringList({"id", "incidentNumber", "keyword", "address", "priority", "reporter", "remarks",
-                              "status", "radioChannelId", "timeline", "assignedUnits", "weatherTemp",
-                              "weatherWindSpeed", "weatherWindDir", "weatherCondition"}));
+        QCOMPARE(
+            topLevelKeys(written(i)),
+            QStringList({"id", "incidentNumber", "keyword", "address", "priority", "reporter", "remarks",
+                         "status", "radioChannelId", "timeline", "assignedUnits", "weatherTemp",
+                         "weatherWindSpeed", "weatherWindDir", "weatherCondition", "latitude", "longitude"}));
         QCOMPARE(topLevelKeys(written(u)),
                  QStringList({"id", "callsign", "vehicleType", "currentStatus", "statusTimestamp", "strength",
                               "assignedIncidentId", "latitude", "longitude", "pagerLoop", "alarmedAt"}));

@@ -146,8 +146,12 @@ private Q_SLOTS:
         QFETCH(QVariant, weatherTemp);
         seed();
         Incident i = incident(S("i3"), message);
-        if (weatherTemp.isValid())
+        if (weatherTemp.isValid()) {
             i.weatherTemp = weatherTemp.toDouble();
+            // The same numbers as a position; one off the globe is read as none by both.
+            i.latitude = 50.9772;
+            i.longitude = weatherTemp.toDouble();
+        }
         i.weatherWindDir = message;
         m_db->saveIncident(i);
         m_db->saveTimelineEntry(line(S("2001"), S("i3"), at(10, 0, 999), message));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/outputs/alarm_sheet/alarm_sheet_document.h"
 
+#include "core/geo/incident_place.h"
 #include "core/outputs/documents/document_style.h"
 #include "core/outputs/documents/document_text.h"
 #include "core/outputs/documents/pdf_canvas.h"
@@ -377,7 +378,7 @@ AlarmSheetContent AlarmSheetContent::from(const Incident& incident, const QList<
     c.headerTitle = cleanText(SettingsCatalogue::headerTitleForDocuments(settings));
     c.incidentNumber = cleanText(incident.incidentNumber);
     c.keyword = cleanText(incident.keyword.toUpper());
-    c.address = cleanText(incident.address);
+    c.address = cleanText(IncidentPlace::printed(incident));
     c.signalLine = cleanText(AlarmSheetDocument::signalLine(incident.priority));
     c.signalExplanation = cleanText(AlarmSheetDocument::signalExplanation(incident.priority));
     c.reporter =

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/outputs/report/incident_report_document.h"
 
+#include "core/geo/incident_place.h"
 #include "core/outputs/documents/document_parts.h"
 #include "core/outputs/documents/document_style.h"
 #include "core/outputs/documents/document_text.h"
@@ -230,7 +231,7 @@ IncidentReportContent IncidentReportContent::from(const Incident& incident,
     c.headerTitle = cleanText(SettingsCatalogue::headerTitleForDocuments(settings));
     c.incidentNumber = cleanText(incident.incidentNumber);
     c.keyword = cleanText(incident.keyword);
-    c.address = cleanText(incident.address);
+    c.address = cleanText(IncidentPlace::printed(incident));
     c.reporter =
         incident.reporter.isEmpty() ? QStringLiteral("Leitstelle / System") : cleanText(incident.reporter);
     const auto channel = DocumentText::radioChannelText(incident, channels);

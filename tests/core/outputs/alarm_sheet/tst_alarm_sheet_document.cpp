@@ -190,6 +190,20 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("Alarmiert")));
     }
 
+    // Saved by coordinates alone: the sheet names the point; with an address it
+    // prints the address as before.
+    void coordinatesStandInForAMissingAddress() {
+        Incident i = kIncident;
+        i.address.clear();
+        i.latitude = 50.9772;
+        i.longitude = 11.028;
+        QVERIFY(flat(textOf(render(i, {}, {}))).contains(QStringLiteral("Koordinaten: 50.97720, 11.02800")));
+        i.address = QStringLiteral("Lindenweg 4, Velmsdorf");
+        const QString text = flat(textOf(render(i, {}, {})));
+        QVERIFY(text.contains(i.address));
+        QVERIFY(!text.contains(QStringLiteral("Koordinaten")));
+    }
+
     void unknownChannelPrintsTheStoredReference() {
         Incident i = kIncident;
         i.radioChannelId = QStringLiteral("kanal-7");
