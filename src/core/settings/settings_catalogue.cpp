@@ -54,6 +54,7 @@ QStringList allKeys() {
             kRadarSource,
             kRadarWmsUrl,
             kRadarWmsLayer,
+            kAddressCandidates,
             kServiceContact,
             kHallDisplayEnabled,
             kHallDisplayPort,
@@ -194,6 +195,10 @@ QString alarmGongName(const QJsonObject& settings, const QString& priorityName) 
 
 bool radarFromDwd(const QJsonObject& settings) {
     return storedText(settings, kRadarSource) == QStringLiteral("dwd");
+}
+
+bool addressCandidates(const QJsonObject& settings) {
+    return storedText(settings, kAddressCandidates) == QStringLiteral("true");
 }
 
 bool exercisePlanPaused(const QJsonObject& settings) {

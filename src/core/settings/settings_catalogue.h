@@ -44,6 +44,9 @@ inline constexpr QLatin1StringView kRadarTileUrl{"radar_tile_url"};
 inline constexpr QLatin1StringView kRadarSource{"radar_source"};
 inline constexpr QLatin1StringView kRadarWmsUrl{"radar_wms_url"};
 inline constexpr QLatin1StringView kRadarWmsLayer{"radar_wms_layer"};
+// "Adressvorschläge anzeigen": address searches offer up to five hits to
+// choose from ("true"); unset, a search takes the first hit.
+inline constexpr QLatin1StringView kAddressCandidates{"address_candidates"};
 // "Kontakt für Kartendienste": where the web services' operators reach the brigade.
 inline constexpr QLatin1StringView kServiceContact{"service_contact"};
 // The hall display: switched on, its port, the address its link names, its key.
@@ -106,6 +109,8 @@ struct GeoPoint {
 GeoPoint tacticMonitorHome(const QJsonObject& settings);
 // The radar source is the weather service's WMS: exactly "dwd".
 bool radarFromDwd(const QJsonObject& settings);
+// Address searches offer a choice: exactly "true".
+bool addressCandidates(const QJsonObject& settings);
 
 // --- alarm settings card ---
 QString comPort(const QJsonObject& settings);     // "COM4"

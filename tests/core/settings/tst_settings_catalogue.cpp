@@ -220,7 +220,7 @@ private Q_SLOTS:
     }
 
     void everyKeyListedOnce() {
-        QCOMPARE(SC::allKeys().size(), 35);
+        QCOMPARE(SC::allKeys().size(), 36);
         QStringList keys = SC::allKeys();
         QCOMPARE(keys.removeDuplicates(), 0);
     }

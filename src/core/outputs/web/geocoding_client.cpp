@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
 #include <cmath>
 
 namespace talvorn {
@@ -38,6 +39,25 @@ double coordinate(const QJsonObject& hit, const QString& key, QString& text) {
     return number;
 }
 
+QString textMember(const QJsonObject& hit, QLatin1StringView key) {
+    const QJsonValue value = hit.value(key);
+    return value.isString() ? value.toString().left(300) : QString();
+}
+
+GeocodedPlace placeOf(const QJsonObject& hit) {
+    GeocodedPlace place;
+    place.latitude = coordinate(hit, QStringLiteral("lat"), place.latitudeText);
+    place.longitude = coordinate(hit, QStringLiteral("lon"), place.longitudeText);
+    if (std::abs(place.latitude) > 90.0 || std::abs(place.longitude) > 180.0)
+        throw GeocodingError("coordinates lie off the globe");
+    place.displayName = textMember(hit, QLatin1StringView("display_name"));
+    place.placeClass = textMember(hit, QLatin1StringView("class"));
+    if (place.placeClass.isEmpty()) // the jsonv2 form names it "category"
+        place.placeClass = textMember(hit, QLatin1StringView("category"));
+    place.placeType = textMember(hit, QLatin1StringView("type"));
+    return place;
+}
+
 GeocodingResponse replay(const GeocodingUsagePolicy::Outcome& outcome) {
     if (!outcome.error.isEmpty())
         throw GeocodingError(outcome.error.toStdString());
@@ -46,24 +66,31 @@ GeocodingResponse replay(const GeocodingUsagePolicy::Outcome& outcome) {
 
 } // namespace
 
-GeocodingResponse GeocodingClient::parseAnswer(const QByteArray& body) {
+GeocodingResponse GeocodingClient::parseAnswer(const QByteArray& body, int limit) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
         throw GeocodingError(QStringLiteral("answer is not JSON: %1").arg(error.errorString()).toStdString());
     if (!document.isArray())
         throw GeocodingError("answer is not a JSON list");
-    GeocodingResponse response{200, std::nullopt};
+    GeocodingResponse response{200, std::nullopt, {}};
     const QJsonArray hits = document.array();
     if (hits.isEmpty())
         return response;
     if (!hits.first().isObject())
         throw GeocodingError("first result is not an object");
-    const QJsonObject hit = hits.first().toObject();
-    GeocodedPlace place;
-    place.latitude = coordinate(hit, QStringLiteral("lat"), place.latitudeText);
-    place.longitude = coordinate(hit, QStringLiteral("lon"), place.longitudeText);
-    response.place = place;
+    const int most = std::clamp(limit, 1, kMostCandidates);
+    for (qsizetype n = 0; n < hits.size() && response.candidates.size() < most; ++n) {
+        try {
+            if (!hits.at(n).isObject())
+                throw GeocodingError("result is not an object");
+            response.candidates.append(placeOf(hits.at(n).toObject()));
+        } catch (const GeocodingError&) {
+            if (n == 0)
+                throw;
+        }
+    }
+    response.place = response.candidates.first();
     return response;
 }
 
@@ -78,8 +105,9 @@ QUrl GeocodingClient::baseUrlFromSettings(const QJsonObject& settings) {
 GeocodingClient::GeocodingClient(QNetworkAccessManager& network, QUrl baseUrl, GeocodingUsagePolicy& policy)
     : m_network(&network), m_baseUrl(std::move(baseUrl)), m_policy(&policy) {}
 
-QUrl GeocodingClient::searchUrl(const QUrl& baseUrl, const QString& address) {
-    const QByteArray tail = "/search?q=" + encodeComponent(address) + "&format=json&limit=1&countrycodes=de";
+QUrl GeocodingClient::searchUrl(const QUrl& baseUrl, const QString& address, int limit) {
+    const QByteArray tail = "/search?q=" + encodeComponent(address) + "&format=json&limit=" +
+                            QByteArray::number(std::clamp(limit, 1, kMostCandidates)) + "&countrycodes=de";
     return QUrl::fromEncoded(ServiceAddress::join(baseUrl, tail), QUrl::StrictMode);
 }
 
@@ -87,7 +115,8 @@ QCoro::Task<GeocodingResponse> GeocodingClient::search(QString address, Geocodin
     // Only locals after the first wait: the client may be gone by then.
     GeocodingUsagePolicy* policy = m_policy;
     QPointer<QNetworkAccessManager> network = m_network;
-    const QUrl url = searchUrl(m_baseUrl, address);
+    const int limit = options.limit;
+    const QUrl url = searchUrl(m_baseUrl, address, limit);
     // Outcomes are the server's for this text: another server gets asked anew.
     const QString key = url.toString(QUrl::FullyEncoded);
     if (!WebIdentity::isValidContact(options.contact))
@@ -120,13 +149,14 @@ QCoro::Task<GeocodingResponse> GeocodingClient::search(QString address, Geocodin
         throw fail(QString::fromUtf8(error.what()));
     }
     if (answer.statusCode != 200) {
-        const GeocodingResponse response{answer.statusCode, std::nullopt};
+        GeocodingResponse response;
+        response.statusCode = answer.statusCode;
         policy->rememberFailure(key, {response, {}});
         co_return response;
     }
     GeocodingResponse response;
     try {
-        response = parseAnswer(answer.body);
+        response = parseAnswer(answer.body, limit);
     } catch (const GeocodingError& error) {
         throw fail(QString::fromStdString(error.what()));
     }

@@ -30,13 +30,16 @@ struct GeocodingOptions {
     // Limits for the transfer, from the moment the request leaves.
     std::chrono::milliseconds timeout = WebLimits::geocoding().timeout;
     qint64 maxBytes = WebLimits::geocoding().maxBytes;
+    // How many hits to ask for: 1, or up to kMostCandidates to choose from.
+    int limit = 1;
 };
 
 // Address search against a Nominatim server: GET {base}/search?q=...&format=json
-// &limit=1&countrycodes=de. Requests keep to the service's usage rules through
-// the usage policy (one per second for the program, answers cached).
+// &limit=1&countrycodes=de (limit up to kMostCandidates when the user chooses). Requests keep to the
+// service's usage rules through the usage policy (one per second for the program, answers cached).
 class GeocodingClient {
 public:
+    static constexpr int kMostCandidates = 5;
     static QUrl defaultBaseUrl(); // https://nominatim.openstreetmap.org
     // The setting "geocoding_url" names another server of the same kind (a
     // brigade's own, or a local one for exercises without internet).
@@ -49,11 +52,12 @@ public:
 
     const QUrl& baseUrl() const { return m_baseUrl; }
 
-    // The request address for an address text.
-    static QUrl searchUrl(const QUrl& baseUrl, const QString& address);
-    // A status-200 answer: the first hit, or none for an empty list. Throws
-    // GeocodingError when the answer is not usable.
-    static GeocodingResponse parseAnswer(const QByteArray& body);
+    // The request address for an address text; limit is clamped to 1..kMostCandidates.
+    static QUrl searchUrl(const QUrl& baseUrl, const QString& address, int limit = 1);
+    // A status-200 answer: the hits (at most `limit`), the first as `place`, or
+    // none for an empty list. Throws GeocodingError when the first hit is not
+    // usable; a later unusable hit is left out.
+    static GeocodingResponse parseAnswer(const QByteArray& body, int limit = 1);
 
     // Status 200 with a hit gives the place, status 200 with an empty list
     // gives none, any other status is returned as it is. Throws GeocodingError

@@ -1,27 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 #include <stdexcept>
 
 namespace talvorn {
 
-// The first hit of an address search: the coordinates as the service wrote
-// them and as numbers.
+// One hit of an address search: the coordinates as the service wrote them
+// and as numbers, the service's name for the place and what kind of place it
+// is (its "class" and "type", e.g. "highway" / "residential").
 struct GeocodedPlace {
     QString latitudeText;
     QString longitudeText;
     double latitude = 0.0;
     double longitude = 0.0;
+    QString displayName;
+    QString placeClass;
+    QString placeType;
     bool operator==(const GeocodedPlace&) const = default;
 };
 
 // What the service answered: its HTTP status and, for status 200 with a
-// non-empty list, the first hit. Status 200 without a hit means "not found".
+// non-empty list, the first hit and every hit in the service's order. Status
+// 200 without a hit means "not found".
 struct GeocodingResponse {
     int statusCode = 0;
     std::optional<GeocodedPlace> place;
+    QList<GeocodedPlace> candidates;
 
     bool isOk() const { return statusCode == 200; }
     bool operator==(const GeocodingResponse&) const = default;

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/outputs/web/geocoding_client.h"
+#include "core/outputs/web/place_kind.h"
 #include "support/local_http_server.h"
 #include "support/manual_clock.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QTest>
 #include <memory>
@@ -232,6 +236,75 @@ private Q_SLOTS:
             QCOMPARE(outcome.response->place->latitude, lat.toDouble());
             QCOMPARE(outcome.response->place->longitude, lon.toDouble());
         }
+    }
+
+    // Up to five hits to choose from when asked for, with the kind of place in
+    // German; one when not; a broken later hit is left out, a broken first one is not.
+    void candidates_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("hits"); // in the answer; more than asked for is cut
+        QTest::addColumn<QStringList>("kinds");
+        const QStringList five{"Hausnummer", "Straße", "Ort", "Ortsteil", "Sonstiger Treffer"};
+        QTest::newRow("asked for 1, none") << 1 << 0 << QStringList();
+        QTest::newRow("asked for 1, one") << 1 << 1 << five.mid(0, 1);
+        QTest::newRow("asked for 5, none") << 5 << 0 << QStringList();
+        QTest::newRow("asked for 5, one") << 5 << 1 << five.mid(0, 1);
+        QTest::newRow("asked for 5, five") << 5 << 5 << five;
+        QTest::newRow("asked for 5, seven sent") << 5 << 7 << five;
+        QTest::newRow("asked for 1, five sent") << 1 << 5 << five.mid(0, 1);
+        QTest::newRow("asked for 9: five at most") << 9 << 7 << five;
+    }
+    void candidates() {
+        QFETCH(int, limit);
+        QFETCH(int, hits);
+        QFETCH(QStringList, kinds);
+        const QList<std::pair<const char*, const char*>> classes{
+            {"place", "house"}, {"highway", "residential"}, {"place", "village"},       {"place", "suburb"},
+            {"power", "tower"}, {"building", "yes"},        {"amenity", "fire_station"}};
+        QJsonArray answer;
+        for (int n = 0; n < hits; ++n)
+            answer.append(QJsonObject{{"lat", QString::number(50.0 + n)},
+                                      {"lon", QString::number(11.0 + n)},
+                                      {"display_name", QStringLiteral("Treffer %1").arg(n + 1)},
+                                      {"class", classes.at(n).first},
+                                      {"type", classes.at(n).second}});
+        LocalHttpServer server;
+        server.route(QStringLiteral("/search"), HttpResponse::json(QJsonDocument(answer).toJson()));
+        QNetworkAccessManager network;
+        ManualClock clock;
+        GeocodingUsagePolicy policy(clock, 0ms);
+        GeocodingClient client(network, server.url(), policy);
+        GeocodingOptions options = withContact();
+        options.limit = limit;
+
+        const Outcome outcome = run(client, QStringLiteral("Markt 1"), options);
+        QVERIFY2(outcome.response, qPrintable(outcome.error));
+        QVERIFY(server.requests().first().target.endsWith(
+            "&format=json&limit=" + QByteArray::number(std::min(limit, 5)) + "&countrycodes=de"));
+        QStringList shown;
+        for (const GeocodedPlace& place : outcome.response->candidates)
+            shown.append(PlaceKind::germanName(place.placeClass, place.placeType));
+        QCOMPARE(shown, kinds);
+        QCOMPARE(outcome.response->place.has_value(), hits > 0);
+        if (hits > 0) {
+            QCOMPARE(*outcome.response->place, outcome.response->candidates.first());
+            QCOMPARE(outcome.response->candidates.last().displayName,
+                     QStringLiteral("Treffer %1").arg(kinds.size()));
+        }
+    }
+
+    void brokenLaterHitIsLeftOut() {
+        const GeocodingResponse response = GeocodingClient::parseAnswer(
+            R"([{"lat":"50.1","lon":"11.1"},{"lat":"nord","lon":"11"},"x",{"lat":"95","lon":"1"},)"
+            R"({"lat":"50.3","lon":"11.3","class":"highway","type":"primary"}])",
+            5);
+        QCOMPARE(response.candidates.size(), 2);
+        QCOMPARE(response.candidates.last().latitudeText, QStringLiteral("50.3"));
+        QCOMPARE(PlaceKind::germanName(response.candidates.last().placeClass,
+                                       response.candidates.last().placeType),
+                 QStringLiteral("Straße"));
+        QVERIFY_THROWS_EXCEPTION(GeocodingError,
+                                 GeocodingClient::parseAnswer(R"([{"lat":"95","lon":"1"}])", 5));
     }
 
     void noServerThrows() {
