@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/geo/geo_coordinate.h"
 #include "core/model/alarm_loop.h"
 #include "core/model/incident.h"
 #include "core/model/unit.h"
@@ -13,9 +14,11 @@
 
 class QComboBox;
 class QLabel;
+class QNetworkAccessManager;
 
 namespace talvorn {
 
+class IconButton;
 class PlannedAlarmField;
 class SelectorField;
 class TextField;
@@ -39,10 +42,17 @@ public:
     void showUnitSelectionDialog();
     // Validates, builds and stores the incident, then leaves the page.
     QCoro::Task<> saveIncident();
+    // Looks the address up (with a choice when "Adressvorschläge anzeigen" is
+    // on) and keeps the point found for the incident.
+    QCoro::Task<> searchAddress();
+    // The point the incident will be saved with: typed coordinates, or the hit
+    // found for the address as it stands.
+    std::optional<GeoCoordinate> positionToSave() const;
 
     QString proposedNumber() const { return m_proposedNumber; }
     TextField* keywordField() const { return m_keyword; }
     TextField* addressField() const { return m_address; }
+    IconButton* addressSearchButton() const { return m_addressSearch; }
     TextField* reporterField() const { return m_reporter; }
     TextField* remarksField() const { return m_remarks; }
     QComboBox* priorityBox() const { return m_priority; }
@@ -64,6 +74,11 @@ private:
     QLabel* m_numberLabel;
     TextField* m_keyword;
     TextField* m_address;
+    IconButton* m_addressSearch;
+    QNetworkAccessManager* m_network;
+    // The hit found for m_foundFor; dropped when the address is edited.
+    std::optional<GeoCoordinate> m_found;
+    QString m_foundFor;
     QComboBox* m_priority;
     TextField* m_reporter;
     TextField* m_remarks;

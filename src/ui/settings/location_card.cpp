@@ -16,10 +16,12 @@
 #include "ui/widgets/snack_bar.h"
 #include "ui/widgets/text_field.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QJsonValue>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -54,6 +56,11 @@ const char* const kRadarSource = "Regenradar-Quelle";
 const char* const kRadarRainViewer = "RainViewer";
 const char* const kRadarDwd = "DWD (Deutschland)";
 const char* const kRadarSaved = "Regenradar-Quelle gespeichert.";
+const char* const kCandidates = "Adressvorschläge anzeigen";
+const char* const kCandidatesTip =
+    "Die Adresssuche fragt bis zu fünf Treffer ab und lässt bei mehreren den richtigen wählen.";
+const char* const kCandidatesOn = "Adresssuchen bieten jetzt bis zu fünf Treffer zur Auswahl an.";
+const char* const kCandidatesOff = "Adresssuchen übernehmen wieder den ersten Treffer.";
 
 } // namespace
 
@@ -136,6 +143,7 @@ QWidget* LocationCard::createBody() {
     }
     layout->addWidget(box);
     layout->addWidget(buildRadarSource(body));
+    layout->addWidget(buildCandidatesSwitch(body));
 
     m_advanced = new ServiceAddressesSection(m_context, body);
     layout->addWidget(m_advanced);
@@ -170,6 +178,24 @@ QWidget* LocationCard::buildRadarSource(QWidget* parent) {
     return row;
 }
 
+QCheckBox* LocationCard::buildCandidatesSwitch(QWidget* parent) {
+    m_candidates = new QCheckBox(S(kCandidates), parent);
+    m_candidates->setObjectName(QStringLiteral("addressCandidates"));
+    m_candidates->setToolTip(S(kCandidatesTip));
+    m_candidates->setAccessibleDescription(S(kCandidatesTip));
+    m_candidates->setChecked(SettingsCatalogue::addressCandidates(m_context.store().getSettings()));
+    // toggled, not clicked: a screen reader's "Toggle" emits no click. Setting
+    // the stored value back (another window's change) saves nothing.
+    connect(m_candidates, &QCheckBox::toggled, this, [this](bool on) {
+        if (on == SettingsCatalogue::addressCandidates(m_context.store().getSettings()))
+            return;
+        SettingsWriter::save(m_context.store(), SettingsCatalogue::kAddressCandidates,
+                             on ? QJsonValue(QStringLiteral("true")) : QJsonValue());
+        SnackBar::show(this, S(on ? kCandidatesOn : kCandidatesOff));
+    });
+    return m_candidates;
+}
+
 void LocationCard::showEvent(QShowEvent* event) {
     SettingsCard::showEvent(event);
     if (m_save)
@@ -190,6 +216,8 @@ void LocationCard::showCoordinates() {
     // Another window may have switched the radar.
     if (m_radarSource)
         m_radarSource->setCurrentIndex(SettingsCatalogue::radarFromDwd(settings) ? 1 : 0);
+    if (m_candidates)
+        m_candidates->setChecked(SettingsCatalogue::addressCandidates(settings));
 }
 
 void LocationCard::setLookups(int count) {

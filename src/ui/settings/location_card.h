@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <chrono>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QNetworkAccessManager;
@@ -31,6 +32,7 @@ public:
     QLabel* longitudeLabel() const { return m_longitude; }
     ServiceAddressesSection* advanced() const { return m_advanced; }
     QComboBox* radarSourceBox() const { return m_radarSource; }
+    QCheckBox* candidatesSwitch() const { return m_candidates; }
     bool isLookingUp() const { return m_lookups > 0; }
     // Tests shorten the time limit of the lookup.
     void setLookupTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
@@ -47,6 +49,7 @@ protected:
 private:
     void showCoordinates();
     QWidget* buildRadarSource(QWidget* parent);
+    QCheckBox* buildCandidatesSwitch(QWidget* parent);
     void setLookups(int count);
     bool standsOnFirstPage() const;
 
@@ -60,6 +63,7 @@ private:
     QLabel* m_longitude = nullptr;
     ServiceAddressesSection* m_advanced = nullptr;
     QComboBox* m_radarSource = nullptr;
+    QCheckBox* m_candidates = nullptr;
     int m_lookups = 0;
     std::chrono::milliseconds m_timeout{10000};
 };

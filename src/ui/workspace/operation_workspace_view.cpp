@@ -16,6 +16,7 @@
 #include "core/text/utf8_text.h"
 #include "ui/theme/app_themes.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets/address_search.h"
 #include "ui/widgets/busy_indicator.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/icon_button.h"
@@ -67,6 +68,7 @@ const char* const kCloseWindow = "Fenster schließen";
 const char* const kReleased = "%1 freigegeben.";
 const char* const kUndo = "Rückgängig";
 const char* const kUndoneLine = "Freigabe zurückgenommen: %1";
+const char* const kMarkerLabel = "Einsatzort (zum Verschieben ziehen)";
 const char* const kUndoRefused = "%1 ist nicht mehr frei oder der Einsatz ist beendet: nicht zurückgenommen.";
 
 enum Page { WaitingPage, ContentPage, MissingPage };
@@ -186,6 +188,13 @@ void OperationWorkspaceView::buildLayout() {
     m_map = new MapView(m_mapController, nullptr, body);
     m_map->setObjectName(QStringLiteral("workspaceMap"));
     m_map->setInteractions(MapView::AllInteractions);
+    // One write at the drop, not one per mouse move.
+    connect(m_map, &MapView::markerMoved, this, [this](int, const GeoCoordinate& at) { storePosition(at); });
+    // Where no address fits, a click on the map places the incident.
+    connect(m_map, &MapView::tapped, this, [this](const GeoCoordinate& at) {
+        if (!m_incidentLocation && !m_isGeocoding)
+            storePosition(at);
+    });
     refreshStreetLayer();
     m_body->addWidget(m_map, m_weights.mapStretch());
 
@@ -269,13 +278,35 @@ void OperationWorkspaceView::rebuild() {
     if (!m_isSubWindow && m_timeline->model()->rowCount() > shownEntries)
         scrollToBottom();
 
-    // A corrected address moves the marker to the new place.
-    if (m_incidentLocation && m_locatedAddress != incident->address) {
+    // A position of its own (chosen, dragged or typed) needs no lookup.
+    if (incident->hasPosition()) {
+        m_pendingPosition.reset();
+        const GeoCoordinate at{*incident->latitude, *incident->longitude};
+        const bool first = !m_incidentLocation;
+        if (!m_incidentLocation || *m_incidentLocation != at || !m_locationStored) {
+            m_incidentLocation = at;
+            m_locatedAddress = incident->address;
+            m_locationStored = true;
+            updateMarker();
+            if (first)
+                m_mapController->move(at, kFoundZoom);
+        }
+        return;
+    }
+    // A point just kept is on its way to the master: shown, not looked up again.
+    if (m_pendingPosition) {
+        if (m_locatedAddress == incident->address)
+            return;
+        m_pendingPosition.reset();
+    }
+    // A corrected address (or a position taken away) moves the marker to the new place.
+    if (m_incidentLocation && (m_locationStored || m_locatedAddress != incident->address)) {
         m_incidentLocation.reset();
+        m_locationStored = false;
         updateMarker();
     }
     const bool failedBefore = m_failedAddress && *m_failedAddress == incident->address;
-    if (!m_incidentLocation && !m_isGeocoding && !failedBefore) {
+    if (!m_incidentLocation && !m_isGeocoding && !failedBefore && !incident->address.trimmed().isEmpty()) {
         QPointer<OperationWorkspaceView> self(this);
         const QString address = incident->address;
         QTimer::singleShot(0, this, [self, address] {
@@ -298,9 +329,12 @@ void OperationWorkspaceView::refreshStreetLayer() {
 }
 
 void OperationWorkspaceView::updateMarker() {
-    if (m_incidentLocation)
-        m_map->setMarkers({MapMarker(*m_incidentLocation)});
-    else
+    if (m_incidentLocation) {
+        MapMarker marker(*m_incidentLocation);
+        marker.draggable = true;
+        marker.label = S(kMarkerLabel);
+        m_map->setMarkers({marker});
+    } else
         m_map->clearMarkers();
 }
 
@@ -309,20 +343,26 @@ QCoro::Task<> OperationWorkspaceView::geocodeIncidentAddress(QString address) {
         co_return;
     m_isGeocoding = true;
     QPointer<OperationWorkspaceView> self(this);
-    GeocodingClient client(*m_geocodingNetwork,
-                           GeocodingClient::baseUrlFromSettings(m_context.store().getSettings()));
-    GeocodingOptions options;
-    options.contact = SettingsCatalogue::serviceContact(m_context.store().getSettings());
+    // Offered once: a dismissed choice shows the first hit and is not asked again.
+    QJsonObject settings = m_context.store().getSettings();
+    if (m_dismissedAddress == address)
+        settings.remove(SettingsCatalogue::kAddressCandidates);
     bool found = false;
     try {
-        const GeocodingResponse response = co_await client.search(address, options);
-        if (response.isOk() && response.place && self) {
-            const GeoCoordinate at{response.place->latitude, response.place->longitude};
+        const std::optional<AddressSearch::Result> result =
+            co_await AddressSearch::find(this, settings, *m_geocodingNetwork, address);
+        if (result && self) {
+            const GeoCoordinate at{result->place.latitude, result->place.longitude};
             self->m_incidentLocation = at;
             self->m_locatedAddress = address;
             self->updateMarker();
             self->m_mapController->move(at, kFoundZoom);
             found = true;
+            if (result->dismissed)
+                self->m_dismissedAddress = address;
+            // The choice is kept, so that it is not offered again and the other windows show it.
+            if (result->chosen)
+                self->storePosition(at);
         }
     } catch (...) {
         debugLine(S("[Workspace-Geocoding] Fehler beim Auflösen der Adresse: ") + currentExceptionText());
@@ -335,6 +375,20 @@ QCoro::Task<> OperationWorkspaceView::geocodeIncidentAddress(QString address) {
         self->startGeocodingRetry();
     }
     self->rebuild();
+}
+
+void OperationWorkspaceView::storePosition(const GeoCoordinate& at) {
+    const std::optional<Incident> incident = resolveIncident();
+    if (!incident)
+        return;
+    m_incidentLocation = at;
+    m_locationStored = true;
+    m_pendingPosition = at;
+    m_locatedAddress = incident->address;
+    updateMarker();
+    Incident::Changes moved;
+    moved.position = std::make_pair(at.latitude, at.longitude);
+    sendThroughStore(m_context.store().saveIncident(incident->copyWith(moved)));
 }
 
 void OperationWorkspaceView::startGeocodingRetry() {

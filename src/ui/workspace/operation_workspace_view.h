@@ -96,6 +96,8 @@ private:
     // A store change started without waiting; a failure is only logged.
     void sendThroughStore(QCoro::Task<> operation);
     QCoro::Task<> geocodeIncidentAddress(QString address);
+    // Keeps a point for the incident: the marker dropped there, or a hit chosen from several.
+    void storePosition(const GeoCoordinate& at);
     QCoro::Task<> runFmsStatusDialog(QString unitId);
     QCoro::Task<> runRelease(QString unitId);
     QCoro::Task<> undoRelease(Unit was);
@@ -107,6 +109,12 @@ private:
     std::optional<QString> m_incidentId;
     std::optional<GeoCoordinate> m_incidentLocation;
     QString m_locatedAddress;
+    // The location is the incident's own position, not a lookup of its address.
+    bool m_locationStored = false;
+    // Kept here and sent to the master, not yet back with a state push.
+    std::optional<GeoCoordinate> m_pendingPosition;
+    // Several hits were offered for this address and none was taken: not asked again.
+    std::optional<QString> m_dismissedAddress;
     bool m_isGeocoding = false;
     // The address whose lookup failed last; waits for the retry timer.
     std::optional<QString> m_failedAddress;

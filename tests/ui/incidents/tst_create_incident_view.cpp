@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The create-incident page of a dashboard sub-window against a master with a real database.
 #include "core/ipc/window_protocol.h"
+#include "core/outputs/web/geocoding_usage_policy.h"
 #include "core/state/incident_provider.h"
+#include "support/local_http_server.h"
 #include "support/manual_clock.h"
 #include "support/record_builders.h"
 #include "support/run_task.h"
@@ -9,8 +11,10 @@
 #include "ui/app/app_window.h"
 #include "ui/incidents/create_incident_view.h"
 #include "ui/incidents/dashboard_view.h"
+#include "ui/widgets/address_candidate_dialog.h"
 #include "ui/widgets/check_list_dialog.h"
 #include "ui/widgets/check_row.h"
+#include "ui/widgets/icon_button.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/page_stack.h"
 #include "ui/widgets/selector_field.h"
@@ -20,6 +24,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -171,6 +176,60 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(waitUntil([&] { return h.masterStore().incidents().size() == 1; }));
         QCOMPARE(h.masterStore().incidents().first().keyword, QStringLiteral("B2"));
+    }
+
+    // Typed coordinates save an incident without an address; an address found
+    // by the search keeps its text and gets the point chosen; editing drops it.
+    void savesByCoordinatesOrWithTheSearchedPoint() {
+        LocalHttpServer web;
+        web.setHandler([](const HttpRequestRecord& r) {
+            if (r.path() != QLatin1String("/search"))
+                return HttpResponse::text(404);
+            return HttpResponse::json(R"([{"lat":"50.1","lon":"11.1","display_name":"Markt 1, Erfurt",)"
+                                      R"("class":"place","type":"house"},)"
+                                      R"({"lat":"50.2","lon":"11.2","display_name":"Markt, Gotha",)"
+                                      R"("class":"highway","type":"pedestrian"}])");
+        });
+        GeocodingUsagePolicy::shared().clear();
+        UiHarness h({{QStringLiteral("geocoding_url"), web.baseUrl()},
+                     {QStringLiteral("service_contact"), QStringLiteral("leitstelle@jf-morlenstedt.de")},
+                     {QStringLiteral("address_candidates"), QStringLiteral("true")}});
+        CreateIncidentView* view = openCreate(h);
+        QVERIFY(view);
+        fillRequired(view);
+        view->addressField()->setText(QStringLiteral(" 50.9772, 11.0280 "));
+        QVERIFY(view->positionToSave());
+        runTask(view->saveIncident());
+        QVERIFY(waitUntil([&] { return h.masterStore().incidents().size() == 1; }));
+        const Incident byPoint = h.masterStore().incidents().first();
+        QCOMPARE(byPoint.address, QString());
+        QCOMPARE(byPoint.latitude, 50.9772);
+        QCOMPARE(byPoint.longitude, 11.028);
+        QVERIFY(web.requests().isEmpty()); // nothing to look up
+
+        view = openCreate(h);
+        QVERIFY(view);
+        fillRequired(view);
+        view->addressField()->setText(QStringLiteral("Markt 1"));
+        view->addressSearchButton()->click();
+        auto* dialog = waitForDialog<AddressCandidateDialog>(view);
+        QVERIFY(dialog);
+        QCOMPARE(web.requests().size(), 1);
+        QVERIFY(web.requests().first().target.contains("&limit=5&"));
+        QTest::keyClick(dialog->list(), Qt::Key_Down);
+        QTest::keyClick(dialog->list(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return view->positionToSave().has_value(); }));
+        QCOMPARE(*view->positionToSave(), (GeoCoordinate{50.2, 11.2}));
+        view->addressField()->setText(QStringLiteral("Markt 12"));
+        QVERIFY(!view->positionToSave());
+        view->addressField()->setText(QStringLiteral("Markt 1"));
+        runTask(view->saveIncident());
+        QVERIFY(waitUntil([&] { return h.masterStore().incidents().size() == 2; }));
+        for (const Incident& i : h.masterStore().incidents())
+            if (i.id != byPoint.id) {
+                QCOMPARE(i.address, QStringLiteral("Markt 1"));
+                QCOMPARE(i.latitude, 50.2);
+            }
     }
 
     void savesIncidentWithLoopUnitsAndChannel() {

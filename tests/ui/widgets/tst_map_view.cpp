@@ -13,6 +13,7 @@
 #include <QPointingDevice>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -325,6 +326,54 @@ private Q_SLOTS:
         QTest::mouseDClick(&f.view, Qt::LeftButton, Qt::NoModifier, to.toPoint());
         QVERIFY(QTest::qWaitFor([&] { return f.camera.zoom() == 15.0; }, 2000));
         QVERIFY(nearCoordinate(f.view.viewport().toGeo(to), clicked));
+    }
+
+    // A draggable marker follows the mouse and is reported once, at the drop;
+    // the map stays where it is. A marker that is not draggable is grabbed with the map.
+    void dragsADraggableMarkerOnly() {
+        Fixture f(this, m_cacheDir->path());
+        MotionTime time(f.view);
+        f.show();
+        const QPointF pin(256, 256);
+        MapMarker movable(f.view.viewport().toGeo(pin));
+        movable.draggable = true;
+        MapMarker fixed(f.view.viewport().toGeo(QPointF(100, 100)));
+        f.view.setMarkers({fixed, movable});
+        QSignalSpy moved(&f.view, &MapView::markerMoved);
+        QSignalSpy tapped(&f.view, &MapView::tapped);
+        const auto send = [&](QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, f.view.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(&f.view, &event);
+        };
+        const GeoCoordinate centre = f.camera.center();
+        const QPointF grab = pin + QPointF(6, 4); // off the point, inside the symbol
+        const QPointF drop(330, 180);
+        send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        for (int i = 1; i <= 5; ++i)
+            send(QEvent::MouseMove, grab + (drop - grab) * i / 5.0, Qt::LeftButton);
+        QCOMPARE(moved.count(), 0); // nothing while dragging
+        send(QEvent::MouseButtonRelease, drop, Qt::NoButton);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.first().at(0).toInt(), 1);
+        const GeoCoordinate at = moved.first().at(1).value<GeoCoordinate>();
+        QVERIFY(nearCoordinate(at, f.view.viewport().toGeo(drop - (grab - pin))));
+        QVERIFY(nearCoordinate(f.view.markers().at(1).position, at));
+        QCOMPARE(f.camera.center(), centre);
+        QCOMPARE(tapped.count(), 0);
+
+        // A press on the fixed marker pans the map as anywhere else.
+        send(QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton);
+        send(QEvent::MouseMove, QPointF(140, 120), Qt::LeftButton);
+        time.pass(100);
+        send(QEvent::MouseButtonRelease, QPointF(140, 120), Qt::NoButton);
+        QCOMPARE(moved.count(), 1);
+        QVERIFY(!(f.camera.center() == centre));
+
+        // A click on the movable marker without moving it is no drop.
+        const QPointF now = f.view.viewport().toScreen(f.view.markers().at(1).position);
+        send(QEvent::MouseButtonPress, now, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, now, Qt::NoButton);
+        QCOMPARE(moved.count(), 1);
     }
 
     void aQuickReleaseFlings() {

@@ -16,6 +16,7 @@
 #include "support/source_assets.h"
 #include "support/ui_harness.h"
 #include "ui/app/app_window.h"
+#include "ui/widgets/address_candidate_dialog.h"
 #include "ui/widgets/check_row.h"
 #include "ui/widgets/chip.h"
 #include "ui/widgets/confirm_dialog.h"
@@ -42,7 +43,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,6 +56,12 @@ using namespace talvorn::test;
 namespace {
 
 const QString kKeyword = QStringLiteral("B3 Wohnungsbrand");
+const QByteArray kFiveHits =
+    R"([{"lat":"50.9775","lon":"11.0290","display_name":"Domplatz 1, Erfurt","class":"place","type":"house"},)"
+    R"({"lat":"50.9770","lon":"11.0240","display_name":"Domplatz, Erfurt","class":"highway","type":"pedestrian"},)"
+    R"({"lat":"51.5","lon":"11.9","display_name":"Domplatz, Halle","class":"highway","type":"residential"},)"
+    R"({"lat":"52.1","lon":"11.6","display_name":"Domplatz, Magdeburg","class":"place","type":"square"},)"
+    R"({"lat":"50.9","lon":"11.0","display_name":"Domplatz","class":"place","type":"village"}])";
 
 QJsonObject workspaceArguments(const QString& incidentId) {
     return QJsonObject{{WindowKey::kType, WindowType::kIncidentWorkspace},
@@ -94,6 +103,8 @@ struct Fixture {
                 if (q.startsWith(QLatin1String("Am Markt")))
                     return HttpResponse::json(
                         R"([{"lat":"52.5200066","lon":"13.404954","display_name":"x"}])");
+                if (q.startsWith(QLatin1String("Domplatz")))
+                    return HttpResponse::json(kFiveHits);
                 return HttpResponse::json("[]");
             }
             return HttpResponse::text(404);
@@ -360,6 +371,77 @@ private Q_SLOTS:
         GeocodingUsagePolicy::shared().clear();
         f.clock.advance(std::chrono::milliseconds(1));
         QVERIFY(waitUntil([&] { return f.web.requestsTo(QStringLiteral("/search")).size() == 2; }));
+    }
+
+    // With "Adressvorschläge anzeigen" five hits are offered; the second is taken
+    // and kept as the incident's position, and dragging the marker moves it with
+    // one write at the drop.
+    void chosenHitThenMarkerDragged() {
+        Fixture f;
+        runTask(f.master().saveSetting(QStringLiteral("address_candidates"), QStringLiteral("true")));
+        const Incident i = f.seedActive(makeIncident(QStringLiteral("2026-003"), kKeyword,
+                                                     {.id = "3", .address = QStringLiteral("Domplatz")}),
+                                        {makeUnit("A", {.id = "a"})});
+        QVERIFY(f.open(i.id));
+        f.window->resize(1280, 720);
+        f.window->show();
+        auto* dialog = waitForDialog<AddressCandidateDialog>(f.view, 10000);
+        QVERIFY(dialog);
+        const auto searches = f.web.requestsTo(QStringLiteral("/search"));
+        QCOMPARE(searches.size(), 1);
+        QCOMPARE(searches.first().target,
+                 QByteArray("/search?q=Domplatz&format=json&limit=5&countrycodes=de"));
+        QListWidget* list = dialog->list();
+        QCOMPARE(list->count(), 5);
+        QCOMPARE(list->accessibleName(), QStringLiteral("Adressvorschläge"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("Domplatz, Erfurt\nStraße"));
+        QCOMPARE(list->item(1)->data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Straße: Domplatz, Erfurt"));
+        QCOMPARE(list->item(3)->text(), QStringLiteral("Domplatz, Magdeburg\nPlatz"));
+        QVERIFY(f.master().findIncident(i.id)->latitude == std::nullopt); // nothing kept before the choice
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+
+        QVERIFY(waitUntil([&] { return f.masterIncident(i.id).hasPosition(); }));
+        QCOMPARE(f.masterIncident(i.id).latitude, 50.977);
+        QCOMPARE(f.masterIncident(i.id).longitude, 11.024);
+        QCOMPARE(f.masterIncident(i.id).address, QStringLiteral("Domplatz"));
+        QCOMPARE(*f.view->incidentLocation(), (GeoCoordinate{50.977, 11.024}));
+
+        MapView* map = f.view->mapView();
+        QVERIFY(waitUntil([&] { return !map->isGliding(); }));
+        // The marker stays while the choice travels to the master and back.
+        QCOMPARE(map->markers().size(), 1);
+        QVERIFY(map->markers().first().draggable);
+        const QPointF pin = map->viewport().toScreen(map->markers().first().position);
+        const QPointF drop = pin + QPointF(-60, 40);
+        const GeoCoordinate dropped = map->viewport().toGeo(drop);
+        const auto send = [&](QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, map->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(map, &event);
+        };
+        // Every position the master's incident takes on the way (the press also
+        // sends the focus signal, which changes the store but not the incident).
+        QList<std::optional<double>> written;
+        QObject watcher;
+        connect(&f.master(), &IncidentProvider::changed, &watcher, [&] {
+            const std::optional<double> lat = f.masterIncident(i.id).latitude;
+            if (written.isEmpty() ? lat != 50.977 : written.last() != lat)
+                written.append(lat);
+        });
+        send(QEvent::MouseButtonPress, pin, Qt::LeftButton);
+        for (int n = 1; n <= 6; ++n) {
+            send(QEvent::MouseMove, pin + (drop - pin) * n / 6.0, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(written.isEmpty());
+        send(QEvent::MouseButtonRelease, drop, Qt::NoButton);
+        QVERIFY(waitUntil([&] { return f.masterIncident(i.id).latitude != 50.977; }));
+        QCOMPARE(written.size(), 1);
+        QVERIFY(std::abs(*f.masterIncident(i.id).latitude - dropped.latitude) < 1e-6);
+        QVERIFY(std::abs(*f.masterIncident(i.id).longitude - dropped.longitude) < 1e-6);
+        // The kept point is used as it is: no further search.
+        QCOMPARE(f.web.requestsTo(QStringLiteral("/search")).size(), 1);
     }
 
     void unknownIncidentWaits() {

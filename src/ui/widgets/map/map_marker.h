@@ -39,6 +39,8 @@ struct MapMarker {
     QPixmap pixmap;
     // Tool tip and accessible description.
     QString label;
+    // The user may move it with the mouse; the map reports the drop (MapView::markerMoved).
+    bool draggable = false;
 };
 
 } // namespace talvorn

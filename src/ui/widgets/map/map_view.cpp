@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace talvorn {
 
@@ -316,17 +317,63 @@ void MapView::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (const int marker = markerAt(event->position()); marker >= 0) {
+        stopMotion();
+        m_draggedMarker = marker;
+        m_pressPos = event->position();
+        m_dragMoved = false;
+        m_markerGrabOffset = viewport().toScreen(m_markers.at(marker).position) - event->position();
+        setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
     beginDrag(event->position());
     event->accept();
 }
 
+int MapView::markerAt(const QPointF& pos) const {
+    const MapViewport frame = viewport();
+    // The topmost (last drawn) first.
+    for (qsizetype i = m_markers.size() - 1; i >= 0; --i) {
+        const MapMarker& marker = m_markers.at(i);
+        if (!marker.draggable)
+            continue;
+        const QPointF at = frame.toScreen(marker.position);
+        const double half = marker.size / 2.0;
+        if (QRectF(at.x() - half, at.y() - half, marker.size, marker.size).contains(pos))
+            return int(i);
+    }
+    return -1;
+}
+
 void MapView::mouseMoveEvent(QMouseEvent* event) {
+    if (m_draggedMarker >= 0 && (event->buttons() & Qt::LeftButton)) {
+        if (!m_dragMoved && length(event->position() - m_pressPos) < kTapSlop)
+            return;
+        m_dragMoved = true;
+        m_markers[m_draggedMarker].position = viewport().toGeo(event->position() + m_markerGrabOffset);
+        update();
+        event->accept();
+        return;
+    }
     if (m_dragging && (event->buttons() & Qt::LeftButton))
         dragTo(event->position());
     event->accept();
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_draggedMarker >= 0) {
+        const int marker = std::exchange(m_draggedMarker, -1);
+        setCursor(Qt::OpenHandCursor);
+        if (m_dragMoved && marker < m_markers.size()) {
+            const GeoCoordinate at = viewport().toGeo(event->position() + m_markerGrabOffset);
+            m_markers[marker].position = at;
+            update();
+            Q_EMIT markerMoved(marker, at);
+        }
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton)
         endDrag(event->position());
     event->accept();

@@ -108,6 +108,8 @@ public:
 Q_SIGNALS:
     // A click or tap that did not move the map.
     void tapped(const talvorn::GeoCoordinate& coordinate);
+    // A draggable marker was dropped at a new point (once per drag, at the drop).
+    void markerMoved(int index, const talvorn::GeoCoordinate& coordinate);
 
 protected:
     bool event(QEvent* event) override;
@@ -185,6 +187,10 @@ private:
     bool m_moving = false;
 
     bool m_dragging = false;
+    // The draggable marker under the press, while it is being moved.
+    int m_draggedMarker = -1;
+    QPointF m_markerGrabOffset;
+    int markerAt(const QPointF& pos) const;
     bool m_dragMoved = false;
     QPointF m_pressPos;
     QPointF m_lastPos;
