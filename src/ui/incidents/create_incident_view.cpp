@@ -9,13 +9,11 @@
 #include "core/geo/coordinate_text.h"
 #include "core/ipc/window_config.h"
 #include "core/ipc/window_protocol.h"
-#include "core/outputs/web/geocoding_result.h"
-#include "core/outputs/web/place_kind.h"
 #include "core/platform/clock.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
 #include "ui/theme/app_themes.h"
-#include "ui/widgets/address_search.h"
+#include "ui/widgets/address_field_search.h"
 #include "ui/widgets/check_list_dialog.h"
 #include "ui/widgets/drop_down.h"
 #include "ui/widgets/icon_button.h"
@@ -32,7 +30,6 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QScrollArea>
 #include <QUuid>
@@ -49,11 +46,6 @@ const char* const kKeywordRequired = "Stichwort ist ein Pflichtfeld.";
 const char* const kAddress = "Adresse";
 const char* const kAddressHint = "z.B. Musterstraße 1, 12345 Musterstadt";
 const char* const kAddressRequired = "Adresse ist ein Pflichtfeld.";
-const char* const kAddressSearch = "Adresse suchen";
-const char* const kAddressFound = "Gefunden: %1 (%2)";
-const char* const kAddressCoordinates = "Wird nach Koordinaten gespeichert: %1";
-const char* const kAddressNotFound = "Adresse nicht gefunden. Koordinaten gehen auch, z.B. 50.9772, 11.0280.";
-const char* const kAddressSearchFailed = "Adresssuche fehlgeschlagen: %1";
 const char* const kPriority = "Priorität";
 const char* const kReporter = "Melder";
 const char* const kReporterHint = "z.B. IRLS Orbenwald, Anrufer";
@@ -140,21 +132,12 @@ CreateIncidentView::CreateIncidentView(WindowContext& context, QWidget* parent)
 
     m_address = new TextField(S(kAddress), S(kAddressHint), 1, formHost);
     m_address->setValidator(TextField::required(S(kAddressRequired)));
-    m_addressSearch = new IconButton(QStringLiteral("search"), S(kAddressSearch), formHost);
-    m_addressSearch->setObjectName(QStringLiteral("searchAddress"));
-    m_addressSearch->setAccessibleName(S(kAddressSearch));
+    m_addressSearch = new AddressFieldSearch(
+        m_address, [this] { return m_context.store().getSettings(); }, formHost);
     auto* addressRow = new QHBoxLayout;
     addressRow->addWidget(m_address, 1);
-    addressRow->addWidget(m_addressSearch, 0, Qt::AlignBottom);
+    addressRow->addWidget(m_addressSearch->button(), 0, Qt::AlignBottom);
     form->addLayout(addressRow);
-    m_network = new QNetworkAccessManager(this);
-    connect(m_addressSearch, &IconButton::clicked, this, [this] { startDetached(searchAddress()); });
-    connect(m_address, &TextField::textChanged, this, [this](const QString& text) {
-        if (const auto at = CoordinateText::parse(text))
-            m_address->setNotice(S(kAddressCoordinates).arg(CoordinateText::format(*at)));
-        else if (m_found && text.trimmed() != m_foundFor)
-            m_address->setNotice({});
-    });
 
     m_priority = new DropDown(formHost);
     for (IncidentPriority p : kAllPriorities)
@@ -431,50 +414,11 @@ QCoro::Task<> CreateIncidentView::saveIncident() {
 }
 
 std::optional<GeoCoordinate> CreateIncidentView::positionToSave() const {
-    const QString text = m_address->text().trimmed();
-    if (const auto typed = CoordinateText::parse(text))
-        return typed;
-    if (m_found && m_foundFor == text)
-        return m_found;
-    return std::nullopt;
+    return m_addressSearch->position();
 }
 
-QCoro::Task<> CreateIncidentView::searchAddress() {
-    const QString address = m_address->text().trimmed();
-    if (address.isEmpty()) {
-        m_address->validate();
-        co_return;
-    }
-    QPointer<CreateIncidentView> self(this);
-    m_addressSearch->setEnabled(false);
-    QString notice;
-    try {
-        const std::optional<AddressSearch::Result> result =
-            co_await AddressSearch::find(this, m_context.store().getSettings(), *m_network, address);
-        if (!self)
-            co_return;
-        if (!result) {
-            notice = S(kAddressNotFound);
-        } else if (result->typedCoordinates) {
-            notice = S(kAddressCoordinates)
-                         .arg(CoordinateText::format({result->place.latitude, result->place.longitude}));
-        } else if (!result->dismissed) {
-            m_found = GeoCoordinate{result->place.latitude, result->place.longitude};
-            m_foundFor = address;
-            const QString name = result->place.displayName.isEmpty() ? CoordinateText::format(*m_found)
-                                                                     : result->place.displayName;
-            notice = S(kAddressFound)
-                         .arg(name, PlaceKind::germanName(result->place.placeClass, result->place.placeType));
-        }
-    } catch (const GeocodingError& error) {
-        notice = S(kAddressSearchFailed).arg(QString::fromUtf8(error.what()));
-    } catch (...) {
-        notice = S(kAddressSearchFailed).arg(currentExceptionText());
-    }
-    if (!self)
-        co_return;
-    m_addressSearch->setEnabled(true);
-    m_address->setNotice(notice);
+IconButton* CreateIncidentView::addressSearchButton() const {
+    return m_addressSearch->button();
 }
 
 } // namespace talvorn

@@ -14,10 +14,10 @@
 
 class QComboBox;
 class QLabel;
-class QNetworkAccessManager;
 
 namespace talvorn {
 
+class AddressFieldSearch;
 class IconButton;
 class PlannedAlarmField;
 class SelectorField;
@@ -42,9 +42,6 @@ public:
     void showUnitSelectionDialog();
     // Validates, builds and stores the incident, then leaves the page.
     QCoro::Task<> saveIncident();
-    // Looks the address up (with a choice when "Adressvorschläge anzeigen" is
-    // on) and keeps the point found for the incident.
-    QCoro::Task<> searchAddress();
     // The point the incident will be saved with: typed coordinates, or the hit
     // found for the address as it stands.
     std::optional<GeoCoordinate> positionToSave() const;
@@ -52,7 +49,7 @@ public:
     QString proposedNumber() const { return m_proposedNumber; }
     TextField* keywordField() const { return m_keyword; }
     TextField* addressField() const { return m_address; }
-    IconButton* addressSearchButton() const { return m_addressSearch; }
+    IconButton* addressSearchButton() const;
     TextField* reporterField() const { return m_reporter; }
     TextField* remarksField() const { return m_remarks; }
     QComboBox* priorityBox() const { return m_priority; }
@@ -74,11 +71,7 @@ private:
     QLabel* m_numberLabel;
     TextField* m_keyword;
     TextField* m_address;
-    IconButton* m_addressSearch;
-    QNetworkAccessManager* m_network;
-    // The hit found for m_foundFor; dropped when the address is edited.
-    std::optional<GeoCoordinate> m_found;
-    QString m_foundFor;
+    AddressFieldSearch* m_addressSearch;
     QComboBox* m_priority;
     TextField* m_reporter;
     TextField* m_remarks;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/incidents/incident_detail_view.h"
+#include "ui/widgets/address_field_search.h"
 
 #include "ui/incidents/planned_alarm_field.h"
 
@@ -7,6 +8,7 @@
 
 #include "core/app/window_context.h"
 #include "core/async/detached.h"
+#include "core/geo/coordinate_text.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
 #include "ui/incidents/bound_units_card.h"
@@ -117,6 +119,9 @@ IncidentDetailView::IncidentDetailView(WindowContext& context, const QString& in
     m_record = new IncidentRecordCard(page);
     m_keyword = m_record->keyword();
     m_address = m_record->address();
+    m_addressSearch = new AddressFieldSearch(
+        m_address, [this] { return m_context.store().getSettings(); }, page);
+    m_record->addAddressAction(m_addressSearch->button());
     m_reporter = m_record->reporter();
     m_remarks = m_record->remarks();
     m_priority = m_record->priority();
@@ -266,7 +271,13 @@ void IncidentDetailView::refreshTitle() {
 void IncidentDetailView::initializeFormState(const Incident& incident, const QList<Unit>& units) {
     m_formSource = incident;
     m_keyword->setText(incident.keyword);
-    m_address->setText(incident.address);
+    // Saved by coordinates alone: the field shows them, so they can be corrected.
+    const std::optional<GeoCoordinate> position =
+        incident.hasPosition() ? std::optional<GeoCoordinate>({*incident.latitude, *incident.longitude})
+                               : std::nullopt;
+    m_address->setText(incident.address.isEmpty() && position ? CoordinateText::format(*position)
+                                                              : incident.address);
+    m_addressSearch->keep(m_address->text(), position);
     m_reporter->setText(incident.reporter);
     m_remarks->setText(incident.remarks);
     m_priority->setCurrentIndex(m_priority->findData(static_cast<int>(incident.priority)));
@@ -414,7 +425,21 @@ QCoro::Task<> IncidentDetailView::saveChanges() {
     }
     Incident::Changes changes;
     changes.keyword = m_keyword->text().trimmed();
-    changes.address = m_address->text().trimmed();
+    const QString place = m_address->text().trimmed();
+    changes.address = CoordinateText::parse(place) ? QString() : place;
+    // Another address (or other coordinates) puts the incident elsewhere: the
+    // point found for it, or none until the workspace looks it up. The same
+    // text keeps the stored point, also one moved on the map meanwhile.
+    const QString shownBefore =
+        m_formSource && m_formSource->address.isEmpty() && m_formSource->hasPosition()
+            ? CoordinateText::format({*m_formSource->latitude, *m_formSource->longitude})
+            : (m_formSource ? m_formSource->address.trimmed() : QString());
+    if (place != shownBefore) {
+        if (const std::optional<GeoCoordinate> at = m_addressSearch->position())
+            changes.position = std::make_pair(at->latitude, at->longitude);
+        else
+            changes.clearPosition = true;
+    }
     changes.reporter = m_reporter->text().trimmed();
     changes.remarks = m_remarks->text().trimmed();
     changes.priority = static_cast<IncidentPriority>(m_priority->currentData().toInt());

@@ -19,6 +19,8 @@ class QVBoxLayout;
 
 namespace talvorn {
 
+class AddressFieldSearch;
+
 class BoundUnitsCard;
 class FloatingActionButton;
 class IconButton;
@@ -103,6 +105,7 @@ private:
     std::optional<Incident> m_current;
     // The record the form was last filled from.
     std::optional<Incident> m_formSource;
+    AddressFieldSearch* m_addressSearch = nullptr;
 
     ScreenTitleBar* m_bar;
     IconButton* m_deleteButton;

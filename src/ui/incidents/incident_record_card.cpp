@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/incidents/incident_record_card.h"
 
+#include "ui/incidents/incident_record_card.h"
 #include "ui/incidents/planned_alarm_field.h"
 
+#include "core/geo/incident_place.h"
 #include "core/text/utf8_text.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/chip.h"
@@ -143,6 +144,12 @@ QWidget* IncidentRecordCard::buildEditableDetails() {
     return host;
 }
 
+void IncidentRecordCard::addAddressAction(QWidget* action) {
+    auto* row = qobject_cast<QHBoxLayout*>(m_address->parentWidget()->layout());
+    action->setParent(m_address->parentWidget());
+    row->addWidget(action, 0, Qt::AlignTop);
+}
+
 void IncidentRecordCard::setEditing(bool editing) {
     m_readOnly->setVisible(!editing);
     m_editable->setVisible(editing);
@@ -182,7 +189,8 @@ void IncidentRecordCard::showRecord(const Incident& incident, const QString& cha
     status->setObjectName(QStringLiteral("statusChip"));
     status->setColors(statusColor, Qt::white);
     add(kStatusRow, status, statusText);
-    add(kAddressRow, wrapped(incident.address), incident.address);
+    const QString place = IncidentPlace::printed(incident);
+    add(kAddressRow, wrapped(place), place);
     add(kReporterRow, wrapped(incident.reporter), incident.reporter);
     if (!incident.remarks.isEmpty())
         add(kRemarksRow, wrapped(incident.remarks), incident.remarks);

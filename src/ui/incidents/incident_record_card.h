@@ -34,6 +34,8 @@ public:
 
     TextField* keyword() const { return m_keyword; }
     TextField* address() const { return m_address; }
+    // A control beside the address field (its search button).
+    void addAddressAction(QWidget* action);
     TextField* reporter() const { return m_reporter; }
     TextField* remarks() const { return m_remarks; }
     QComboBox* priority() const { return m_priority; }

@@ -132,7 +132,7 @@ private Q_SLOTS:
             SqliteConnection c;
             c.open(path);
             c.exec("PRAGMA journal_mode=DELETE");
-            c.exec("PRAGMA user_version = 5");
+            c.exec("PRAGMA user_version = 99");
         }
         const QByteArray before = fileBytes(path);
         MasterStart master(docs.path());

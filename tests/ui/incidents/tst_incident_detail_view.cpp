@@ -276,6 +276,43 @@ private Q_SLOTS:
         QVERIFY(!view->deleteButton()->isEnabled());
     }
 
+    // An incident kept by coordinates shows them in the address field; a saved
+    // edit of other fields keeps the point, typed coordinates move it, and a new
+    // address drops it until the workspace looks the address up.
+    void positionFollowsTheAddressField() {
+        Fixture f;
+        Incident incident = makeIncident(QStringLiteral("2025-009"), QStringLiteral("TH1"));
+        incident.address.clear();
+        incident.latitude = 50.9772;
+        incident.longitude = 11.028;
+        f.seed(incident);
+        IncidentDetailView* view = f.open(incident);
+        QVERIFY(view);
+        QVERIFY(view->readOnlyRows().contains(QStringLiteral("Adresse: Koordinaten: 50.97720, 11.02800")));
+        const auto saveWith = [&](const QString& address) {
+            view->editButton()->click();
+            if (!address.isNull())
+                view->addressField()->setText(address);
+            runTask(view->saveChanges());
+            return *f.master().findIncident(incident.id);
+        };
+        view->editButton()->click();
+        QCOMPARE(view->addressField()->text(), QStringLiteral("50.97720, 11.02800"));
+        runTask(view->saveChanges());
+        Incident saved = *f.master().findIncident(incident.id);
+        QCOMPARE(saved.address, QString());
+        QCOMPARE(saved.latitude, 50.9772);
+
+        saved = saveWith(QStringLiteral("51,1 10,9"));
+        QCOMPARE(saved.address, QString());
+        QCOMPARE(saved.latitude, 51.1);
+        QCOMPARE(saved.longitude, 10.9);
+
+        saved = saveWith(QStringLiteral("Anger 1, Erfurt"));
+        QCOMPARE(saved.address, QStringLiteral("Anger 1, Erfurt"));
+        QVERIFY(!saved.hasPosition());
+    }
+
     void unitDialogAndChannelChoice() {
         Fixture f;
         Incident other = makeIncident(QStringLiteral("2025-009"), QStringLiteral("B1"));
