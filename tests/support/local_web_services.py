@@ -23,11 +23,18 @@ import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlparse
 
-# Addresses the search knows: the start of the text and where it lies.
+# Addresses the search knows: the start of the text and its hits, best first
+# (where it lies, the name the service gives it, its class and type).
 PLACES = {
-    "hauptstra": ("52.5200066", "13.404954"),
-    "am markt": ("52.5163", "13.4007"),
-    "domplatz": ("50.9412", "6.9582"),
+    "hauptstra": [("52.5200066", "13.404954", "Hauptstraße, Mitte, Berlin", "highway", "residential")],
+    "am markt": [("52.5163", "13.4007", "Am Markt, Mitte, Berlin", "highway", "pedestrian")],
+    "domplatz": [
+        ("50.9775", "11.0290", "Domplatz 1, Altstadt, Erfurt, Thüringen", "place", "house"),
+        ("50.9770", "11.0240", "Domplatz, Altstadt, Erfurt, Thüringen", "highway", "pedestrian"),
+        ("51.4830", "11.9690", "Domplatz, Halle (Saale), Sachsen-Anhalt", "place", "square"),
+        ("52.1240", "11.6340", "Domplatz, Magdeburg, Sachsen-Anhalt", "highway", "residential"),
+        ("50.9412", "6.9582", "Domplatz, Köln, Nordrhein-Westfalen", "amenity", "parking"),
+    ],
 }
 
 
@@ -136,9 +143,11 @@ class Handler(BaseHTTPRequestHandler):
             return self.answer(200, body.encode(), "application/json")
         if url.path == "/search":
             text = query.get("q", [""])[0].lower()
-            hits = [{"lat": lat, "lon": lon, "display_name": text}
-                    for start, (lat, lon) in PLACES.items() if text.startswith(start)]
-            return self.answer(200, json.dumps(hits[:1]).encode(), "application/json")
+            limit = max(1, min(int(query.get("limit", ["1"])[0] or 1), 50))
+            hits = [{"lat": lat, "lon": lon, "display_name": name, "class": kind, "type": detail}
+                    for start, places in PLACES.items() if text.startswith(start)
+                    for (lat, lon, name, kind, detail) in places]
+            return self.answer(200, json.dumps(hits[:limit]).encode(), "application/json")
         self.answer(404, b"not found", "text/plain")
 
 
