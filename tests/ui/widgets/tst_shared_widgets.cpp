@@ -3,6 +3,7 @@
 // search field, snack bar, check lists and card rows.
 #include "core/async/detached.h"
 #include "ui/theme/app_themes.h"
+#include "ui/widgets/address_candidate_dialog.h"
 #include "ui/widgets/card_row.h"
 #include "ui/widgets/check_list_dialog.h"
 #include "ui/widgets/check_row.h"
@@ -24,6 +25,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,6 +37,7 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 using namespace talvorn;
 
@@ -157,6 +160,64 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().toInt(), int(OverlayDialog::Accepted));
+    }
+
+    // The address hits: the list has the focus, arrows move, Enter and a double
+    // click take the row, Escape takes none; rows are named with their kind.
+    void addressCandidates_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("chosen"); // -1: none
+        QTest::newRow("Enter on the first") << "enter" << 0;
+        QTest::newRow("Down, Down, Up, Enter") << "arrows" << 1;
+        QTest::newRow("double click on the third") << "double" << 2;
+        QTest::newRow("Escape") << "escape" << -1;
+    }
+    void addressCandidates() {
+        QFETCH(QString, how);
+        QFETCH(int, chosen);
+        auto w = window();
+        QList<GeocodedPlace> hits;
+        for (const auto& [name, cls, type] :
+             {std::tuple{"Markt 1, Erfurt", "place", "house"},
+              std::tuple{"Markt, Gotha", "highway", "pedestrian"}, std::tuple{"Markt", "place", "village"}}) {
+            GeocodedPlace p;
+            p.displayName = QString::fromUtf8(name);
+            p.placeClass = QString::fromUtf8(cls);
+            p.placeType = QString::fromUtf8(type);
+            p.latitude = 50.0 + hits.size();
+            hits.append(p);
+        }
+        auto* dialog = new AddressCandidateDialog(w.get(), QStringLiteral("Markt"), hits);
+        std::optional<GeocodedPlace> taken;
+        bool ended = false;
+        connect(dialog, &OverlayDialog::finished, this, [&](int) {
+            taken = dialog->chosen();
+            ended = true;
+        });
+        dialog->open();
+        QListWidget* list = dialog->list();
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == list; }));
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Markt 1, Erfurt\nHausnummer"));
+        QCOMPARE(list->item(2)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Ort: Markt"));
+        QCOMPARE(list->accessibleName(), QStringLiteral("Adressvorschläge"));
+        if (how == QLatin1String("arrows")) {
+            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+                QTest::keyClick(list, key);
+        }
+        if (how == QLatin1String("double")) {
+            const QRect row = list->visualItemRect(list->item(2));
+            QVERIFY2(list->viewport()->rect().contains(row.center()), "the third row is in sight");
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+            QCOMPARE(list->currentRow(), 2);
+            QVERIFY(!ended); // one click only marks the row
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        } else {
+            QTest::keyClick(list, how == QLatin1String("escape") ? Qt::Key_Escape : Qt::Key_Return);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return ended; }));
+        QCOMPARE(taken.has_value(), chosen >= 0);
+        if (chosen >= 0)
+            QCOMPARE(taken->displayName, hits.at(chosen).displayName);
     }
 
     void dialogKeepsTabInsideAndAnswersRejectedWhenDestroyed() {
