@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/alarm_monitor/alarm_overlay_view.h"
+#include "core/geo/incident_place.h"
 
 #include "ui/alarm_monitor/alarm_monitor_format.h"
 #include "ui/alarm_monitor/alarm_overlay_manager.h"
@@ -133,7 +134,8 @@ void AlarmOverlayView::updateAccessibleText() {
                                  ? u.callsign + QStringLiteral(" (") + kNewBadge + QLatin1Char(')')
                                  : u.callsign);
         lines.append(kAlarmTitle + QStringLiteral(": ") + c.incident.keyword + QStringLiteral(", ") +
-                     c.incident.address + QStringLiteral(", ") + callsigns.join(QStringLiteral(", ")));
+                     IncidentPlace::printed(c.incident) + QStringLiteral(", ") +
+                     callsigns.join(QStringLiteral(", ")));
     }
     setAccessibleDescription(lines.join(QLatin1Char('\n')));
 }
@@ -187,7 +189,8 @@ void AlarmOverlayView::renderCard(Card& card) {
         return;
     }
     QString key = QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) +
-                  QLatin1Char('|') + card.incident.keyword + QLatin1Char('|') + card.incident.address;
+                  QLatin1Char('|') + card.incident.keyword + QLatin1Char('|') +
+                  IncidentPlace::printed(card.incident);
     for (const Unit& u : std::as_const(card.units))
         key += QLatin1Char('|') + u.callsign + QLatin1Char('/') + u.vehicleType +
                (card.newUnitIds.contains(u.id) ? QStringLiteral("/new") : QString());
@@ -211,7 +214,7 @@ void AlarmOverlayView::renderCard(Card& card) {
     const qreal keywordTop = y;
     y += QFontMetricsF(keywordFont).height() + 8 * scale;
     const QStringList addressLines =
-        wrapLines(kAddressLabel + card.incident.address, addressFont, innerWidth, 2);
+        wrapLines(kAddressLabel + IncidentPlace::printed(card.incident), addressFont, innerWidth, 2);
     const qreal addressTop = y;
     y += addressLines.size() * QFontMetricsF(addressFont).lineSpacing() + 14 * scale;
     const qreal unitsTop = y;

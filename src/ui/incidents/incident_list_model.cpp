@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/incidents/incident_list_model.h"
+#include "core/geo/incident_place.h"
 
 #include "core/model/incident.h"
 #include "core/state/incident_provider.h"
@@ -43,7 +44,7 @@ IncidentListModel::Row IncidentListModel::rowFor(const Incident& incident,
     row.id = incident.id;
     row.incidentNumber = incident.incidentNumber;
     row.keyword = incident.keyword;
-    row.address = incident.address;
+    row.address = IncidentPlace::printed(incident);
     row.reporter = incident.reporter;
     row.remarks = incident.remarks;
     row.priority = incident.priority;

@@ -194,7 +194,7 @@ void TacticMonitorView::refresh() {
     fetchWeatherDetached();
     // A lookup that failed (no answer, service error) gets its next chance here.
     if (m_locateFailed && !m_locatingAddress.isEmpty())
-        locate(m_locatingAddress);
+        locate(m_locatingAddress, m_locatingKept);
 }
 
 void TacticMonitorView::rebuild() {
@@ -231,40 +231,45 @@ void TacticMonitorView::applySettings(const QJsonObject& settings) {
 }
 
 void TacticMonitorView::follow(const Incident& incident) {
+    const std::optional<GeoCoordinate> kept =
+        incident.hasPosition() ? std::optional<GeoCoordinate>({*incident.latitude, *incident.longitude})
+                               : std::nullopt;
     if (incident.id != m_lastFocusedIncidentId) {
         m_lastFocusedIncidentId = incident.id;
-        locate(incident.address);
-    } else if (incident.address != m_locatingAddress) {
-        // The address was corrected: the fire goes to the new place.
-        locate(incident.address);
+        locate(incident.address, kept);
+    } else if (incident.address != m_locatingAddress || kept != m_locatingKept) {
+        // The address was corrected, or the point moved on the map: the fire goes to the new place.
+        locate(incident.address, kept);
     }
 }
 
-void TacticMonitorView::locate(const QString& address) {
+void TacticMonitorView::locate(const QString& address, std::optional<GeoCoordinate> kept) {
     const int generation = ++m_locateGeneration;
     m_locatingAddress = address;
+    m_locatingKept = kept;
     m_locateFailed = false;
     m_map->setIncidentLocation(std::nullopt);
     const QUrl base = GeocodingClient::baseUrlFromSettings(m_context.store().getSettings());
     QPointer<TacticMonitorView> self(this);
     // After the frame, as the map moves only once it stands.
-    QTimer::singleShot(0, this, [self, generation, address, base] {
+    QTimer::singleShot(0, this, [self, generation, address, kept, base] {
         if (self)
-            startDetached(self->locateIncident(generation, address, base));
+            startDetached(self->locateIncident(generation, address, kept, base));
     });
 }
 
-QCoro::Task<> TacticMonitorView::locateIncident(int generation, QString address, QUrl geocodingBase) {
+QCoro::Task<> TacticMonitorView::locateIncident(int generation, QString address,
+                                                std::optional<GeoCoordinate> kept, QUrl geocodingBase) {
     QPointer<TacticMonitorView> self(this);
     const auto ended = qScopeGuard([self] {
         if (self)
             ++self->m_fetchesEnded;
     });
-    std::optional<GeoCoordinate> found;
+    std::optional<GeoCoordinate> found = kept;
     bool failed = false;
     GeocodingOptions options;
     options.contact = SettingsCatalogue::serviceContact(m_context.store().getSettings());
-    if (!address.trimmed().isEmpty()) {
+    if (!kept && !address.trimmed().isEmpty()) {
         // The program's one address search: its answers and its pace are shared with the workspaces.
         GeocodingClient client(*m_network, geocodingBase);
         try {

@@ -79,7 +79,8 @@ private:
     QCoro::Task<> start();
     void applySettings(const QJsonObject& settings);
     void follow(const Incident& incident);
-    void locate(const QString& address);
+    // The incident's own position when it keeps one, else a search for its address.
+    void locate(const QString& address, std::optional<GeoCoordinate> kept);
     void armRefreshTimer();
     void fetchRadarDetached();
     void fetchWeatherDetached();
@@ -94,7 +95,8 @@ private:
     static RadarRequest radarRequestOf(const QJsonObject& settings);
     QCoro::Task<> fetchRadarTiles(int generation, RadarRequest radar);
     QCoro::Task<> fetchLiveWeatherData(int generation, QUrl base, GeoCoordinate at);
-    QCoro::Task<> locateIncident(int generation, QString address, QUrl geocodingBase);
+    QCoro::Task<> locateIncident(int generation, QString address, std::optional<GeoCoordinate> kept,
+                                 QUrl geocodingBase);
 
     WindowContext& m_context;
     Clock* m_clock;
@@ -119,6 +121,7 @@ private:
     int m_locateGeneration = 0;
     int m_fetchesEnded = 0;
     QString m_locatingAddress;
+    std::optional<GeoCoordinate> m_locatingKept;
     bool m_locateFailed = false;
     bool m_cameraOnStation = true;
     int m_refreshTimer = 0;

@@ -542,6 +542,21 @@ private Q_SLOTS:
         QCOMPARE(f.camera()->zoom(), 12.0);
         QVERIFY(!fireAt());
         QCOMPARE(f.web.requestsTo(QStringLiteral("/search")).size(), 3);
+
+        // A point kept for the incident (typed, chosen or moved on a workspace map)
+        // is shown as it is, without a search, and follows when it moves.
+        Incident kept = lost;
+        kept.latitude = 50.9772;
+        kept.longitude = 11.028;
+        runTask(f.master().saveIncident(kept));
+        QVERIFY(positioned.wait(5000));
+        QVERIFY(fireAt() && near(*fireAt(), GeoCoordinate{50.9772, 11.028}));
+        QVERIFY(near(f.camera()->center(), GeoCoordinate{50.9772, 11.028}));
+        kept.latitude = 50.99;
+        runTask(f.master().saveIncident(kept));
+        QVERIFY(positioned.wait(5000));
+        QVERIFY(fireAt() && near(*fireAt(), GeoCoordinate{50.99, 11.028}));
+        QCOMPARE(f.web.requestsTo(QStringLiteral("/search")).size(), 3);
     }
 
     void stationFromALaterPushMovesTheWeather() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/master_features/hall_display/hall_projection.h"
+#include "core/geo/incident_place.h"
 
 #include "core/model/unit_status_rules.h"
 
@@ -102,7 +103,7 @@ QJsonObject alarmCard(const HallAlarm& alarm, const QList<Unit>& units, const QL
         {QStringLiteral("incidentId"), incident->id},
         {QStringLiteral("number"), incident->incidentNumber},
         {QStringLiteral("keyword"), incident->keyword},
-        {QStringLiteral("address"), incident->address},
+        {QStringLiteral("address"), IncidentPlace::printed(*incident)},
         {QStringLiteral("units"), alerted},
         {QStringLiteral("followUp"), alarm.followUp},
         {QStringLiteral("raisedAt"), msOrNull(alarm.raisedAt)},
@@ -125,7 +126,7 @@ QJsonObject state(const QList<Unit>& units, const QList<Incident>& incidents,
         active.append(QJsonObject{{QStringLiteral("id"), i.id},
                                   {QStringLiteral("number"), i.incidentNumber},
                                   {QStringLiteral("keyword"), i.keyword},
-                                  {QStringLiteral("address"), i.address},
+                                  {QStringLiteral("address"), IncidentPlace::printed(i)},
                                   {QStringLiteral("since"), msOrNull(alarmedAt(i, lastAlarms))}});
     }
 
