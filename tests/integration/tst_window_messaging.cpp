@@ -268,7 +268,6 @@ private Q_SLOTS:
         const int dash = open(WindowType::kDashboard);
         WindowContext& w = m_windows->window(dash);
         QVERIFY(w.isSubWindow());
-        QVERIFY(w.store().isRemote());
         QCOMPARE(w.store().incidents(), masterStore().incidents());
         QCOMPARE(w.store().units(), masterStore().units());
         QCOMPARE(w.store().focusedIncidentId(), std::optional<QString>(S("i")));
@@ -1000,7 +999,6 @@ private Q_SLOTS:
         const int id = m_windows->openSubWindow(S("{kaputt}"));
         WindowContext& w = m_windows->window(id);
         QVERIFY(!w.isSubWindow());
-        QVERIFY(!w.store().isRemote());
         QCOMPARE(w.store().incidents().size(), 2);
         QVERIFY(w.hub());
         QTRY_VERIFY(masterLog().contains(S("[SubWindow] ")) &&

@@ -5,33 +5,26 @@
 
 #include "core/async/detached.h"
 #include "core/database/database_helper.h"
-#include "core/ipc/window_facility.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/lone_surrogates.h"
 #include "core/json/whole_number.h"
 #include "core/log/debug_line.h"
 #include "core/model/record_error.h"
 #include "core/platform/clock.h"
+#include "core/state/local_record_source.h"
 #include "core/state/local_record_writer.h"
+#include "core/state/remote_record_source.h"
 #include "core/state/remote_record_writer.h"
 #include "core/state/snapshot_reader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPointer>
 #include <algorithm>
 #include <utility>
 
 namespace talvorn {
 
 namespace {
-QJsonObject toJsonObject(const QMap<QString, QString>& map) {
-    QJsonObject o;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        o.insert(it.key(), it.value());
-    return o;
-}
-
 bool byName(const RadioChannel& a, const RadioChannel& b) {
     return a.name < b.name;
 }
@@ -55,14 +48,14 @@ QJsonObject mapElement(const QJsonValue& v, QLatin1StringView key) {
 
 IncidentProvider::IncidentProvider(DatabaseHelper& database, IncidentReportWriter* reportWriter, Clock& clock,
                                    QObject* parent)
-    : QObject(parent), m_isRemote(false), m_clock(clock), m_db(&database),
+    : QObject(parent), m_clock(clock), m_source(std::make_unique<LocalRecordSource>(database)),
       m_writer(std::make_unique<LocalRecordWriter>(database, *this, reportWriter, clock)) {
     loadInitialData();
-    m_dbSubscription = connect(m_db, &DatabaseHelper::changes, this, &IncidentProvider::loadInitialData);
+    m_dbSubscription = connect(&database, &DatabaseHelper::changes, this, &IncidentProvider::loadInitialData);
 }
 
 IncidentProvider::IncidentProvider(const WindowPort& port, const Clock& clock, QObject* parent)
-    : QObject(parent), m_isRemote(true), m_clock(clock), m_port(&port),
+    : QObject(parent), m_clock(clock), m_source(std::make_unique<RemoteRecordSource>(port)),
       m_writer(std::make_unique<RemoteRecordWriter>(port)) {}
 
 IncidentProvider::~IncidentProvider() {
@@ -76,9 +69,7 @@ void IncidentProvider::dispose() {
 }
 
 QJsonObject IncidentProvider::getSettings() const {
-    if (!m_isRemote)
-        return toJsonObject(m_db->getSettings());
-    return m_settings;
+    return m_source->settings(m_settings);
 }
 
 std::optional<Incident> IncidentProvider::findIncident(const QString& id) const {
@@ -129,24 +120,22 @@ void IncidentProvider::scheduleNotify() {
 }
 
 void IncidentProvider::loadInitialData() {
-    if (m_isRemote)
-        return;
-    m_incidents = m_db->getAllIncidents();
-    m_units = m_db->getAllUnits();
-    m_alarmLoops = m_db->getAllAlarmLoops();
-    m_radioChannels = m_db->getAllRadioChannels();
+    m_source->reload(*this);
+}
+
+void IncidentProvider::applyStored(StoredRecords read) {
+    m_incidents = std::move(read.incidents);
+    m_units = std::move(read.units);
+    m_alarmLoops = std::move(read.alarmLoops);
+    m_radioChannels = std::move(read.radioChannels);
     std::stable_sort(m_radioChannels.begin(), m_radioChannels.end(), byName);
     if (m_activeIncident)
         m_activeIncident = findIncident(m_activeIncident->id);
-    // Most writes leave the settings alone: the cache then hands out the same map.
-    if (QMap<QString, QString> stored = m_db->getSettings(); !stored.isSharedWith(m_storedSettings)) {
-        m_settings = toJsonObject(stored);
-        m_storedSettings = std::move(stored);
-    }
-    m_exercisePlan = m_db->readExercisePlan();
-    const DatabaseHelper::TouchedRecords& touched = m_db->lastTouched();
-    m_pendingChange.add(
-        {.everything = touched.everything, .incidents = touched.incidents, .units = touched.units});
+    m_settings = std::move(read.settings);
+    m_exercisePlan = std::move(read.exercisePlan);
+    m_pendingChange.add({.everything = read.touchedEverything,
+                         .incidents = std::move(read.touchedIncidents),
+                         .units = std::move(read.touchedUnits)});
     Q_EMIT reloaded();
     scheduleNotify();
 }
@@ -422,18 +411,7 @@ void IncidentProvider::refreshRemoteSelection() {
 }
 
 QCoro::Task<> IncidentProvider::rehydrateState() {
-    if (!m_isRemote)
-        co_return;
-    // The store goes with its window, which may close before the answer.
-    QPointer<IncidentProvider> self(this);
-    try {
-        const QJsonValue answer =
-            co_await m_port->invoke(WindowFacility::kMasterId, WindowMethod::kGetState.toString());
-        if (self && answer.isObject())
-            self->updateRemoteData(answer.toObject());
-    } catch (...) {
-        debugLine(QString::fromUtf8("Fehler bei Rehydration des States: %1").arg(currentExceptionText()));
-    }
+    co_await m_source->rehydrate(*this);
 }
 
 } // namespace talvorn

@@ -25,13 +25,17 @@ class Clock;
 class AlarmSequence;
 class DatabaseHelper;
 class IncidentReportWriter;
+class RecordSource;
 class RecordWriter;
 struct StateSnapshot;
+struct StoredRecords;
 class WindowPort;
 
 // The change-notifying state store of one window. Master mode works on the
 // database; remote mode mirrors the master's snapshots and sends every change to
-// the master as a window message.
+// the master as a window message. What differs lives in what the store is made
+// with: where its records come from (RecordSource) and where its changes go
+// (RecordWriter).
 class IncidentProvider : public QObject {
     Q_OBJECT
 public:
@@ -54,8 +58,6 @@ public:
         void add(const Change& other);
     };
     const Change& lastChange() const { return m_lastChange; }
-
-    bool isRemote() const { return m_isRemote; }
     const QList<Incident>& incidents() const { return m_incidents; }
     const QList<Unit>& units() const { return m_units; }
     const QList<RadioChannel>& radioChannels() const { return m_radioChannels; }
@@ -111,7 +113,11 @@ public:
     void selectIncidentForPreparation(std::optional<Incident> incident);
     void setFocusedIncident(std::optional<QString> id);
     void setEditingStatus(bool isolated);
+    // Reads the records anew (the master, after every write; a sub-window's
+    // records come as pushes, so there it does nothing).
     void loadInitialData();
+    // The master's records as its database holds them (from its RecordSource).
+    void applyStored(StoredRecords read);
     // The master's hub, which runs the alarm sequences (null: none).
     void setAlarmSequence(AlarmSequence* sequence) { m_alarmSequence = sequence; }
 
@@ -126,6 +132,7 @@ public:
     // A change form from the master ("sync_db_changes"): applied when this
     // window holds the state it changes; false (and nothing changed) otherwise.
     bool updateRemoteDataFromChange(QStringView text);
+    // Asks the master for its whole state (the master's store holds it already).
     QCoro::Task<> rehydrateState();
     // A snapshot read before (a new window's state, read from its argument text).
     void applyRemoteSnapshot(StateSnapshot read);
@@ -140,11 +147,9 @@ private:
     // After a remote state: the prepared incident as it now is; notifies.
     void refreshRemoteSelection();
 
-    bool m_isRemote;
     AlarmSequence* m_alarmSequence = nullptr;
     const Clock& m_clock;
-    DatabaseHelper* m_db = nullptr;
-    const WindowPort* m_port = nullptr;
+    std::unique_ptr<RecordSource> m_source;
     std::unique_ptr<RecordWriter> m_writer;
 
     QList<Incident> m_incidents;
@@ -152,7 +157,6 @@ private:
     QList<RadioChannel> m_radioChannels;
     QList<AlarmLoop> m_alarmLoops;
     QJsonObject m_settings;
-    QMap<QString, QString> m_storedSettings; // what m_settings was made from (local mode)
     QList<PlannedAlarm> m_exercisePlan;
     std::optional<Incident> m_activeIncident;
     std::optional<QString> m_focusedIncidentId;

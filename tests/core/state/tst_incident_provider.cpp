@@ -550,7 +550,6 @@ private Q_SLOTS:
         LocalWindowFacility facility; // no master: anything sent would fail
         const WindowPort port(facility, 1);
         IncidentProvider mirror(port, m_clock);
-        QVERIFY(mirror.isRemote());
         QSignalSpy changed(&mirror, &IncidentProvider::changed);
 
         // Only incidents and units, as a monitor's start argument carries them.
