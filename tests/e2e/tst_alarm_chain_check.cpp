@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -109,7 +110,8 @@ private Q_SLOTS:
         Station station({{QString(SettingsCatalogue::kFaxMode), QStringLiteral("true")},
                          {QStringLiteral("printer_names"), QStringLiteral("PDF,Gestoppt")}},
                         shortLimits);
-        QVERIFY(station.open(WindowType::kAlarmMonitor));
+        AppWindow* monitor = station.open(WindowType::kAlarmMonitor);
+        QVERIFY(monitor);
         AlarmSettingsCard* card = openAlarmCard(station);
         QVERIFY(card);
         const QString databaseFile = station.master()->context().database().filePath();
@@ -168,6 +170,15 @@ private Q_SLOTS:
         QCOMPARE(station.master()->context().hub()->collectFullStateJson(), stateBefore);
         QCOMPARE(fileBytes(databaseFile) + fileBytes(databaseFile + QStringLiteral("-wal")), fileBefore);
         QVERIFY(station.store().incidents().isEmpty());
+        // The stopped printer turns printing red on the alarm monitor's strip; the sound played.
+        const auto spoken = [monitor](const char* key) {
+            auto* label = monitor->findChild<QLabel*>(QStringLiteral("health_") + QLatin1String(key));
+            return label ? label->accessibleName() : QString();
+        };
+        QTRY_VERIFY2(spoken("printers").startsWith(QStringLiteral("Drucker: gestört, Drucker Gestoppt")),
+                     qPrintable(spoken("printers")));
+        QTRY_VERIFY2(spoken("sound").startsWith(QStringLiteral("Ton: in Ordnung, zuletzt gespielt")),
+                     qPrintable(spoken("sound")));
         QVERIFY(m_cups.run(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("Gestoppt")}));
     }
 
@@ -230,6 +241,9 @@ private Q_SLOTS:
         QVERIFY(!silent.ofType(QStringLiteral("probe")).isEmpty());
         // With a hall display the missing alarm monitor is no failure.
         QVERIFY2(rowOf(rows, "Alarm-Monitor")->outcome == Outcome::Skipped, qPrintable(all));
+        // The page's band shows the master's side: the hall display itself answers.
+        QVERIFY(browser.waitUntil(
+            QStringLiteral("document.getElementById('health').innerText.includes('Hallenanzeige')"), 10000));
         QVERIFY(browser.evaluate(QStringLiteral("document.getElementById('probe').innerText"))
                     .toString()
                     .contains(QStringLiteral("PROBEALARM")));

@@ -111,6 +111,8 @@ QList<MasterMessage> masterMessages() {
         {M::kTestAnnouncement, {}, false},
         {M::kPrintTestSheet, {}, QJsonObject{{K::kSelected, 0}, {K::kAccepted, 0}}},
         {M::kCheckAlarmChain, {}, QJsonObject{{K::kRows, QJsonArray{}}}},
+        {M::kGetHealth, {}, QJsonArray{}},
+        {M::kReportHealthSign, QJsonObject{{K::kKey, S("map")}, {K::kSuccess, true}}, true},
         {M::kAuditionAnnouncement, QJsonObject{{K::kIncidentId, S("i")}}, QJsonObject()},
         {M::kMakeDayReport, QJsonObject{{K::kDate, S("kein Datum")}}, QJsonObject()},
         {M::kOpenDayReport, QJsonObject{{K::kDate, S("2025-06-14")}}, false},
@@ -870,6 +872,9 @@ private Q_SLOTS:
         row(M::kDeleteIncident, "id a number", 7);
         row(M::kSaveSetting, "no key", QJsonObject{{K::kValue, S("dark")}});
         row(M::kReprintAlarmFax, "no incident", QJsonObject());
+        row(M::kReportHealthSign, "unknown service",
+            QJsonObject{{K::kKey, S("printers")}, {K::kSuccess, false}});
+        row(M::kReportHealthSign, "no result", QJsonObject{{K::kKey, S("weather")}});
         row(M::kExportExerciseDay, "no path", QJsonObject{{K::kName, S("Tag")}});
         row(M::kReadExerciseDay, "no map", S("/tmp/tag.talvorn-uebung"));
         row(M::kImportExerciseDay, "no day", QJsonObject{{K::kMode, S("add")}});

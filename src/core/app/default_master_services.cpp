@@ -29,6 +29,7 @@ MasterServices createDefaultMasterServices(WindowContext& context) {
         context.logger(), context.clock(), context.documentsDir(), std::shared_ptr<PrintBackend>(), channels);
     sheet->setFailureNotice(notice);
     sheet->setPrintFailureNotice([ctx](const QString& message) { ctx->tellSheetNotPrinted(message); });
+    sheet->setPrintedNotice([ctx] { ctx->notePrinted(); });
     services.alarmSheet = std::move(sheet);
     auto report = std::make_unique<IncidentReportService>(context.clock(), context.documentsDir(), channels);
     report->setFailureNotice(notice);

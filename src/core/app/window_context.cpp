@@ -12,6 +12,7 @@
 #include "core/master_features/chain_check/alarm_monitor_probe.h"
 #include "core/master_features/exercise_plan/exercise_plan_service.h"
 #include "core/master_features/hall_display/hall_display.h"
+#include "core/master_features/health/health_board.h"
 #include "core/master_features/overdue/overdue_watcher.h"
 #include "core/outputs/alarm_sheet/alarm_sheet_printer.h"
 #include "core/outputs/day_report/day_report_service.h"
@@ -269,6 +270,8 @@ QCoro::Task<> WindowContext::runMainWindow() {
     outputs.checkAlarmChain = [check = m_chainCheck.get()](QJsonObject settings) {
         return check->answer(std::move(settings));
     };
+    outputs.health = [this] { return HealthItem::toList(m_health); };
+    outputs.healthSign = [this](const QString& key, bool ok) { reportHealthSign(key, ok); };
     m_hub = std::make_unique<MasterHub>(m_port, *m_store, m_database, m_logger, m_clock, std::move(outputs));
     connect(m_hub.get(), &MasterHub::writeFailed, this, &WindowContext::writeFailed);
     m_hub->setupMasterIPCHandlers();
@@ -289,6 +292,7 @@ QCoro::Task<> WindowContext::runMainWindow() {
         m_overdue = std::make_unique<OverdueWatcher>(m_clock, *m_store, m_database, std::move(chime));
         m_overdue->start();
     }
+    startHealthBoard();
     m_hallDisplay->stateChanged();
     Q_EMIT ready();
 }
@@ -384,7 +388,73 @@ QJsonValue WindowContext::handleSubWindowMessage(const QString& method, const QJ
         Q_EMIT sheetNotPrinted(argument.toObject().value(WindowKey::kText).toString());
         return true;
     }
+    if (method == WindowMethod::kHealthChanged) {
+        setHealth(HealthItem::fromList(argument.toArray()));
+        return true;
+    }
     return false;
+}
+
+void WindowContext::setHealth(QList<HealthItem> items) {
+    if (items == m_health)
+        return;
+    m_health = std::move(items);
+    Q_EMIT healthChanged();
+}
+
+QCoro::Task<> WindowContext::fetchHealth() {
+    if (!m_isSubWindow)
+        co_return;
+    QPointer<WindowContext> self(this);
+    const WindowPort port = m_port;
+    try {
+        const QJsonValue answer = co_await port.invoke(WindowFacility::kMasterId, WindowMethod::kGetHealth);
+        if (self)
+            setHealth(HealthItem::fromList(answer.toArray()));
+    } catch (...) {
+    }
+}
+
+void WindowContext::reportHealthSign(const QString& key, bool ok) {
+    if (m_healthBoard) {
+        m_healthBoard->webSign(key, ok);
+        return;
+    }
+    // Told again on a change, else at most twice a minute: tiles come by the dozen.
+    const QDateTime now = m_clock.now();
+    const auto last = m_reportedSigns.constFind(key);
+    if (last != m_reportedSigns.cend() && last->first == ok && last->second.msecsTo(now) < 30000)
+        return;
+    m_reportedSigns.insert(key, {ok, now});
+    startDetached(m_port.invoke(WindowFacility::kMasterId, WindowMethod::kReportHealthSign,
+                                jsonObject(WindowKey::kKey, key, WindowKey::kSuccess, ok)),
+                  [](const QString&) {});
+}
+
+void WindowContext::notePrinted() {
+    if (m_healthBoard)
+        m_healthBoard->printed();
+}
+
+void WindowContext::startHealthBoard() {
+    HealthBoard::Sources sources;
+    sources.speech = m_services.speech.get();
+    sources.stick = m_radioStick.get();
+    sources.hall = m_hallDisplay.get();
+    sources.settings = [this] { return m_store->getSettings(); };
+    m_healthBoard = std::make_unique<HealthBoard>(m_clock, std::move(sources));
+    connect(this, &WindowContext::sheetNotPrinted, m_healthBoard.get(), &HealthBoard::notPrinted);
+    m_chainCheck->setFinished(
+        [board = m_healthBoard.get()](const QList<ChainCheckRow>& rows) { board->checked(rows); });
+    connect(m_healthBoard.get(), &HealthBoard::changed, this, [this] {
+        const QList<HealthItem> items = m_healthBoard->items();
+        const QJsonArray list = HealthItem::toList(items);
+        m_hallDisplay->setHealth(list);
+        for (int id : m_port.facility().subWindowIds())
+            startDetached(m_port.invoke(id, WindowMethod::kHealthChanged, list), [](const QString&) {});
+        setHealth(items);
+    });
+    m_healthBoard->start();
 }
 
 void WindowContext::tellSheetNotPrinted(const QString& message) {

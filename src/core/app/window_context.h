@@ -5,12 +5,15 @@
 #include "core/ipc/window_facility.h"
 #include "core/log/app_logger.h"
 #include "core/master_features/chain_check/chain_check_limits.h"
+#include "core/master_features/health/health_item.h"
 #include "core/platform/clock.h"
 #include "core/theme/theme_provider.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -19,6 +22,7 @@
 namespace talvorn {
 
 class AlarmChainCheck;
+class HealthBoard;
 class AlarmSheetPrinter;
 class DayReportService;
 class ExercisePlanService;
@@ -91,6 +95,14 @@ public:
     QJsonValue handleSubWindowMessage(const QString& method, const QJsonValue& argument);
     // Master: tells this window and every sub-window that a sheet did not print.
     void tellSheetNotPrinted(const QString& message);
+    // Master: a printer took a sheet.
+    void notePrinted();
+    // The master's outputs for the health strip, as last told (see fetchHealth).
+    const QList<HealthItem>& health() const { return m_health; }
+    // Sub-window: asks the master for its health items once (they follow by themselves).
+    QCoro::Task<> fetchHealth();
+    // This window's map tiles or weather answered or failed ("map", "weather").
+    void reportHealthSign(const QString& key, bool ok);
     // Applies a "sync_db_state" push; false when unusable (logged).
     bool applyStatePush(const QJsonValue& argument);
     // Applies a "sync_db_changes" push; false when it does not fit the state held.
@@ -129,6 +141,8 @@ Q_SIGNALS:
     void planNotice(const QString& text);
     // Something the user must learn at once (a report not written), as a German sentence.
     void failureNotice(const QString& message);
+    // The master's health items changed (health()).
+    void healthChanged();
     // A dispatch sheet a printer did not take, as a German sentence: in the
     // master and, sent on by it, in every sub-window. Each one is one failed print.
     void sheetNotPrinted(const QString& message);
@@ -141,6 +155,8 @@ private:
     QCoro::Task<bool> openMasterDatabase();
     void createRadioStick();
     std::unique_ptr<AlarmChainCheck> makeChainCheck();
+    void startHealthBoard();
+    void setHealth(QList<HealthItem> items);
 
     Options m_options;
     std::unique_ptr<SystemClock> m_ownClock;
@@ -155,6 +171,9 @@ private:
     std::unique_ptr<HallDisplay> m_hallDisplay;
     std::unique_ptr<DayReportService> m_dayReport;
     std::unique_ptr<AlarmChainCheck> m_chainCheck;
+    std::unique_ptr<HealthBoard> m_healthBoard;
+    QList<HealthItem> m_health;
+    QHash<QString, QPair<bool, QDateTime>> m_reportedSigns;
     std::unique_ptr<MasterHub> m_hub;
     std::unique_ptr<ExercisePlanService> m_plan;
     std::unique_ptr<OverdueWatcher> m_overdue;

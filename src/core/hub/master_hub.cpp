@@ -410,6 +410,8 @@ std::span<const MasterHub::Route> MasterHub::routes() {
         {WindowMethod::kTestAnnouncement, &M::onTestAnnouncement, Push::None},
         {WindowMethod::kPrintTestSheet, &M::onPrintTestSheet, Push::None},
         {WindowMethod::kCheckAlarmChain, &M::onCheckAlarmChain, Push::None},
+        {WindowMethod::kGetHealth, &M::onGetHealth, Push::None},
+        {WindowMethod::kReportHealthSign, &M::onReportHealthSign, Push::None},
         {WindowMethod::kAuditionAnnouncement, &M::onAuditionAnnouncement, Push::None},
         {WindowMethod::kMakeDayReport, &M::onMakeDayReport, Push::None},
         {WindowMethod::kOpenDayReport, &M::onOpenDayReport, Push::None},
@@ -677,6 +679,23 @@ QCoro::Task<MasterHub::Reply> MasterHub::onPrintTestSheet(int, QJsonValue) {
 }
 
 // Answers only the master itself: the probe goes to the outputs, never to the store.
+QCoro::Task<MasterHub::Reply> MasterHub::onGetHealth(int, QJsonValue) {
+    co_return unchanged(m_outputs.health ? m_outputs.health() : QJsonArray());
+}
+
+// Only the two web services are told by the windows; every other item the master sees itself.
+QCoro::Task<MasterHub::Reply> MasterHub::onReportHealthSign(int, QJsonValue argument) {
+    const QJsonObject map = requiredMap(argument);
+    const QString key = requiredText(map, WindowKey::kKey);
+    if (key != QStringLiteral("map") && key != QStringLiteral("weather"))
+        refuse(S("unbekannter Dienst: ") + key);
+    if (!map.value(WindowKey::kSuccess).isBool())
+        refuse(S("kein Ergebnis angegeben"));
+    if (m_outputs.healthSign)
+        m_outputs.healthSign(key, map.value(WindowKey::kSuccess).toBool());
+    co_return unchanged(true);
+}
+
 QCoro::Task<MasterHub::Reply> MasterHub::onCheckAlarmChain(int, QJsonValue) {
     if (!m_outputs.checkAlarmChain)
         co_return unchanged(

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLatin1StringView>
 #include <QList>
@@ -51,6 +52,9 @@ public:
         DayReportService* dayReport = nullptr;
         // "Alarmkette prüfen" with the stored settings: the answer it sends.
         std::function<QCoro::Task<QJsonObject>(QJsonObject settings)> checkAlarmChain;
+        // The health strip's items, and a window's sign of its web services.
+        std::function<QJsonArray()> health;
+        std::function<void(const QString& key, bool ok)> healthSign;
         std::function<bool(const QUrl&)> openUrl;
         std::chrono::milliseconds alarmPause{300};
     };
@@ -145,6 +149,8 @@ private:
     QCoro::Task<Reply> onTestAnnouncement(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onPrintTestSheet(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onCheckAlarmChain(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onGetHealth(int senderId, QJsonValue argument);
+    QCoro::Task<Reply> onReportHealthSign(int senderId, QJsonValue argument);
     QCoro::Task<Reply> onAuditionAnnouncement(int senderId, QJsonValue argument);
     // Starts the speech when the alarm is heard (alarmIsHeard); answers whether it did.
     QCoro::Task<bool> speakIfMonitored(QString text);

@@ -50,6 +50,11 @@ inline constexpr QLatin1StringView kPrintTestSheet{"print_test_sheet"};
 // results, each kSubject, kOutcome, kText, kAt), or kError (German) when a
 // check is already running.
 inline constexpr QLatin1StringView kCheckAlarmChain{"check_alarm_chain"};
+// The health strip: the master's items (a list, each kKey, kName, kLevel,
+// kText and kLastGood in milliseconds since the epoch when there was one).
+inline constexpr QLatin1StringView kGetHealth{"get_health"};
+// A window's map tiles or weather answered (kKey "map" or "weather", kSuccess).
+inline constexpr QLatin1StringView kReportHealthSign{"report_health_sign"};
 // Hear an announcement before it goes out, at the operator's PC only: the
 // launch's announcement of an incident (kIncidentId), or a text (kText) with
 // an edited pronunciation list (kRows, as stored). Answers kAccepted and,
@@ -88,6 +93,8 @@ inline constexpr QLatin1StringView kSheetNotPrinted{"sheet_not_printed"};
 // The probe card of "Alarmkette prüfen" (its map as the argument), for alarm
 // monitors: answered true once the window painted it.
 inline constexpr QLatin1StringView kShowProbeCard{"show_probe_card"};
+// The master's health items (as "get_health" answers), sent when they change.
+inline constexpr QLatin1StringView kHealthChanged{"health_changed"};
 // Sent by the radio-stick service; no window acts on it.
 inline constexpr QLatin1StringView kSyncCulState{"sync_cul_state"};
 } // namespace WindowMethod
@@ -143,6 +150,11 @@ inline constexpr QLatin1StringView kAt{"at"};
 inline constexpr QLatin1StringView kPassed{"passed"};
 inline constexpr QLatin1StringView kFailed{"failed"};
 inline constexpr QLatin1StringView kSkipped{"skipped"};
+inline constexpr QLatin1StringView kStep{"step"};
+// A health item: its level (kPassed, kDoubtful, kFailed, kSkipped for off).
+inline constexpr QLatin1StringView kLevel{"level"};
+inline constexpr QLatin1StringView kDoubtful{"doubtful"};
+inline constexpr QLatin1StringView kLastGood{"lastGood"};
 // "sync_cul_state".
 inline constexpr QLatin1StringView kConnected{"connected"};
 inline constexpr QLatin1StringView kFirmware{"firmware"};

@@ -12,6 +12,7 @@
 #include "ui/alarm_monitor/alarm_overlay_view.h"
 #include "ui/alarm_monitor/probe_card_banner.h"
 #include "ui/alarm_monitor/unit_board.h"
+#include "ui/health/health_strip.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/icon_glyph.h"
@@ -83,6 +84,8 @@ AlarmMonitorView::AlarmMonitorView(WindowContext& context, QWidget* parent, Cloc
     m_body = new QWidget(this);
     m_body->installEventFilter(this);
     root->addWidget(m_body, 1);
+    m_healthStrip = new HealthStrip(m_context, this);
+    root->addWidget(m_healthStrip);
 
     m_stack = new QStackedWidget(m_body);
     auto* empty = new QLabel(kNoUnits, m_stack);

@@ -22,6 +22,7 @@ class Clock;
 class AlarmOverlayManager;
 class AlarmOverlayView;
 class IconButton;
+class HealthStrip;
 class ProbeCardBanner;
 class UnitBoard;
 class WindowContext;
@@ -55,6 +56,7 @@ public:
     const QList<Unit>& sortedUnits() const { return m_sortedUnits; }
 
     ProbeCardBanner* probeCard() const { return m_probeCard; }
+    HealthStrip* healthStrip() const { return m_healthStrip; }
 
     // Board order: callsigns compared character code by character code.
     static QList<Unit> sortedByCallsign(QList<Unit> units);
@@ -92,6 +94,7 @@ private:
     UnitBoard* m_board = nullptr;
     AlarmOverlayView* m_overlay = nullptr;
     ProbeCardBanner* m_probeCard = nullptr;
+    HealthStrip* m_healthStrip = nullptr;
 
     int m_tickHandle = -1;
     QTimer m_frameTimer;

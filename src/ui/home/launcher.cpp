@@ -8,6 +8,7 @@
 #include "core/platform/app_paths.h"
 #include "core/state/incident_provider.h"
 #include "ui/chain_check/chain_check_button.h"
+#include "ui/health/health_strip.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/icon_glyph.h"
@@ -163,6 +164,7 @@ Launcher::Launcher(WindowContext& context, QWidget* parent)
     areaLayout->addStretch(3);
     scroll->setWidget(area);
     root->addWidget(scroll, 1);
+    root->addWidget(new HealthStrip(m_context, this), 0, Qt::AlignHCenter);
     connect(&m_context.store(), &IncidentProvider::changed, this, &Launcher::refreshFirstSteps);
     refreshFirstSteps();
 }

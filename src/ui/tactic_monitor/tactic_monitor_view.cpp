@@ -20,6 +20,7 @@
 #include "ui/tactic_monitor/tactic_timeline_panel.h"
 #include "ui/tactic_monitor/weather_panel.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets/map/map_view.h"
 #include "ui/widgets/screen_title_bar.h"
 #include "ui/workspace/workspace_rules.h"
 
@@ -138,6 +139,8 @@ QWidget* TacticMonitorView::buildContent() {
     panels->setSpacing(12);
     m_timeline = new TacticTimelinePanel(content);
     m_map = new TacticMap(m_homeLocation, content);
+    connect(m_map->mapView(), &MapView::tileAnswered, this,
+            [this](bool ok) { m_context.reportHealthSign(QStringLiteral("map"), ok); });
     m_weather = new WeatherPanel(content);
     m_weather->setValues(m_temperatureText, m_conditionText, m_windText);
     panels->addWidget(m_timeline, 4);
@@ -367,9 +370,12 @@ QCoro::Task<> TacticMonitorView::fetchLiveWeatherData(int generation, QUrl base,
         self->m_weather->setValues(self->m_temperatureText, self->m_conditionText, self->m_windText);
         self->m_lastWeatherReading = self->m_clock->now().time();
         self->m_weather->setUnreachable(self->m_lastWeatherReading, false);
+        self->m_context.reportHealthSign(QStringLiteral("weather"), true);
     } catch (...) {
         debugLine(kWeatherFailed + currentExceptionText());
         // The last reading stays, marked with its time.
+        if (self)
+            self->m_context.reportHealthSign(QStringLiteral("weather"), false);
         if (self && self->m_weatherGeneration == generation) {
             if (!self->m_lastWeatherReading.isValid()) {
                 self->m_conditionText = kConditionNone;

@@ -187,6 +187,8 @@ void OperationWorkspaceView::buildLayout() {
     m_mapController = new MapCamera(kGermany, kInitialZoom, this);
     m_map = new MapView(m_mapController, nullptr, body);
     m_map->setObjectName(QStringLiteral("workspaceMap"));
+    connect(m_map, &MapView::tileAnswered, this,
+            [this](bool ok) { m_context.reportHealthSign(QStringLiteral("map"), ok); });
     m_map->setInteractions(MapView::AllInteractions);
     // One write at the drop, not one per mouse move.
     connect(m_map, &MapView::markerMoved, this, [this](int, const GeoCoordinate& at) { storePosition(at); });

@@ -111,10 +111,16 @@ QCoro::Task<QList<ChainCheckRow>> AlarmChainCheck::run(QJsonObject settings) {
     auto sound = soundRows();
     auto displays = displayRows(settings);
     auto radio = radioRows();
-    QList<ChainCheckRow> rows = co_await std::move(printing);
-    rows += co_await std::move(sound);
-    rows += co_await std::move(displays);
-    rows += co_await std::move(radio);
+    QList<ChainCheckRow> rows;
+    const auto add = [&rows](QList<ChainCheckRow> part, const char* step) {
+        for (ChainCheckRow& r : part)
+            r.step = QString::fromLatin1(step);
+        rows += part;
+    };
+    add(co_await std::move(printing), ChainCheckRow::kPrintStep);
+    add(co_await std::move(sound), ChainCheckRow::kSoundStep);
+    add(co_await std::move(displays), ChainCheckRow::kDisplayStep);
+    add(co_await std::move(radio), ChainCheckRow::kRadioStep);
     int passed = 0;
     int counted = 0;
     for (const ChainCheckRow& r : std::as_const(rows)) {
@@ -129,6 +135,8 @@ QCoro::Task<QList<ChainCheckRow>> AlarmChainCheck::run(QJsonObject settings) {
     }
     m_log.info(S(kLogTag) + S(kSummary).arg(passed).arg(counted));
     m_running = false;
+    if (m_finished)
+        m_finished(rows);
     co_return rows;
 }
 

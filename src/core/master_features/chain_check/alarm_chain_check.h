@@ -52,6 +52,10 @@ public:
     // monitors, hall displays, radio stick.
     QCoro::Task<QList<ChainCheckRow>> run(QJsonObject settings);
     bool isRunning() const { return m_running; }
+    // Told the rows of every check once it has ended.
+    void setFinished(std::function<void(const QList<ChainCheckRow>&)> finished) {
+        m_finished = std::move(finished);
+    }
     // The answer of "check_alarm_chain": the rows, or why none (one check at a time).
     QCoro::Task<QJsonObject> answer(QJsonObject settings);
 
@@ -73,6 +77,7 @@ private:
     Outputs m_outputs;
     Limits m_limits;
     bool m_running = false;
+    std::function<void(const QList<ChainCheckRow>&)> m_finished;
 };
 
 } // namespace talvorn

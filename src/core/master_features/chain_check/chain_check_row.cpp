@@ -21,6 +21,7 @@ QString outcomeName(ChainCheckRow::Outcome outcome) {
 
 QJsonObject ChainCheckRow::toMap() const {
     QJsonObject map;
+    map.insert(WindowKey::kStep, step);
     map.insert(WindowKey::kSubject, subject);
     map.insert(WindowKey::kOutcome, outcomeName(outcome));
     map.insert(WindowKey::kText, text);
@@ -30,6 +31,7 @@ QJsonObject ChainCheckRow::toMap() const {
 
 ChainCheckRow ChainCheckRow::fromMap(const QJsonObject& map) {
     ChainCheckRow row;
+    row.step = map.value(WindowKey::kStep).toString();
     row.subject = map.value(WindowKey::kSubject).toString();
     const QString outcome = map.value(WindowKey::kOutcome).toString();
     // Anything unknown reads as a failure: a check never turns green by accident.

@@ -13,6 +13,12 @@ namespace talvorn {
 struct ChainCheckRow {
     enum class Outcome { Passed, Failed, Skipped };
 
+    // Which output the row is about (kPrintStep, ...); not shown.
+    static constexpr const char* kPrintStep = "print";
+    static constexpr const char* kSoundStep = "sound";
+    static constexpr const char* kDisplayStep = "display";
+    static constexpr const char* kRadioStep = "radio";
+    QString step;
     // "Drucker PDF", "Durchsage", "Hallenanzeige 192.168.0.23".
     QString subject;
     Outcome outcome = Outcome::Failed;

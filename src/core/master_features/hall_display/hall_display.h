@@ -43,6 +43,8 @@ public:
     // (and logged) when it could not be saved.
     QCoro::Task<bool> renewKey() override;
 
+    // The master's health items, for the band of every display (sent with the heartbeat).
+    void setHealth(const QJsonArray& items) { m_server.setHealth(items); }
     // The probe card of "Alarmkette prüfen" to every display, one answer each.
     QCoro::Task<QList<DisplayAcknowledgement>> probe(QJsonObject card, std::chrono::milliseconds limit);
 

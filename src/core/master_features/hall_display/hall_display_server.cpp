@@ -438,7 +438,8 @@ void HallDisplayServer::heartbeat() {
     }
     if (m_clients.isEmpty())
         return;
-    sendToAll(timed(QJsonObject{{QStringLiteral("type"), QStringLiteral("heartbeat")}}));
+    sendToAll(timed(QJsonObject{{QStringLiteral("type"), QStringLiteral("heartbeat")},
+                                {QStringLiteral("health"), m_health}}));
     // Only answers to the latest pings count: they can only come from a display
     // that read them.
     const QByteArray payload = QByteArray::number(QRandomGenerator::system()->generate64(), 16);

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -79,6 +80,8 @@ public:
         // The display went away before it answered.
         bool dropped = false;
     };
+    // Sent with every heartbeat: the master's health items (name, level, last good sign).
+    void setHealth(const QJsonArray& items) { m_health = items; }
     // Sends the probe card to every display and waits until each said it
     // showed it, or `limit` has passed.
     QCoro::Task<QList<ProbeAnswer>> probe(QJsonObject card, std::chrono::milliseconds limit);
@@ -142,6 +145,7 @@ private:
     int m_heartbeatTimer = 0;
     QList<QByteArray> m_pingPayloads;
     // The probe under way: its token, and when each display answered.
+    QJsonArray m_health;
     QString m_probeToken;
     QElapsedTimer m_probeTime;
     QHash<QWebSocket*, qint64> m_probeShown;

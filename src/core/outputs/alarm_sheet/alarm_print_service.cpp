@@ -180,6 +180,8 @@ QCoro::Task<> AlarmPrintService::printSheet(Incident incident, QList<Unit> units
                     m_printNotice(notPrintedText(printer, QString::fromUtf8(kNotStarted)));
                 throw;
             }
+            if (cause.isEmpty() && m_printedNotice)
+                m_printedNotice();
             if (!cause.isEmpty() && m_printNotice)
                 m_printNotice(notPrintedText(printer, cause));
         }
@@ -210,8 +212,11 @@ QCoro::Task<int> AlarmPrintService::printTestSheet(QJsonObject settings) {
         printFile = writePrintFile(bytes);
         const DirectPrinter::PagePainter paint = sheetPainter(content, fonts);
         for (const QString& printer : printers)
-            if ((co_await printOn(printer, printFile, paint)).isEmpty())
+            if ((co_await printOn(printer, printFile, paint)).isEmpty()) {
                 ++accepted;
+                if (m_printedNotice)
+                    m_printedNotice();
+            }
         m_log.info(QStringLiteral("[ALARM PRINT] Testseite an %1 von %2 Druckern übergeben.")
                        .arg(accepted)
                        .arg(printers.size()));

@@ -56,6 +56,8 @@ public:
     void setPrintFailureNotice(std::function<void(const QString& message)> notice) {
         m_printNotice = std::move(notice);
     }
+    // Told each time a printer took a sheet (the spooler has it).
+    void setPrintedNotice(std::function<void()> notice) { m_printedNotice = std::move(notice); }
     // "Alarmdepesche nicht gedruckt: Drucker PDF – Zeitüberschreitung".
     static QString notPrintedText(const QString& printer, const QString& reason);
 
@@ -83,6 +85,7 @@ private:
     std::chrono::milliseconds m_commandTimeLimit = kDefaultCommandTimeLimit;
     std::function<void(const QString&)> m_notice;
     std::function<void(const QString&)> m_printNotice;
+    std::function<void()> m_printedNotice;
 };
 
 } // namespace talvorn

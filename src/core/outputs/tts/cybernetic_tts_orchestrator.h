@@ -62,6 +62,11 @@ public:
         m_pronunciation = std::move(source);
     }
     bool isPlaying() override { return m_engine.isAudioPlaying(); }
+    std::optional<quint64> playedSamples() override {
+        if (!m_engine.isReady())
+            return std::nullopt;
+        return m_engine.playedSampleCount();
+    }
     void chime() override;
     QCoro::Task<PlayedAnnouncement> playCounted(QString text, std::chrono::milliseconds slack) override;
 

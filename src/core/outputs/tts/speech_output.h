@@ -46,6 +46,8 @@ public:
     virtual QCoro::Task<> audition(QString text, std::optional<PronunciationList> list) = 0;
     // Whether an announcement is still being heard.
     virtual bool isPlaying() { return false; }
+    // Samples the sound device took since it was opened; none while it is not open.
+    virtual std::optional<quint64> playedSamples() { return std::nullopt; }
     // A short soft chime at the operator's PC (a unit is overdue); nothing
     // while anything else is heard.
     virtual void chime() {}

@@ -109,6 +109,7 @@ TileLayer* MapView::addTileLayer(const TileLayerOptions& options) {
 TileLayer* MapView::insertTileLayer(qsizetype index, const TileLayerOptions& options) {
     auto* layer = new TileLayer(options, m_network, this);
     connect(layer, &TileLayer::changed, this, &MapView::layersChanged);
+    connect(layer, &TileLayer::answered, this, &MapView::tileAnswered);
     m_layers.insert(std::clamp<qsizetype>(index, 0, m_layers.size()), layer);
     layersChanged();
     return layer;

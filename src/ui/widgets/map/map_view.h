@@ -110,6 +110,8 @@ Q_SIGNALS:
     void tapped(const talvorn::GeoCoordinate& coordinate);
     // A draggable marker was dropped at a new point (once per drag, at the drop).
     void markerMoved(int index, const talvorn::GeoCoordinate& coordinate);
+    // A tile server of one of the layers answered, or failed to.
+    void tileAnswered(bool ok);
 
 protected:
     bool event(QEvent* event) override;

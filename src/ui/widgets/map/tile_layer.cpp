@@ -28,6 +28,8 @@ TileLayer::TileLayer(TileLayerOptions options, QNetworkAccessManager* network, Q
         m_fetcher->setUserAgent(m_options.userAgent);
     connect(m_fetcher, &TileFetcher::tileLoaded, this, &TileLayer::onLoaded);
     connect(m_fetcher, &TileFetcher::tileFailed, this, &TileLayer::onFailed);
+    connect(m_fetcher, &TileFetcher::tileLoaded, this, [this] { Q_EMIT answered(true); });
+    connect(m_fetcher, &TileFetcher::tileFailed, this, [this] { Q_EMIT answered(false); });
 }
 
 TileLayer::~TileLayer() = default;

@@ -56,6 +56,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The tile server answered with a tile, or failed to.
+    void answered(bool ok);
 
 private:
     void onLoaded(const TileId& tile, const QImage& image);

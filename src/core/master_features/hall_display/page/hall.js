@@ -321,6 +321,38 @@
     });
   }
 
+  // ---- the master's health ---------------------------------------------------
+
+  var LEVEL_WORDS = { passed: "in Ordnung", doubtful: "unsicher", failed: "gestört", skipped: "aus" };
+  var shownHealth = "";
+
+  function clockOf(ms) {
+    var d = new Date(ms + utcOffset * 1000);
+    return pad(d.getUTCHours()) + ":" + pad(d.getUTCMinutes());
+  }
+
+  // The heartbeat carries what the master knows of its outputs: one small item each.
+  function renderHealth(items) {
+    var signature = JSON.stringify(items);
+    if (signature === shownHealth) return;
+    shownHealth = signature;
+    var strip = $("health");
+    strip.textContent = "";
+    items.forEach(function (i) {
+      var level = LEVEL_WORDS[i.level] ? i.level : "failed";
+      var item = el("span", "health-item " + level);
+      var time = typeof i.lastGood === "number" ? clockOf(i.lastGood) : "";
+      item.appendChild(el("span", "dot"));
+      item.appendChild(el("span", "name", i.name));
+      if (time) item.appendChild(el("span", "time", time));
+      var spoken = i.name + ": " + LEVEL_WORDS[level] + (i.text ? ", " + i.text : "") + (time ? " " + time : "");
+      item.setAttribute("aria-label", spoken);
+      item.title = spoken;
+      strip.appendChild(item);
+    });
+    strip.hidden = items.length === 0;
+  }
+
   // ---- sound ---------------------------------------------------------------
 
   var AudioCtx = window.AudioContext || window.webkitAudioContext;
@@ -407,6 +439,8 @@
       announce(m.alarm);
     } else if (m.type === "probe" && typeof m.probe === "string") {
       showProbe(m);
+    } else if (m.type === "heartbeat" && Array.isArray(m.health)) {
+      renderHealth(m.health);
     }
     renderCards();
     updateBand();
