@@ -141,6 +141,49 @@ private Q_SLOTS:
         QVERIFY(browser.waitUntil(card + QStringLiteral(".includes('B3 Wohnungsbrand')"), 20000));
     }
 
+    // A unit alarmed three minutes ago and still in status 2: the page shows its
+    // status age and marks it by its own clock, from the times in the state.
+    void lateUnitIsMarked() {
+        const quint16 port = freePort();
+        Station station({{QString(SettingsCatalogue::kHallDisplayEnabled), QStringLiteral("true")},
+                         {QString(SettingsCatalogue::kHallDisplayPort), QString::number(port)},
+                         {QString(SettingsCatalogue::kHallDisplayAddress), QStringLiteral("127.0.0.1")}});
+        HallDisplay* hall = station.master()->context().hallDisplay();
+        QVERIFY(hall);
+        QTRY_VERIFY(!hall->link().isEmpty());
+        QTRY_VERIFY(hall->server().isListening());
+        const Incident fire =
+            makeIncident(QStringLiteral("2024-043"), QStringLiteral("B2"), IncidentStatus::Active);
+        runTask(station.store().saveIncident(fire));
+        const QDateTime now = QDateTime::currentDateTime();
+        Unit late = makeUnit(QStringLiteral("HLF 1"), {.since = now.addSecs(-600), .incidentId = fire.id});
+        late.alarmedAt = now.addSecs(-180);
+        const Unit calm = makeUnit(QStringLiteral("LF 2"), {.since = now.addSecs(-300)});
+        for (const Unit& u : {late, calm})
+            runTask(station.store().saveUnit(u));
+        hall->stateChanged();
+
+        HeadlessChromium browser;
+        QVERIFY2(browser.open(QUrl(hall->link())), qPrintable(browser.error()));
+        QVERIFY(browser.waitUntil(QStringLiteral("document.querySelectorAll('.unit').length === 2"), 20000));
+        const QString marked = QStringLiteral(
+            "Array.from(document.querySelectorAll('.unit.late .second')).map(function(e){return "
+            "e.textContent;}).join('|')");
+        QTRY_COMPARE(browser.evaluate(marked).toString(),
+                     QString::fromUtf8("HLF  •  S2 seit 10 min  •  überfällig"));
+        QCOMPARE(
+            browser.evaluate(QStringLiteral("document.querySelector('.unit.late .second').title")).toString(),
+            QString::fromUtf8("Status 3 überfällig"));
+        QCOMPARE(
+            browser.evaluate(QStringLiteral("document.querySelectorAll('.unit.very-late').length")).toInt(),
+            0);
+        const QString seconds =
+            QStringLiteral("Array.from(document.querySelectorAll('.unit .second')).map(function(e){return "
+                           "e.textContent;}).join('|')");
+        QVERIFY(browser.evaluate(seconds).toString().contains(QString::fromUtf8("HLF  •  S2 seit 5 min")));
+        keepScreenshot(browser.screenshot(), QStringLiteral("hall_display_late_unit.png"));
+    }
+
     // On a phone held upright the board is one column of readable cards under
     // a whole clock, and a status change updates its card in place.
     void phoneShowsOneColumn() {

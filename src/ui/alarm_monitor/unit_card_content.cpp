@@ -36,8 +36,9 @@ QString UnitCardContent::secondLine(const QDateTime& now) const {
         vehicleType + QString::fromUtf8("  •  ") +
         (busy ? QStringLiteral("seit ") + AlarmMonitorFormat::formatDuration(statusSince.secsTo(now))
               : StatusAge::label(status, statusSince, now));
-    if (const auto late = OverdueRule::worstOf(watches, now))
-        line += QString::fromUtf8("  •  ") + OverdueRule::markText(late->kind);
+    // Short, so it fits the card; the board's description names the expected time.
+    if (OverdueRule::levelOf(watches, now) != OverdueRule::Level::None)
+        line += QString::fromUtf8("  •  überfällig");
     return line;
 }
 

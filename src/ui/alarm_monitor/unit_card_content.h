@@ -37,7 +37,7 @@ struct UnitCardContent {
                                   .status3AfterAlarm = std::nullopt, .status4AfterStatus3 = std::nullopt}));
 
     // A busy unit's running "seit 01:15", else its status age ("S2 seit 4 min");
-    // then the overdue mark's name, if any.
+    // then "überfällig" while it is past an expected time.
     QString secondLine(const QDateTime& now) const;
     OverdueRule::Level level(const QDateTime& now) const { return OverdueRule::levelOf(watches, now); }
 

@@ -24,11 +24,8 @@ QColor StatusAgeChip::ground(OverdueRule::Level level) {
 }
 
 QString StatusAgeChip::textFor(const Unit& unit, const OverdueRule& rule, const QDateTime& now) {
-    QString text = StatusAge::label(unit.currentStatus, unit.statusTimestamp, now);
-    const QList<OverdueRule::Watch> late = rule.overdue(unit, now);
-    if (!late.isEmpty())
-        text += QStringLiteral(" · ") + OverdueRule::markText(late.first().kind);
-    return text;
+    const QString age = StatusAge::label(unit.currentStatus, unit.statusTimestamp, now);
+    return rule.level(unit, now) == OverdueRule::Level::None ? age : age + QStringLiteral(" · überfällig");
 }
 
 void StatusAgeChip::showAge(const Unit& unit, const OverdueRule& rule, const QDateTime& now) {
@@ -39,7 +36,11 @@ void StatusAgeChip::showAge(const Unit& unit, const OverdueRule& rule, const QDa
     m_shown = true;
     m_level = level;
     setText(text);
-    setAccessibleName(text);
+    QString spoken = StatusAge::label(unit.currentStatus, unit.statusTimestamp, now);
+    if (const auto worst = OverdueRule::worstOf(rule.overdue(unit, now), now))
+        spoken += QStringLiteral(", ") + OverdueRule::markText(worst->kind);
+    setAccessibleName(spoken);
+    setToolTip(spoken);
     setColors(ground(level), level == OverdueRule::Level::Late ? Palette::inkOnLight : QColor(Qt::white));
 }
 

@@ -10,7 +10,8 @@
 namespace talvorn {
 
 // "S3 seit 4 min" on a quiet ground; amber once the unit is past an expected
-// time, red at twice the time, and then it says which ("… · Status 3 überfällig").
+// time, red at twice the time, and then it says so ("… · überfällig"; its
+// accessible name and tool tip name the expected time).
 class StatusAgeChip : public Chip {
     Q_OBJECT
 public:

@@ -88,9 +88,9 @@ UnitStatusRow::UnitStatusRow(const Unit& unit, Clock& clock, QWidget* parent)
     setToolTip(unit.callsign + QStringLiteral(" – Status %1 ").arg(statusNumber(unit.currentStatus)) +
                label(unit.currentStatus));
     setMinimumHeight(48);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 4, 4, 4);
-    row->setSpacing(4);
+    auto* row = new QVBoxLayout(this);
+    row->setContentsMargins(16, 4, 4, 6);
+    row->setSpacing(2);
     // Units are told apart by their call signs: shown whole, on up to three
     // lines (beside the widest chip) and in a smaller font if need be, cut only
     // when even that fails.
@@ -106,15 +106,16 @@ UnitStatusRow::UnitStatusRow(const Unit& unit, Clock& clock, QWidget* parent)
     m_release->setFixedSize(26, 26);
     m_release->setIconSize(QSize(18, 18));
     connect(m_release, &QAbstractButton::clicked, this, [this] { Q_EMIT releaseRequested(m_unitId); });
+    // The age takes a line of its own, so the call sign keeps its room beside the status.
     m_age = new StatusAgeChip(this);
-    auto* names = new QVBoxLayout;
-    names->setContentsMargins(0, 0, 0, 0);
-    names->setSpacing(2);
-    names->addWidget(m_callsign);
-    names->addWidget(m_age, 0, Qt::AlignLeft);
-    row->addLayout(names, 1);
-    row->addWidget(m_chip);
-    row->addWidget(m_release);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(4);
+    top->addWidget(m_callsign, 1);
+    top->addWidget(m_chip);
+    top->addWidget(m_release);
+    row->addLayout(top);
+    row->addWidget(m_age, 0, Qt::AlignLeft);
 }
 
 UnitStatusRow::~UnitStatusRow() {

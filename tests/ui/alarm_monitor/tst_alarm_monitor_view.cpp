@@ -188,7 +188,7 @@ private Q_SLOTS:
         clock.advance(std::chrono::seconds(1));
         board.tick();
         QCOMPARE(board.cards()[0].secondLine(clock.now()),
-                 QString::fromUtf8("HLF  •  S2 seit 1 h 2 min  •  Status 3 überfällig"));
+                 QString::fromUtf8("HLF  •  S2 seit 1 h 2 min  •  überfällig"));
         QVERIFY(board.accessibleDescription().contains(QString::fromUtf8("Status 3 überfällig")));
         QTRY_COMPARE(board.grab().toImage().pixelColor(edge), QColor(Palette::overdueAmber));
         clock.advance(std::chrono::seconds(120));

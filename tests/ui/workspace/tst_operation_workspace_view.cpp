@@ -201,10 +201,10 @@ private Q_SLOTS:
         f.clock.advance(std::chrono::seconds(2 * 60 - 1));
         QCOMPARE(age->level(), OverdueRule::Level::None);
         f.clock.advance(std::chrono::seconds(1));
-        QCOMPARE(age->text(), QString::fromUtf8("S2 seit 7 min · Status 3 überfällig"));
+        QCOMPARE(age->text(), QString::fromUtf8("S2 seit 7 min · überfällig"));
         QCOMPARE(age->level(), OverdueRule::Level::Late);
         QCOMPARE(age->background(), StatusAgeChip::ground(OverdueRule::Level::Late));
-        QCOMPARE(age->accessibleName(), age->text());
+        QCOMPARE(age->accessibleName(), QString::fromUtf8("S2 seit 7 min, Status 3 überfällig"));
         f.clock.advance(std::chrono::seconds(2 * 60));
         QCOMPARE(age->level(), OverdueRule::Level::VeryLate);
 

@@ -107,8 +107,9 @@
       var text = current.vehicleType + "  \u2022  " + (current.since !== null && current.since !== undefined
         ? "seit " + since(current.since)
         : "S" + current.status + " " + ageText(current.statusSince));
-      if (level > 0) text += "  \u2022  " + mark;
+      if (level > 0) text += "  \u2022  \u00FCberf\u00E4llig";
       if (second.textContent !== text) second.textContent = text;
+      if (second.title !== mark) second.title = mark;
       card.classList.toggle("late", level === 1);
       card.classList.toggle("very-late", level === 2);
     };
