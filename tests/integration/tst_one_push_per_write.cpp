@@ -24,6 +24,12 @@ using test::runTask;
 using test::unitWithId;
 
 using Write = std::function<QCoro::Task<>(IncidentProvider&)>;
+
+namespace {
+QCoro::Task<> importDay(IncidentProvider& store, ExerciseDay day, ExerciseDayImport::Mode mode) {
+    co_await store.importExerciseDay(std::move(day), mode, QDateTime(QDate(2030, 1, 1), QTime(10, 0)));
+}
+} // namespace
 Q_DECLARE_METATYPE(Write)
 
 class TestOnePushPerWrite : public QObject {
@@ -139,6 +145,15 @@ private Q_SLOTS:
         row("assign to a prepared incident",
             [](IncidentProvider& s) { return s.assignAdditionalUnits({S("c")}, S("j")); });
         row("alarm", [](IncidentProvider& s) { return s.activateIncident(S("j")); });
+        // A whole day in one transaction; replacing makes a backup before it.
+        for (const auto mode : {ExerciseDayImport::Mode::Add, ExerciseDayImport::Mode::Replace})
+            row(mode == ExerciseDayImport::Mode::Add ? "training day added" : "training day replacing",
+                [mode](IncidentProvider& s) {
+                    ExerciseDay day;
+                    day.name = S("Tag");
+                    day.units = {unitWithId(S("x")), unitWithId(S("y"))};
+                    return importDay(s, day, mode);
+                });
     }
     void eachWriteReloadsOnceAndPushesOnce() {
         QFETCH(Write, write);
