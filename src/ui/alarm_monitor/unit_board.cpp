@@ -93,6 +93,9 @@ void UnitBoard::setUnits(const QList<Unit>& sortedUnits, const QHash<QString, In
             update(cardRect(static_cast<int>(i)).toAlignedRect());
     }
     m_levels = std::move(levels);
+    m_lines.clear();
+    for (const UnitCardContent& c : std::as_const(m_cards))
+        m_lines.append(c.secondLine(now));
     m_speechRequests = static_cast<int>(std::count_if(
         m_cards.cbegin(), m_cards.cend(), [](const UnitCardContent& c) { return c.requestsSpeech; }));
     if (!sameCount) {
@@ -188,13 +191,17 @@ void UnitBoard::tick() {
     for (qsizetype i = 0; i < m_cards.size(); ++i) {
         const QRectF card = cardRect(static_cast<int>(i));
         const OverdueRule::Level level = m_cards[i].level(now);
+        const QString line = m_cards[i].secondLine(now);
         if (i < m_levels.size() && m_levels[i] != level) {
             m_levels[i] = level;
             marksChanged = true;
             updateUncovered(card.toAlignedRect());
-        } else {
+        } else if (i >= m_lines.size() || m_lines[i] != line) {
+            // Ages change by the minute: most cards need no repaint on a tick.
             updateUncovered(secondLineRect(card, m_cards[i]).toAlignedRect());
         }
+        if (i < m_lines.size())
+            m_lines[i] = line;
     }
     if (marksChanged)
         updateAccessibleText();

@@ -78,6 +78,7 @@ private:
     QList<QPixmap> m_pixmaps; // parallel to m_cards; null until painted
     QList<QRect> m_covered;
     QList<OverdueRule::Level> m_levels; // parallel to m_cards, as last painted
+    QStringList m_lines;                // the second lines as last ticked
     OverdueRule m_rule;
     int m_speechRequests = 0;
     qreal m_blink = 1.0;
