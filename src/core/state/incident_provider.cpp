@@ -298,18 +298,18 @@ QCoro::Task<QString> IncidentProvider::importExerciseDay(ExerciseDay day, Exerci
 void IncidentProvider::updateRemoteData(const QJsonObject& given) {
     if (m_formIsolation)
         return;
-    // Read as the master writes them, whichever way the text came.
-    const QJsonObject snapshot = LoneSurrogates::replaced(given);
-
     StateSnapshot read;
     // The master's state names its revision: one this window holds already
-    // need not be read again (screens pull the state as they open).
-    const QJsonValue revision = snapshot.value(SnapshotKey::kRevision);
+    // need not be read again (screens pull the state as they open), nor
+    // looked through for lone surrogates.
+    const QJsonValue revision = given.value(SnapshotKey::kRevision);
     if (revision.isDouble())
         if (const auto n = exactWholeNumber<qint64>(revision.toDouble()); n && *n > 0)
             read.revision = static_cast<quint64>(*n);
     if (read.revision && read.revision == m_revision)
         return;
+    // Read as the master writes them, whichever way the text came.
+    const QJsonObject snapshot = LoneSurrogates::replaced(given);
     const QDateTime readAt = m_clock.now();
     const QJsonValue focused = snapshot.value(SnapshotKey::kFocusedIncidentId);
     if (focused.isString())
