@@ -13,7 +13,22 @@ namespace talvorn {
 
 namespace {
 // Whether the value reads back from JSON text as it is: no number JSON cannot
-// write and no undefined element.
+// write and no undefined element. Texts, flags and nulls always do, and are
+// not copied out to be looked at: an answer that carries the state holds
+// hundreds of thousands of them.
+bool survivesJsonText(const QJsonValue& value);
+
+template <typename Element> bool elementSurvives(const Element& element) {
+    switch (element.type()) {
+    case QJsonValue::String:
+    case QJsonValue::Bool:
+    case QJsonValue::Null:
+        return true;
+    default:
+        return survivesJsonText(QJsonValue(element));
+    }
+}
+
 bool survivesJsonText(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::Double:
@@ -22,13 +37,15 @@ bool survivesJsonText(const QJsonValue& value) {
         return false;
     case QJsonValue::Array: {
         const QJsonArray array = value.toArray();
-        return std::all_of(array.begin(), array.end(),
-                           [](const QJsonValue& v) { return survivesJsonText(v); });
+        for (auto it = array.constBegin(); it != array.constEnd(); ++it)
+            if (!elementSurvives(*it))
+                return false;
+        return true;
     }
     case QJsonValue::Object: {
         const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            if (!survivesJsonText(it.value()))
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            if (!elementSurvives(it.value()))
                 return false;
         return true;
     }
