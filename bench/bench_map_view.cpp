@@ -108,8 +108,12 @@ void BM_FrameWholeZoom(benchmark::State& state) {
 void BM_FrameBetweenZooms(benchmark::State& state) {
     frame(state, 14.4, 0.0);
 }
+// A turned frame drawn anew, as after a zoom step: the upright image of the
+// tiles and its turn, at whole zoom levels so that no tile is scaled. (The
+// same frame again would only show the turned image held.)
 void BM_FrameTurned(benchmark::State& state) {
-    frame(state, 14.0, 30.0);
+    frame(state, 14.0, 30.0,
+          [](int n) { scene->camera.move(scene->camera.center(), n % 2 == 0 ? 15.0 : 14.0); });
 }
 // A turn gesture: every frame at another angle.
 void BM_FrameTurning(benchmark::State& state) {

@@ -8,6 +8,8 @@
 //   and painted what it made them draw;
 // - the longest stall of the UI thread while 100 status changes come in 10 s;
 // - a window opened from the launcher, until its screen is painted;
+// - an alarm, from the press until its card is painted and until the first
+//   sample of the gong is handed to the audio engine (SDL's disk driver);
 // - the resident memory after a push, and after malloc_trim.
 #include "core_bench_data.h"
 
@@ -17,12 +19,17 @@
 #include "core/ipc/local_window_facility.h"
 #include "core/ipc/window_protocol.h"
 #include "core/json/json_object.h"
+#include "core/outputs/tts/cybernetic_tts_orchestrator.h"
 #include "core/state/incident_provider.h"
+#include "support/disk_audio.h"
+#include "support/speech_assets.h"
+#include "ui/alarm_monitor/alarm_overlay_view.h"
 #include "ui/app/app_window.h"
 #include "ui/home/launcher.h"
 #include "ui/incidents/incident_overview_view.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -37,15 +44,49 @@ using namespace talvorn::bench;
 
 namespace {
 
-// Paint events delivered to any widget.
+// Paint events delivered to any widget; those of alarm cards on their own.
 class PaintCount : public QObject {
 public:
     int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+    int cardPaints = 0;
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            if (qobject_cast<AlarmOverlayView*>(receiver))
+                ++cardPaints;
+        }
         return false;
     }
+};
+
+// The real speech pipeline, noting when an alarm's sound was handed to the
+// engine (its playback started).
+class TimedSpeech : public SpeechOutput {
+public:
+    explicit TimedSpeech(std::unique_ptr<CyberneticTtsOrchestrator> real) : m_real(std::move(real)) {}
+    CyberneticTtsOrchestrator& real() { return *m_real; }
+    // Times the next alarm's sound from this moment.
+    void startClock() {
+        m_clock.start();
+        m_handedMs.reset();
+    }
+    std::optional<double> handedMs() const { return m_handedMs; }
+
+    QCoro::Task<> speak(QString text) override { co_await m_real->speak(std::move(text)); }
+    QCoro::Task<> speakAfter(QString text, AlarmGong gong, QCoro::Task<> pause) override {
+        co_await m_real->speakAfter(std::move(text), gong, std::move(pause));
+        if (m_clock.isValid() && !m_handedMs)
+            m_handedMs = double(m_clock.nsecsElapsed()) / 1e6;
+    }
+    QCoro::Task<> audition(QString text, std::optional<PronunciationList> list) override {
+        co_await m_real->audition(std::move(text), std::move(list));
+    }
+    bool isPlaying() override { return m_real->isPlaying(); }
+
+private:
+    std::unique_ptr<CyberneticTtsOrchestrator> m_real;
+    QElapsedTimer m_clock;
+    std::optional<double> m_handedMs;
 };
 
 double residentMegabytes() {
@@ -58,7 +99,13 @@ double residentMegabytes() {
 
 class Station {
 public:
-    explicit Station(const DataSize& size) : m_docs(size) {
+    // withSpeech: the real speech pipeline on SDL's disk driver, with the assets of the build.
+    explicit Station(const DataSize& size, bool withSpeech = false) : m_docs(size), m_withSpeech(withSpeech) {
+        if (m_withSpeech) {
+            m_assets = std::make_unique<test::SpeechAssets>();
+            m_audio = std::make_unique<test::DiskAudio>(10);
+            m_speechReady = m_assets->installAll();
+        }
         qApp->installEventFilter(&m_paints);
         installWindowFactory(m_facility, options());
         m_master = std::make_unique<AppWindow>(m_facility, WindowFacility::kMasterId, options());
@@ -76,6 +123,11 @@ public:
     }
 
     MasterHub& hub() { return *m_master->context().hub(); }
+    bool speechReady() const { return m_speechReady; }
+    TimedSpeech* speech() {
+        return dynamic_cast<TimedSpeech*>(m_master->context().masterServices().speech.get());
+    }
+    int cardPaints() const { return m_paints.cardPaints; }
     QList<int> subWindows() const { return m_facility.subWindowIds(); }
     AppWindow* window(int id) const {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -144,11 +196,31 @@ private:
     WindowContext::Options options() const {
         WindowContext::Options o;
         o.documentsDir = m_docs.path();
-        o.masterServices = [](WindowContext&) { return MasterServices(); };
+        const QString assets = m_withSpeech ? m_assets->dataDir() : QString();
+        const QString temp = m_withSpeech ? m_speechTemp.path() : QString();
+        o.masterServices = [assets, temp](WindowContext& context) {
+            MasterServices services;
+            if (assets.isEmpty())
+                return services;
+            CyberneticTtsOrchestrator::Options speechOptions;
+            speechOptions.dataDir = assets;
+            speechOptions.tempDir = temp;
+            auto timed = std::make_unique<TimedSpeech>(
+                std::make_unique<CyberneticTtsOrchestrator>(context.logger(), speechOptions));
+            TimedSpeech* speech = timed.get();
+            services.initializeSpeech = [speech] { return speech->real().initialize(); };
+            services.speech = std::move(timed);
+            return services;
+        };
         return o;
     }
 
     FilledDocuments m_docs;
+    bool m_withSpeech = false;
+    std::unique_ptr<test::SpeechAssets> m_assets;
+    std::unique_ptr<test::DiskAudio> m_audio;
+    QTemporaryDir m_speechTemp;
+    bool m_speechReady = false;
     PaintCount m_paints;
     LocalWindowFacility m_facility;
     std::unique_ptr<AppWindow> m_master;
@@ -300,12 +372,18 @@ BENCHMARK(BM_WindowOpenedPainted)
     ->Unit(benchmark::kMillisecond);
 
 // The overview's "EINSATZ STARTEN" on a prepared incident with bound units,
-// with the six windows open, until the alarm monitor has painted the incident
-// as running; the alarm's pause before the announcement (300 ms) is taken off.
+// with the six windows open and the real speech pipeline: until the alarm
+// monitor has painted the incident's card, and until the first sample of the
+// gong has been handed to the engine. The alarm's pause before the
+// announcement (300 ms) is taken off both.
 void BM_AlarmPressPainted(benchmark::State& state) {
     const int arg = static_cast<int>(state.range(0));
     const DataSize size = scaled(arg);
-    Station station(size);
+    Station station(size, true);
+    if (!station.speechReady() || !station.speech()) {
+        state.SkipWithError("the speech assets of the build are missing");
+        return;
+    }
     station.openSix();
     int overview = -1;
     int monitor = -1;
@@ -316,12 +394,15 @@ void BM_AlarmPressPainted(benchmark::State& state) {
     }
     auto* view = station.window(overview)->findChild<IncidentOverviewView*>();
     IncidentProvider& master = station.masterStore();
+    TimedSpeech& speech = *station.speech();
     const QString incidentId = QStringLiteral("inc-1"); // prepared, with bound units
-    double milliseconds = 0;
+    double cardMs = 0;
+    double soundMs = 0;
     for (auto _ : state) {
-        const int before = station.paints();
+        const int before = station.cardPaints();
         QElapsedTimer clock;
         clock.start();
+        speech.startClock();
         view->startAlarm(*station.store(overview).findIncident(incidentId));
         const auto running = [&] {
             const auto incident = station.store(monitor).findIncident(incidentId);
@@ -329,13 +410,19 @@ void BM_AlarmPressPainted(benchmark::State& state) {
         };
         while (!running() && clock.elapsed() < 60000)
             QCoreApplication::processEvents();
-        while (station.paints() == before && clock.elapsed() < 60000)
+        while (station.cardPaints() == before && clock.elapsed() < 60000)
             QCoreApplication::processEvents();
-        station.drain();
-        milliseconds += double(clock.nsecsElapsed()) / 1e6 - 300.0;
-        if (!running())
-            state.SkipWithError("the alarm monitor did not show the alarm");
+        const double painted = double(clock.nsecsElapsed()) / 1e6;
+        while (!speech.handedMs() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents();
+        if (!running() || station.cardPaints() == before || !speech.handedMs()) {
+            state.SkipWithError("the alarm was not shown or not heard");
+            break;
+        }
+        cardMs += painted - 300.0;
+        soundMs += *speech.handedMs() - 300.0;
         state.PauseTiming();
+        station.drain();
         station.settle();
         for (int id : station.subWindows())
             if (station.window(id)->context().windowType() == WindowType::kIncidentWorkspace &&
@@ -348,9 +435,13 @@ void BM_AlarmPressPainted(benchmark::State& state) {
                 station.close(id);
         QCoro::waitFor(master.reopenIncident(incidentId));
         station.settle();
+        // The announcement ends before the next alarm, as between two alarms of a day.
+        while (speech.isPlaying())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         state.ResumeTiming();
     }
-    state.counters["press_to_painted_minus_pause_ms"] = milliseconds / double(state.iterations());
+    state.counters["press_to_card_painted_minus_pause_ms"] = cardMs / double(state.iterations());
+    state.counters["press_to_first_sample_minus_pause_ms"] = soundMs / double(state.iterations());
     state.SetLabel(labelOf(arg));
 }
 BENCHMARK(BM_AlarmPressPainted)
@@ -369,6 +460,11 @@ int main(int argc, char** argv) {
     pinLocalTimeZone();
     QApplication app(argc, argv);
     qInstallMessageHandler(quietMessages);
+    // The speech assets come from the build, one folder up.
+    if (qEnvironmentVariableIsEmpty("TALVORN_BUILD_DIR"))
+        qputenv("TALVORN_BUILD_DIR", QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/.."))
+                                         .absolutePath()
+                                         .toLocal8Bit());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

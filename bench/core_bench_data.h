@@ -42,8 +42,11 @@ inline void fillStore(const QString& path, const DataSize& size) {
     c.open(path);
     c.exec("BEGIN");
     const QDateTime base(QDate(2025, 3, 8), QTime(8, 0), Qt::LocalTime);
-    auto units = c.prepare(
-        "INSERT INTO units VALUES (?1, ?2, 'HLF 20', ?3, ?4, ?5, 53.55, 9.99, '12', 9, 4, 2, NULL)");
+    // Columns named: a column added later keeps its default.
+    auto units =
+        c.prepare("INSERT INTO units (id, callsign, vehicleType, currentStatus, statusTimestamp, "
+                  "assignedIncidentId, latitude, longitude, pagerLoop, strength_total, strength_agt, "
+                  "strength_youth) VALUES (?1, ?2, 'HLF 20', ?3, ?4, ?5, 53.55, 9.99, '12', 9, 4, 2)");
     const char* statuses[] = {"status1ReadyRadio", "status2ReadyStation", "status3Assigned",
                               "status4OnScene"};
     for (int u = 0; u < size.units; ++u) {
@@ -57,8 +60,9 @@ inline void fillStore(const QString& path, const DataSize& size) {
             .run();
     }
     auto incidents = c.prepare(
-        "INSERT INTO incidents VALUES (?1, ?2, 'B2 Brand Wohnung', 'Hauptstraße 12, Musterstadt', 'high', "
-        "'Frau Müller', 'Rauch aus dem zweiten Stock', ?3, ?4, NULL, NULL, NULL, NULL)");
+        "INSERT INTO incidents (id, incidentNumber, keyword, address, priority, reporter, remarks, status, "
+        "radioChannelId) VALUES (?1, ?2, 'B2 Brand Wohnung', 'Hauptstraße 12, Musterstadt', 'high', "
+        "'Frau Müller', 'Rauch aus dem zweiten Stock', ?3, ?4)");
     for (int i = 0; i < size.incidents; ++i) {
         incidents.reset();
         incidents.bind(1, QStringLiteral("inc-%1").arg(i))
