@@ -11,10 +11,18 @@ namespace talvorn::test {
 DiskAudio::DiskAudio(int ioDelayMs) {
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", outputFile().toLocal8Bit());
+#ifdef Q_OS_WIN
+    // SDL's getenv on Windows hands out one shared buffer, and the disk driver
+    // reads the delay after the file name: with both set it writes to a file
+    // named after the delay. Windows runs at the real-time pace.
+    Q_UNUSED(ioDelayMs);
+    qunsetenv("SDL_DISKAUDIODELAY");
+#else
     if (ioDelayMs >= 0)
         qputenv("SDL_DISKAUDIODELAY", QByteArray::number(ioDelayMs));
     else
         qunsetenv("SDL_DISKAUDIODELAY");
+#endif
 }
 
 DiskAudio::~DiskAudio() {

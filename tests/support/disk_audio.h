@@ -9,7 +9,9 @@ namespace talvorn::test {
 
 // Points SDL at its disk driver for the engine opened next: what plays lands as
 // raw native-endian 16-bit samples in a file of a temporary folder. ioDelayMs
-// sets the pause per device buffer (empty: SDL's real-time default).
+// sets the pause per device buffer (empty: SDL's real-time default; Windows
+// always runs in real time). On Windows SDL keeps the file to itself while the
+// device is open: samples() is empty until the engine has closed it.
 class DiskAudio {
 public:
     explicit DiskAudio(int ioDelayMs = -1);

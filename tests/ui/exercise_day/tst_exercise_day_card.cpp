@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -83,7 +84,8 @@ private Q_SLOTS:
                  h.documentsDir() + S("/Talvorn/Uebungstag_Herbstuebung-Sued_2024-05-06.talvorn-uebung"));
         startDetached(card->exportTo(path));
         QVERIFY(waitUntil([&] { return card->resultLine()->isVisible() && !card->isWorking(); }));
-        QCOMPARE(card->resultLine()->text(), S("Übungstag gespeichert: ") + path);
+        // The message names the file the way the system writes paths.
+        QCOMPARE(card->resultLine()->text(), S("Übungstag gespeichert: ") + QDir::toNativeSeparators(path));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const ExerciseDay day = ExerciseDayFile::read(f.readAll(), kNow);

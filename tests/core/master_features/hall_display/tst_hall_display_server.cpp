@@ -237,11 +237,12 @@ private Q_SLOTS:
     // The one thing a display may say: that it showed the probe card it was
     // sent, with that probe's token. Anything else leaves it unanswered.
     void probeCardIsAnsweredOnlyWithItsToken() {
+        // One after the other: the answers come in the order the displays connected.
         HallClient shows(live());
-        HallClient guesses(live());
-        HallClient early(live());
         QTRY_COMPARE(shows.messages.size(), 1);
+        HallClient guesses(live());
         QTRY_COMPARE(guesses.messages.size(), 1);
+        HallClient early(live());
         QTRY_COMPARE(early.messages.size(), 1);
         // Before any probe, an answer counts for nothing later.
         early.socket.sendTextMessage(QStringLiteral(R"({"type":"shown","probe":""})"));
