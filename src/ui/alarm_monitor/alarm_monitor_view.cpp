@@ -85,7 +85,7 @@ AlarmMonitorView::AlarmMonitorView(WindowContext& context, QWidget* parent, Cloc
     m_body->installEventFilter(this);
     root->addWidget(m_body, 1);
     m_healthStrip = new HealthStrip(m_context, this);
-    root->addWidget(m_healthStrip);
+    root->addWidget(m_healthStrip, 0, Qt::AlignHCenter);
 
     m_stack = new QStackedWidget(m_body);
     auto* empty = new QLabel(kNoUnits, m_stack);

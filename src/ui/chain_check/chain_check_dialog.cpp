@@ -21,7 +21,8 @@ namespace talvorn {
 
 namespace {
 const char* const kTitle = "Alarmkette prüfen";
-const char* const kRunning = "PROBEALARM läuft: Drucker, Durchsage, Anzeigen und Funkstick werden geprüft …";
+const char* const kRunning = "PROBEALARM läuft: Drucker, Durchsage, Anzeigen und Funkstick werden geprüft "
+                             "(ein Drucker bis zu %1 s) …";
 const char* const kAllConfirmed = "Alle %1 Schritte bestätigt.";
 const char* const kSomeFailed = "%1 von %2 Schritten fehlgeschlagen.";
 const char* const kFailedToRun = "Die Prüfung konnte nicht gestartet werden: %1";
@@ -35,15 +36,26 @@ const char* const kClose = "Schließen";
 const char* const kTableName = "Ergebnis der Alarmkette";
 } // namespace
 
-ChainCheckDialog::ChainCheckDialog(WindowContext& context, QWidget* parent)
+ChainCheckDialog::ChainCheckDialog(WindowContext& context, QWidget* parent, int printLimitSeconds)
     : QDialog(parent), m_context(context) {
     setWindowTitle(S(kTitle));
+    // A window of its own: it takes the look of the window it was opened from.
+    const ThemeColors theme = AppThemes::of(parent);
+    AppThemes::apply(this, theme);
+    setStyleSheet(styleSheet() +
+                  QStringLiteral("QDialog { background: %1; } QLabel { color: %2; }"
+                                 "QTableWidget { background: %3; color: %2; gridline-color: %4;"
+                                 " border: 1px solid %4; }"
+                                 "QHeaderView::section { background: %1; color: %5; border: none;"
+                                 " border-bottom: 1px solid %4; padding: 4px 6px; }")
+                      .arg(theme.page.name(), theme.text.name(), theme.card.name(), theme.outline.name(),
+                           theme.mutedText.name()));
     setObjectName(QStringLiteral("chainCheckDialog"));
     resize(720, 420);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
-    m_summary = new QLabel(S(kRunning), this);
+    m_summary = new QLabel(S(kRunning).arg(printLimitSeconds), this);
     m_summary->setObjectName(QStringLiteral("chainCheckSummary"));
     m_summary->setWordWrap(true);
     QFont sf = m_summary->font();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/master_features/chain_check/chain_check_limits.h"
 #include "core/master_features/chain_check/chain_check_row.h"
 
 #include <QCoro/QCoroTask>
@@ -19,7 +20,11 @@ class WindowContext;
 class ChainCheckDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ChainCheckDialog(WindowContext& context, QWidget* parent = nullptr);
+    // printLimitSeconds: how long the running text says a printer may take.
+    explicit ChainCheckDialog(WindowContext& context, QWidget* parent = nullptr,
+                              int printLimitSeconds = kDefaultPrintLimitSeconds);
+    static constexpr int kDefaultPrintLimitSeconds =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(ChainCheckLimits{}.print).count());
 
     // Runs the probe and fills the table; the dialog stays open.
     QCoro::Task<> run();

@@ -8,7 +8,7 @@ namespace talvorn {
 // How long each step of "Alarmkette prüfen" may take.
 struct ChainCheckLimits {
     // A printer warming up or a slow network spooler needs its time.
-    std::chrono::milliseconds print{std::chrono::seconds(90)};
+    std::chrono::milliseconds print{std::chrono::seconds(60)};
     // Past the length of gong and speech.
     std::chrono::milliseconds soundSlack{std::chrono::seconds(5)};
     std::chrono::milliseconds display{std::chrono::seconds(5)};
