@@ -28,6 +28,20 @@ QString levelColour(HealthItem::Level level) {
     }
     return QStringLiteral("#9E9E9E");
 }
+// A shape of its own per level: the strip reads without telling colours apart.
+QString levelMark(HealthItem::Level level) {
+    switch (level) {
+    case HealthItem::Level::Good:
+        return QStringLiteral("●");
+    case HealthItem::Level::Doubtful:
+        return QStringLiteral("▲");
+    case HealthItem::Level::Failed:
+        return QStringLiteral("✖");
+    case HealthItem::Level::Off:
+        break;
+    }
+    return QStringLiteral("○");
+}
 } // namespace
 
 HealthStrip::HealthStrip(WindowContext& context, QWidget* parent) : QFrame(parent), m_context(context) {
@@ -61,8 +75,8 @@ void HealthStrip::rebuild() {
         auto* label = new QLabel(this);
         label->setObjectName(QStringLiteral("health_") + item.key);
         label->setTextFormat(Qt::RichText);
-        QString text = QStringLiteral("<span style=\"color:%1\">●</span> %2")
-                           .arg(levelColour(item.level), item.name.toHtmlEscaped());
+        QString text = QStringLiteral("<span style=\"color:%1\">%2</span> %3")
+                           .arg(levelColour(item.level), levelMark(item.level), item.name.toHtmlEscaped());
         if (item.lastGood.isValid())
             text += QStringLiteral(" <span style=\"color:#BDBDBD\">%1</span>")
                         .arg(item.lastGood.toString(QStringLiteral("HH:mm")));
