@@ -2,9 +2,11 @@
 #include "ui/widgets/address_candidate_dialog.h"
 
 #include "core/geo/coordinate_text.h"
+#include "core/outputs/web/geocoding_client.h"
 #include "core/outputs/web/place_kind.h"
 #include "core/text/utf8_text.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -40,7 +42,7 @@ AddressCandidateDialog::AddressCandidateDialog(QWidget* anchor, const QString& s
     m_list->setObjectName(QStringLiteral("addressCandidates"));
     m_list->setAccessibleName(S(kListName));
     m_list->setWordWrap(true);
-    m_list->setSpacing(2);
+    m_list->setSpacing(3);
     for (const GeocodedPlace& place : m_candidates) {
         auto* item = new QListWidgetItem(rowText(place), m_list);
         const QString kind = PlaceKind::germanName(place.placeClass, place.placeType);
@@ -48,7 +50,13 @@ AddressCandidateDialog::AddressCandidateDialog(QWidget* anchor, const QString& s
         item->setToolTip(CoordinateText::format({place.latitude, place.longitude}));
     }
     m_list->setCurrentRow(0);
-    m_list->setMinimumHeight(std::min<int>(int(m_candidates.size()), 5) * 52);
+    // As high as its rows (two lines each), so every hit shows without scrolling
+    // and nothing is left blank. Measured from the font: asking the view for its
+    // row size would polish it before it stands in the themed window.
+    const int rows = std::min<int>(int(m_candidates.size()), GeocodingClient::kMostCandidates);
+    const int rowHeight = 2 * QFontMetrics(m_list->font()).lineSpacing() + 4 + 2 * m_list->spacing();
+    m_list->setFixedHeight(rows * rowHeight + 2 * m_list->frameWidth() + 2);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     question->setBuddy(m_list);
     contentLayout()->addWidget(m_list);
     // Enter on a row and a double click both activate it.

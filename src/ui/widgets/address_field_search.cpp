@@ -61,8 +61,12 @@ QCoro::Task<> AddressFieldSearch::search() {
         m_field->validate();
         co_return;
     }
+    // One search at a time. The button stays enabled: disabling it would throw
+    // the keyboard focus onward, away from the field the user is working on.
+    if (m_searching)
+        co_return;
+    m_searching = true;
     QPointer<AddressFieldSearch> self(this);
-    m_button->setEnabled(false);
     QString notice;
     try {
         const std::optional<AddressSearch::Result> result =
@@ -87,8 +91,10 @@ QCoro::Task<> AddressFieldSearch::search() {
     }
     if (!self)
         co_return;
-    m_button->setEnabled(true);
+    m_searching = false;
     m_field->setNotice(notice);
+    if (m_field->window()->isActiveWindow())
+        m_button->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace talvorn

@@ -43,6 +43,7 @@ private:
     QNetworkAccessManager* m_network;
     std::optional<GeoCoordinate> m_found;
     QString m_foundFor;
+    bool m_searching = false;
 };
 
 } // namespace talvorn

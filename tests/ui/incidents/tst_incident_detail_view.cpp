@@ -565,6 +565,25 @@ private Q_SLOTS:
         QVERIFY(speech->texts.isEmpty());
         QVERIFY(settleWithMaster(view));
         QCOMPARE(*h.masterStore().findIncident(incident.id), before);
+
+        // Saved by coordinates alone: the announcement sends the crews to the sheet
+        // instead of reading numbers out.
+        Incident byPoint =
+            makeIncident(QStringLiteral("2027-002"), QStringLiteral("TH1"), {.id = QStringLiteral("i2")});
+        byPoint.address.clear();
+        byPoint.latitude = 50.9772;
+        byPoint.longitude = 11.028;
+        runTask(h.masterStore().saveIncident(byPoint));
+        QVERIFY(waitUntil([&] { return window->context().store().findIncident(byPoint.id).has_value(); }));
+        PageStack::of(dashboard)->popPage(view);
+        dashboard->openIncidentDetail(*window->context().store().findIncident(byPoint.id));
+        view = qobject_cast<IncidentDetailView*>(PageStack::of(dashboard)->topPage());
+        QVERIFY(view && view->auditionButton()->isVisible());
+        view->auditionButton()->click();
+        QVERIFY(waitUntil([&] { return speech->auditions.size() == 2; }));
+        QVERIFY2(
+            speech->auditions.last().contains(QStringLiteral("Einsatzort laut Koordinaten auf der Depesche")),
+            qPrintable(speech->auditions.last()));
     }
 };
 
