@@ -129,6 +129,19 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("Lagemeldung / Sachverhalt")) == false);
     }
 
+    // Saved by coordinates alone: the report names the point where the address goes.
+    void coordinatesStandInForAMissingAddress() {
+        test::TempDocuments docs;
+        IncidentReportService service(m_clock, docs.path(), {}, test::sourceFontDir());
+        Incident i = kIncident;
+        i.address.clear();
+        i.latitude = 50.9772;
+        i.longitude = 11.028;
+        const auto path = write(service, i, 0, {}, {});
+        QVERIFY(path);
+        QVERIFY(flat(PdfTools::text(*path)).contains(QStringLiteral("Koordinaten: 50.97720, 11.02800")));
+    }
+
     void remarksAppearWhenGiven() {
         test::TempDocuments docs;
         IncidentReportService service(m_clock, docs.path(), {}, test::sourceFontDir());
