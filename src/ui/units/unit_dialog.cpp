@@ -181,6 +181,7 @@ Unit UnitDialog::buildUnit(const Fields& f, const std::optional<Unit>& edited, c
     unit.strength.agt = wholeNumber(f.agt);
     unit.strength.youth = 0;
     unit.assignedIncidentId = edited ? edited->assignedIncidentId : std::nullopt;
+    unit.alarmedAt = edited ? edited->alarmedAt : std::nullopt;
     unit.latitude = readCoordinate(f.latitude);
     unit.longitude = readCoordinate(f.longitude);
     unit.pagerLoop = f.pagerLoop.trimmed();

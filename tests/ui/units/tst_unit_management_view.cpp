@@ -223,6 +223,7 @@ private Q_SLOTS:
         unit.latitude = 10.0;
         unit.longitude = 8.1234;
         unit.pagerLoop = QStringLiteral("777");
+        unit.alarmedAt = QDateTime(QDate(2025, 3, 1), QTime(9, 58));
         incident.assignedUnits = {unit};
         runTask(h.masterStore().saveUnit(unit));
         runTask(h.masterStore().saveIncident(incident));
@@ -251,6 +252,7 @@ private Q_SLOTS:
         QCOMPARE(saved.currentStatus, FmsStatus::Status4OnScene);
         QCOMPARE(saved.statusTimestamp, stored.statusTimestamp);
         QCOMPARE(saved.assignedIncidentId, std::optional<QString>(incident.id));
+        QCOMPARE(saved.alarmedAt, unit.alarmedAt); // its expected times still run from the alarm
         QCOMPARE(saved.strength.youth, 0);
         QCOMPARE(saved.latitude, std::optional<double>(10.0));
     }
