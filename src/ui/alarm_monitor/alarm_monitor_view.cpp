@@ -243,7 +243,9 @@ void AlarmMonitorView::refreshOverlay() {
 void AlarmMonitorView::tick() {
     m_date->setText(dateText());
     m_board->tick();
-    m_manager->update(m_context.store().incidents(), m_sortedUnits);
+    // The overlay is not handed the lists again: it changes only with them
+    // (every store change hands them over), and at archive size copying the
+    // active incidents each second stalls the window.
 }
 
 void AlarmMonitorView::scheduleTick() {
