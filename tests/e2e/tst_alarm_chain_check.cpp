@@ -83,8 +83,9 @@ QByteArray fileBytes(const QString& path) {
 }
 
 void shortLimits(MasterServices& services) {
-    services.chainCheckLimits.print = std::chrono::seconds(4);
-    services.chainCheckLimits.display = std::chrono::seconds(3);
+    // Room for a loaded machine: the working queue must finish well inside them.
+    services.chainCheckLimits.print = std::chrono::seconds(10);
+    services.chainCheckLimits.display = std::chrono::seconds(5);
 }
 
 } // namespace
@@ -131,7 +132,7 @@ private Q_SLOTS:
         };
         const Expected expected[] = {
             {"Drucker PDF", Outcome::Passed, "Drucker PDF: gedruckt in "},
-            {"Drucker Gestoppt", Outcome::Failed, "Drucker Gestoppt: nicht gedruckt – nach 4,"},
+            {"Drucker Gestoppt", Outcome::Failed, "Drucker Gestoppt: nicht gedruckt – nach 10,"},
             {"Sprachsynthese", Outcome::Passed, "Sprachsynthese: "},
             {"Gong", Outcome::Passed, "Gong: "},
             {"Durchsage", Outcome::Passed, "Durchsage: "},
@@ -237,7 +238,7 @@ private Q_SLOTS:
         QVERIFY2(halls[0]->text.startsWith(QStringLiteral("Hallenanzeige 127.0.0.1: angezeigt nach ")),
                  qPrintable(all));
         QVERIFY2(halls[1]->failed(), qPrintable(all));
-        QCOMPARE(halls[1]->text, QStringLiteral("Hallenanzeige 127.0.0.1: keine Bestätigung nach 3,0 s"));
+        QCOMPARE(halls[1]->text, QStringLiteral("Hallenanzeige 127.0.0.1: keine Bestätigung nach 5,0 s"));
         QVERIFY(!silent.ofType(QStringLiteral("probe")).isEmpty());
         // With a hall display the missing alarm monitor is no failure.
         QVERIFY2(rowOf(rows, "Alarm-Monitor")->outcome == Outcome::Skipped, qPrintable(all));

@@ -7,6 +7,7 @@
 #include "core/log/debug_line.h"
 #include "core/text/utf8_text.h"
 #include "ui/theme/app_themes.h"
+#include "ui/widgets/busy_indicator.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,7 +63,12 @@ ChainCheckDialog::ChainCheckDialog(WindowContext& context, QWidget* parent, int 
     sf.setPixelSize(16);
     sf.setBold(true);
     m_summary->setFont(sf);
-    layout->addWidget(m_summary);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(12);
+    m_busy = new BusyIndicator(this);
+    head->addWidget(m_busy, 0, Qt::AlignVCenter);
+    head->addWidget(m_summary, 1);
+    layout->addLayout(head);
 
     m_table = new QTableWidget(0, 3, this);
     m_table->setObjectName(QStringLiteral("chainCheckTable"));
@@ -100,6 +106,7 @@ QCoro::Task<> ChainCheckDialog::run() {
     }
     if (!self)
         co_return;
+    m_busy->hide();
     const QJsonObject map = answer.toObject();
     if (!failure.isEmpty())
         showError(S(kFailedToRun).arg(failure));

@@ -13,6 +13,7 @@ class QTableWidget;
 
 namespace talvorn {
 
+class BusyIndicator;
 class WindowContext;
 
 // "Alarmkette prüfen": asks the master for a probe alarm and lists what each
@@ -42,6 +43,7 @@ Q_SIGNALS:
 private:
     WindowContext& m_context;
     QLabel* m_summary = nullptr;
+    BusyIndicator* m_busy = nullptr;
     QTableWidget* m_table = nullptr;
     QPushButton* m_close = nullptr;
     QList<ChainCheckRow> m_rows;
