@@ -108,7 +108,8 @@ DayReportContent DayReportContent::from(QDate day, const QList<Incident>& incide
         row.alarmAt = firstAlarmAt ? firstAlarmAt : activatedAt;
         for (const TimelineEntry* e : d.lines)
             row.log.append({e->timestamp, cleanText(e->message)});
-        c.alarmCount += alarms > 0 ? alarms : activations;
+        row.alarms = alarms > 0 ? alarms : activations;
+        c.alarmCount += row.alarms;
         c.logLineCount += static_cast<int>(d.lines.size());
         if (row.closedAt && row.alarmAt && *row.closedAt < *row.alarmAt)
             row.closedAt.reset();

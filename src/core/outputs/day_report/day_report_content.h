@@ -35,6 +35,8 @@ struct DayReportContent {
         QString address;
         std::optional<QDateTime> alarmAt;
         std::optional<QDateTime> closedAt;
+        // First alarm and follow-ups; an activation recorded before alarms were counts as one.
+        int alarms = 0;
         QStringList units; // call signs, in the order they joined
         // From the alarm to the first unit of the incident in status 3 / 4.
         std::optional<qint64> secondsToStatus3;

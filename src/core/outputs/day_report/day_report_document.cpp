@@ -74,28 +74,28 @@ FlowBlock DayReportBuilder::counts() {
 }
 
 FlowBlock DayReportBuilder::incidentTable() {
-    // Nr, Stichwort, Adresse, Alarm, Ende, Dauer, Fahrzeuge
-    const qreal w[] = {58, 72, 110, 50, 50, 58};
-    const qreal rest = kWidth - (w[0] + w[1] + w[2] + w[3] + w[4] + w[5]);
+    // Nr, Stichwort, Adresse, Alarm, Ende, Dauer, Alarme, Fahrzeuge
+    const qreal w[] = {58, 72, 76, 50, 50, 54, 42};
+    const qreal rest = kWidth - (w[0] + w[1] + w[2] + w[3] + w[4] + w[5] + w[6]);
     const auto columns = [&](const QStringList& t) {
         return QList<Column>{{w[0], t[0]}, {w[1], t[1]}, {w[2], t[2]}, {w[3], t[3]},
-                             {w[4], t[4]}, {w[5], t[5]}, {rest, t[6]}};
+                             {w[4], t[4]}, {w[5], t[5]}, {w[6], t[6]}, {rest, t[7]}};
     };
     FlowBlock block;
     block.spaceBefore = 4;
     block.header.append(
         row(columns({QStringLiteral("Nr."), QStringLiteral("Stichwort"), QStringLiteral("Adresse"),
                      QStringLiteral("Alarm"), QStringLiteral("Ende"), QStringLiteral("Dauer"),
-                     QStringLiteral("Fahrzeuge")}),
+                     QStringLiteral("Alarme"), QStringLiteral("Fahrzeuge")}),
             true));
     for (const auto& i : m_c.incidents) {
         std::optional<qint64> length;
         if (i.alarmAt && i.closedAt)
             length = i.alarmAt->secsTo(*i.closedAt);
-        block.slices.append(
-            row(columns({i.number, i.keyword, i.address, timeText(i.alarmAt), timeText(i.closedAt),
-                         DayReportText::optionalDuration(length), i.units.join(QStringLiteral(", "))}),
-                false));
+        block.slices.append(row(columns({i.number, i.keyword, i.address, timeText(i.alarmAt),
+                                         timeText(i.closedAt), DayReportText::optionalDuration(length),
+                                         QString::number(i.alarms), i.units.join(QStringLiteral(", "))}),
+                                false));
     }
     return block;
 }

@@ -144,6 +144,7 @@ private Q_SLOTS:
         QCOMPARE(a.number, QStringLiteral("2026-001"));
         QCOMPARE(a.alarmAt, std::optional(at(9, 30)));
         QCOMPARE(a.closedAt, std::optional(at(10, 20)));
+        QCOMPARE(a.alarms, 2); // first alarm and follow-up
         QCOMPARE(a.units,
                  QStringList({"Florian Orbenwald 1/46-1", "Florian Orbenwald 2/44", "RTW Orbenwald"}));
         QCOMPARE(a.secondsToStatus3, std::optional<qint64>(85));
@@ -157,6 +158,7 @@ private Q_SLOTS:
         const auto& b = c.incidents[1];
         QCOMPARE(b.alarmAt, std::optional(at(13, 0)));
         QVERIFY(!b.closedAt);
+        QCOMPARE(b.alarms, 1);
         QVERIFY(!b.secondsToStatus3);
         QCOMPARE(b.units, QStringList({"Florian Orbenwald 2/44"})); // bound now
 
@@ -178,6 +180,7 @@ private Q_SLOTS:
         QCOMPARE(after.unitCount, before.unitCount);
         for (qsizetype i = 0; i < before.incidents.size(); ++i) {
             QCOMPARE(after.incidents[i].alarmAt, before.incidents[i].alarmAt);
+            QCOMPARE(after.incidents[i].alarms, before.incidents[i].alarms);
             QCOMPARE(after.incidents[i].units, before.incidents[i].units);
         }
     }
@@ -214,7 +217,9 @@ private Q_SLOTS:
         for (const char* expected :
              {"2026-001", "B3 - Muelltonnenbrand", "09:30:00", "10:20:00", "50:00 min", "1:25 min",
               "8:40 min", "Florian Orbenwald 1/46-1,", "Einsatz 2026-002 - TH1 Ölspur", "=Summe(A1)",
-              "Überfällige Fahrzeuge", "10:01:00 Florian Orbenwald 2/44 Status 4 überfällig",
+              // The alarms of each incident, in their column before its units.
+              "Dauer Alarme Fahrzeuge", "50:00 min 2 Florian Orbenwald 1/46-1,", "Überfällige Fahrzeuge",
+              "10:01:00 Florian Orbenwald 2/44 Status 4 überfällig",
               "Lage: Rauch aus Fenster; \"Person vermisst\""})
             QVERIFY2(all.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!all.contains(QStringLiteral("Gestern")));
