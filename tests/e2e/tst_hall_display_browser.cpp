@@ -71,6 +71,9 @@ private Q_SLOTS:
         fire.address = QStringLiteral("Hauptstraße 12, Musterstadt");
         fire.reporter = QStringLiteral("Erika Anruferin");
         fire.remarks = QStringLiteral("Katze im Keller");
+        const RadioChannel channel = makeChannel(QStringLiteral("Kanal 2"));
+        runTask(station.store().saveRadioChannel(channel));
+        fire.radioChannelId = channel.id;
         runTask(station.store().saveIncident(fire));
         const Unit hlf = makeUnit(QStringLiteral("Florian Wache 1/46-1"), QStringLiteral("HLF 20"));
         const Unit dlk = makeUnit(QStringLiteral("Florian Wache 1/33-1"), QStringLiteral("DLK 23/12"));
@@ -108,6 +111,10 @@ private Q_SLOTS:
                  qPrintable(browser.evaluate(kPageText).toString()));
         const QString shown = browser.evaluate(card).toString();
         QVERIFY2(shown.contains(QStringLiteral("[B3 Wohnungsbrand]")), qPrintable(shown));
+        const QString incidentItem =
+            QStringLiteral("((document.querySelector('.incident-item') || {}).innerText || '')");
+        QVERIFY2(browser.waitUntil(incidentItem + QStringLiteral(".includes('Funk: Kanal 2')"), 20000),
+                 qPrintable(browser.evaluate(incidentItem).toString()));
         QVERIFY2(shown.contains(fire.address), qPrintable(shown));
         QVERIFY2(shown.contains(hlf.callsign) && shown.contains(dlk.callsign), qPrintable(shown));
         QVERIFY2(!shown.contains(spare.callsign), qPrintable(shown));

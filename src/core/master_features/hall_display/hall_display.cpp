@@ -96,9 +96,9 @@ QCoro::Task<bool> HallDisplay::renewKey() {
 }
 
 QJsonObject HallDisplay::buildState() const {
-    return HallProjection::state(m_store.units(), m_store.incidents(), m_recentAlarms,
-                                 m_db.latestFirstAlarms(), m_clock.now(),
-                                 SettingsCatalogue::expectedTimes(m_store.getSettings()));
+    return HallProjection::state(
+        m_store.units(), m_store.incidents(), m_recentAlarms, m_db.latestFirstAlarms(), m_clock.now(),
+        SettingsCatalogue::expectedTimes(m_store.getSettings()), m_store.radioChannels());
 }
 
 void HallDisplay::alarmRaised(const QString& incidentId, bool followUp, const QString& announcement) {

@@ -44,6 +44,15 @@ QDateTime alarmedAt(const Incident& incident, const QHash<QString, QDateTime>& l
     return first;
 }
 
+// The name of the incident's radio channel; null without one or when it was deleted.
+QJsonValue channelName(const Incident& incident, const QList<RadioChannel>& channels) {
+    if (incident.radioChannelId)
+        for (const RadioChannel& c : channels)
+            if (c.id == *incident.radioChannelId)
+                return c.name;
+    return QJsonValue();
+}
+
 // The unit's expected times as moments: late from "lateAt", very late from "redAt".
 QJsonArray overdueMoments(const Unit& u, const OverdueRule& rule) {
     QJsonArray moments;
@@ -113,7 +122,7 @@ QJsonObject alarmCard(const HallAlarm& alarm, const QList<Unit>& units, const QL
 
 QJsonObject state(const QList<Unit>& units, const QList<Incident>& incidents,
                   const QList<HallAlarm>& recentAlarms, const QHash<QString, QDateTime>& lastAlarms,
-                  const QDateTime& now, const ExpectedTimes& times) {
+                  const QDateTime& now, const ExpectedTimes& times, const QList<RadioChannel>& channels) {
     const OverdueRule rule(times);
     QJsonArray unitCards;
     for (const Unit& u : sortedByCallsign(units))
@@ -127,6 +136,7 @@ QJsonObject state(const QList<Unit>& units, const QList<Incident>& incidents,
                                   {QStringLiteral("number"), i.incidentNumber},
                                   {QStringLiteral("keyword"), i.keyword},
                                   {QStringLiteral("address"), IncidentPlace::printed(i)},
+                                  {QStringLiteral("channel"), channelName(i, channels)},
                                   {QStringLiteral("since"), msOrNull(alarmedAt(i, lastAlarms))}});
     }
 

@@ -4,6 +4,7 @@
 #include "core/model/alarm_cards.h"
 #include "core/model/incident.h"
 #include "core/model/overdue_rule.h"
+#include "core/model/radio_channel.h"
 #include "core/model/unit.h"
 
 #include <QDateTime>
@@ -36,10 +37,11 @@ bool showsCard(const HallAlarm& alarm, const QDateTime& now);
 // `now` decides which alarms still have a card; the message itself carries no time.
 // `lastAlarms`: per incident its latest first alarm (DatabaseHelper::latestFirstAlarms),
 // the "since" of its line. `times`: the expected times, whose moments the page
-// marks by its own clock.
+// marks by its own clock. `channels`: where an active incident's radio channel gets its name.
 QJsonObject state(const QList<Unit>& units, const QList<Incident>& incidents,
                   const QList<HallAlarm>& recentAlarms, const QHash<QString, QDateTime>& lastAlarms,
-                  const QDateTime& now, const ExpectedTimes& times = {});
+                  const QDateTime& now, const ExpectedTimes& times = {},
+                  const QList<RadioChannel>& channels = {});
 // The card of an alarm, or an empty object when its incident is no longer active.
 QJsonObject alarmCard(const HallAlarm& alarm, const QList<Unit>& units, const QList<Incident>& incidents);
 // Server time and its distance to UTC: the page shows the control desk's clock.

@@ -143,6 +143,29 @@ private Q_SLOTS:
         QVERIFY(list[2].toObject()["since"].isNull());
     }
 
+    // The channel's name, as it is named now; none without a channel or when the
+    // channel was deleted meanwhile.
+    void activeIncidentsNameTheirChannel() {
+        RadioChannel two = makeChannel(QStringLiteral("Kanal 2"));
+        Incident withChannel =
+            makeIncident(QStringLiteral("E-1"), QStringLiteral("B2"), IncidentStatus::Active);
+        withChannel.radioChannelId = two.id;
+        Incident deletedChannel =
+            makeIncident(QStringLiteral("E-2"), QStringLiteral("TH"), IncidentStatus::Active);
+        deletedChannel.radioChannelId = QStringLiteral("gone");
+        const Incident none =
+            makeIncident(QStringLiteral("E-3"), QStringLiteral("RD"), IncidentStatus::Active);
+        two.name = QStringLiteral("Kanal 2 (Übung)");
+        const QJsonArray list =
+            HallProjection::state({}, {withChannel, deletedChannel, none}, {}, {}, kNow, {},
+                                  {makeChannel(QStringLiteral("Kanal 1")), two})["incidents"]
+                .toArray();
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list[0].toObject()["channel"].toString(), QStringLiteral("Kanal 2 (Übung)"));
+        QVERIFY(list[1].toObject()["channel"].isNull());
+        QVERIFY(list[2].toObject()["channel"].isNull());
+    }
+
     // A card per active incident alarmed within 90 s, from its latest alarm; the
     // newest four at most.
     void alarmCards() {

@@ -138,6 +138,7 @@
     var item = el("div", "incident-item");
     item.appendChild(el("div", "keyword ellipsis", (i.number ? i.number + " | " : "") + i.keyword));
     item.appendChild(el("div", "address ellipsis", i.address));
+    if (i.channel) item.appendChild(el("div", "channel ellipsis", "Funk: " + i.channel));
     if (i.since !== null) {
       var s = el("div", "since", "seit " + since(i.since));
       s.setAttribute("data-since", String(i.since));
