@@ -425,6 +425,7 @@ void AlarmSettingsCard::showPrinters() {
     m_printerFrame->setVisible(!m_printerRows.isEmpty());
     m_printerSearch->setVisible(m_printerRows.isEmpty());
     ThemeText::apply(m_printerFrame);
+    followHeadInTabOrder();
 }
 
 void AlarmSettingsCard::tickPrinter(const QString& name, bool ticked) {

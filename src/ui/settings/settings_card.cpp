@@ -213,11 +213,29 @@ void SettingsCard::setExpanded(bool expanded) {
         m_body->setObjectName(QStringLiteral("cardBody"));
         m_layout->addWidget(m_body);
         ThemeText::apply(m_body);
+        followHeadInTabOrder();
     }
     m_expanded = expanded;
     if (m_body)
         m_body->setVisible(expanded);
     m_head->setExpanded(expanded);
+}
+
+void SettingsCard::followHeadInTabOrder() {
+    if (!m_body)
+        return;
+    // Made after every card's head, the body's controls would come after the
+    // last card in the order of Tab (and rows added later after those): they
+    // follow their own head instead, in the order the body holds them.
+    QWidget* previous = m_head;
+    for (QWidget* control : m_body->findChildren<QWidget*>()) {
+        // A drop-down's list lives in a window of its own.
+        if (!(control->focusPolicy() & Qt::TabFocus) || control->focusProxy() ||
+            control->window() != window())
+            continue;
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 void SettingsCard::paintEvent(QPaintEvent*) {

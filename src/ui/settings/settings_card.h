@@ -83,6 +83,9 @@ protected:
     void setSubtitle(const QString& subtitle) { m_head->setSubtitle(subtitle); }
     void setBusy(bool busy) { m_head->setBusy(busy); }
     void paintEvent(QPaintEvent* event) override;
+    // Puts the body's controls right after the head in the order of Tab; again
+    // after a card adds controls to its body later.
+    void followHeadInTabOrder();
 
 private:
     QString m_id;

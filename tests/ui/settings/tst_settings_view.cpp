@@ -236,6 +236,42 @@ private Q_SLOTS:
         }
     }
 
+    // Bodies are made when a card first opens, after every head: Tab must still
+    // go from a head into its own body and from there on to the next card.
+    void openedCardIsNextInTabOrder() {
+        UiHarness h;
+        SettingsView* view = openSettingsWindow(h);
+        QVERIFY(view);
+        // The alarm card: drop-downs, whose lists are windows of their own, and rows added later.
+        const QList<SettingsCard*> cards = view->column()->cards();
+        SettingsCard* card = view->card(QStringLiteral("alarm"));
+        const qsizetype at = cards.indexOf(card);
+        QVERIFY(at >= 0 && at + 1 < cards.size());
+        SettingsCard* next = cards[at + 1];
+        card->head()->click();
+        QVERIFY(card->body());
+        QWidget* window = view->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        card->head()->setFocus();
+        QTest::keyClick(card->head(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && card->body()->isAncestorOf(focus),
+                 qPrintable(focus ? focus->metaObject()->className() : "nothing"));
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 100 && focus && card->body()->isAncestorOf(focus); ++i) {
+            reached.insert(focus);
+            QTest::keyClick(focus, Qt::Key_Tab);
+            focus = QApplication::focusWidget();
+        }
+        QCOMPARE(focus, next->head());
+        for (QWidget* w : card->body()->findChildren<QWidget*>())
+            if (isControl(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                !w->focusProxy())
+                QVERIFY2(reached.contains(w),
+                         qPrintable(w->objectName() + QLatin1Char(' ') + accessibleName(w)));
+    }
+
     void aboutCardReadsVersionAndOpensItsPages() {
         UiHarness h;
         SettingsView* view = openSettingsWindow(h);
