@@ -31,12 +31,13 @@ QCoro::Task<> QtDirectPrinter::print(QString printer, QString jobName, PagePaint
             }
             device.setDocName(jobName);
             device.setFullPage(true);
-            // In full-page mode: a layout without margins in the ordinary mode is
+            // Size and orientation one by one: a whole layout without margins is
             // refused by a driver with unprintable edges (nearly every one), and
-            // the sheet then goes out on the driver's own paper, cut off on Letter.
-            QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-            a4.setMode(QPageLayout::FullPageMode);
-            device.setPageLayout(a4);
+            // the sheet then went out on the driver's own paper, cut off on Letter.
+            // Full-page drawing starts at the paper's corner whatever the margins.
+            device.setPageSize(QPageSize(QPageSize::A4));
+            device.setPageOrientation(QPageLayout::Portrait);
+            device.setPageMargins(QMarginsF(0, 0, 0, 0));
             if (!device.isValid())
                 return QStringLiteral("Drucker \"%1\" ist nicht bereit").arg(printer);
             paint(device);
