@@ -191,6 +191,38 @@ private Q_SLOTS:
         keepScreenshot(browser.screenshot(), QStringLiteral("hall_display_late_unit.png"));
     }
 
+    // The longest status line stays inside its card on the screens halls use.
+    void statusLineStaysInCard() {
+        const quint16 port = freePort();
+        Station station({{QString(SettingsCatalogue::kHallDisplayEnabled), QStringLiteral("true")},
+                         {QString(SettingsCatalogue::kHallDisplayPort), QString::number(port)},
+                         {QString(SettingsCatalogue::kHallDisplayAddress), QStringLiteral("127.0.0.1")}});
+        HallDisplay* hall = station.master()->context().hallDisplay();
+        QVERIFY(hall);
+        QTRY_VERIFY(!hall->link().isEmpty());
+        QTRY_VERIFY(hall->server().isListening());
+        for (const char* sign : {"HLF 1", "LF 2", "DLK 3", "RTW 4", "ELW 5", "MTW 6", "TLF 7"})
+            runTask(station.store().saveUnit(
+                makeUnit(QString::fromUtf8(sign), {.status = FmsStatus::Status3Assigned})));
+        const QString outside = QStringLiteral(
+            "Array.from(document.querySelectorAll('.unit')).filter(function(c){"
+            "var r=c.getBoundingClientRect();var s=c.querySelector('.status').getBoundingClientRect();"
+            "return s.left<r.left||s.right>r.right;}).length");
+        for (const QSize screen : {QSize(1280, 720), QSize(1920, 1080)}) {
+            HeadlessChromium browser;
+            QVERIFY2(browser.open(QUrl(hall->link()), screen), qPrintable(browser.error()));
+            QVERIFY(
+                browser.waitUntil(QStringLiteral("document.querySelectorAll('.unit').length === 7"), 20000));
+            QVERIFY(browser.waitUntil(QStringLiteral("document.fonts.status === 'loaded'"), 20000));
+            QVERIFY(browser.evaluate(QStringLiteral("document.querySelector('.unit .status').textContent"))
+                        .toString()
+                        .startsWith(QStringLiteral("STATUS 3 - ")));
+            QCOMPARE(browser.evaluate(outside).toInt(), 0);
+            keepScreenshot(browser.screenshot(),
+                           QStringLiteral("hall_display_status_%1.png").arg(screen.width()));
+        }
+    }
+
     // On a phone held upright the board is one column of readable cards under
     // a whole clock, and a status change updates its card in place.
     void phoneShowsOneColumn() {

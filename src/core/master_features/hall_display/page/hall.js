@@ -126,7 +126,7 @@
         incident.textContent = v;
         incident.hidden = !v;
       });
-      set("statusText", u.statusText, function (v) { status.textContent = v; });
+      set("statusText", u.statusText, function (v) { status.textContent = v; status.title = v; });
       set("statusColor", u.statusColor, function (v) { status.style.color = v; });
       set("speech", !!u.speech, function (v) { svg.style.display = v ? "" : "none"; });
     };
