@@ -191,7 +191,7 @@ private Q_SLOTS:
         keepScreenshot(browser.screenshot(), QStringLiteral("hall_display_late_unit.png"));
     }
 
-    // The longest status line stays inside its card on the screens halls use.
+    // The longest status line stays inside its card, whole, on the screens halls use.
     void statusLineStaysInCard() {
         const quint16 port = freePort();
         Station station({{QString(SettingsCatalogue::kHallDisplayEnabled), QStringLiteral("true")},
@@ -218,6 +218,12 @@ private Q_SLOTS:
                         .toString()
                         .startsWith(QStringLiteral("STATUS 3 - ")));
             QCOMPARE(browser.evaluate(outside).toInt(), 0);
+            QCOMPARE(
+                browser
+                    .evaluate(QStringLiteral("Array.from(document.querySelectorAll('.unit .status')).filter("
+                                             "function(e){return e.scrollWidth>e.clientWidth;}).length"))
+                    .toInt(),
+                0);
             keepScreenshot(browser.screenshot(),
                            QStringLiteral("hall_display_status_%1.png").arg(screen.width()));
         }

@@ -126,7 +126,11 @@
         incident.textContent = v;
         incident.hidden = !v;
       });
-      set("statusText", u.statusText, function (v) { status.textContent = v; status.title = v; });
+      set("statusText", u.statusText, function (v) {
+        status.textContent = v;
+        status.title = v;
+        fitLine(status);
+      });
       set("statusColor", u.statusColor, function (v) { status.style.color = v; });
       set("speech", !!u.speech, function (v) { svg.style.display = v ? "" : "none"; });
     };
@@ -227,8 +231,24 @@
     }
   }
 
+  // A status line ("STATUS 3 - EINSATZ ÜBERNOMMEN") is wider than a card on
+  // most screens: smaller rather than cut, down to three fifths of its size.
+  function fitLine(line) {
+    line.style.fontSize = "";
+    var body = line.parentNode;
+    if (!body || !body.isConnected) return;
+    var style = getComputedStyle(line);
+    var box = getComputedStyle(body);
+    var room = body.clientWidth - parseFloat(box.paddingLeft) - parseFloat(box.paddingRight) - 1;
+    var base = parseFloat(style.fontSize);
+    var width = textWidth(line.textContent, { weight: style.fontWeight, family: style.fontFamily }, base);
+    if (room > 0 && width > room) line.style.fontSize = Math.max(base * 0.6, Math.floor(base * room / width)) + "px";
+  }
+
   function fitWhole() {
     fitNeeded = false;
+    var lines = document.querySelectorAll(".unit .status");
+    for (var l = 0; l < lines.length; l++) fitLine(lines[l]);
     fits = {};
     var signs = Array.prototype.slice.call(document.querySelectorAll(".unit .callsign"));
     var keywords = Array.prototype.slice.call(document.querySelectorAll(".incident-item .keyword"));
