@@ -106,16 +106,21 @@ UnitStatusRow::UnitStatusRow(const Unit& unit, Clock& clock, QWidget* parent)
     m_release->setFixedSize(26, 26);
     m_release->setIconSize(QSize(18, 18));
     connect(m_release, &QAbstractButton::clicked, this, [this] { Q_EMIT releaseRequested(m_unitId); });
-    // The age takes a line of its own, so the call sign keeps its room beside the status.
+    // The age and the release button take a line of their own, so the call sign
+    // keeps its room beside the widest status chip even in a wider font.
     m_age = new StatusAgeChip(this);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(4);
     top->addWidget(m_callsign, 1);
     top->addWidget(m_chip);
-    top->addWidget(m_release);
     row->addLayout(top);
-    row->addWidget(m_age, 0, Qt::AlignLeft);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(m_age, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    bottom->addStretch(1);
+    bottom->addWidget(m_release);
+    row->addLayout(bottom);
 }
 
 UnitStatusRow::~UnitStatusRow() {

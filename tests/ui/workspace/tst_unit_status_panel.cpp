@@ -35,6 +35,10 @@ private Q_SLOTS:
             const FitLabel::Fit fit = callsign->currentFit();
             QVERIFY2(!fit.elided,
                      qPrintable(row->chip()->text() + QStringLiteral(": ") + fit.lines.join('|')));
+            // Other platforms hint the same font wider (Windows by several pixels
+            // on a short line): the call sign keeps a tenth of its room spare.
+            const int width = callsign->contentsRect().width();
+            QVERIFY2(!callsign->fitFor(width - width / 10).elided, qPrintable(row->chip()->text()));
         }
     }
 };
