@@ -297,20 +297,17 @@ QString MasterHub::windowArgumentText(QJsonObject request) {
     request.remove(WindowKey::kInitState);
     const QString rest = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
     m_encoder.refresh(snapshotState());
-    const QString& state = m_encoder.fullText();
     QString text;
-    text.reserve(state.size() + rest.size() + WindowKey::kInitState.size() + 4);
     text += QLatin1StringView("{\"");
     text += WindowKey::kInitState;
     text += QLatin1StringView("\":");
-    text += state;
+    m_encoder.appendFullText(text);
     if (rest.size() > 2) {
         text += QLatin1Char(',');
         text += QStringView(rest).mid(1);
     } else {
         text += QLatin1Char('}');
     }
-    m_encoder.releaseFullForm();
     return text;
 }
 

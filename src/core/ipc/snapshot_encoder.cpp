@@ -140,6 +140,13 @@ template <typename Record> void EncodedList<Record>::appendFull(QString& out) co
     out += QLatin1Char(']');
 }
 
+template <typename Record> qsizetype EncodedList<Record>::fullLength() const {
+    qsizetype length = 2 + m_texts.size();
+    for (const QString& text : m_texts)
+        length += text.size();
+    return length;
+}
+
 template <typename Record> void EncodedList<Record>::appendChange(QString& out) const {
     out += QLatin1Char('{');
     appendKey(out, SnapshotKey::kOrder);
@@ -233,34 +240,45 @@ const QString& SnapshotEncoder::fullText() {
     if (m_fullTextCurrent)
         return m_fullText;
     m_fullText.clear();
-    m_fullText += QLatin1Char('{');
-    appendKey(m_fullText, SnapshotKey::kFocusedIncidentId);
-    m_fullText += jsonText(m_focusedIncidentId ? QJsonValue(*m_focusedIncidentId) : QJsonValue());
-    m_fullText += QLatin1Char(',');
-    appendKey(m_fullText, SnapshotKey::kIncidents);
-    m_incidents.appendFull(m_fullText);
-    m_fullText += QLatin1Char(',');
-    appendKey(m_fullText, SnapshotKey::kUnits);
-    m_units.appendFull(m_fullText);
-    m_fullText += QLatin1Char(',');
-    appendKey(m_fullText, SnapshotKey::kRadioChannels);
-    m_radioChannels.appendFull(m_fullText);
-    m_fullText += QLatin1Char(',');
-    appendKey(m_fullText, SnapshotKey::kAlarmLoops);
-    m_alarmLoops.appendFull(m_fullText);
-    m_fullText += QLatin1Char(',');
-    appendKey(m_fullText, SnapshotKey::kSettings);
-    m_fullText += m_settingsText;
-    m_fullText += QLatin1Char(',');
-    appendKey(m_fullText, SnapshotKey::kExercisePlan);
-    m_fullText += m_exercisePlanText;
-    m_fullText += QLatin1Char(',');
-    appendKey(m_fullText, SnapshotKey::kRevision);
-    m_fullText += QString::number(m_revision);
-    m_fullText += QLatin1Char('}');
+    appendFullText(m_fullText);
     m_fullText.squeeze();
     m_fullTextCurrent = true;
     return m_fullText;
+}
+
+void SnapshotEncoder::appendFullText(QString& out) const {
+    if (m_fullTextCurrent) {
+        out += m_fullText;
+        return;
+    }
+    // Reserved at once: at archive size the text is megabytes, grown piecemeal it is copied again and again.
+    out.reserve(out.size() + m_incidents.fullLength() + m_units.fullLength() + m_radioChannels.fullLength() +
+                m_alarmLoops.fullLength() + m_settingsText.size() + m_exercisePlanText.size() + 256);
+    out += QLatin1Char('{');
+    appendKey(out, SnapshotKey::kFocusedIncidentId);
+    out += jsonText(m_focusedIncidentId ? QJsonValue(*m_focusedIncidentId) : QJsonValue());
+    out += QLatin1Char(',');
+    appendKey(out, SnapshotKey::kIncidents);
+    m_incidents.appendFull(out);
+    out += QLatin1Char(',');
+    appendKey(out, SnapshotKey::kUnits);
+    m_units.appendFull(out);
+    out += QLatin1Char(',');
+    appendKey(out, SnapshotKey::kRadioChannels);
+    m_radioChannels.appendFull(out);
+    out += QLatin1Char(',');
+    appendKey(out, SnapshotKey::kAlarmLoops);
+    m_alarmLoops.appendFull(out);
+    out += QLatin1Char(',');
+    appendKey(out, SnapshotKey::kSettings);
+    out += m_settingsText;
+    out += QLatin1Char(',');
+    appendKey(out, SnapshotKey::kExercisePlan);
+    out += m_exercisePlanText;
+    out += QLatin1Char(',');
+    appendKey(out, SnapshotKey::kRevision);
+    out += QString::number(m_revision);
+    out += QLatin1Char('}');
 }
 
 const QJsonValue& SnapshotEncoder::fullValue() {

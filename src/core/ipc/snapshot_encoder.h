@@ -31,6 +31,8 @@ public:
     bool take(const QList<Record>& records, bool startsChange, const QSet<QString>* touched = nullptr);
     // [record, record, ...]
     void appendFull(QString& out) const;
+    // The length appendFull adds.
+    qsizetype fullLength() const;
     // {"order":[ids] or null,"changed":[records]}: the order only when the ids
     // are no longer the same sequence.
     void appendChange(QString& out) const;
@@ -90,6 +92,9 @@ public:
     quint64 revision() const { return m_revision; }
     // The full snapshot of the current revision, with "revision" as its last key.
     const QString& fullText();
+    // The same, written at the end of `out`: a text that carries the state among
+    // other things is built without a copy of the whole form.
+    void appendFullText(QString& out) const;
     // The same as a message argument: building one copies the text, so it is built once.
     const QJsonValue& fullValue();
     // The full snapshot of the current revision as a map (answers carry it),
