@@ -143,17 +143,24 @@ bool hasWritableYear(const QDateTime& local) {
 // day they jump to 03:00) reads as the time the clock would have shown had it
 // not jumped (03:30); such a time is never recorded, only given from outside.
 // One of the repeated autumn hour given without offset (written so only by
-// earlier versions) reads as its first pass.
+// earlier versions) reads as its first pass. The year of `date` is 1...9999.
 std::optional<QDateTime> localTime(const QDate& date, const QTime& time) {
-    QDateTime local;
     if (const DayZone zone = zoneOf(date); !zone.clockChanges) {
         // The day's one offset, instead of the system's conversion of a wall-clock
         // time: a cache rebuild or a window's first snapshot reads tens of thousands.
         constexpr qint64 kUnixEpochJulianDay = 2440588;
         const qint64 wall =
             (date.toJulianDay() - kUnixEpochJulianDay) * 86400000ll + time.msecsSinceStartOfDay();
-        local = QDateTime::fromMSecsSinceEpoch(wall - zone.offsetSeconds * 1000ll, Qt::LocalTime);
-    } else if (const QList<QDateTime> instants = instantsShowing(date, time); !instants.isEmpty()) {
+        const QDateTime local =
+            QDateTime::fromMSecsSinceEpoch(wall - zone.offsetSeconds * 1000ll, Qt::LocalTime);
+        // It shows this same date, whose year is writable: asking the year again
+        // would split the date once more for every line.
+        if (!local.isValid())
+            return std::nullopt;
+        return local;
+    }
+    QDateTime local;
+    if (const QList<QDateTime> instants = instantsShowing(date, time); !instants.isEmpty()) {
         local = instants.first();
     } else {
         const int offsetBefore = QDateTime(date.addDays(-1), time, Qt::LocalTime).offsetFromUtc();
@@ -202,7 +209,7 @@ bool isIsoTextOf(const QDateTime& local, QStringView s) {
            !dayHasClockChange(date);
 }
 
-std::optional<QDateTime> parseIsoDateTime(const QString& input) {
+std::optional<QDateTime> parseIsoDateTime(QStringView input) {
     if (auto fast = parseCanonical(input))
         return fast;
     // Extended (2025-03-08T09:05:00) and basic (20250308T090500) forms.

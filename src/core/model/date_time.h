@@ -24,7 +24,7 @@ QString toIsoText(const QDateTime& local);
 // Accepts any ISO-8601 date-time text: with or without fraction (any number of
 // digits), with "Z" or an offset (converted to local time), with a space instead
 // of "T". Refuses a time whose local year leaves 1...9999: it could not be written back.
-std::optional<QDateTime> parseIsoDateTime(const QString& text);
+std::optional<QDateTime> parseIsoDateTime(QStringView text);
 
 // Whether `text` is the canonical form of the local date-time `local`. Readers
 // keep a value they already hold when it is: the local-time conversion of a new

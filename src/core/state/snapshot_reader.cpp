@@ -106,7 +106,7 @@ public:
         const QStringView v = string();
         if (held && isIsoTextOf(*held, v))
             return *held;
-        const std::optional<QDateTime> parsed = parseIsoDateTime(v.toString());
+        const std::optional<QDateTime> parsed = parseIsoDateTime(v);
         if (!parsed)
             notCanonical();
         ++m_changed;

@@ -647,6 +647,33 @@ private Q_SLOTS:
         }
     }
 
+    // The stored form, read on and around the days of the clock changes and at
+    // the ends of the writable years: the very value the system's own
+    // conversion of that wall-clock time gives.
+    void canonicalReadingMatchesTheSystem_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* text :
+             {"2025-03-29T23:59:59.999", "2025-03-30T00:00:00.000", "2025-03-30T01:59:59.999",
+              "2025-03-30T03:00:00.000", "2025-03-30T23:59:59.999", "2025-03-31T00:00:00.000",
+              "2025-10-25T23:59:59.999", "2025-10-26T01:59:59.999", "2025-10-26T03:00:00.000",
+              "2025-10-27T00:00:00.001", "2025-07-01T12:34:56.789", "2025-01-15T08:00:00.000",
+              "0001-01-01T12:00:00.000", "9999-12-31T23:59:59.999"})
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+    void canonicalReadingMatchesTheSystem() {
+        QFETCH(QString, text);
+        const QDateTime system = QDateTime::fromString(text, Qt::ISODateWithMs);
+        QVERIFY(system.isValid());
+        const auto parsed = parseIsoDateTime(text);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->timeSpec(), Qt::LocalTime);
+        QCOMPARE(parsed->date(), system.date());
+        QCOMPARE(parsed->time(), system.time());
+        QCOMPARE(parsed->toMSecsSinceEpoch(), system.toMSecsSinceEpoch());
+        QCOMPARE(parsed->offsetFromUtc(), system.offsetFromUtc());
+        QCOMPARE(toIsoText(*parsed), text);
+    }
+
     // ---- alarm loops ---------------------------------------------------------
 
     void alarmLoopTargets_data() {
