@@ -180,7 +180,12 @@ private Q_SLOTS:
                      qPrintable(spoken("printers")));
         QTRY_VERIFY2(spoken("sound").startsWith(QStringLiteral("Ton: in Ordnung, zuletzt gespielt")),
                      qPrintable(spoken("sound")));
-        QVERIFY(m_cups.run(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("Gestoppt")}));
+        // The sheet given up on is no longer queued to come out once the printer runs again.
+        QString queued;
+        QVERIFY2(
+            m_cups.run(QStringLiteral("lpstat"), {QStringLiteral("-o"), QStringLiteral("Gestoppt")}, &queued),
+            qPrintable(m_cups.error()));
+        QVERIFY2(queued.trimmed().isEmpty(), qPrintable(queued));
     }
 
     void soundDeviceThatFailsToOpenIsRed() {

@@ -203,6 +203,13 @@ QCoro::Task<ChainCheckRow> AlarmChainCheck::printOn(QString printer, QString fil
             break;
         if (elapsed.elapsed() >= m_limits.print.count()) {
             const QString stuck = lastError.isEmpty() ? state.text : lastError;
+            try {
+                co_await m_outputs.spooler->cancel(job);
+            } catch (...) {
+                m_log.warning(
+                    S(kLogTag) +
+                    S("Probedruck auf %1 nicht abgebrochen: %2").arg(printer, currentExceptionText()));
+            }
             co_return row(subject, Outcome::Failed,
                           S(kNotPrinted).arg(S(kStuck).arg(seconds(elapsed.elapsed()), stuck)));
         }

@@ -81,12 +81,21 @@ Asked askNow(const QByteArray& queue, int jobId) {
         asked.reasons << QStringLiteral("printer-stopped");
     return asked;
 }
+
+QString cancelNow(const QByteArray& queue, int jobId) {
+    if (cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), jobId, 0) == 1)
+        return {};
+    return QString::fromUtf8(cupsLastErrorString());
+}
 #else
 Submitted submitNow(const QByteArray&, const QByteArray&, const QByteArray&) {
     return {0, QStringLiteral("ohne CUPS-Unterstützung gebaut")};
 }
 Asked askNow(const QByteArray&, int) {
     return {0, {}, QStringLiteral("ohne CUPS-Unterstützung gebaut")};
+}
+QString cancelNow(const QByteArray&, int) {
+    return QStringLiteral("ohne CUPS-Unterstützung gebaut");
 }
 #endif
 
@@ -115,6 +124,14 @@ QCoro::Task<SpoolerJobState> CupsSpoolerJobs::state(SpoolerJob job) {
         throw std::runtime_error(
             QStringLiteral("Drucksystem antwortet nicht: %1").arg(asked.error).toStdString());
     co_return fromIpp(asked.jobState, asked.reasons);
+}
+
+QCoro::Task<void> CupsSpoolerJobs::cancel(SpoolerJob job) {
+    QFuture<QString> future =
+        QtConcurrent::run(cancelNow, job.printer.section(QLatin1Char('/'), 0, 0).toUtf8(), job.id);
+    const QString error = co_await future;
+    if (!error.isEmpty())
+        throw std::runtime_error(QStringLiteral("Drucksystem bricht nicht ab: %1").arg(error).toStdString());
 }
 
 SpoolerJobState CupsSpoolerJobs::fromIpp(int jobState, const QStringList& reasons) {

@@ -13,6 +13,7 @@ public:
     QCoro::Task<SpoolerJob> submit(QString printer, QString file, QString title,
                                    DirectPrinter::PagePainter paint) override;
     QCoro::Task<SpoolerJobState> state(SpoolerJob job) override;
+    QCoro::Task<void> cancel(SpoolerJob job) override;
 
     // IPP's job-state and job-state-reasons in the words of this program.
     static SpoolerJobState fromIpp(int jobState, const QStringList& reasons);

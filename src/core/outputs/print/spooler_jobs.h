@@ -38,6 +38,10 @@ public:
                                            DirectPrinter::PagePainter paint) = 0;
     // Throws std::runtime_error with a German reason when the spooler cannot be asked.
     virtual QCoro::Task<SpoolerJobState> state(SpoolerJob job) = 0;
+    // Takes the job out of its queue, so that a test sheet given up on does not
+    // come out hours later when the printer is started again. Throws
+    // std::runtime_error with a German reason when the spooler refused it.
+    virtual QCoro::Task<void> cancel(SpoolerJob job) = 0;
 };
 
 } // namespace talvorn

@@ -54,6 +54,15 @@ unsigned long jobStatus(const std::wstring& printer, int id) {
     ClosePrinter(handle);
     return status;
 }
+
+bool deleteJob(const std::wstring& printer, int id) {
+    HANDLE handle = nullptr;
+    if (!OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &handle, nullptr))
+        return false;
+    const bool deleted = SetJobW(handle, static_cast<DWORD>(id), 0, nullptr, JOB_CONTROL_DELETE);
+    ClosePrinter(handle);
+    return deleted;
+}
 #endif
 
 } // namespace
@@ -90,6 +99,21 @@ QCoro::Task<SpoolerJobState> WindowsSpoolerJobs::state(SpoolerJob job) {
     Q_UNUSED(job)
     throw std::runtime_error("kein Windows-Druckspooler");
     co_return SpoolerJobState{};
+#endif
+}
+
+QCoro::Task<void> WindowsSpoolerJobs::cancel(SpoolerJob job) {
+#ifdef Q_OS_WIN
+    if (job.id == 0)
+        co_return;
+    QFuture<bool> deleted = QtConcurrent::run(
+        [printer = job.printer.toStdWString(), id = job.id] { return deleteJob(printer, id); });
+    if (!co_await deleted)
+        throw std::runtime_error("Druckauftrag lässt sich nicht löschen");
+#else
+    Q_UNUSED(job)
+    throw std::runtime_error("kein Windows-Druckspooler");
+    co_return;
 #endif
 }
 

@@ -16,6 +16,7 @@ public:
     QCoro::Task<SpoolerJob> submit(QString printer, QString file, QString title,
                                    DirectPrinter::PagePainter paint) override;
     QCoro::Task<SpoolerJobState> state(SpoolerJob job) override;
+    QCoro::Task<void> cancel(SpoolerJob job) override;
 
     // JOB_INFO_1's status bits in the words of this program.
     static SpoolerJobState fromStatus(unsigned long status);
