@@ -140,6 +140,11 @@ template <typename Record> void EncodedList<Record>::appendFull(QString& out) co
     out += QLatin1Char(']');
 }
 
+template <typename Record> void EncodedList<Record>::restartChange() {
+    m_changed.clear();
+    m_orderChanged = false;
+}
+
 template <typename Record> qsizetype EncodedList<Record>::fullLength() const {
     qsizetype length = 2 + m_texts.size();
     for (const QString& text : m_texts)
@@ -228,10 +233,20 @@ void SnapshotEncoder::update(const State& state, bool closesChange) {
         m_exercisePlanText = planText(m_exercisePlan);
         changed = true;
     }
+    const bool first = !hasTaken();
     if (changed) {
         ++m_revision;
         m_fullTextCurrent = false;
         m_fullValueCurrent = false;
+    }
+    // No window holds the state before the first revision: a change from there
+    // would carry every record to windows that all began with the full form.
+    if (first) {
+        m_changeBase = m_revision;
+        m_incidents.restartChange();
+        m_units.restartChange();
+        m_radioChannels.restartChange();
+        m_alarmLoops.restartChange();
     }
     m_changeTextCurrent = false;
 }

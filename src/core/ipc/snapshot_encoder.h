@@ -31,6 +31,8 @@ public:
     bool take(const QList<Record>& records, bool startsChange, const QSet<QString>* touched = nullptr);
     // [record, record, ...]
     void appendFull(QString& out) const;
+    // The change counts from the list as it is now.
+    void restartChange();
     // The length appendFull adds.
     qsizetype fullLength() const;
     // {"order":[ids] or null,"changed":[records]}: the order only when the ids

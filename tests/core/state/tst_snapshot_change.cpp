@@ -227,6 +227,21 @@ private Q_SLOTS:
         }
     }
 
+    // The first window opens at the first revision; the push after it names
+    // none of the records it already holds.
+    void theFirstChangeCarriesNoRecords() {
+        Incident incident;
+        incident.id = S("i1");
+        m_db->saveIncident(incident);
+        m_encoder.refresh(state());
+        IncidentProvider window(*m_port, m_clock);
+        QVERIFY(window.updateRemoteDataFromText(m_encoder.fullText()));
+        take();
+        QVERIFY2(!m_encoder.changeText().contains(S("\"i1\"")), qPrintable(m_encoder.changeText()));
+        QVERIFY(window.updateRemoteDataFromChange(m_encoder.changeText()));
+        QCOMPARE(window.incidents(), m_master->incidents());
+    }
+
     // A change applies only to the state it was made from.
     void aChangeToAnotherStateIsRefused() {
         IncidentProvider window(*m_port, m_clock);
