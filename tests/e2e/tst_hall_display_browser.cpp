@@ -163,7 +163,10 @@ private Q_SLOTS:
             makeIncident(QStringLiteral("2024-043"), QStringLiteral("B2"), IncidentStatus::Active);
         runTask(station.store().saveIncident(fire));
         const QDateTime now = QDateTime::currentDateTime();
-        Unit late = makeUnit(QStringLiteral("HLF 1"), {.since = now.addSecs(-600), .incidentId = fire.id});
+        // A long type: the marked line is wider than the card and must still end in "überfällig".
+        Unit late = makeUnit(
+            QStringLiteral("HLF 1"),
+            {.type = QStringLiteral("DLK 23/12"), .since = now.addSecs(-600), .incidentId = fire.id});
         late.alarmedAt = now.addSecs(-180);
         const Unit calm = makeUnit(QStringLiteral("LF 2"), {.since = now.addSecs(-300)});
         for (const Unit& u : {late, calm})
@@ -177,13 +180,17 @@ private Q_SLOTS:
             "Array.from(document.querySelectorAll('.unit.late .second')).map(function(e){return "
             "e.textContent;}).join('|')");
         QTRY_COMPARE(browser.evaluate(marked).toString(),
-                     QString::fromUtf8("HLF  •  S2 seit 10 min  •  überfällig"));
+                     QString::fromUtf8("DLK 23/12  •  S2 seit 10 min  •  überfällig"));
         QCOMPARE(
             browser.evaluate(QStringLiteral("document.querySelector('.unit.late .second').title")).toString(),
             QString::fromUtf8("Status 3 überfällig"));
         QCOMPARE(
             browser.evaluate(QStringLiteral("document.querySelectorAll('.unit.very-late').length")).toInt(),
             0);
+        QVERIFY(browser.waitUntil(QStringLiteral("document.fonts.status === 'loaded'"), 20000));
+        const QString cut = QStringLiteral("(function(){var e=document.querySelector('.unit.late .second');"
+                                           "return e.scrollWidth>e.clientWidth;})()");
+        QTRY_VERIFY(!browser.evaluate(cut).toBool());
         const QString seconds =
             QStringLiteral("Array.from(document.querySelectorAll('.unit .second')).map(function(e){return "
                            "e.textContent;}).join('|')");

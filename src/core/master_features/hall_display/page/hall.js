@@ -108,7 +108,12 @@
         ? "seit " + since(current.since)
         : "S" + current.status + " " + ageText(current.statusSince));
       if (level > 0) text += "  \u2022  \u00FCberf\u00E4llig";
-      if (second.textContent !== text) second.textContent = text;
+      if (second.textContent !== text) {
+        second.textContent = text;
+        // Only a marked line is fitted: its end says "überfällig".
+        if (level > 0) fitLine(second);
+        else if (second.style.fontSize) second.style.fontSize = "";
+      }
       if (second.title !== mark) second.title = mark;
       card.classList.toggle("late", level === 1);
       card.classList.toggle("very-late", level === 2);
@@ -231,8 +236,9 @@
     }
   }
 
-  // A status line ("STATUS 3 - EINSATZ ÜBERNOMMEN") is wider than a card on
-  // most screens: smaller rather than cut, down to three fifths of its size.
+  // A status line ("STATUS 3 - EINSATZ ÜBERNOMMEN") or a marked second line is
+  // wider than a card on most screens: smaller rather than cut, down to three
+  // fifths of its size.
   function fitLine(line) {
     line.style.fontSize = "";
     var body = line.parentNode;
@@ -249,6 +255,8 @@
     fitNeeded = false;
     var lines = document.querySelectorAll(".unit .status");
     for (var l = 0; l < lines.length; l++) fitLine(lines[l]);
+    var marked = document.querySelectorAll(".unit.late .second, .unit.very-late .second");
+    for (var m = 0; m < marked.length; m++) fitLine(marked[m]);
     fits = {};
     var signs = Array.prototype.slice.call(document.querySelectorAll(".unit .callsign"));
     var keywords = Array.prototype.slice.call(document.querySelectorAll(".incident-item .keyword"));
