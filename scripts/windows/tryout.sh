@@ -80,6 +80,17 @@ DOCS_WIN=$("$WINE" cmd /c echo %USERPROFILE% 2>/dev/null | tr -d '\r')\\Document
 DOCS=$("$WINE" winepath -u "$DOCS_WIN" 2>/dev/null | tr -d '\r')
 rm -rf "$DOCS/Talvorn"
 
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${stick:-}" ] && kill "$stick" 2>/dev/null || true
+  [ -n "${cupsd:-}" ] && kill "$cupsd" 2>/dev/null && wait "$cupsd" 2>/dev/null || true
+  rm -rf "$CUPS_DIR" 2>/dev/null || true
+  "${WINESERVER:-/usr/lib/wine/wineserver64}" -k 2>/dev/null || true
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+
 # A private CUPS with a PDF queue: Wine's print system finds it through libcups
 # (CUPS_SERVER) and lists its queue as a Windows printer of the same name.
 QUEUE=Wache1
@@ -124,16 +135,6 @@ check "--version prints \"talvorn 1.3.11 (Build 26)\" (got: $version)" test "$ve
 display=:$((100 + RANDOM % 800))
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
 xvfb=$!
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${stick:-}" ] && kill "$stick" 2>/dev/null || true
-  [ -n "${cupsd:-}" ] && kill "$cupsd" 2>/dev/null && wait "$cupsd" 2>/dev/null || true
-  rm -rf "$CUPS_DIR"
-  "${WINESERVER:-/usr/lib/wine/wineserver64}" -k 2>/dev/null || true
-  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >"$OUT/openbox.log" 2>&1 &
@@ -333,8 +334,11 @@ if [ -f "$DOCS/Talvorn/talvorn.db" ]; then
       test "$(sqlite3 "$DOCS/Talvorn/talvorn.db" "SELECT value FROM settings WHERE key = 'com_port'")" = COM5
     check "the stick's answer reaches the program at the first query" \
       test "$(grep -c "answered a version query" "$OUT/pty_stick.log")" = 1
-    # "Verbinden" gave the focus on while it waited: from "Alarmfax-Druck" on to "Testdruck".
-    keys "$settings" Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+    # "Verbinden" gave the focus on while it waited: from "Alarmfax-Druck" on to
+    # "Testdruck", past the printer, the sheet's three fields, the two announcement
+    # fields, the three gongs, the three expected times and "Testdurchsage" (the
+    # count follows the card: the screenshot shows where the focus stands).
+    keys "$settings" Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
     shot 11-dark-settings-test-print
     keys "$settings" Return
     check "the test print reaches the CUPS queue" wait_for_file "$printed" 60
