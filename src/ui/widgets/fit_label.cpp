@@ -12,20 +12,25 @@ struct Line {
     int length = 0;
 };
 
-// Lines of `text` at `width`, broken between words where possible and inside a
-// word where it is longer than the line.
-QList<Line> layoutLines(const QString& text, const QFont& font, int width) {
+// Lines of `text` at `width`, broken between words where possible and, unless
+// `wholeWords` is asked, inside a word where it is longer than the line. With
+// `wholeWords`, nothing is returned when a word is wider than the line.
+QList<Line> layoutLines(const QString& text, const QFont& font, int width, bool wholeWords = false) {
     QList<Line> lines;
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wholeWords ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
+    bool tooWide = false;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(qMax(1, width));
+        tooWide = tooWide || line.naturalTextWidth() > width;
         lines.append({line.textStart(), line.textLength()});
     }
     layout.endLayout();
+    if (wholeWords && tooWide)
+        return {};
     return lines;
 }
 } // namespace
@@ -56,13 +61,17 @@ QFont FitLabel::fontOf(int pixelSize) const {
 }
 
 FitLabel::Fit FitLabel::fitFor(int width) const {
-    for (int px = m_pixelSize; px >= m_minPixelSize; --px) {
-        const QList<Line> lines = layoutLines(m_fullText, fontOf(px), width);
-        if (lines.size() <= m_maxLines) {
-            Fit fit{px, {}, false};
-            for (const Line& l : lines)
-                fit.lines.append(m_fullText.mid(l.start, l.length).trimmed());
-            return fit;
+    // A smaller font before a word broken in two ("Velmsdor" / "f 1/33-1"); a
+    // word is broken only when no size keeps every word whole.
+    for (const bool wholeWords : {true, false}) {
+        for (int px = m_pixelSize; px >= m_minPixelSize; --px) {
+            const QList<Line> lines = layoutLines(m_fullText, fontOf(px), width, wholeWords);
+            if (!lines.isEmpty() && lines.size() <= m_maxLines) {
+                Fit fit{px, {}, false};
+                for (const Line& l : lines)
+                    fit.lines.append(m_fullText.mid(l.start, l.length).trimmed());
+                return fit;
+            }
         }
     }
     // Not even the smallest font does: the last line takes the rest, cut.

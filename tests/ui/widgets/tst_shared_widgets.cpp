@@ -391,6 +391,19 @@ private Q_SLOTS:
         QVERIFY(label.minimumSizeHint().width() <= 180);
     }
 
+    // A word that fits only in a smaller font is set smaller, not broken in two.
+    void fitLabelShrinksBeforeBreakingAWord() {
+        const QString callsign = QStringLiteral("Florian Velmsdorf 1/33-1");
+        FitLabel label(callsign, 15, 12, 3);
+        QFont small = label.font();
+        small.setPixelSize(13);
+        const int width = QFontMetrics(small).horizontalAdvance(QStringLiteral("Velmsdorf")) + 2;
+        const FitLabel::Fit fit = label.fitFor(width);
+        QVERIFY(!fit.elided);
+        QVERIFY2(fit.pixelSize < 15, qPrintable(fit.lines.join('|')));
+        QVERIFY2(fit.lines.contains(QStringLiteral("Velmsdorf")), qPrintable(fit.lines.join('|')));
+    }
+
     void wrapTextBreaksLongRunsOnly() {
         QCOMPARE(WrapText::breakable(QStringLiteral("B3 Wohnungsbrand")), QStringLiteral("B3 Wohnungsbrand"));
         const QString run(40, QLatin1Char('W'));
