@@ -6,6 +6,7 @@
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
+#include "ui/settings/section_fields.h"
 #include "ui/settings/settings_writer.h"
 #include "ui/widgets/drop_down.h"
 
@@ -33,24 +34,6 @@ const char* const kHint = "Gilt für Erst- und Nachalarmierung. Eine Wiederholun
 const std::pair<const char*, const char*> kGongs[] = {
     {"standard", "Gong"}, {"short", "Kurzer Gong"}, {"none", "Kein Gong"}};
 
-QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    label->setBuddy(buddy);
-    return label;
-}
-
-QSpinBox* numberField(int min, int max, const char* suffix, const char* name, QWidget* parent) {
-    auto* box = new QSpinBox(parent);
-    box->setRange(min, max);
-    box->setSuffix(S(suffix));
-    box->setAccessibleName(S(name));
-    box->setKeyboardTracking(false);
-    // Shaped like the other fields of the card; arrow keys and a focused wheel still step it.
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setMinimumHeight(38);
-    return box;
-}
 } // namespace
 
 AnnouncementSection::AnnouncementSection(WindowContext& context, QWidget* parent)
@@ -59,27 +42,25 @@ AnnouncementSection::AnnouncementSection(WindowContext& context, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* heading = new QLabel(S(kHeading), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    layout->addWidget(heading);
+    layout->addWidget(SectionFields::heading(S(kHeading), this));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(4);
-    m_repeats = numberField(0, SettingsCatalogue::kMaxAnnouncementRepeats, kRepeatsSuffix, kRepeats, this);
+    m_repeats = SectionFields::numberField(0, SettingsCatalogue::kMaxAnnouncementRepeats, S(kRepeatsSuffix),
+                                           S(kRepeats), this);
     m_repeats->setObjectName(QStringLiteral("announcementRepeats"));
-    m_pause = numberField(SettingsCatalogue::kMinRepeatPauseSeconds,
-                          SettingsCatalogue::kMaxRepeatPauseSeconds, kPauseSuffix, kPause, this);
+    m_pause = SectionFields::numberField(SettingsCatalogue::kMinRepeatPauseSeconds,
+                                         SettingsCatalogue::kMaxRepeatPauseSeconds, S(kPauseSuffix),
+                                         S(kPause), this);
     m_pause->setObjectName(QStringLiteral("announcementRepeatPause"));
-    grid->addWidget(caption(S(kRepeats), m_repeats, this), 0, 0);
-    grid->addWidget(caption(S(kPause), m_pause, this), 0, 1);
+    grid->addWidget(SectionFields::caption(S(kRepeats), m_repeats, this), 0, 0);
+    grid->addWidget(SectionFields::caption(S(kPause), m_pause, this), 0, 1);
     grid->addWidget(m_repeats, 1, 0);
     grid->addWidget(m_pause, 1, 1);
     layout->addLayout(grid);
 
-    layout->addWidget(caption(S(kGongHeading), nullptr, this));
+    layout->addWidget(SectionFields::caption(S(kGongHeading), nullptr, this));
     auto* gongs = new QGridLayout;
     gongs->setHorizontalSpacing(12);
     gongs->setVerticalSpacing(4);
@@ -91,17 +72,14 @@ AnnouncementSection::AnnouncementSection(WindowContext& context, QWidget* parent
         box->setAccessibleName(S(kGongFor).arg(label(priority)));
         box->setObjectName(QStringLiteral("gong_") + name(priority));
         box->setMinimumHeight(38);
-        gongs->addWidget(caption(label(priority), box, this), 0, column);
+        gongs->addWidget(SectionFields::caption(label(priority), box, this), 0, column);
         gongs->addWidget(box, 1, column);
         ++column;
         m_gongs << box;
         connect(box, &QComboBox::activated, this, &AnnouncementSection::saveGongs);
     }
     layout->addLayout(gongs);
-    auto* hint = new QLabel(S(kHint), this);
-    hint->setWordWrap(true);
-    hint->setForegroundRole(QPalette::PlaceholderText);
-    layout->addWidget(hint);
+    layout->addWidget(SectionFields::hint(S(kHint), this));
 
     connect(m_repeats, &QSpinBox::valueChanged, this, [this](int n) {
         if (n != SettingsCatalogue::announcementRepeatCount(m_context.store().getSettings()))

@@ -5,6 +5,7 @@
 #include "core/settings/settings_catalogue.h"
 #include "core/state/incident_provider.h"
 #include "core/text/utf8_text.h"
+#include "ui/settings/section_fields.h"
 #include "ui/settings/settings_writer.h"
 
 #include <QGridLayout>
@@ -27,24 +28,11 @@ const char* const kHint =
     "einem Hinweiston an der Leitstelle und einer Zeile im Einsatztagebuch. Die Markierung "
     "endet mit dem nächsten Status. Funkkontakt gilt für Fahrzeuge im Status 3 bis 6.";
 
-QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    label->setBuddy(buddy);
-    return label;
-}
-
 QSpinBox* minutesField(const char* name, const char* objectName, QWidget* parent) {
-    auto* box = new QSpinBox(parent);
-    box->setRange(0, SettingsCatalogue::kMaxExpectedMinutes);
-    box->setSuffix(S(kMinutes));
+    QSpinBox* box =
+        SectionFields::numberField(0, SettingsCatalogue::kMaxExpectedMinutes, S(kMinutes), S(name), parent);
     box->setSpecialValueText(S(kOff));
-    box->setAccessibleName(S(name));
     box->setObjectName(QString::fromLatin1(objectName));
-    box->setKeyboardTracking(false);
-    // Shaped like the other fields of the card; arrow keys and a focused wheel still step it.
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setMinimumHeight(38);
     return box;
 }
 } // namespace
@@ -55,11 +43,7 @@ ExpectedTimesSection::ExpectedTimesSection(WindowContext& context, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* heading = new QLabel(S(kHeading), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    layout->addWidget(heading);
+    layout->addWidget(SectionFields::heading(S(kHeading), this));
 
     m_status3 = minutesField(kStatus3, "expectedStatus3", this);
     m_status4 = minutesField(kStatus4, "expectedStatus4", this);
@@ -69,17 +53,14 @@ ExpectedTimesSection::ExpectedTimesSection(WindowContext& context, QWidget* pare
     grid->setVerticalSpacing(4);
     int column = 0;
     for (auto [box, text] : {std::pair{m_status3, kStatus3}, {m_status4, kStatus4}, {m_radio, kRadio}}) {
-        auto* label = caption(S(text), box, this);
+        auto* label = SectionFields::caption(S(text), box, this);
         label->setWordWrap(true);
         grid->addWidget(label, 0, column);
         grid->addWidget(box, 1, column);
         ++column;
     }
     layout->addLayout(grid);
-    auto* hint = new QLabel(S(kHint), this);
-    hint->setWordWrap(true);
-    hint->setForegroundRole(QPalette::PlaceholderText);
-    layout->addWidget(hint);
+    layout->addWidget(SectionFields::hint(S(kHint), this));
 
     const auto saveOn = [this](QSpinBox* box, QLatin1StringView key) {
         connect(box, &QSpinBox::valueChanged, this, [this, key](int minutes) {
