@@ -8,6 +8,7 @@
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/outlined_button.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/work_feedback.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -115,20 +116,9 @@ QWidget* ExerciseDayCard::createBody() {
     });
     connect(m_name, &QLineEdit::returnPressed, m_export, &QPushButton::click);
 
-    m_progress = new QProgressBar(body);
-    m_progress->setObjectName(QStringLiteral("exerciseDayProgress"));
-    m_progress->setAccessibleName(S(kWorking));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setMaximumHeight(6);
-    m_progress->hide();
+    m_progress = WorkFeedback::busyBar(QStringLiteral("exerciseDayProgress"), S(kWorking), body);
     layout->addWidget(m_progress);
-
-    m_result = new QLabel(body);
-    m_result->setObjectName(QStringLiteral("exerciseDayResult"));
-    m_result->setWordWrap(true);
-    m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_result->hide();
+    m_result = WorkFeedback::resultLabel(QStringLiteral("exerciseDayResult"), body);
     layout->addWidget(m_result);
     setWorking(isWorking());
     return body;

@@ -13,6 +13,7 @@
 #include "ui/widgets/material_icon.h"
 #include "ui/widgets/outlined_button.h"
 #include "ui/widgets/snack_bar.h"
+#include "ui/widgets/work_feedback.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -95,20 +96,9 @@ QWidget* BackupCard::createBody() {
     connect(m_create, &QPushButton::clicked, this, &BackupCard::chooseTarget);
     connect(m_restore, &QPushButton::clicked, this, &BackupCard::chooseSource);
 
-    m_progress = new QProgressBar(body);
-    m_progress->setObjectName(QStringLiteral("backupProgress"));
-    m_progress->setAccessibleName(S(kWorking));
-    m_progress->setRange(0, 0); // the copy reports no steps: a running bar
-    m_progress->setTextVisible(false);
-    m_progress->setMaximumHeight(6);
-    m_progress->hide();
+    m_progress = WorkFeedback::busyBar(QStringLiteral("backupProgress"), S(kWorking), body);
     layout->addWidget(m_progress);
-
-    m_result = new QLabel(body);
-    m_result->setObjectName(QStringLiteral("backupResult"));
-    m_result->setWordWrap(true);
-    m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_result->hide();
+    m_result = WorkFeedback::resultLabel(QStringLiteral("backupResult"), body);
     layout->addWidget(m_result);
     setWorking(m_working);
     return body;
